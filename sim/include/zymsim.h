@@ -1,0 +1,155 @@
+/*
+ * zymsim.h - control interface of the simulated platform.
+ *
+ * The simulator plays everything below zymwlanapi: the kernel subset (off
+ * Windows), the WLAN service with its notification thread, the adapter's
+ * driver, the vendor's service extension, device nodes and network adapters.
+ * Tests and the command-line tool drive it through these functions.  On
+ * Windows they are exported by the simulator's wlanapi.dll.
+ *
+ * Addresses and GUIDs are raw bytes: 6 bytes in transmission order, 16 bytes
+ * in the in-memory layout of a GUID.  Every function is safe to call from any
+ * thread, but not from inside a notification callback unless it says so.
+ */
+#ifndef ZYMSIM_H
+#define ZYMSIM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(ZYMSIM_BUILDING)
+#define ZYMSIM_API __declspec(dllexport)
+#else
+#define ZYMSIM_API __declspec(dllimport)
+#endif
+#else
+#define ZYMSIM_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Scenario ----------------------------------------------------------- */
+
+/* Restores the built-in scenario and clears faults, the trace, queued
+ * notifications, allocation counters' failure settings and driver state.
+ * Open client handles and their registrations are kept. */
+ZYMSIM_API void zymsim_reset(void);
+
+/* Loads a scenario from JSON text or a file; 0 on success, -1 on error
+ * (zymsim_last_error() says why).  Replaces the current scenario. */
+ZYMSIM_API int zymsim_load_scenario(const char *json);
+ZYMSIM_API int zymsim_load_scenario_file(const char *path);
+ZYMSIM_API const char *zymsim_last_error(void);
+
+/* The built-in scenario as JSON text (static storage). */
+ZYMSIM_API const char *zymsim_default_scenario(void);
+
+/* The adapter's interface GUID in braced form, e.g. "{0A1B...}" (static storage,
+ * valid until the next load or reset). */
+ZYMSIM_API const char *zymsim_interface_guid(void);
+
+/* ---- Request faults ----------------------------------------------------- */
+
+enum {
+    ZYMSIM_FAIL_ERROR = 0,             /* answer with `error`, nothing written */
+    ZYMSIM_FAIL_EMPTY_REPLY = 1,       /* succeed with no reply payload */
+    ZYMSIM_FAIL_ERROR_WITH_LENGTH = 2  /* answer with `error`, `length` in the marker's place */
+};
+
+enum {
+    ZYMSIM_DIR_ANY = 0,
+    ZYMSIM_DIR_GET = 1,
+    ZYMSIM_DIR_SET = 2
+};
+
+typedef struct ZymSimFault {
+    uint32_t mode;    /* ZYMSIM_FAIL_* */
+    uint32_t error;   /* Windows error code for the error modes */
+    uint32_t length;  /* ZYMSIM_FAIL_ERROR_WITH_LENGTH: the length word left behind */
+    uint32_t skip;    /* matching requests to let through before the fault fires */
+} ZymSimFault;
+
+/* Each call arms one fault that fires once, on the next matching request
+ * (after `skip` matching requests pass).  Several faults may be armed. */
+ZYMSIM_API void zymsim_fail_command(uint32_t commandCode, const ZymSimFault *fault);
+/* Matches a driver variable by its name as the driver sees it (lower case,
+ * without the "bsscfg:" prefix) and by direction. */
+ZYMSIM_API void zymsim_fail_variable(const char *name, uint32_t direction,
+                                     const ZymSimFault *fault);
+/* Matches the service control request (the peer IE request). */
+ZYMSIM_API void zymsim_fail_service(const ZymSimFault *fault);
+/* The next call of a WLAN client function ("WlanOpenHandle",
+ * "WlanRegisterNotification", "WlanUnregister" for a registration with source 0,
+ * "WlanCloseHandle", "GetAdaptersAddresses", "SetupDiGetClassDevsW",
+ * "SetupDiEnumDeviceInfo") fails with `error`. */
+ZYMSIM_API void zymsim_fail_api(const char *function, uint32_t error);
+/* Number of armed faults that have fired since the last reset. */
+ZYMSIM_API uint32_t zymsim_faults_fired(void);
+ZYMSIM_API void zymsim_clear_faults(void);
+
+/* ---- Allocation ---------------------------------------------------------- */
+
+/* 1 when the simulator owns the process heap (non-Windows builds). */
+ZYMSIM_API int zymsim_heap_is_simulated(void);
+/* Fail the nth heap / WLAN allocation from now on (1 = the next one); 0 disarms. */
+ZYMSIM_API void zymsim_fail_heap_alloc(uint32_t nth);
+ZYMSIM_API void zymsim_fail_wlan_alloc(uint32_t nth);
+/* 1 once the armed allocation failure has fired. */
+ZYMSIM_API int zymsim_alloc_fault_fired(void);
+/* Blocks handed out and not yet freed; total allocations made. */
+ZYMSIM_API uint32_t zymsim_heap_outstanding(void);
+ZYMSIM_API uint64_t zymsim_heap_allocations(void);
+ZYMSIM_API uint32_t zymsim_wlan_outstanding(void);
+ZYMSIM_API uint64_t zymsim_wlan_allocations(void);
+/* Device information lists created and not destroyed. */
+ZYMSIM_API uint32_t zymsim_devinfo_outstanding(void);
+
+/* ---- Trace of WlanIhvControl exchanges ---------------------------------- */
+
+typedef struct ZymSimExchange {
+    uint32_t type;           /* 0 service, 1 driver */
+    uint32_t result;         /* Windows error code returned */
+    uint32_t inSize;
+    uint32_t outSize;
+    uint32_t bytesReturned;
+    const uint8_t *request;  /* the in buffer as sent, inSize bytes */
+    const uint8_t *reply;    /* the out buffer afterwards, outSize bytes */
+} ZymSimExchange;
+
+ZYMSIM_API uint32_t zymsim_trace_count(void);
+/* 0 and *out filled, or -1 for an index past the end.  The pointers stay valid
+ * until zymsim_trace_clear or zymsim_reset. */
+ZYMSIM_API int zymsim_trace_get(uint32_t index, ZymSimExchange *out);
+ZYMSIM_API void zymsim_trace_clear(void);
+
+/* ---- Notifications ------------------------------------------------------- */
+
+/* Queues a raw notification for every client registered for `source`
+ * (interfaceGuid NULL: the adapter's interface).  The bytes are copied. */
+ZYMSIM_API void zymsim_inject_notification(uint32_t source, uint32_t code,
+                                           const uint8_t *interfaceGuid, const void *data,
+                                           uint32_t size);
+/* The driver sends event `eventCode` as an IHV notification: 8-byte prefix,
+ * 48-byte big-endian header (address at header byte 24), then the data.
+ * Returns 1 when sent, 0 when its bit is clear in the event mask. */
+ZYMSIM_API int zymsim_send_event(uint32_t eventCode, uint32_t status, const uint8_t *address,
+                                 const void *data, uint32_t length);
+/* Waits until the notification queue is empty and no callback runs.
+ * Must not be called from a notification callback. */
+ZYMSIM_API void zymsim_drain(void);
+/* Notifications handed to callbacks since the last reset. */
+ZYMSIM_API uint64_t zymsim_notifications_delivered(void);
+
+/* ---- Driver state --------------------------------------------------------- */
+
+ZYMSIM_API void zymsim_get_event_mask(uint8_t mask[16]);
+ZYMSIM_API void zymsim_set_event_mask(const uint8_t mask[16]);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZYMSIM_H */
