@@ -8,14 +8,8 @@ endif()
 if(WIN32)
   # Test programs and tools carry their C++ runtime with them.
   set(ZYMWLAN_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
-  # Windows runs under Wine with the simulator DLLs taking the place of the
-  # system's wlanapi, setupapi and iphlpapi.
-  set(ZYMWLAN_TEST_ENV
-      "WINEDEBUG=-all"
-      "WINEDLLOVERRIDES=wlanapi=n;setupapi,iphlpapi=n,b")
 else()
   set(ZYMWLAN_STATIC_RUNTIME)
-  set(ZYMWLAN_TEST_ENV)
 endif()
 
 # Header-only libraries of the tools and the simulator.  Only their own

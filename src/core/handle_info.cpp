@@ -1,0 +1,27 @@
+/* ZymWlanHandleInfo: the driver's version text and whether the interface has
+ * a peer-to-peer device. */
+#include "core/library.h"
+#include "core/status.h"
+#include "transport/variables.h"
+
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanHandleInfo(ZymWlanHandle *handle,
+                                                            ZymWlanHandleInfoRecord *info)
+{
+    if (!handle || !info)
+        return ZymWlanNullArgument;
+    if (info->size == 0)
+        return ZymWlanInvalidParameter;
+    if (info->size < ZYMWLAN_HANDLE_INFO_MIN_SIZE)
+        return ZymWlanNotSupported;
+
+    info->versionText[0] = 0;
+    InternalResult result =
+        QueryVariable(handle->context, "ver", info->versionText, sizeof info->versionText);
+    if (result == kResultOk) {
+        info->flags = 0;
+        uint32_t bssIndex;
+        if (QueryVariable(handle->context, "p2p_dev", &bssIndex, sizeof bssIndex) == kResultOk)
+            info->flags |= ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE;
+    }
+    return TranslateResult(result);
+}

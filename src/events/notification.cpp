@@ -1,0 +1,57 @@
+/* From an IHV notification to the application's callbacks. */
+#include <string.h>
+
+#include "core/bytes.h"
+#include "events/frame_rx.h"
+#include "events/notification.h"
+
+void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callbackContext)
+{
+    InterfaceContext *context = (InterfaceContext *)callbackContext;
+    EventHandler handler = __atomic_load_n(&context->eventHandler, __ATOMIC_ACQUIRE);
+    ZymWlanHandle *owner = context->ownerHandle;
+    if (!handler)
+        return;
+    if (memcmp(&notification->InterfaceGuid, &context->interfaceGuid, sizeof(GUID)) != 0)
+        return;
+    if (notification->NotificationSource != WLAN_NOTIFICATION_SOURCE_IHV)
+        return;
+    DriverEvent event;
+    if (!notification->pData ||
+        !DecodeEventMessage((const uint8_t *)notification->pData + kNotificationPrefixSize,
+                            notification->dwDataSize, &event))
+        return;
+    handler(owner, &event);
+}
+
+int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverEvent *event)
+{
+    memset(event, 0, sizeof *event);
+    if (dataSize < kEventMessageOffset)
+        return 0;
+    event->eventCode = LoadBe32(message + 4);
+    event->dataLength = LoadBe32(message + 20);
+    event->address = message + 24;
+    event->data = message + kEventHeaderSize;
+    return event->dataLength <= dataSize - kEventMessageOffset;
+}
+
+static void DispatchNestedEvent(ZymWlanHandle *handle, DriverEvent *event)
+{
+    if (event->dataLength < 4)
+        return;
+    event->eventCode = LoadHost32(event->data);
+    event->data += 4;
+    event->dataLength -= 4;
+    CompleteDiscovery(handle, event);
+}
+
+void HandleDriverEvent(ZymWlanHandle *handle, DriverEvent *event)
+{
+    LockLibrary();
+    if (event->eventCode == kEventFrameReceived)
+        DeliverReceivedFrame(handle, event);
+    else if (event->eventCode == kEventNested)
+        DispatchNestedEvent(handle, event);
+    UnlockLibrary();
+}

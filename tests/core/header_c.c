@@ -1,0 +1,12 @@
+/* The public header compiles as C, and its records have the documented sizes. */
+#include "zymwlanapi.h"
+
+_Static_assert(sizeof(ZymWlanFrameRetryInfo) == 12, "retry info");
+_Static_assert(sizeof(ZymWlanIeFilter) == 8, "filter");
+_Static_assert(sizeof(ZymWlanHandleInfoRecord) == 264, "handle info");
+
+int zymwlan_header_c_status(void)
+{
+    ZymWlanHandleInfoRecord info = {sizeof info, 0, {0}};
+    return (int)info.size + ZymWlanTidMismatch;
+}

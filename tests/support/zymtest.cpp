@@ -1,0 +1,182 @@
+#include "zymtest.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+namespace zymtest {
+
+String16 Utf16(const std::string &text)
+{
+    String16 out;
+    for (unsigned char c : text)
+        out.push_back((ZymWlanChar16)c);
+    return out;
+}
+
+String16 AdapterGuid()
+{
+    return Utf16(zymsim_interface_guid());
+}
+
+Bytes HexBytes(const std::string &hex)
+{
+    Bytes out;
+    int high = -1;
+    for (char c : hex) {
+        if (!std::isxdigit((unsigned char)c))
+            continue;
+        int v = std::isdigit((unsigned char)c) ? c - '0' : (std::tolower((unsigned char)c) - 'a' + 10);
+        if (high < 0) {
+            high = v;
+        } else {
+            out.push_back((uint8_t)(high << 4 | v));
+            high = -1;
+        }
+    }
+    return out;
+}
+
+std::string HexDump(const uint8_t *data, size_t size)
+{
+    std::string out;
+    char cell[8];
+    for (size_t i = 0; i < size; i++) {
+        if (i % 16 == 0) {
+            std::snprintf(cell, sizeof cell, "\n%04zx:", i);
+            out += cell;
+        }
+        std::snprintf(cell, sizeof cell, " %02x", data[i]);
+        out += cell;
+    }
+    return out;
+}
+
+::testing::AssertionResult SameBytes(const Bytes &expected, const uint8_t *actual, size_t size)
+{
+    if (expected.size() == size && std::memcmp(expected.data(), actual, size) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "expected " << expected.size() << " bytes:" << HexDump(expected.data(), expected.size())
+           << "\nactual " << size << " bytes:" << HexDump(actual, size);
+}
+
+::testing::AssertionResult SameBytes(const Bytes &expected, const Bytes &actual)
+{
+    return SameBytes(expected, actual.data(), actual.size());
+}
+
+std::vector<Exchange> Trace()
+{
+    std::vector<Exchange> out;
+    ZymSimExchange raw;
+    for (uint32_t i = 0; zymsim_trace_get(i, &raw) == 0; i++) {
+        Exchange e;
+        e.type = raw.type;
+        e.result = raw.result;
+        e.bytesReturned = raw.bytesReturned;
+        e.request.assign(raw.request, raw.request + raw.inSize);
+        e.reply.assign(raw.reply, raw.reply + raw.outSize);
+        out.push_back(e);
+    }
+    return out;
+}
+
+uint32_t Le32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+/* The variable name of a driver variable request, or "" for other requests. */
+static std::string VariableName(const Bytes &request)
+{
+    size_t offset;
+    if (request.size() >= 16 && Le32(&request[0]) == 0xFFFEDA3Fu && Le32(&request[4]) == 0xFFE41526u)
+        offset = 16;
+    else if (request.size() >= 12 && Le32(&request[0]) == 0xFFFEDA3Eu && Le32(&request[4]) == 0xABADCEDEu)
+        offset = 12;
+    else
+        return "";
+    std::string name;
+    for (size_t i = offset; i < request.size() && request[i]; i++)
+        name.push_back((char)request[i]);
+    if (name.rfind("bsscfg:", 0) == 0)
+        name = name.substr(7);
+    return name;
+}
+
+std::vector<Exchange> VariableExchanges(const std::string &name)
+{
+    std::vector<Exchange> out;
+    for (Exchange &e : Trace()) {
+        if (e.type == 1 && VariableName(e.request) == name)
+            out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<Exchange> CommandExchanges(uint32_t commandCode)
+{
+    std::vector<Exchange> out;
+    for (Exchange &e : Trace()) {
+        if (e.type == 1 && e.request.size() >= 28 && Le32(&e.request[4]) == 0 &&
+            Le32(&e.request[8]) == 0xABADCEDEu && Le32(&e.request[16]) == commandCode)
+            out.push_back(e);
+    }
+    return out;
+}
+
+ZymSimFault Fault(uint32_t error, uint32_t mode, uint32_t length, uint32_t skip)
+{
+    ZymSimFault f;
+    f.mode = mode;
+    f.error = error;
+    f.length = length;
+    f.skip = skip;
+    return f;
+}
+
+::testing::AssertionResult PatchScenario(const std::string &patch)
+{
+    nlohmann::json scenario = nlohmann::json::parse(zymsim_default_scenario());
+    scenario.merge_patch(nlohmann::json::parse(patch));
+    if (zymsim_load_scenario(scenario.dump().c_str()) != 0)
+        return ::testing::AssertionFailure() << zymsim_last_error();
+    return ::testing::AssertionSuccess();
+}
+
+void SimTest::SetUp()
+{
+    zymsim_reset();
+}
+
+void SimTest::TearDown()
+{
+    zymsim_drain();
+    EXPECT_EQ(zymsim_heap_outstanding(), 0u) << "heap blocks left outstanding";
+    EXPECT_EQ(zymsim_wlan_outstanding(), 0u) << "WLAN buffers left outstanding";
+    EXPECT_EQ(zymsim_devinfo_outstanding(), 0u) << "device information lists left outstanding";
+}
+
+void HandleTest::SetUp()
+{
+    SimTest::SetUp();
+    ASSERT_EQ(ZymWlanInitialize(1, nullptr), ZymWlanSuccess);
+    String16 guid = AdapterGuid();
+    ASSERT_EQ(ZymWlanOpen(guid.c_str(), &handle), ZymWlanSuccess);
+    zymsim_trace_clear();
+}
+
+void HandleTest::TearDown()
+{
+    ZymWlanInitialize(1, nullptr);
+    if (handle)
+        EXPECT_EQ(ZymWlanClose(handle), ZymWlanSuccess);
+    handle = nullptr;
+    ZymWlanDeinitialize();
+    SimTest::TearDown();
+}
+
+}  // namespace zymtest

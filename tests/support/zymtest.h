@@ -1,0 +1,79 @@
+/* Shared test support: a fixture over the simulated adapter, UTF-16 GUID
+ * strings, trace access and byte comparisons with a hex dump. */
+#ifndef ZYMTEST_H
+#define ZYMTEST_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zymsim.h"
+#include "zymwlanapi.h"
+
+namespace zymtest {
+
+using Bytes = std::vector<uint8_t>;
+using String16 = std::basic_string<ZymWlanChar16>;
+
+String16 Utf16(const std::string &text);
+/* The adapter's interface GUID as the library takes it. */
+String16 AdapterGuid();
+
+Bytes HexBytes(const std::string &hex);       /* "3f da fe ff" or "3fdafeff" */
+std::string HexDump(const uint8_t *data, size_t size);
+::testing::AssertionResult SameBytes(const Bytes &expected, const uint8_t *actual, size_t size);
+::testing::AssertionResult SameBytes(const Bytes &expected, const Bytes &actual);
+
+/* A recorded WlanIhvControl exchange with its bytes copied out. */
+struct Exchange {
+    uint32_t type = 0;
+    uint32_t result = 0;
+    uint32_t bytesReturned = 0;
+    Bytes request;
+    Bytes reply;
+};
+std::vector<Exchange> Trace();
+/* Driver variable exchanges whose name (without "bsscfg:") is `name`. */
+std::vector<Exchange> VariableExchanges(const std::string &name);
+/* Driver command exchanges with this command code. */
+std::vector<Exchange> CommandExchanges(uint32_t commandCode);
+
+ZymSimFault Fault(uint32_t error, uint32_t mode = ZYMSIM_FAIL_ERROR, uint32_t length = 0,
+                  uint32_t skip = 0);
+
+uint32_t Le32(const uint8_t *p);
+
+/* Loads the built-in scenario with a JSON merge patch applied to it. */
+::testing::AssertionResult PatchScenario(const std::string &patch);
+
+/* Resets the simulator and checks at teardown that no heap block, WLAN
+ * buffer or device information list is left outstanding. */
+class SimTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+/* SimTest with the library initialised and a handle open on the adapter. */
+class HandleTest : public SimTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    ZymWlanHandle *handle = nullptr;
+};
+
+/* Fails the 1st, 2nd, ... heap allocation (and separately WLAN allocation)
+ * inside `call` until it completes without the failure firing.  `reset`
+ * runs before every attempt.  Each failed attempt must return a status in
+ * `allowed` and leave nothing outstanding; returns the number of allocation
+ * points found.  Heap sweeps are skipped where the heap is not simulated. */
+template <typename Reset, typename Call>
+int SweepAllocationFailures(bool wlan, Reset reset, Call call, std::vector<ZymWlanStatus> allowed);
+
+}  // namespace zymtest
+
+#include "sweep.inl"
+
+#endif

@@ -1,0 +1,69 @@
+/* zymwlan: shared pieces of the subcommands. */
+#ifndef ZYMWLAN_CLI_H
+#define ZYMWLAN_CLI_H
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zymwlanapi.h"
+
+namespace cli {
+
+/* Exit codes. */
+enum : int {
+    kExitOk = 0,
+    kExitStatus = 1,    /* the library returned a failure status */
+    kExitUsage = 2,     /* bad command line or input file */
+    kExitTimeout = 3,   /* a wait ran out or was interrupted */
+    kExitSimulator = 4  /* the simulated adapter is not available or its scenario is bad */
+};
+
+struct Options {
+    std::string interfaceGuid;  /* --interface */
+    bool useSim = false;        /* --sim given, or the default off Windows */
+    std::string scenario;       /* --sim SCENARIO.json */
+    bool json = false;          /* --json */
+};
+
+const char *StatusName(ZymWlanStatus status);
+
+/* Prints "zymwlan: WHAT failed: ZymWlanXxx (N)" to stderr; returns kExitStatus. */
+int ReportStatus(const std::string &what, ZymWlanStatus status);
+int ReportError(const std::string &message, int exitCode);
+
+/* An initialised library with a handle on the chosen interface. */
+class Session {
+  public:
+    ~Session();
+    /* 0 on success, else the exit code after reporting the failure. */
+    int Open(const Options &options);
+    ZymWlanHandle *handle() const { return handle_; }
+
+  private:
+    ZymWlanHandle *handle_ = nullptr;
+    bool initialized_ = false;
+};
+
+/* Text helpers. */
+std::string EscapeText(const uint8_t *text, size_t maxLength);  /* stops at NUL */
+std::string FormatAddress(const uint8_t *address);
+bool ParseAddress(const std::string &text, uint8_t out[6]);
+std::string Hex(const uint8_t *data, size_t size);
+bool ParseHex(const std::string &text, std::vector<uint8_t> &out);
+std::string JsonString(const std::string &text);
+
+/* Ctrl-C handling for commands that wait. */
+void InstallInterruptHandler();
+bool Interrupted();
+
+/* Each subcommand registers itself with the app. */
+using Command = std::function<int()>;
+void AddInfoCommand(CLI::App &app, Options &options, Command &run);
+
+}  // namespace cli
+
+#endif

@@ -1,0 +1,16 @@
+/* The simulated adapter, as far as the tool needs it. */
+#ifndef ZYMWLAN_SIM_LINK_H
+#define ZYMWLAN_SIM_LINK_H
+
+#include <string>
+
+namespace cli {
+
+/* Loads the scenario (the built-in one when `scenario` is empty) and gives
+ * the adapter's interface GUID.  False with `error` set when the simulator
+ * is not there or the scenario does not load. */
+bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std::string &error);
+
+}  // namespace cli
+
+#endif
