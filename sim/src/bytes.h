@@ -1,0 +1,49 @@
+/* Byte strings and the integer encodings of the simulated wire formats. */
+#ifndef ZYMSIM_BYTES_H
+#define ZYMSIM_BYTES_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zymsim {
+
+using Bytes = std::vector<uint8_t>;
+using Address = std::array<uint8_t, 6>;
+
+inline uint32_t LoadLe32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+inline void StoreLe32(uint8_t *p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+
+inline void StoreBe32(uint8_t *p, uint32_t v)
+{
+    p[0] = (uint8_t)(v >> 24);
+    p[1] = (uint8_t)(v >> 16);
+    p[2] = (uint8_t)(v >> 8);
+    p[3] = (uint8_t)v;
+}
+
+inline void AppendLe32(Bytes &out, uint32_t v)
+{
+    uint8_t word[4];
+    StoreLe32(word, v);
+    out.insert(out.end(), word, word + 4);
+}
+
+/* "0a1b2c", "0a:1b:2c" or "0a 1b 2c"; false on anything else. */
+bool ParseHex(const std::string &text, Bytes &out);
+std::string FormatHex(const uint8_t *data, size_t size);
+
+}  // namespace zymsim
+
+#endif

@@ -1,0 +1,23 @@
+/* GUIDs in their braced text form, "{6B29FC40-CA47-1067-B31D-00DD010662DA}". */
+#ifndef ZYMSIM_GUID_H
+#define ZYMSIM_GUID_H
+
+#include <cstring>
+#include <string>
+
+#include "sim_platform.h"
+
+namespace zymsim {
+
+/* The braced form only, with exactly 8-4-4-4-12 hex digits. */
+bool ParseGuid(const std::string &text, GUID &out);
+std::string FormatGuid(const GUID &guid);
+
+inline bool SameGuid(const GUID &a, const GUID &b)
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+
+}  // namespace zymsim
+
+#endif
