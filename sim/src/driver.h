@@ -1,0 +1,91 @@
+/*
+ * The adapter's driver: the request envelopes it accepts and its two tables
+ * of handlers, one row per named variable and one per command code.  A
+ * handler is a plain function over the world; it runs with the world locked
+ * and answers with a Windows error code.  Handlers live in files named for
+ * what they serve (driver_core.cpp, ...); their rows go in driver_tables.cpp.
+ */
+#ifndef ZYMSIM_DRIVER_H
+#define ZYMSIM_DRIVER_H
+
+#include <cstdint>
+#include <string>
+
+#include "world.h"
+
+namespace zymsim {
+
+/* Envelope words. */
+const uint32_t kDirectionSet = 0xFFFEDA3Eu;
+const uint32_t kDirectionGet = 0xFFFEDA3Fu;
+const uint32_t kRequestMarker = 0xABADCEDEu;
+const uint32_t kVariableGetCode = 0xFFE41526u;
+const uint32_t kVariableSetCode = 0xFFE41527u;
+const uint32_t kCommandHeaderWord = 24;
+const uint32_t kCommandHeaderSize = 28;
+const uint32_t kVariableGetHeaderSize = 16;
+const uint32_t kVariableSetHeaderSize = 12;
+
+enum class RequestKind { Command, Variable };
+
+/* A decoded driver request.  `data` points into the request bytes: a
+ * command's payload, a variable get's parameters (after the name's NUL, and
+ * after the index in the bsscfg form) or a variable set's value. */
+struct DriverRequest {
+    RequestKind kind = RequestKind::Command;
+    bool isSet = false;
+    uint32_t headerSize = 0;
+    uint32_t markerOffset = 0; /* where a failed get leaves the needed length */
+    uint32_t commandCode = 0;
+    uint32_t parameter = 0;
+    std::string name; /* without "bsscfg:" */
+    bool bsscfg = false;
+    uint32_t bssIndex = 0;
+    const uint8_t *data = nullptr;
+    uint32_t dataLength = 0;
+};
+
+/* Decodes a request strictly; false for anything that is not exactly one of
+ * the three envelopes (the driver answers those with 87). */
+bool DecodeDriverRequest(const Bytes &request, uint32_t outSize, DriverRequest &out);
+
+/* Gets fill `reply` with the value or payload; the dispatcher places it and
+ * answers 122 with the needed length when it does not fit. */
+using VariableGet = uint32_t (*)(World &world, const DriverRequest &request, Bytes &reply);
+using VariableSet = uint32_t (*)(World &world, const DriverRequest &request);
+using CommandHandler = uint32_t (*)(World &world, const DriverRequest &request, Bytes &reply);
+
+struct DriverVariable {
+    const char *name;
+    VariableGet get; /* null: the variable cannot be read */
+    VariableSet set; /* null: the variable cannot be written */
+};
+
+struct DriverCommand {
+    uint32_t code;
+    CommandHandler handler; /* for both directions; request.isSet tells which */
+};
+
+const DriverVariable *FindDriverVariable(const std::string &name);
+const DriverCommand *FindDriverCommand(uint32_t code);
+
+/* Answers a decoded request: looks up its row, runs the handler, places the
+ * reply in `out`.  Unknown names and codes give 50. */
+uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
+                               uint32_t outSize, DWORD *bytesReturned);
+
+/* ---- Handlers (driver_core.cpp) ---- */
+uint32_t GetVersion(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t GetP2pDevice(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t GetEventMask(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t SetEventMask(World &world, const DriverRequest &request);
+
+/* ---- Events (driver_events.cpp) ---- */
+bool EventEnabled(const DriverState &driver, uint32_t eventCode);
+/* Sends an event as an IHV notification when its bit is set in the mask. */
+bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const uint8_t *address,
+                     const uint8_t *data, uint32_t length);
+
+}  // namespace zymsim
+
+#endif

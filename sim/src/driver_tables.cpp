@@ -1,0 +1,37 @@
+/* The driver's variables and commands: one row each.  Handlers are declared
+ * in driver.h and defined in the driver_*.cpp file of what they serve. */
+#include <vector>
+
+#include "driver.h"
+
+namespace zymsim {
+
+/* {name, get, set} */
+static const DriverVariable kDriverVariables[] = {
+    {"ver", GetVersion, nullptr},
+    {"p2p_dev", GetP2pDevice, nullptr},
+    {"event_msgs", GetEventMask, SetEventMask},
+};
+
+/* {code, handler} */
+static const std::vector<DriverCommand> kDriverCommands = {};
+
+const DriverVariable *FindDriverVariable(const std::string &name)
+{
+    for (const DriverVariable &row : kDriverVariables) {
+        if (name == row.name)
+            return &row;
+    }
+    return nullptr;
+}
+
+const DriverCommand *FindDriverCommand(uint32_t code)
+{
+    for (const DriverCommand &row : kDriverCommands) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace zymsim
