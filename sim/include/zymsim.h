@@ -34,8 +34,10 @@ extern "C" {
 /* ---- Scenario ----------------------------------------------------------- */
 
 /* Restores the built-in scenario and clears faults, the trace, queued
- * notifications, allocation counters' failure settings and driver state.
- * Open client handles and their registrations are kept. */
+ * notifications, timers and driver state; allocation counts start afresh and
+ * failure settings are disarmed (a block from before the reset may still be
+ * freed, but no longer counts as outstanding).  Open client handles and their
+ * registrations are kept. */
 ZYMSIM_API void zymsim_reset(void);
 
 /* Loads a scenario from JSON text or a file; 0 on success, -1 on error
