@@ -42,7 +42,7 @@ Bytes HexBytes(const std::string &hex)
 std::string HexDump(const uint8_t *data, size_t size)
 {
     std::string out;
-    char cell[8];
+    char cell[24];
     for (size_t i = 0; i < size; i++) {
         if (i % 16 == 0) {
             std::snprintf(cell, sizeof cell, "\n%04zx:", i);
@@ -172,8 +172,9 @@ void HandleTest::SetUp()
 void HandleTest::TearDown()
 {
     ZymWlanInitialize(1, nullptr);
-    if (handle)
+    if (handle) {
         EXPECT_EQ(ZymWlanClose(handle), ZymWlanSuccess);
+    }
     handle = nullptr;
     ZymWlanDeinitialize();
     SimTest::TearDown();
