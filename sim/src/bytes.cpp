@@ -33,15 +33,4 @@ bool ParseHex(const std::string &text, Bytes &out)
     return true;
 }
 
-std::string FormatHex(const uint8_t *data, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < size; i++) {
-        out.push_back(digits[data[i] >> 4]);
-        out.push_back(digits[data[i] & 15]);
-    }
-    return out;
-}
-
 }  // namespace zymsim

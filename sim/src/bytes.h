@@ -42,7 +42,6 @@ inline void AppendLe32(Bytes &out, uint32_t v)
 
 /* "0a1b2c", "0a:1b:2c" or "0a 1b 2c"; false on anything else. */
 bool ParseHex(const std::string &text, Bytes &out);
-std::string FormatHex(const uint8_t *data, size_t size);
 
 }  // namespace zymsim
 
