@@ -40,6 +40,8 @@ inline void AppendLe32(Bytes &out, uint32_t v)
     out.insert(out.end(), word, word + 4);
 }
 
+/* The value of a hex digit, or -1. */
+int HexDigit(char c);
 /* "0a1b2c", "0a:1b:2c" or "0a 1b 2c"; false on anything else. */
 bool ParseHex(const std::string &text, Bytes &out);
 

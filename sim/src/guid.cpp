@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "bytes.h"
+
 namespace zymsim {
 
 /* Reads `digits` hex digits at text[pos]. */
@@ -9,17 +11,10 @@ static bool HexField(const std::string &text, size_t pos, size_t digits, uint32_
 {
     value = 0;
     for (size_t i = pos; i < pos + digits; i++) {
-        char c = text[i];
-        uint32_t v;
-        if (c >= '0' && c <= '9')
-            v = (uint32_t)(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            v = (uint32_t)(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            v = (uint32_t)(c - 'A' + 10);
-        else
+        int digit = HexDigit(text[i]);
+        if (digit < 0)
             return false;
-        value = value << 4 | v;
+        value = value << 4 | (uint32_t)digit;
     }
     return true;
 }
