@@ -1,6 +1,6 @@
 # Shared compile settings for every target of the project.
 add_library(zymwlan_warnings INTERFACE)
-target_compile_options(zymwlan_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+target_compile_options(zymwlan_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter -Wno-missing-field-initializers)
 if(ZYMWLAN_WERROR)
   target_compile_options(zymwlan_warnings INTERFACE -Werror)
 endif()

@@ -163,8 +163,9 @@ TEST_F(LifecycleTest, OpenSurvivesEveryAllocationFailure)
     int points = SweepAllocationFailures(
         false, [&] { if (h) ZymWlanClose(h); h = nullptr; },
         [&] { return ZymWlanOpen(guid.c_str(), &h); }, {ZymWlanOutOfMemory});
-    if (zymsim_heap_is_simulated())
+    if (zymsim_heap_is_simulated()) {
         EXPECT_EQ(points, 2);
+    }
     if (h)
         open.push_back(h);
 }

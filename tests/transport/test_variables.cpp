@@ -68,7 +68,7 @@ TEST_F(TransportTest, QueryVariableCopiesReplyThenLeftoverRequestBytes)
     std::memset(dest, 0xEE, sizeof dest);
     ASSERT_EQ(QueryVariable(&context, "p2p_dev", dest, sizeof dest), kResultOk);
     /* Four value bytes, then the rest of "p2p_dev", its NUL and zeros. */
-    EXPECT_EQ(std::memcmp(dest + 4, "_dev\0\0\0\0\0\0\0\0", 12), 0);
+    EXPECT_EQ(std::memcmp(dest + 4, "dev\0\0\0\0\0\0\0\0\0", 12), 0);
     std::vector<Exchange> trace = Trace();
     ASSERT_EQ(trace.size(), 1u);
     ASSERT_EQ(trace[0].request.size(), 272u);
