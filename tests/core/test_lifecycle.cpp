@@ -100,11 +100,11 @@ TEST_F(LifecycleTest, OpenOutsideInitialisationLeavesNoContext)
 {
     String16 guid = AdapterGuid();
     Open(guid, ZymWlanNotInitialized);
-    EXPECT_EQ(zymsim_heap_outstanding(), 0u);
+    EXPECT_HEAP_OUTSTANDING(0);
     ZymWlanInitialize(1, nullptr);
     ZymWlanDeinitialize();
     Open(guid, ZymWlanNotInitialized);
-    EXPECT_EQ(zymsim_heap_outstanding(), 0u);
+    EXPECT_HEAP_OUTSTANDING(0);
     EXPECT_EQ(ZymWlanClose(nullptr), ZymWlanSuccess);
 }
 
@@ -116,7 +116,7 @@ TEST_F(LifecycleTest, ServiceFailuresDuringOpen)
     Open(guid, ZymWlanServiceError);
     zymsim_fail_api("WlanRegisterNotification", 5);
     Open(guid, ZymWlanServiceError);
-    EXPECT_EQ(zymsim_heap_outstanding(), 0u);
+    EXPECT_HEAP_OUTSTANDING(0);
     EXPECT_NE(Open(guid), nullptr);
 }
 
@@ -130,11 +130,12 @@ TEST_F(LifecycleTest, CloseAfterDeinitialiseLeavesAStaleContextThatTheNextOpenRe
     ZymWlanDeinitialize();
     EXPECT_EQ(ZymWlanClose(h), ZymWlanSuccess);
     /* Context and handle record stay: the registration is still live. */
-    EXPECT_EQ(zymsim_heap_outstanding(), 2u);
+    EXPECT_HEAP_OUTSTANDING(2);
 
     ZymWlanInitialize(1, nullptr);
     Open(guid, ZymWlanUnavailable);
-    EXPECT_EQ(zymsim_heap_outstanding(), 1u) << "the stale context is removed; its handle record stays";
+    /* The stale context is removed; its handle record stays. */
+    EXPECT_HEAP_OUTSTANDING(1);
     EXPECT_NE(Open(guid), nullptr);
     /* Nothing can reach the stale handle's record any more. */
     HeapFree(GetProcessHeap(), 0, h);
@@ -150,9 +151,10 @@ TEST_F(LifecycleTest, RepeatedCloseOfAStaleHandleRemovesItsContext)
     ZymWlanInitialize(1, nullptr);
     zymsim_fail_api("WlanUnregister", 5);
     ZymWlanClose(h);
-    EXPECT_EQ(zymsim_heap_outstanding(), 2u) << "a failed unregistration keeps the context stale";
+    /* A failed unregistration keeps the context stale. */
+    EXPECT_HEAP_OUTSTANDING(2);
     ZymWlanClose(h);
-    EXPECT_EQ(zymsim_heap_outstanding(), 0u);
+    EXPECT_HEAP_OUTSTANDING(0);
 }
 
 TEST_F(LifecycleTest, OpenSurvivesEveryAllocationFailure)

@@ -12,6 +12,14 @@
 #include "zymsim.h"
 #include "zymwlanapi.h"
 
+/* Heap blocks outstanding, checked where the simulator owns the heap. */
+#define EXPECT_HEAP_OUTSTANDING(n)                                      \
+    do {                                                                \
+        if (zymsim_heap_is_simulated()) {                               \
+            EXPECT_EQ(zymsim_heap_outstanding(), (uint32_t)(n));        \
+        }                                                               \
+    } while (0)
+
 namespace zymtest {
 
 using Bytes = std::vector<uint8_t>;
