@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "bytes.h"
 #include "sim_platform.h"
 
 namespace zymsim {
@@ -12,6 +13,13 @@ namespace zymsim {
 /* The braced form only, with exactly 8-4-4-4-12 hex digits. */
 bool ParseGuid(const std::string &text, GUID &out);
 std::string FormatGuid(const GUID &guid);
+
+/* The 16 bytes of a GUID as it lies in memory. */
+inline Bytes GuidBytes(const GUID &guid)
+{
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(&guid);
+    return Bytes(p, p + sizeof guid);
+}
 
 inline bool SameGuid(const GUID &a, const GUID &b)
 {

@@ -1,4 +1,6 @@
 /* The timer queue run by the notification thread. */
+#include <algorithm>
+
 #include "wlan_service_state.h"
 
 namespace zymsim {
@@ -48,11 +50,14 @@ std::function<void()> TakeDueTimer(ServiceState &s, Clock::time_point now)
     }
     if (due == s.timers.end())
         return {};
-    std::function<void()> action = due->second.action;
-    if (due->second.periodMs)
-        due->second.due += std::chrono::milliseconds(due->second.periodMs);
-    else
+    Timer &timer = due->second;
+    std::function<void()> action = timer.action;
+    if (timer.periodMs == 0) {
         s.timers.erase(due);
+        return action;
+    }
+    /* A periodic timer that fell behind does not catch up in a burst. */
+    timer.due = std::max(timer.due + std::chrono::milliseconds(timer.periodMs), now);
     return action;
 }
 
