@@ -9,9 +9,11 @@ void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callb
 {
     InterfaceContext *context = (InterfaceContext *)callbackContext;
     EventHandler handler = __atomic_load_n(&context->eventHandler, __ATOMIC_ACQUIRE);
-    ZymWlanHandle *owner = context->ownerHandle;
     if (!handler)
         return;
+    /* Stored before eventHandler and read only after it: while eventHandler
+     * is still null the opening thread may be writing it. */
+    ZymWlanHandle *owner = context->ownerHandle;
     if (memcmp(&notification->InterfaceGuid, &context->interfaceGuid, sizeof(GUID)) != 0)
         return;
     if (notification->NotificationSource != WLAN_NOTIFICATION_SOURCE_IHV)

@@ -1,0 +1,31 @@
+/* RegisterForFrameRxNotifications: the frame callback of a handle. */
+#include "events/event_mask.h"
+#include "events/notification.h"
+
+static ZymWlanStatus RegisterLocked(ZymWlanHandle *handle, ZymWlanFrameRxCallback callback,
+                                    void *context)
+{
+    if (!callback) {
+        handle->frameRxCallback = nullptr;
+        handle->frameRxContext = nullptr;
+        return ZymWlanSuccess;
+    }
+    if (EnableDriverEvent(handle->context, kEventFrameReceived) != kResultOk)
+        return ZymWlanServiceError;
+    handle->frameRxCallback = callback;
+    handle->frameRxContext = context;
+    return ZymWlanSuccess;
+}
+
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL RegisterForFrameRxNotifications(
+    ZymWlanHandle *handle, ZymWlanFrameRxCallback callback, void *context)
+{
+    /* Checked before the lock: a null handle may come before the first
+     * ZymWlanInitialize, when the lock does not exist yet. */
+    if (!handle)
+        return ZymWlanNullArgument;
+    LockLibrary();
+    ZymWlanStatus status = RegisterLocked(handle, callback, context);
+    UnlockLibrary();
+    return status;
+}
