@@ -150,6 +150,38 @@ ZYMSIM_API uint64_t zymsim_notifications_delivered(void);
 ZYMSIM_API void zymsim_get_event_mask(uint8_t mask[16]);
 ZYMSIM_API void zymsim_set_event_mask(const uint8_t mask[16]);
 
+/* ---- Peers, received frames and discovery -------------------------------- */
+
+/* Adds a peer given as one JSON object of the scenario's peer list; 0, or -1
+ * with zymsim_last_error() set. */
+ZYMSIM_API int zymsim_add_peer(const char *peerJson);
+/* 0, or -1 when no peer has this device address. */
+ZYMSIM_API int zymsim_remove_peer(const uint8_t address[6]);
+ZYMSIM_API int zymsim_set_peer_in_range(const uint8_t address[6], int inRange);
+
+/* The peer sends frame `frameIndex` of its scenario frames now: event 72 with
+ * a 40-byte prefix, then the 802.11 management frame.  1 sent, 0 when the
+ * event's bit is clear or the peer is out of range, -1 no such peer or frame. */
+ZYMSIM_API int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex);
+/* Frames sent by themselves at their scenario intervals: on after a reset. */
+ZYMSIM_API void zymsim_set_periodic_frames(int enabled);
+
+/* 1 while the driver runs a discovery that has not completed. */
+ZYMSIM_API int zymsim_discovery_running(void);
+/* Completes the running discovery now with event 94, nested code 0x40030013.
+ * data NULL: completion data describing the peers in range (the searched peer
+ * only, for a targeted search); else the `length` bytes given.  1 sent, 0 when
+ * no discovery runs. */
+ZYMSIM_API int zymsim_complete_discovery(const void *data, uint32_t length);
+
+/* The device list command answers with these reply bytes (probe and read)
+ * instead of the driver's results; NULL restores the driver's own. */
+ZYMSIM_API void zymsim_set_device_list_reply(const void *reply, uint32_t length);
+/* Right after the next device list size probe is answered, the peer is
+ * brought into (1) or out of (0) range, so that the read sees another list.
+ * 0, or -1 when no peer has this address. */
+ZYMSIM_API int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange);
+
 #ifdef __cplusplus
 }
 #endif

@@ -181,3 +181,97 @@ void HandleTest::TearDown()
 }
 
 }  // namespace zymtest
+
+namespace zymtest {
+
+void PutLe32(Bytes &out, uint32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)(value >> (8 * i)));
+}
+
+static void PutBe32(Bytes &out, uint32_t value)
+{
+    for (int i = 3; i >= 0; i--)
+        out.push_back((uint8_t)(value >> (8 * i)));
+}
+
+Bytes EventNotification(uint32_t eventCode, const Bytes &data, uint32_t dataLength)
+{
+    Bytes out(8, 0xEE);  /* prefix: never read */
+    PutBe32(out, 0);
+    PutBe32(out, eventCode);
+    PutBe32(out, 0);
+    out.insert(out.end(), 8, 0);
+    PutBe32(out, dataLength);
+    static const uint8_t kAddress[6] = {0x02, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4};
+    out.insert(out.end(), kAddress, kAddress + 6);
+    out.insert(out.end(), 18, 0);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes EventNotification(uint32_t eventCode, const Bytes &data, const uint8_t *address)
+{
+    Bytes out = EventNotification(eventCode, data, (uint32_t)data.size());
+    if (address)
+        std::memcpy(&out[8 + 24], address, 6);
+    return out;
+}
+
+Bytes AdapterGuidBytes()
+{
+    /* {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}: three little-endian fields,
+     * then eight bytes in order. */
+    Bytes digits = HexBytes(zymsim_interface_guid());
+    Bytes out;
+    if (digits.size() != 16)
+        return out;
+    out = {digits[3], digits[2], digits[1], digits[0], digits[5], digits[4], digits[7], digits[6]};
+    out.insert(out.end(), digits.begin() + 8, digits.end());
+    return out;
+}
+
+void InjectNotification(const Bytes &data, uint32_t source, const uint8_t *guid)
+{
+    zymsim_inject_notification(source, 0, guid, data.data(), (uint32_t)data.size());
+    zymsim_drain();
+}
+
+Bytes DeviceRecord(const Bytes &address, uint32_t deviceWord, const Bytes &block1,
+                   const Bytes &block2)
+{
+    Bytes out(96, 0);
+    std::memcpy(&out[16], address.data(), address.size() < 6 ? address.size() : 6);
+    Bytes word;
+    PutLe32(word, deviceWord);
+    std::memcpy(&out[36], word.data(), 4);
+    uint32_t fields[4] = {96, (uint32_t)block1.size(), 96 + (uint32_t)block1.size(),
+                          (uint32_t)block2.size()};
+    for (int i = 0; i < 4; i++) {
+        Bytes w;
+        PutLe32(w, fields[i]);
+        std::memcpy(&out[76 + 4 * i], w.data(), 4);
+    }
+    out.insert(out.end(), block1.begin(), block1.end());
+    out.insert(out.end(), block2.begin(), block2.end());
+    return out;
+}
+
+std::vector<ScenarioPeer> ScenarioPeers()
+{
+    std::vector<ScenarioPeer> out;
+    nlohmann::json scenario = nlohmann::json::parse(zymsim_default_scenario());
+    for (const nlohmann::json &p : scenario.at("peers")) {
+        ScenarioPeer peer;
+        peer.address = HexBytes(p.at("deviceAddress").get<std::string>());
+        peer.deviceWord = p.value("deviceWord", 0u);
+        peer.block1 = HexBytes(p.value("block1", std::string()));
+        peer.block2 = HexBytes(p.value("block2", std::string()));
+        peer.inRange = p.value("inRange", true);
+        out.push_back(peer);
+    }
+    return out;
+}
+
+}  // namespace zymtest

@@ -53,6 +53,35 @@ ZymSimFault Fault(uint32_t error, uint32_t mode = ZYMSIM_FAIL_ERROR, uint32_t le
 
 uint32_t Le32(const uint8_t *p);
 
+/* Notification data of a driver event: 8-byte prefix, 48-byte header
+ * (big-endian event code at 4 and data length at 20, address at 24), then
+ * the data.  dataLength overrides the header's length word. */
+Bytes EventNotification(uint32_t eventCode, const Bytes &data, const uint8_t *address = nullptr);
+Bytes EventNotification(uint32_t eventCode, const Bytes &data, uint32_t dataLength);
+/* Queues notification data (source 0x40, the adapter's interface unless
+ * guid is given) and waits until it has been handled. */
+void InjectNotification(const Bytes &data, uint32_t source = 0x40, const uint8_t *guid = nullptr);
+/* The adapter's interface GUID as 16 bytes. */
+Bytes AdapterGuidBytes();
+
+/* Little-endian words appended to a byte string. */
+void PutLe32(Bytes &out, uint32_t value);
+
+/* A device record as the driver lays it out: 96-byte header, then the
+ * blocks; offsets and lengths of the blocks point at them. */
+Bytes DeviceRecord(const Bytes &address, uint32_t deviceWord, const Bytes &block1,
+                   const Bytes &block2);
+
+/* A peer of the built-in scenario. */
+struct ScenarioPeer {
+    Bytes address;
+    uint32_t deviceWord = 0;
+    Bytes block1;
+    Bytes block2;
+    bool inRange = false;
+};
+std::vector<ScenarioPeer> ScenarioPeers();
+
 /* Loads the built-in scenario with a JSON merge patch applied to it. */
 ::testing::AssertionResult PatchScenario(const std::string &patch);
 

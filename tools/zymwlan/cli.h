@@ -4,8 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,9 +62,37 @@ std::string JsonString(const std::string &text);
 void InstallInterruptHandler();
 bool Interrupted();
 
+/* Waits until done() holds (checked with `lock` held), the timeout runs out
+ * (0: no timeout) or Ctrl-C is pressed.  tick(elapsedSeconds) runs about ten
+ * times a second, without the lock, for progress output. */
+enum class WaitEnd { Done, TimedOut, Interrupted };
+WaitEnd WaitFor(std::unique_lock<std::mutex> &lock, std::condition_variable &wake,
+                double timeoutSeconds, const std::function<bool()> &done,
+                const std::function<void(double)> &tick = {});
+bool StderrIsTerminal();
+/* Local wall-clock time as HH:MM:SS.mmm. */
+std::string ClockTime();
+
+/* A discovered device, copied out of a list. */
+struct DeviceRow {
+    uint8_t address[6];
+    uint32_t deviceWord;
+    std::vector<uint8_t> block1;
+    std::vector<uint8_t> block2;
+};
+/* Every entry of the list, in index order; a failing enumeration other than
+ * the end is reported through `status`. */
+std::vector<DeviceRow> ReadDeviceList(ZymWlanDiscoveredDeviceList *list, ZymWlanStatus &status);
+/* A table (address, device word, block lengths), or a JSON array. */
+void PrintDevices(const std::vector<DeviceRow> &devices, bool json);
+std::string DevicesJson(const std::vector<DeviceRow> &devices);
+
 /* Each subcommand registers itself with the app. */
 using Command = std::function<int()>;
 void AddInfoCommand(CLI::App &app, Options &options, Command &run);
+void AddMonitorCommand(CLI::App &app, Options &options, Command &run);
+void AddDiscoverCommand(CLI::App &app, Options &options, Command &run);
+void AddPeersCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli
 

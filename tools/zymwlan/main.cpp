@@ -20,6 +20,9 @@ int main(int argc, char **argv)
 
     cli::Command run;
     cli::AddInfoCommand(app, options, run);
+    cli::AddMonitorCommand(app, options, run);
+    cli::AddDiscoverCommand(app, options, run);
+    cli::AddPeersCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

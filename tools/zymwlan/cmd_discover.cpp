@@ -1,0 +1,135 @@
+/* zymwlan discover: search for peer devices and print what was found. */
+#include <cstdio>
+#include <iostream>
+
+#include "cli.h"
+
+namespace cli {
+
+namespace {
+
+struct DiscoverArgs {
+    std::string peer;
+    uint32_t value = 0;
+    double timeout = 30;
+};
+
+/* Filled by the completion callback on the notification thread. */
+struct Outcome {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool completed = false;
+    ZymWlanStatus status = ZymWlanSuccess;
+    ZymWlanStatus listStatus = ZymWlanSuccess;
+    bool hasList = false;
+    std::vector<DeviceRow> devices;
+};
+
+void ZYMWLAN_CALL OnCompletion(void *context, const ZymWlanDiscoverCompletion *completion)
+{
+    Outcome *outcome = static_cast<Outcome *>(context);
+    ZymWlanStatus listStatus;
+    std::vector<DeviceRow> devices = ReadDeviceList(completion->deviceList, listStatus);
+    std::lock_guard<std::mutex> lock(outcome->mutex);
+    outcome->completed = true;
+    outcome->status = completion->status;
+    outcome->listStatus = listStatus;
+    outcome->hasList = completion->deviceList != nullptr;
+    outcome->devices = devices;
+    outcome->wake.notify_all();
+}
+
+void ShowProgress(double elapsed)
+{
+    static const char kSpinner[] = "|/-\\";
+    std::fprintf(stderr, "\rdiscovering %c %.1f s", kSpinner[(int)(elapsed * 10) % 4], elapsed);
+    std::fflush(stderr);
+}
+
+void ClearProgress()
+{
+    std::fprintf(stderr, "\r%30s\r", "");
+    std::fflush(stderr);
+}
+
+const double kCancelGraceSeconds = 5;
+
+int RunDiscover(const Options &options, const DiscoverArgs &args)
+{
+    uint8_t peer[6];
+    if (!args.peer.empty() && !ParseAddress(args.peer, peer))
+        return ReportError("--peer: not a device address: " + args.peer, kExitUsage);
+    Outcome outcome;  /* outlives the handle, which may still call back */
+    Session session;
+    if (int code = session.Open(options))
+        return code;
+
+    ZymWlanDiscoverParams params = {};
+    params.size = sizeof params;
+    params.peerAddress = args.peer.empty() ? nullptr : peer;
+    params.discoveryCallback = &OnCompletion;
+    params.discoveryContext = &outcome;
+    params.discoverValue = args.value;
+    InstallInterruptHandler();
+    ZymWlanStatus status = ZymWlanDiscoverDevices(session.handle(), &params);
+    if (status != ZymWlanSuccess)
+        return ReportStatus("ZymWlanDiscoverDevices", status);
+
+    bool progress = StderrIsTerminal() && !options.json;
+    std::unique_lock<std::mutex> lock(outcome.mutex);
+    auto completed = [&outcome] { return outcome.completed; };
+    WaitEnd end = WaitFor(lock, outcome.wake, args.timeout, completed,
+                          progress ? ShowProgress : std::function<void(double)>());
+    if (progress)
+        ClearProgress();
+    if (end != WaitEnd::Done) {
+        std::cerr << "zymwlan: " << (end == WaitEnd::TimedOut ? "timed out" : "interrupted")
+                  << ", cancelling the discovery\n";
+        lock.unlock();
+        status = ZymWlanDiscoverDevicesCancel(session.handle());
+        lock.lock();
+        if (status != ZymWlanSuccess && status != ZymWlanInvalidState) {
+            lock.unlock();
+            return ReportStatus("ZymWlanDiscoverDevicesCancel", status);
+        }
+        /* The driver still reports the end of a cancelled discovery. */
+        outcome.wake.wait_for(lock, std::chrono::duration<double>(kCancelGraceSeconds), completed);
+        if (!outcome.completed) {
+            std::cerr << "zymwlan: the driver did not end the discovery\n";
+            return kExitTimeout;
+        }
+    }
+    if (outcome.listStatus != ZymWlanSuccess)
+        return ReportStatus("ZymWlanDiscoveredDeviceListEnum", outcome.listStatus);
+    if (options.json) {
+        std::cout << "{\"status\": "
+                  << (outcome.status == ZymWlanCancelled ? "\"cancelled\"" : "\"completed\"")
+                  << ", \"devices\": " << DevicesJson(outcome.devices) << "}\n";
+    } else {
+        if (outcome.status == ZymWlanCancelled)
+            std::cout << "discovery cancelled; devices found so far:\n";
+        PrintDevices(outcome.devices, false);
+    }
+    return end == WaitEnd::Done ? kExitOk : kExitTimeout;
+}
+
+}  // namespace
+
+void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
+{
+    static DiscoverArgs args;
+    CLI::App *discover = app.add_subcommand("discover", "Search for peer devices and list those found");
+    discover->add_option("--peer", args.peer, "Search only for this device address (02:11:22:33:44:55)");
+    discover->add_option("--value", args.value, "Discover value passed to the driver unchanged")
+        ->capture_default_str();
+    discover->add_option("--timeout", args.timeout, "Cancel the search after SECONDS (0: wait)")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    discover->footer("The search ends when the driver reports it complete; Ctrl-C or the timeout\n"
+                     "cancels it (exit code 3) and prints what the driver reported.\n"
+                     "Example:\n  zymwlan discover --timeout 10\n"
+                     "  zymwlan discover --peer 02:11:22:33:44:55 --json");
+    discover->callback([&options, &run] { run = [&options] { return RunDiscover(options, args); }; });
+}
+
+}  // namespace cli
