@@ -25,7 +25,7 @@ void DiscoveryTest::SetUp()
 {
     HandleTest::SetUp();
     /* Completions come when a test asks for them. */
-    ASSERT_TRUE(PatchScenario(R"({"adapter": {"discoveryMs": 600000}})"));
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"discoveryDurationMs": 600000}})"));
     zymsim_set_periodic_frames(0);
     zymsim_trace_clear();
 }

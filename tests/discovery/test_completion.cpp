@@ -51,8 +51,8 @@ TEST_F(DiscoveryTest, TargetedSearchFindsOnlyThatPeer)
 {
     std::vector<ScenarioPeer> peers = ScenarioPeers();
     ASSERT_GE(peers.size(), 2u);
-    const ScenarioPeer &target = peers[1];
-    ASSERT_TRUE(target.inRange);
+    const ScenarioPeer &target = peers.back();
+    ASSERT_EQ(zymsim_set_peer_in_range(target.address.data(), 1), 0);
     ASSERT_EQ(Discover(target.address.data()), ZymWlanSuccess);
     Complete();
     ASSERT_EQ(completions.size(), 1u);

@@ -244,27 +244,21 @@ TEST_F(DeviceListTest, CreationFailures)
 TEST_F(DeviceListTest, ListThatChangesBetweenProbeAndRead)
 {
     std::vector<ScenarioPeer> peers = ScenarioPeers();
-    const ScenarioPeer *outside = nullptr;
-    const ScenarioPeer *inside = nullptr;
-    for (const ScenarioPeer &p : peers) {
-        if (!p.inRange && !outside)
-            outside = &p;
-        if (p.inRange && !inside)
-            inside = &p;
-    }
-    ASSERT_TRUE(outside && inside) << "the scenario needs a peer in range and one out of range";
+    ASSERT_GE(peers.size(), 2u);
+    for (const ScenarioPeer &p : peers)
+        ASSERT_EQ(zymsim_set_peer_in_range(p.address.data(), 1), 0);
+    ASSERT_EQ(zymsim_set_peer_in_range(peers[0].address.data(), 0), 0);
 
     /* A grown list no longer fits what the probe gave. */
-    ASSERT_EQ(zymsim_change_peer_after_probe(outside->address.data(), 1), 0);
+    ASSERT_EQ(zymsim_change_peer_after_probe(peers[0].address.data(), 1), 0);
     EXPECT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &list), ZymWlanFailure);
     EXPECT_EQ(list, nullptr);
-    ASSERT_EQ(zymsim_set_peer_in_range(outside->address.data(), 0), 0);
 
     /* A shrunk one is read as far as the driver wrote it. */
-    size_t before = 0;
-    for (const ScenarioPeer &p : peers)
-        before += p.inRange;
-    ASSERT_EQ(zymsim_change_peer_after_probe(inside->address.data(), 0), 0);
+    ASSERT_EQ(zymsim_change_peer_after_probe(peers[1].address.data(), 0), 0);
     ASSERT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &list), ZymWlanSuccess);
-    EXPECT_EQ(EnumerateAll(list).size(), before - 1);
+    std::vector<FoundDevice> found = EnumerateAll(list);
+    EXPECT_EQ(found.size(), peers.size() - 1);
+    for (const FoundDevice &d : found)
+        EXPECT_FALSE(SameBytes(peers[1].address, d.address));
 }

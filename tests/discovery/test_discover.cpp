@@ -158,7 +158,7 @@ TEST_F(DiscoveryTest, CancelStates)
 
 TEST_F(DiscoveryTest, RefusedCancelCompletesAsSuccess)
 {
-    ASSERT_TRUE(PatchScenario(R"({"adapter": {"discoveryMs": 600000, "refuseCancel": true}})"));
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"discoveryDurationMs": 600000, "refuseDiscoveryCancel": true}})"));
     ASSERT_EQ(Discover(), ZymWlanSuccess);
     ASSERT_EQ(ZymWlanDiscoverDevicesCancel(handle), ZymWlanSuccess);
     /* Nor is a cancel whose request cannot be allocated. */
