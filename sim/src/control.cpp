@@ -30,7 +30,7 @@ static LoadError &TheLoadError()
     return *error;
 }
 
-static void SetError(const std::string &text)
+void zymsim::SetLastErrorText(const std::string &text)
 {
     LoadError &error = TheLoadError();
     std::lock_guard<std::mutex> lock(error.mutex);
@@ -59,11 +59,11 @@ int zymsim_load_scenario(const char *json)
     Scenario scenario;
     std::string error;
     if (!json) {
-        SetError("no scenario text");
+        SetLastErrorText("no scenario text");
         return -1;
     }
     if (!ParseScenario(json, scenario, error)) {
-        SetError(error);
+        SetLastErrorText(error);
         return -1;
     }
     WorldLock world;
@@ -75,7 +75,7 @@ int zymsim_load_scenario_file(const char *path)
 {
     std::ifstream file(path ? path : "", std::ios::binary);
     if (!file) {
-        SetError(std::string("cannot open ") + (path ? path : "(null)"));
+        SetLastErrorText(std::string("cannot open ") + (path ? path : "(null)"));
         return -1;
     }
     std::ostringstream text;

@@ -86,6 +86,21 @@ bool EventEnabled(const DriverState &driver, uint32_t eventCode);
 bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const uint8_t *address,
                      const uint8_t *data, uint32_t length);
 
+/* ---- Discovery and the device list (driver_discovery.cpp) ---- */
+uint32_t StartDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply);
+/* Ends the running discovery with event 94: the given completion data, or
+ * (data null) the peers in range.  False when none runs or the event is off. */
+bool CompleteDiscoveryRun(World &world, const uint8_t *data, uint32_t length);
+
+/* ---- Peer frames (driver_frames.cpp) ---- */
+/* 1 sent, 0 out of range or event 72 off, -1 no such peer or frame. */
+int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex);
+/* Periodic frames of every peer, or of one peer only. */
+void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer);
+void StopPeriodicFrames(World &world);
+
 }  // namespace zymsim
 
 #endif

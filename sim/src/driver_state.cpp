@@ -9,6 +9,7 @@ void ResetDriverState(World &world)
     world.driver.eventMask = adapter.eventMask;
     world.driver.wmeTxParams = adapter.wmeTxParams;
     world.driver.tidRetryLimits = adapter.tidRetryLimits;
+    StartPeriodicFrames(world, nullptr);
 }
 
 }  // namespace zymsim

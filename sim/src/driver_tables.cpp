@@ -14,7 +14,11 @@ static const DriverVariable kDriverVariables[] = {
 };
 
 /* {code, handler} */
-static const std::vector<DriverCommand> kDriverCommands = {};
+static const std::vector<DriverCommand> kDriverCommands = {
+    {0x0E050105u, StartDiscoveryCommand},
+    {0x0E050106u, DeviceListCommand},
+    {0x0E050112u, CancelDiscoveryCommand},
+};
 
 const DriverVariable *FindDriverVariable(const std::string &name)
 {

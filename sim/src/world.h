@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_state.h"
 #include "scenario.h"
 #include "zymsim.h"
 
@@ -24,6 +25,9 @@ struct DriverState {
     std::array<uint8_t, 16> eventMask{};
     std::array<uint8_t, 24> wmeTxParams{};
     std::array<uint8_t, 8> tidRetryLimits{};
+    DiscoveryRun discovery;
+    DeviceListHooks deviceList;
+    PeerFrames frames;
 };
 
 enum class FaultTarget { Command, Variable, Service };
@@ -82,6 +86,9 @@ void InstallScenario(World &world, const Scenario &scenario);
 /* Sets the driver's state from the scenario's adapter; the place to start
  * what the driver does on its own (periodic frames and the like). */
 void ResetDriverState(World &world);
+
+/* Sets the text that zymsim_last_error() gives. */
+void SetLastErrorText(const std::string &text);
 
 /* Consumes an armed fault of a platform function; false when none is armed. */
 bool TakeApiFault(const char *function, uint32_t *error);

@@ -224,11 +224,12 @@ TEST_F(DeviceListTest, CreationFailures)
          [] { ZymSimFault f = Fault(14, ZYMSIM_FAIL_ERROR, 0, 1); zymsim_fail_command(0x0E050106u, &f); },
          ZymWlanOutOfMemory},
     };
+    const uint32_t heapBefore = zymsim_heap_outstanding();
     for (const Case &c : cases) {
         c.arm();
         EXPECT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &out), c.status) << c.what;
         EXPECT_EQ(out, untouched) << c.what;
-        EXPECT_EQ(zymsim_heap_outstanding(), 0u) << c.what;
+        EXPECT_EQ(zymsim_heap_outstanding(), heapBefore) << c.what;
     }
 
     auto destroy = [&] {

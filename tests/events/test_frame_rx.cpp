@@ -156,14 +156,27 @@ TEST_F(EventTest, CallbackMayUnregisterItself)
 TEST_F(EventTest, PeerFramesArriveAsManagementFrames)
 {
     RegisterCapture();
-    std::vector<ScenarioPeer> peers = ScenarioPeers();
-    ASSERT_FALSE(peers.empty());
-    ASSERT_EQ(zymsim_send_peer_frame(peers[0].address.data(), 0), 1);
+    ScenarioPeer sender;
+    for (const ScenarioPeer &p : ScenarioPeers())
+        if (p.frameCount && sender.address.empty())
+            sender = p;
+    ASSERT_FALSE(sender.address.empty()) << "no peer of the scenario sends frames";
+    ASSERT_EQ(zymsim_send_peer_frame(sender.address.data(), 0), 1);
     zymsim_drain();
     ASSERT_EQ(capture.frames.size(), 1u);
     const CapturedFrame &f = capture.frames[0];
-    EXPECT_TRUE(SameBytes(peers[0].address, f.address));
+    EXPECT_TRUE(SameBytes(sender.address, f.address));
     ASSERT_GE(f.frame.size(), 24u);
     EXPECT_EQ(f.frame[0] & 0x0C, 0x00) << "management frame type";
-    EXPECT_TRUE(SameBytes(peers[0].address, &f.frame[10], 6)) << "transmitter address";
+    EXPECT_TRUE(SameBytes(sender.address, &f.frame[10], 6)) << "transmitter address";
+
+    /* Out of range, or with the frame event off, nothing is sent. */
+    ASSERT_EQ(zymsim_set_peer_in_range(sender.address.data(), 0), 0);
+    EXPECT_EQ(zymsim_send_peer_frame(sender.address.data(), 0), 0);
+    ASSERT_EQ(zymsim_set_peer_in_range(sender.address.data(), 1), 0);
+    uint8_t off[16] = {};
+    zymsim_set_event_mask(off);
+    EXPECT_EQ(zymsim_send_peer_frame(sender.address.data(), 0), 0);
+    zymsim_drain();
+    EXPECT_EQ(capture.frames.size(), 1u);
 }

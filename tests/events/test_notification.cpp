@@ -17,14 +17,15 @@ Bytes FrameData(size_t length)
 TEST_F(EventTest, MessageMustLieInsideTheNotification)
 {
     RegisterCapture();
+    Bytes headerOnly = EventNotification(72, Bytes());
+    ASSERT_EQ(headerOnly.size(), 56u);
     struct Case {
         const char *what;
         Bytes notification;
         bool delivered;
     } cases[] = {
-        {"header only", EventNotification(72, Bytes()), true},
-        {"one byte short", Bytes(EventNotification(72, Bytes()).begin(),
-                                 EventNotification(72, Bytes()).end() - 1), false},
+        {"header only", headerOnly, true},
+        {"one byte short", Bytes(headerOnly.begin(), headerOnly.end() - 1), false},
         {"length exactly the data", EventNotification(72, FrameData(50), 50u), true},
         {"length one past the data", EventNotification(72, FrameData(50), 51u), false},
         {"length far past the data", EventNotification(72, FrameData(50), 0xFFFFFFFFu), false},

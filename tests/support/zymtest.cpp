@@ -269,6 +269,7 @@ std::vector<ScenarioPeer> ScenarioPeers()
         peer.block1 = HexBytes(p.value("block1", std::string()));
         peer.block2 = HexBytes(p.value("block2", std::string()));
         peer.inRange = p.value("inRange", true);
+        peer.frameCount = p.contains("frames") ? p.at("frames").size() : 0;
         out.push_back(peer);
     }
     return out;

@@ -79,6 +79,7 @@ struct ScenarioPeer {
     Bytes block1;
     Bytes block2;
     bool inRange = false;
+    size_t frameCount = 0;
 };
 std::vector<ScenarioPeer> ScenarioPeers();
 

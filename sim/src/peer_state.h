@@ -1,0 +1,38 @@
+/* What the driver keeps about peers beyond the scenario: the discovery in
+ * progress, the test hooks of the device list, and the periodic frames. */
+#ifndef ZYMSIM_PEER_STATE_H
+#define ZYMSIM_PEER_STATE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "bytes.h"
+
+namespace zymsim {
+
+struct DiscoveryRun {
+    bool running = false;
+    bool cancelled = false;
+    bool targeted = false;
+    Address target{};
+    uint64_t id = 0;     /* tells a timer which search it was set for */
+    uint64_t timer = 0;  /* the completion's timer, 0 when none */
+};
+
+struct DeviceListHooks {
+    bool replaced = false;  /* answer with `reply` instead of the peers */
+    Bytes reply;
+    bool changeAfterProbe = false;
+    Address changeAddress{};
+    bool changeInRange = false;
+};
+
+struct PeerFrames {
+    bool periodic = true;
+    std::vector<uint64_t> timers;
+    uint16_t sequence = 0;
+};
+
+}  // namespace zymsim
+
+#endif
