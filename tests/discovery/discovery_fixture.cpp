@@ -1,7 +1,6 @@
 #include "discovery_fixture.h"
 
 #include <chrono>
-#include <thread>
 
 using namespace zymtest;
 
@@ -41,7 +40,9 @@ void ZYMWLAN_CALL DiscoveryTest::OnComplete(void *context,
     c.status = completion->status;
     if (completion->deviceList)
         c.devices = EnumerateAll(completion->deviceList);
+    std::lock_guard<std::mutex> lock(self->mutex);
     self->completions.push_back(c);
+    self->completed.notify_all();
 }
 
 ZymWlanStatus DiscoveryTest::Discover(const uint8_t *peerAddress, uint32_t discoverValue)
@@ -64,13 +65,12 @@ void DiscoveryTest::Complete(const Bytes &data)
 
 bool DiscoveryTest::WaitForCompletions(size_t n)
 {
-    for (int i = 0; i < 500; i++) {
-        zymsim_drain();
-        if (completions.size() >= n)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    std::unique_lock<std::mutex> lock(mutex);
+    bool arrived = completed.wait_for(lock, std::chrono::seconds(5),
+                                      [&] { return completions.size() >= n; });
+    lock.unlock();
+    zymsim_drain();
+    return arrived;
 }
 
 void DiscoveryTest::SendNested(uint32_t nested, const Bytes &data)

@@ -3,8 +3,10 @@
 #ifndef DISCOVERY_FIXTURE_H
 #define DISCOVERY_FIXTURE_H
 
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "zymtest.h"
@@ -41,7 +43,11 @@ class DiscoveryTest : public zymtest::HandleTest {
 
     static void ZYMWLAN_CALL OnComplete(void *context, const ZymWlanDiscoverCompletion *completion);
 
+    /* Read after zymsim_drain(), or with `mutex` held while a completion
+     * may still come from a timer of the driver. */
     std::vector<Completion> completions;
+    std::mutex mutex;
+    std::condition_variable completed;
     /* Runs inside the callback, before its list is copied. */
     std::function<void(const ZymWlanDiscoverCompletion *)> inCallback;
 };

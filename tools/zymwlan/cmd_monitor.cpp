@@ -151,7 +151,7 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
     lock.unlock();
     RegisterForFrameRxNotifications(session.handle(), nullptr, nullptr);
     if (end == WaitEnd::Interrupted)
-        return kExitTimeout;
+        return ReportError("interrupted after " + std::to_string(printed) + " frames", kExitTimeout);
     /* Running out of time is the normal end unless a count was asked for. */
     if (end == WaitEnd::TimedOut && args.count)
         return ReportError("timed out after " + std::to_string(printed) + " of " +
