@@ -263,3 +263,31 @@ TEST_F(DeviceListTest, ListThatChangesBetweenProbeAndRead)
     for (const FoundDevice &d : found)
         EXPECT_FALSE(SameBytes(peers[1].address, d.address));
 }
+
+TEST_F(DeviceListTest, PeersComeAndGo)
+{
+    size_t before = 0;
+    for (const ScenarioPeer &p : ScenarioPeers())
+        before += p.inRange;
+    const uint8_t added[6] = {0x02, 0x77, 0x77, 0x77, 0x77, 0x01};
+    ASSERT_EQ(zymsim_add_peer(R"({"deviceAddress": "02:77:77:77:77:01", "deviceWord": 5,
+                                  "block1": "0a0b", "block2": ""})"),
+              0)
+        << zymsim_last_error();
+    EXPECT_EQ(zymsim_add_peer(R"({"deviceAddress": "02:77"})"), -1);
+    EXPECT_STRNE(zymsim_last_error(), "");
+
+    ASSERT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &list), ZymWlanSuccess);
+    std::vector<FoundDevice> found = EnumerateAll(list);
+    ASSERT_EQ(found.size(), before + 1);
+    EXPECT_TRUE(SameBytes(Bytes(added, added + 6), found.back().address));
+    EXPECT_EQ(found.back().deviceWord, 5u);
+    EXPECT_TRUE(SameBytes(HexBytes("0a0b"), found.back().block1));
+    EXPECT_TRUE(found.back().block2.empty());
+    EXPECT_EQ(ZymWlanDestroyDiscoveredDeviceList(list), ZymWlanSuccess);
+
+    ASSERT_EQ(zymsim_remove_peer(added), 0);
+    EXPECT_EQ(zymsim_remove_peer(added), -1);
+    ASSERT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &list), ZymWlanSuccess);
+    EXPECT_EQ(EnumerateAll(list).size(), before);
+}

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "frame_capture.h"
 
 using namespace zymtest;
@@ -179,4 +182,26 @@ TEST_F(EventTest, PeerFramesArriveAsManagementFrames)
     EXPECT_EQ(zymsim_send_peer_frame(sender.address.data(), 0), 0);
     zymsim_drain();
     EXPECT_EQ(capture.frames.size(), 1u);
+}
+
+TEST_F(EventTest, PeriodicFramesArriveByThemselves)
+{
+    RegisterCapture();
+    ASSERT_EQ(zymsim_add_peer(R"({"deviceAddress": "02:77:77:77:77:02",
+        "frames": [{"kind": "action", "intervalMs": 5, "body": "7f506f9a09"}]})"),
+              0)
+        << zymsim_last_error();
+    zymsim_set_periodic_frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    zymsim_set_periodic_frames(0);
+    zymsim_drain();
+    std::vector<CapturedFrame> sent;
+    for (const CapturedFrame &f : capture.frames)
+        if (f.address == HexBytes("02:77:77:77:77:02"))
+            sent.push_back(f);
+    ASSERT_GE(sent.size(), 2u);
+    const CapturedFrame &f = sent.back();
+    ASSERT_EQ(f.frame.size(), 24u + 5u);
+    EXPECT_EQ(f.frame[0], 0xD0) << "action frame";
+    EXPECT_TRUE(SameBytes(HexBytes("7f506f9a09"), &f.frame[24], 5));
 }
