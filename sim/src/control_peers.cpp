@@ -16,13 +16,7 @@ static Address ToAddress(const uint8_t *bytes)
 
 static PeerSpec *FindPeer(World &world, const uint8_t *address)
 {
-    if (!address)
-        return nullptr;
-    for (PeerSpec &peer : world.scenario.peers) {
-        if (peer.deviceAddress == ToAddress(address))
-            return &peer;
-    }
-    return nullptr;
+    return address ? zymsim::FindPeer(world, ToAddress(address)) : nullptr;
 }
 
 int zymsim_add_peer(const char *peerJson)

@@ -87,6 +87,8 @@ bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const ui
                      const uint8_t *data, uint32_t length);
 
 /* ---- Discovery and the device list (driver_discovery.cpp) ---- */
+/* The scenario's peer with this device address, or null. */
+PeerSpec *FindPeer(World &world, const Address &address);
 uint32_t StartDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply);

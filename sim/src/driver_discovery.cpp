@@ -162,7 +162,7 @@ uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Byte
     return ERROR_SUCCESS;
 }
 
-static PeerSpec *FindPeer(World &world, const Address &address)
+PeerSpec *FindPeer(World &world, const Address &address)
 {
     for (PeerSpec &peer : world.scenario.peers) {
         if (peer.deviceAddress == address)

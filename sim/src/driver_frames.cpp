@@ -66,15 +66,6 @@ static Bytes ManagementFrame(World &world, const PeerSpec &peer, const FrameSpec
     return frame;
 }
 
-static const PeerSpec *FindPeer(const World &world, const Address &address)
-{
-    for (const PeerSpec &peer : world.scenario.peers) {
-        if (peer.deviceAddress == address)
-            return &peer;
-    }
-    return nullptr;
-}
-
 int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
 {
     const PeerSpec *peer = FindPeer(world, address);

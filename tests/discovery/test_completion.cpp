@@ -15,12 +15,6 @@ Bytes TwoRecords()
     return records;
 }
 
-void SetLe32(Bytes &bytes, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; i++)
-        bytes[offset + i] = (uint8_t)(value >> (8 * i));
-}
-
 }  // namespace
 
 TEST_F(DiscoveryTest, CompletionListsThePeersInRange)

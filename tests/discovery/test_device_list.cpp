@@ -34,12 +34,6 @@ Bytes ThreeRecords()
     return out;
 }
 
-void SetLe32(Bytes &bytes, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; i++)
-        bytes[offset + i] = (uint8_t)(value >> (8 * i));
-}
-
 /* A list over a reply that the driver is made to give. */
 class DeviceListTest : public DiscoveryTest {
   protected:

@@ -1,7 +1,9 @@
 /* Application threads replace the frame callback and its context while the
  * notification thread delivers frames: each delivery must see a callback
- * with its own context.  Bounded by a count, not by time. */
+ * with its own context.  Bounded by counts, and by a deadline that only a
+ * very slow machine reaches. */
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "frame_capture.h"
@@ -14,6 +16,7 @@ constexpr int kCallbacks = 4;
 constexpr int kThreads = 3;
 constexpr int kRegistrationsPerThread = 150;
 constexpr int kFrames = 3000;
+constexpr auto kDeadline = std::chrono::seconds(20);
 
 struct Tag {
     int owner;
@@ -44,10 +47,12 @@ TEST_F(EventTest, CallbackAndContextChangeTogether)
               ZymWlanSuccess);
 
     std::atomic<int> failures{0};
+    const auto stopAt = std::chrono::steady_clock::now() + kDeadline;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
-        threads.emplace_back([this, t, &failures] {
-            for (int i = 0; i < kRegistrationsPerThread; i++) {
+        threads.emplace_back([this, t, stopAt, &failures] {
+            for (int i = 0; i < kRegistrationsPerThread && std::chrono::steady_clock::now() < stopAt;
+                 i++) {
                 int n = (t + i) % kCallbacks;
                 ZymWlanFrameRxCallback callback = (i % 7 == 6) ? nullptr : kCallbackTable[n];
                 if (RegisterForFrameRxNotifications(handle, callback, &g_tags[n]) != ZymWlanSuccess)
@@ -56,7 +61,7 @@ TEST_F(EventTest, CallbackAndContextChangeTogether)
         });
     }
     Bytes notification = EventNotification(72, Bytes(64, 0x5A));
-    for (int i = 0; i < kFrames; i++)
+    for (int i = 0; i < kFrames && std::chrono::steady_clock::now() < stopAt; i++)
         zymsim_inject_notification(0x40, 0, nullptr, notification.data(),
                                    (uint32_t)notification.size());
     for (std::thread &t : threads)

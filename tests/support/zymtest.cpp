@@ -190,6 +190,12 @@ void PutLe32(Bytes &out, uint32_t value)
         out.push_back((uint8_t)(value >> (8 * i)));
 }
 
+void SetLe32(Bytes &bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        bytes[offset + i] = (uint8_t)(value >> (8 * i));
+}
+
 static void PutBe32(Bytes &out, uint32_t value)
 {
     for (int i = 3; i >= 0; i--)
@@ -243,16 +249,11 @@ Bytes DeviceRecord(const Bytes &address, uint32_t deviceWord, const Bytes &block
 {
     Bytes out(96, 0);
     std::memcpy(&out[16], address.data(), address.size() < 6 ? address.size() : 6);
-    Bytes word;
-    PutLe32(word, deviceWord);
-    std::memcpy(&out[36], word.data(), 4);
-    uint32_t fields[4] = {96, (uint32_t)block1.size(), 96 + (uint32_t)block1.size(),
-                          (uint32_t)block2.size()};
-    for (int i = 0; i < 4; i++) {
-        Bytes w;
-        PutLe32(w, fields[i]);
-        std::memcpy(&out[76 + 4 * i], w.data(), 4);
-    }
+    SetLe32(out, 36, deviceWord);
+    SetLe32(out, 76, 96);
+    SetLe32(out, 80, (uint32_t)block1.size());
+    SetLe32(out, 84, 96 + (uint32_t)block1.size());
+    SetLe32(out, 88, (uint32_t)block2.size());
     out.insert(out.end(), block1.begin(), block1.end());
     out.insert(out.end(), block2.begin(), block2.end());
     return out;

@@ -64,8 +64,9 @@ void InjectNotification(const Bytes &data, uint32_t source = 0x40, const uint8_t
 /* The adapter's interface GUID as 16 bytes. */
 Bytes AdapterGuidBytes();
 
-/* Little-endian words appended to a byte string. */
+/* Little-endian words appended to, or written into, a byte string. */
 void PutLe32(Bytes &out, uint32_t value);
+void SetLe32(Bytes &bytes, size_t offset, uint32_t value);
 
 /* A device record as the driver lays it out: 96-byte header, then the
  * blocks; offsets and lengths of the blocks point at them. */
