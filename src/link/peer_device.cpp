@@ -1,0 +1,78 @@
+/* FindPeerDevice: the present device node whose Wi-Fi Direct device address
+ * is the peer's, and the two properties that name its link. */
+#include <string.h>
+
+#include "link/peer_lookup.h"
+
+enum : DWORD { kPresentDevicesOfAllClasses = DIGCF_PRESENT | DIGCF_ALLCLASSES };
+
+#define WIFI_DIRECT_PROPERTY_SET \
+    {0x1506935D, 0xE3E7, 0x450F, {0x86, 0x37, 0x82, 0x23, 0x3E, 0xBE, 0x5F, 0x6E}}
+
+static const DEVPROPKEY DEVPKEY_WiFiDirect_DeviceAddress = {WIFI_DIRECT_PROPERTY_SET, 1};
+static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceAddress = {WIFI_DIRECT_PROPERTY_SET, 2};
+static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceGuid = {WIFI_DIRECT_PROPERTY_SET, 3};
+
+/* Reads a property of exactly `size` bytes.  A property of any other size
+ * does not fill the buffer as the caller means it and counts as unreadable. */
+static BOOL ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKEY *key,
+                         void *buffer, DWORD size)
+{
+    DEVPROPTYPE type;
+    DWORD required = 0;
+    if (!SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required, 0))
+        return FALSE;
+    if (required != size) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static int HasDeviceAddress(HDEVINFO list, SP_DEVINFO_DATA *device, const uint8_t *peerAddress)
+{
+    uint8_t address[6] = {0};
+    return ReadProperty(list, device, &DEVPKEY_WiFiDirect_DeviceAddress, address, sizeof address) &&
+           memcmp(address, peerAddress, sizeof address) == 0;
+}
+
+/* Walks the list up to the first device with the peer's address; FALSE when
+ * the walk ends or fails first. */
+static BOOL FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEVINFO_DATA *device)
+{
+    for (DWORD index = 0;; index++) {
+        memset(device, 0, sizeof *device);
+        device->cbSize = sizeof *device;
+        if (!SetupDiEnumDeviceInfo(list, index, device))
+            return FALSE;
+        if (HasDeviceAddress(list, device, peerAddress))
+            return TRUE;
+    }
+}
+
+/* The last-error value of a failed call; a platform that reports failure
+ * without a code must not pass for success. */
+static uint32_t FailureCode(void)
+{
+    DWORD code = GetLastError();
+    return code ? code : (uint32_t)ERROR_NOT_FOUND;
+}
+
+uint32_t FindPeerDevice(const uint8_t *peerAddress, GUID *servingInterfaceGuid,
+                        uint8_t *peerInterfaceAddress)
+{
+    HDEVINFO list = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, kPresentDevicesOfAllClasses);
+    if (list == INVALID_HANDLE_VALUE)
+        return FailureCode();
+
+    uint32_t result = 0;
+    SP_DEVINFO_DATA device;
+    if (!FindDeviceNode(list, peerAddress, &device) ||
+        !ReadProperty(list, &device, &DEVPKEY_WiFiDirect_InterfaceGuid, servingInterfaceGuid,
+                      sizeof *servingInterfaceGuid) ||
+        !ReadProperty(list, &device, &DEVPKEY_WiFiDirect_InterfaceAddress, peerInterfaceAddress, 6))
+        result = FailureCode();
+
+    SetupDiDestroyDeviceInfoList(list);
+    return result;
+}
