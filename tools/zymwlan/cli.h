@@ -93,6 +93,8 @@ void AddInfoCommand(CLI::App &app, Options &options, Command &run);
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run);
 void AddDiscoverCommand(CLI::App &app, Options &options, Command &run);
 void AddPeersCommand(CLI::App &app, Options &options, Command &run);
+void AddRssiCommand(CLI::App &app, Options &options, Command &run);
+void AddRetryCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli
 

@@ -23,6 +23,8 @@ int main(int argc, char **argv)
     cli::AddMonitorCommand(app, options, run);
     cli::AddDiscoverCommand(app, options, run);
     cli::AddPeersCommand(app, options, run);
+    cli::AddRssiCommand(app, options, run);
+    cli::AddRetryCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,44 @@
+/* zymwlan rssi: the signal strength of a connected peer. */
+#include <iostream>
+
+#include "cli.h"
+
+namespace cli {
+
+static int RunRssi(const Options &options, const std::string &peer)
+{
+    uint8_t address[6];
+    if (!ParseAddress(peer, address))
+        return ReportError("bad peer address '" + peer + "': expected xx:xx:xx:xx:xx:xx",
+                           kExitUsage);
+    Session session;
+    if (int code = session.Open(options))
+        return code;
+    int32_t rssi = 0;
+    ZymWlanStatus status = ZymWlanGetRssi(session.handle(), address, &rssi);
+    if (status == ZymWlanUnavailable)
+        return ReportError("no connected peer " + FormatAddress(address) +
+                               " (no device node or local adapter serves it): " +
+                               StatusName(status) + " (" + std::to_string(status) + ")",
+                           kExitStatus);
+    if (status != ZymWlanSuccess)
+        return ReportStatus("ZymWlanGetRssi", status);
+    if (options.json)
+        std::cout << "{\"peer\": \"" << FormatAddress(address) << "\", \"rssi\": " << rssi << "}\n";
+    else
+        std::cout << FormatAddress(address) << " RSSI " << rssi << "\n";
+    return kExitOk;
+}
+
+void AddRssiCommand(CLI::App &app, Options &options, Command &run)
+{
+    CLI::App *rssi = app.add_subcommand("rssi", "Show the signal strength of a connected peer");
+    auto peer = std::make_shared<std::string>();
+    rssi->add_option("PEER", *peer, "The peer's device address, xx:xx:xx:xx:xx:xx")->required();
+    rssi->footer("Example:\n  zymwlan rssi 02:11:22:33:44:55 --json");
+    rssi->callback([&options, &run, peer] {
+        run = [&options, peer] { return RunRssi(options, *peer); };
+    });
+}
+
+}  // namespace cli
