@@ -182,6 +182,23 @@ ZYMSIM_API void zymsim_set_device_list_reply(const void *reply, uint32_t length)
  * 0, or -1 when no peer has this address. */
 ZYMSIM_API int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange);
 
+/* ---- Link: device nodes, network adapters, retry state ------------------- */
+
+/* Calls of a platform function ("SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo",
+ * "SetupDiGetDevicePropertyW", "GetAdaptersAddresses") since the last reset. */
+ZYMSIM_API uint32_t zymsim_api_calls(const char *function);
+/* The adapter list needs `extra` bytes more room than its adapters take, and
+ * `growth` bytes more after every call that it did not fit.  Reset: 0, 0. */
+ZYMSIM_API void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth);
+/* The RSSI command answers with only the first `length` payload bytes
+ * (at most 12).  Reset: 12. */
+ZYMSIM_API void zymsim_set_rssi_reply_length(uint32_t length);
+/* The driver's retry state: the "wme_tx_params" table and the limit of TID
+ * 0 to 7 (-1 for another TID). */
+ZYMSIM_API void zymsim_get_wme_tx_params(uint8_t table[24]);
+ZYMSIM_API int zymsim_get_tid_retry_limit(uint32_t tid);
+ZYMSIM_API void zymsim_set_tid_retry_limit(uint32_t tid, uint8_t limit);
+
 #ifdef __cplusplus
 }
 #endif
