@@ -1,5 +1,9 @@
 #include "retry_fixture.h"
 
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
 namespace retrytest {
 
 static Bytes Le32Bytes(uint32_t v)
@@ -46,6 +50,22 @@ Bytes TableWriteRequest(const Bytes &table)
 }  // namespace retrytest
 
 namespace retrytest {
+
+::testing::AssertionResult LoadRetryScenario(uint32_t ampduMac)
+{
+    std::string table;
+    char cell[4];
+    for (uint8_t b : InitialTable()) {
+        std::snprintf(cell, sizeof cell, "%02x", b);
+        table += cell;
+    }
+    nlohmann::json limits = nlohmann::json::array();
+    for (int tid = 0; tid < 8; tid++)
+        limits.push_back(InitialTidLimit(tid));
+    nlohmann::json patch = {
+        {"adapter", {{"ampdumac", ampduMac}, {"wmeTxParams", table}, {"tidRetryLimits", limits}}}};
+    return zymtest::PatchScenario(patch.dump());
+}
 
 Bytes DriverTable()
 {

@@ -34,7 +34,7 @@ struct Peer {
     Bytes interfaceAddress;
     std::string servingGuid;  /* braced GUID text */
     int32_t rssi = -50;
-    bool deviceNode = true;   /* the scenario gives it a device node of its own */
+    bool connected = true;    /* connected peers have a device node of their own */
 };
 
 struct LinkScenario {

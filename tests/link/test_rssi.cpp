@@ -103,10 +103,10 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     };
     std::vector<Case> cases;
     LinkScenario s = OnePeer();
-    s.peers[0].deviceNode = false;
+    s.peers[0].connected = false;
     cases.push_back({"no device node", s});
     s = OnePeer();
-    s.peers[0].deviceNode = false;
+    s.peers[0].connected = false;
     s.extraNodes.push_back({false, kPeerDevice, kPeerInterface, GuidBytes(kServingGuid)});
     cases.push_back({"device node not present", s});
     s.extraNodes[0] = {true, Concat({kPeerDevice, {0}}), kPeerInterface, GuidBytes(kServingGuid)};
@@ -160,7 +160,7 @@ TEST_F(RssiTest, FirstOfTwoNodesWithTheSameDeviceAddressDecides)
     LinkScenario s = OnePeer();
     const Bytes otherInterface = HexBytes("06 11 22 33 44 66");
     s.extraNodes.push_back({true, kPeerDevice, otherInterface, GuidBytes(kServingGuid)});
-    s.peers.push_back({HexBytes("02 11 22 33 44 66"), otherInterface, kServingGuid, -70, false});
+    s.peers.push_back({HexBytes("02 11 22 33 44 66"), otherInterface, kServingGuid, -70, true});
     ASSERT_TRUE(LoadLinkScenario(s));
     ASSERT_EQ(GetRssi(), ZymWlanSuccess);
     EXPECT_EQ(rssi, -70);
