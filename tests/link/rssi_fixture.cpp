@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform.h"
-
 namespace rssitest {
 
 const char kServingGuid[] = "{5A1C0D3E-7B2F-4E61-9C8D-0123456789AB}";
@@ -27,11 +25,13 @@ LinkScenario OnePeer(int32_t rssi)
 
 Bytes GuidBytes(const std::string &text)
 {
-    zymtest::String16 wide = zymtest::Utf16(text);
-    GUID guid{};
-    EXPECT_GE(CLSIDFromString((LPCOLESTR)wide.c_str(), &guid), 0) << text;
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(&guid);
-    return Bytes(p, p + sizeof guid);
+    /* {DDDDDDDD-WWWW-WWWW-BBBB-BBBBBBBBBBBB}: three little-endian fields, then bytes. */
+    Bytes digits = zymtest::HexBytes(text);
+    EXPECT_EQ(digits.size(), 16u) << text;
+    digits.resize(16);
+    return {digits[3], digits[2], digits[1], digits[0], digits[5], digits[4], digits[7], digits[6],
+            digits[8], digits[9], digits[10], digits[11], digits[12], digits[13], digits[14],
+            digits[15]};
 }
 
 static std::string Hex(const Bytes &bytes)

@@ -147,7 +147,7 @@ TEST_F(RssiTest, UnknownPeerAddressIsUnavailable)
 TEST_F(RssiTest, FailingPlatformCallsAreUnavailable)
 {
     for (const char *function : {"SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo", "GetAdaptersAddresses"}) {
-        zymsim_fail_api(function, ERROR_GEN_FAILURE);
+        zymsim_fail_api(function, 31);
         EXPECT_EQ(GetRssi(), ZymWlanUnavailable) << function;
         EXPECT_EQ(zymsim_faults_fired(), 1u) << function;
         zymsim_clear_faults();
