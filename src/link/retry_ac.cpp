@@ -26,24 +26,26 @@ static uint8_t *RecordOf(uint8_t *table, int32_t accessCategory)
     return table + kRecordSize * (uint32_t)accessCategory;
 }
 
-static InternalResult ReadTable(const InterfaceContext *context, uint8_t *table)
+/* Checks the access category and reads the table that holds its record. */
+static ZymWlanStatus ReadTable(const InterfaceContext *context, int32_t accessCategory,
+                               uint8_t *table)
 {
-    return QueryVariable(context, kTableVariable, table, kTableSize);
+    if (!ValidCategory(accessCategory))
+        return ZymWlanNotSupported;
+    return TranslateResult(QueryVariable(context, kTableVariable, table, kTableSize));
 }
 
-static InternalResult WriteTable(const InterfaceContext *context, const uint8_t *table)
+static ZymWlanStatus WriteTable(const InterfaceContext *context, const uint8_t *table)
 {
-    return WriteVariable(context, kTableVariable, table, kTableSize);
+    return TranslateResult(WriteVariable(context, kTableVariable, table, kTableSize));
 }
 
 ZymWlanStatus AcGetBlob(const InterfaceContext *context, int32_t accessCategory, uint8_t *blob)
 {
-    if (!ValidCategory(accessCategory))
-        return ZymWlanNotSupported;
     uint8_t table[kTableSize];
-    InternalResult result = ReadTable(context, table);
-    if (result != kResultOk)
-        return TranslateResult(result);
+    ZymWlanStatus status = ReadTable(context, accessCategory, table);
+    if (status != ZymWlanSuccess)
+        return status;
     memcpy(blob + kBlobTagSize, RecordOf(table, accessCategory), kRecordSize);
     memcpy(blob, kAcTag, sizeof kAcTag);
     return ZymWlanSuccess;
@@ -52,12 +54,10 @@ ZymWlanStatus AcGetBlob(const InterfaceContext *context, int32_t accessCategory,
 ZymWlanStatus AcGetInfo(const InterfaceContext *context, int32_t accessCategory,
                         ZymWlanFrameRetryInfo *info)
 {
-    if (!ValidCategory(accessCategory))
-        return ZymWlanNotSupported;
     uint8_t table[kTableSize];
-    InternalResult result = ReadTable(context, table);
-    if (result != kResultOk)
-        return TranslateResult(result);
+    ZymWlanStatus status = ReadTable(context, accessCategory, table);
+    if (status != ZymWlanSuccess)
+        return status;
     const uint8_t *record = RecordOf(table, accessCategory);
     info->retryLimit1 = record[kFirstLimit];
     info->retryLimit2 = record[kSecondLimit];
@@ -69,15 +69,12 @@ ZymWlanStatus AcSetBlob(const InterfaceContext *context, int32_t accessCategory,
 {
     if (memcmp(blob, kAcTag, sizeof kAcTag) != 0)
         return ZymWlanInvalidParameter;
-    if (!ValidCategory(accessCategory))
-        return ZymWlanNotSupported;
     uint8_t table[kTableSize];
-    InternalResult result = ReadTable(context, table);
-    if (result == kResultOk) {
-        memcpy(RecordOf(table, accessCategory), blob + kBlobTagSize, kRecordSize);
-        result = WriteTable(context, table);
-    }
-    return TranslateResult(result);
+    ZymWlanStatus status = ReadTable(context, accessCategory, table);
+    if (status != ZymWlanSuccess)
+        return status;
+    memcpy(RecordOf(table, accessCategory), blob + kBlobTagSize, kRecordSize);
+    return WriteTable(context, table);
 }
 
 ZymWlanStatus AcSetInfo(const InterfaceContext *context, int32_t accessCategory,
@@ -85,15 +82,12 @@ ZymWlanStatus AcSetInfo(const InterfaceContext *context, int32_t accessCategory,
 {
     if (info->size != kRetryInfoSize)
         return ZymWlanInvalidParameter;
-    if (!ValidCategory(accessCategory))
-        return ZymWlanNotSupported;
     uint8_t table[kTableSize];
-    InternalResult result = ReadTable(context, table);
-    if (result == kResultOk) {
-        uint8_t *record = RecordOf(table, accessCategory);
-        record[kFirstLimit] = (uint8_t)info->retryLimit1;
-        record[kSecondLimit] = (uint8_t)info->retryLimit2;
-        result = WriteTable(context, table);
-    }
-    return TranslateResult(result);
+    ZymWlanStatus status = ReadTable(context, accessCategory, table);
+    if (status != ZymWlanSuccess)
+        return status;
+    uint8_t *record = RecordOf(table, accessCategory);
+    record[kFirstLimit] = (uint8_t)info->retryLimit1;
+    record[kSecondLimit] = (uint8_t)info->retryLimit2;
+    return WriteTable(context, table);
 }
