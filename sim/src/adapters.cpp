@@ -70,6 +70,7 @@ static void FillList(const std::vector<NetworkAdapterSpec> &adapters, PIP_ADAPTE
 ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
                                PIP_ADAPTER_ADDRESSES addresses, PULONG size)
 {
+    CountApiCall("GetAdaptersAddresses");
     uint32_t error;
     if (TakeApiFault("GetAdaptersAddresses", &error))
         return error;
@@ -79,9 +80,10 @@ ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
     const std::vector<NetworkAdapterSpec> &adapters = world->scenario.networkAdapters;
     if (adapters.empty())
         return ERROR_NO_DATA;
-    ULONG needed = (ULONG)ListSize(adapters);
+    ULONG needed = (ULONG)(ListSize(adapters) + world->link.adapterListExtra);
     if (!addresses || *size < needed) {
         *size = needed;
+        world->link.adapterListExtra += world->link.adapterListGrowth;
         return ERROR_BUFFER_OVERFLOW;
     }
     FillList(adapters, addresses);

@@ -47,6 +47,7 @@ void zymsim_reset(void)
         world->apiFaults.clear();
         world->faultsFired = 0;
         world->trace.clear();
+        world->link = LinkTestState();
         world->generation++;
         InstallScenario(*world, DefaultScenario());
     }

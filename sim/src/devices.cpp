@@ -54,6 +54,7 @@ static const std::optional<Bytes> *FindProperty(const DeviceNodeSpec &node, cons
 
 HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND parent, DWORD flags)
 {
+    CountApiCall("SetupDiGetClassDevsW");
     uint32_t error;
     if (TakeApiFault("SetupDiGetClassDevsW", &error)) {
         SetLastError(error);

@@ -80,6 +80,18 @@ uint32_t GetP2pDevice(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t GetEventMask(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t SetEventMask(World &world, const DriverRequest &request);
 
+/* ---- Handlers (driver_retry.cpp) ---- */
+uint32_t GetAmpduMac(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t GetWmeTxParams(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t SetWmeTxParams(World &world, const DriverRequest &request);
+uint32_t GetTidRetryLimit(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t SetTidRetryLimit(World &world, const DriverRequest &request);
+
+/* ---- Handlers (driver_link.cpp) ---- */
+const uint32_t kRssiCommandCode = 0xFFE4149Fu;
+uint32_t GetP2pInterface(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t RssiCommand(World &world, const DriverRequest &request, Bytes &reply);
+
 /* ---- Events (driver_events.cpp) ---- */
 bool EventEnabled(const DriverState &driver, uint32_t eventCode);
 /* Sends an event as an IHV notification when its bit is set in the mask. */

@@ -11,6 +11,10 @@ static const DriverVariable kDriverVariables[] = {
     {"ver", GetVersion, nullptr},
     {"p2p_dev", GetP2pDevice, nullptr},
     {"event_msgs", GetEventMask, SetEventMask},
+    {"ampdumac", GetAmpduMac, nullptr},
+    {"wme_tx_params", GetWmeTxParams, SetWmeTxParams},
+    {"ampdu_retry_limit_tid", GetTidRetryLimit, SetTidRetryLimit},
+    {"p2p_if", GetP2pInterface, nullptr},
 };
 
 /* {code, handler} */
@@ -18,6 +22,7 @@ static const std::vector<DriverCommand> kDriverCommands = {
     {0x0E050105u, StartDiscoveryCommand},
     {0x0E050106u, DeviceListCommand},
     {0x0E050112u, CancelDiscoveryCommand},
+    {kRssiCommandCode, RssiCommand},
 };
 
 const DriverVariable *FindDriverVariable(const std::string &name)

@@ -53,6 +53,15 @@ struct DeviceInfoList {
     uint64_t generation = 0;
 };
 
+/* Test-owned settings of the device and adapter lists and the RSSI reply
+ * (link_control.cpp). */
+struct LinkTestState {
+    std::map<std::string, uint32_t> apiCalls;
+    uint32_t adapterListExtra = 0;   /* bytes the list needs beyond its adapters */
+    uint32_t adapterListGrowth = 0;  /* more after each call that it overflows */
+    uint32_t rssiReplyLength = 12;   /* payload bytes of an RSSI reply */
+};
+
 struct World {
     Scenario scenario;
     std::string interfaceGuidText;
@@ -64,6 +73,7 @@ struct World {
     std::deque<TraceRecord> trace; /* a deque: records never move */
 
     std::map<HDEVINFO, std::unique_ptr<DeviceInfoList>> deviceInfoLists;
+    LinkTestState link;
     uint64_t generation = 0; /* counts resets; lists of older ones are not outstanding */
 };
 
@@ -89,6 +99,9 @@ void ResetDriverState(World &world);
 
 /* Sets the text that zymsim_last_error() gives. */
 void SetLastErrorText(const std::string &text);
+
+/* Counts a call of a platform function for zymsim_api_calls. */
+void CountApiCall(const char *function);
 
 /* Consumes an armed fault of a platform function; false when none is armed. */
 bool TakeApiFault(const char *function, uint32_t *error);
