@@ -184,8 +184,8 @@ ZYMSIM_API int zymsim_change_peer_after_probe(const uint8_t address[6], int inRa
 
 /* ---- Link: device nodes, network adapters, retry state ------------------- */
 
-/* Calls of a platform function ("SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo",
- * "SetupDiGetDevicePropertyW", "GetAdaptersAddresses") since the last reset. */
+/* Calls of "SetupDiGetClassDevsW" or "GetAdaptersAddresses" since the last
+ * reset, failed ones included. */
 ZYMSIM_API uint32_t zymsim_api_calls(const char *function);
 /* The adapter list needs `extra` bytes more room than its adapters take, and
  * `growth` bytes more after every call that it did not fit.  Reset: 0, 0. */

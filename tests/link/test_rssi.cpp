@@ -109,23 +109,23 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     s.peers[0].connected = false;
     s.extraNodes.push_back({false, kPeerDevice, kPeerInterface, GuidBytes(kServingGuid)});
     cases.push_back({"device node not present", s});
-    s.extraNodes[0] = {true, Concat({kPeerDevice, {0}}), kPeerInterface, GuidBytes(kServingGuid)};
+    s.extraNodes.back() = {true, Concat({kPeerDevice, {0}}), kPeerInterface, GuidBytes(kServingGuid)};
     cases.push_back({"device address property of 7 bytes", s});
-    s.extraNodes[0] = {true, Bytes(kPeerDevice.begin(), kPeerDevice.begin() + 5), kPeerInterface,
+    s.extraNodes.back() = {true, Bytes(kPeerDevice.begin(), kPeerDevice.begin() + 5), kPeerInterface,
                        GuidBytes(kServingGuid)};
     cases.push_back({"device address property of 5 bytes", s});
-    s.extraNodes[0] = {true, kPeerDevice, kPeerInterface, {}};
+    s.extraNodes.back() = {true, kPeerDevice, kPeerInterface, {}};
     cases.push_back({"no interface GUID", s});
-    s.extraNodes[0] = {true, kPeerDevice, {}, GuidBytes(kServingGuid)};
+    s.extraNodes.back() = {true, kPeerDevice, {}, GuidBytes(kServingGuid)};
     cases.push_back({"no interface address", s});
     s = OnePeer();
-    s.adapters[0].name = "{00000000-0000-0000-0000-000000000001}";
+    s.adapters.back().name = "{00000000-0000-0000-0000-000000000001}";
     cases.push_back({"no adapter with the GUID", s});
     s = OnePeer();
     s.adapters.insert(s.adapters.begin(), NetworkAdapter{kServingGuid, HexBytes("02 00 00 00 01"), 7});
     cases.push_back({"first matching adapter has a 5-byte address", s});
     s = OnePeer();
-    s.adapters[0].address = HexBytes("02 00 00 00 00 01 02 03");
+    s.adapters.back().address = HexBytes("02 00 00 00 00 01 02 03");
     cases.push_back({"8-byte address", s});
 
     for (const Case &c : cases) {
@@ -146,11 +146,11 @@ TEST_F(RssiTest, UnknownPeerAddressIsUnavailable)
 
 TEST_F(RssiTest, FailingPlatformCallsAreUnavailable)
 {
+    uint32_t fired = 0;
     for (const char *function : {"SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo", "GetAdaptersAddresses"}) {
         zymsim_fail_api(function, 31);
         EXPECT_EQ(GetRssi(), ZymWlanUnavailable) << function;
-        EXPECT_EQ(zymsim_faults_fired(), 1u) << function;
-        zymsim_clear_faults();
+        EXPECT_EQ(zymsim_faults_fired(), ++fired) << function;
     }
     EXPECT_EQ(Trace().size(), 0u);
 }
@@ -169,7 +169,7 @@ TEST_F(RssiTest, FirstOfTwoNodesWithTheSameDeviceAddressDecides)
     EXPECT_TRUE(SameBytes(RssiRequest(kBssIndex, otherInterface), sent[0].request));
 
     /* A first node without its serving interface GUID: the second is not tried. */
-    s.extraNodes[0].interfaceGuid.clear();
+    s.extraNodes.back().interfaceGuid.clear();
     ASSERT_TRUE(LoadLinkScenario(s));
     EXPECT_EQ(GetRssi(), ZymWlanUnavailable);
 }
@@ -200,7 +200,7 @@ TEST_F(RssiTest, HeapFailuresAreUnavailable)
 TEST_F(RssiTest, InterfaceReplySelectsTheBssConfiguration)
 {
     LinkScenario s = OnePeer();
-    s.adapters[0].bssIndex = 0x01020304;
+    s.adapters.back().bssIndex = 0x01020304;
     ASSERT_TRUE(LoadLinkScenario(s));
     ASSERT_EQ(GetRssi(), ZymWlanSuccess);
     std::vector<Exchange> trace = Trace();
