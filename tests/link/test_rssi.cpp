@@ -155,6 +155,16 @@ TEST_F(RssiTest, FailingPlatformCallsAreUnavailable)
     EXPECT_EQ(Trace().size(), 0u);
 }
 
+TEST_F(RssiTest, DeviceListFailureWithoutAnErrorCodeIsNoMatch)
+{
+    for (const char *function : {"SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo"}) {
+        zymsim_fail_api(function, 0);
+        EXPECT_EQ(GetRssi(), ZymWlanUnavailable) << function;
+    }
+    EXPECT_EQ(zymsim_api_calls("GetAdaptersAddresses"), 0u);
+    EXPECT_EQ(Trace().size(), 0u);
+}
+
 TEST_F(RssiTest, FirstOfTwoNodesWithTheSameDeviceAddressDecides)
 {
     LinkScenario s = OnePeer();
