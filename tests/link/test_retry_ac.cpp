@@ -21,8 +21,8 @@ Bytes Record(const Bytes &table, int ac)
 
 Bytes AcBlob(const Bytes &record)
 {
-    Bytes blob = {'A', 'C', ' ', ' '};
-    blob.insert(blob.end(), record.begin(), record.end());
+    Bytes blob = {'A', 'C', ' ', ' ', 0, 0, 0, 0, 0, 0};
+    std::copy(record.begin(), record.end(), blob.begin() + 4);
     return blob;
 }
 

@@ -203,8 +203,9 @@ TEST_F(RssiTest, HeapFailuresAreUnavailable)
 {
     int points = SweepAllocationFailures(
         false, [] {}, [&] { return GetRssi(); }, {ZymWlanUnavailable});
-    if (zymsim_heap_is_simulated())
+    if (zymsim_heap_is_simulated()) {
         EXPECT_GE(points, 1);
+    }
 }
 
 TEST_F(RssiTest, InterfaceReplySelectsTheBssConfiguration)
