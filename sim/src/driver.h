@@ -8,6 +8,8 @@
 #ifndef ZYMSIM_DRIVER_H
 #define ZYMSIM_DRIVER_H
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +75,24 @@ const DriverCommand *FindDriverCommand(uint32_t code);
  * reply in `out`.  Unknown names and codes give 50. */
 uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
                                uint32_t outSize, DWORD *bytesReturned);
+
+/* A value of fixed size: a get answers all of it, a set must carry exactly
+ * its size. */
+template <size_t N>
+uint32_t GetFixedValue(const std::array<uint8_t, N> &value, Bytes &reply)
+{
+    reply.assign(value.begin(), value.end());
+    return ERROR_SUCCESS;
+}
+
+template <size_t N>
+uint32_t SetFixedValue(std::array<uint8_t, N> &value, const DriverRequest &request)
+{
+    if (request.dataLength != N)
+        return ERROR_INVALID_PARAMETER;
+    std::copy(request.data, request.data + N, value.begin());
+    return ERROR_SUCCESS;
+}
 
 /* ---- Handlers (driver_core.cpp) ---- */
 uint32_t GetVersion(World &world, const DriverRequest &request, Bytes &reply);

@@ -22,16 +22,12 @@ uint32_t GetP2pDevice(World &world, const DriverRequest &request, Bytes &reply)
 
 uint32_t GetEventMask(World &world, const DriverRequest &request, Bytes &reply)
 {
-    reply.assign(world.driver.eventMask.begin(), world.driver.eventMask.end());
-    return ERROR_SUCCESS;
+    return GetFixedValue(world.driver.eventMask, reply);
 }
 
 uint32_t SetEventMask(World &world, const DriverRequest &request)
 {
-    if (request.dataLength != world.driver.eventMask.size())
-        return ERROR_INVALID_PARAMETER;
-    std::copy(request.data, request.data + request.dataLength, world.driver.eventMask.begin());
-    return ERROR_SUCCESS;
+    return SetFixedValue(world.driver.eventMask, request);
 }
 
 }  // namespace zymsim

@@ -18,17 +18,13 @@ uint32_t GetAmpduMac(World &world, const DriverRequest &request, Bytes &reply)
 
 uint32_t GetWmeTxParams(World &world, const DriverRequest &request, Bytes &reply)
 {
-    reply.assign(world.driver.wmeTxParams.begin(), world.driver.wmeTxParams.end());
-    return ERROR_SUCCESS;
+    return GetFixedValue(world.driver.wmeTxParams, reply);
 }
 
 /* Only the whole table is accepted. */
 uint32_t SetWmeTxParams(World &world, const DriverRequest &request)
 {
-    if (request.dataLength != world.driver.wmeTxParams.size())
-        return ERROR_INVALID_PARAMETER;
-    std::copy(request.data, request.data + request.dataLength, world.driver.wmeTxParams.begin());
-    return ERROR_SUCCESS;
+    return SetFixedValue(world.driver.wmeTxParams, request);
 }
 
 /* Parameter {TID, reserved}; the reply is {TID, retry limit}. */
