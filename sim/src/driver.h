@@ -108,7 +108,6 @@ uint32_t GetTidRetryLimit(World &world, const DriverRequest &request, Bytes &rep
 uint32_t SetTidRetryLimit(World &world, const DriverRequest &request);
 
 /* ---- Handlers (driver_link.cpp) ---- */
-const uint32_t kRssiCommandCode = 0xFFE4149Fu;
 uint32_t GetP2pInterface(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t RssiCommand(World &world, const DriverRequest &request, Bytes &reply);
 

@@ -22,7 +22,7 @@ static const std::vector<DriverCommand> kDriverCommands = {
     {0x0E050105u, StartDiscoveryCommand},
     {0x0E050106u, DeviceListCommand},
     {0x0E050112u, CancelDiscoveryCommand},
-    {kRssiCommandCode, RssiCommand},
+    {0xFFE4149Fu, RssiCommand},
 };
 
 const DriverVariable *FindDriverVariable(const std::string &name)
