@@ -14,12 +14,13 @@ static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceAddress = {WIFI_DIRECT_PROPE
 static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceGuid = {WIFI_DIRECT_PROPERTY_SET, 3};
 
 /* Reads a property of exactly `size` bytes.  A property of any other size
- * does not fill the buffer as the caller means it and counts as unreadable. */
+ * does not fill the buffer as the caller means it and counts as unreadable;
+ * a platform that leaves the required size unwritten is taken at its word. */
 static BOOL ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKEY *key,
                          void *buffer, DWORD size)
 {
     DEVPROPTYPE type;
-    DWORD required = 0;
+    DWORD required = size;
     if (!SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required, 0))
         return FALSE;
     if (required != size) {
