@@ -199,6 +199,20 @@ ZYMSIM_API void zymsim_get_wme_tx_params(uint8_t table[24]);
 ZYMSIM_API int zymsim_get_tid_retry_limit(uint32_t tid);
 ZYMSIM_API void zymsim_set_tid_retry_limit(uint32_t tid, uint8_t limit);
 
+/* ---- Immediate responder -------------------------------------------------- */
+
+/* Answers one WlanIhvControl request in place: `buffer` holds the request's
+ * `size` bytes and receives the reply; the responder stores the byte count
+ * returned and gives the Windows error code. */
+typedef uint32_t (*ZymSimResponder)(void *context, uint32_t type, uint8_t *buffer, uint32_t size,
+                                    uint32_t *bytesReturned);
+
+/* While a responder is set, WlanIhvControl hands every request straight to it:
+ * no client check, trace, faults, driver model or simulator lock.  For
+ * measuring what the caller's side of a request costs.  NULL restores the
+ * normal path, as does zymsim_reset.  Set it while no request is in flight. */
+ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 
 #include "driver.h"
 #include "ledger.h"
+#include "responder.h"
 #include "wlan_service.h"
 #include "world.h"
 
@@ -39,6 +40,7 @@ void zymsim::SetLastErrorText(const std::string &text)
 
 void zymsim_reset(void)
 {
+    ClearResponder();
     ClearNotifications();
     ResetNotificationsDelivered();
     {

@@ -1,9 +1,11 @@
 /* WlanIhvControl: driver requests to the driver model, service requests to
  * the service extension, each with the armed faults applied, and every
- * exchange recorded in the trace. */
+ * exchange recorded in the trace; or, while one is set, straight to the
+ * immediate responder. */
 #include "driver.h"
 #include "faults.h"
 #include "guid.h"
+#include "responder.h"
 #include "service.h"
 #include "wlan_service.h"
 
@@ -64,6 +66,10 @@ ZYMSIM_ENTRY DWORD WINAPI WlanIhvControl(HANDLE hClientHandle, const GUID *pInte
                                          PVOID pInBuffer, DWORD dwOutBufferSize, PVOID pOutBuffer,
                                          PDWORD pdwBytesReturned)
 {
+    DWORD answered;
+    if (AnswerAtOnce((DWORD)Type, dwInBufferSize, pInBuffer, dwOutBufferSize, pOutBuffer,
+                     pdwBytesReturned, &answered))
+        return answered;
     TraceRecord record;
     record.type = (uint32_t)Type;
     if (pInBuffer) {

@@ -202,3 +202,32 @@ TEST_F(WlanTest, FaultModes)
     EXPECT_EQ(Exchange(write), 50u);
     EXPECT_EQ(zymsim_faults_fired(), 3u);
 }
+
+static uint32_t AnswerVersionRequest(void *context, uint32_t type, uint8_t *buffer, uint32_t size,
+                                     uint32_t *bytesReturned)
+{
+    ++*static_cast<int *>(context);
+    buffer[16] = '!';
+    *bytesReturned = 17;
+    return type == 1 && size == 16 + 64 ? 0u : 87u;
+}
+
+TEST_F(WlanTest, ResponderAnswersInsteadOfTheDriverUntilReset)
+{
+    int calls = 0;
+    zymsim_set_responder(AnswerVersionRequest, &calls);
+    Bytes request = VariableGet("ver", 64);
+    DWORD returned = 0;
+    EXPECT_EQ(Exchange(request, &returned), 0u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(returned, 17u);
+    EXPECT_EQ(request[16], '!');
+    EXPECT_EQ(zymsim_trace_count(), 0u);
+
+    zymsim_reset();
+    request = VariableGet("ver", 64);
+    EXPECT_EQ(Exchange(request, &returned), 0u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(returned, 16 + std::strlen(kVersion));
+    EXPECT_EQ(zymsim_trace_count(), 1u);
+}
