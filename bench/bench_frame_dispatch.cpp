@@ -8,9 +8,16 @@
 
 #include "core/library.h"
 #include "events/notification.h"
-#include "zymsim.h"
+#include "support.h"
 
 namespace {
+
+using zymbench::Allocations;
+using zymbench::CountAllocations;
+using zymbench::FixedIterations;
+
+const uint32_t kFramePrefix = 40;
+const uint32_t kFrameLength = 64;
 
 volatile uint32_t g_sink;
 
@@ -19,14 +26,14 @@ void ZYMWLAN_CALL CountFrame(void *context, const ZymWlanFrameRxInfo *info)
     g_sink = g_sink + info->frameLength + (uint32_t)(uintptr_t)context;
 }
 
-/* A notification of event 72 with a 64-byte frame after the 40-byte prefix. */
+/* A notification of event 72 carrying a 64-byte frame. */
 std::vector<uint8_t> FrameNotificationData()
 {
-    const uint32_t dataLength = 40 + 64;
+    const uint32_t dataLength = kFramePrefix + kFrameLength;
     std::vector<uint8_t> data(kEventMessageOffset + dataLength, 0xA5);
     uint8_t *header = data.data() + kNotificationPrefixSize;
     std::memset(header, 0, kEventHeaderSize);
-    header[7] = 72;
+    header[7] = kEventFrameReceived;
     header[20] = (uint8_t)(dataLength >> 24);
     header[21] = (uint8_t)(dataLength >> 16);
     header[22] = (uint8_t)(dataLength >> 8);
@@ -34,10 +41,11 @@ std::vector<uint8_t> FrameNotificationData()
     return data;
 }
 
+/* A handle with a frame callback, bound to its context as ZymWlanOpen binds it. */
 struct DispatchFixture {
     DispatchFixture() : data(FrameNotificationData())
     {
-        ZymWlanInitialize(1, nullptr);
+        ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr);
         std::memset(&context, 0, sizeof context);
         std::memset(&handle, 0, sizeof handle);
         context.interfaceGuid.Data1 = 0x12345678;
@@ -60,28 +68,31 @@ struct DispatchFixture {
 void BM_FrameDispatch(benchmark::State &state)
 {
     DispatchFixture f;
-    uint64_t allocationsBefore = zymsim_heap_allocations();
+    uint64_t before = Allocations();
     for (auto _ : state)
         OnWlanNotification(&f.notification, &f.context);
-    state.counters["heap_allocs_per_event"] = benchmark::Counter(
-        (double)(zymsim_heap_allocations() - allocationsBefore) / (double)state.iterations());
+    CountAllocations(state, "allocs_per_event", before);
 }
-BENCHMARK(BM_FrameDispatch);
+BENCHMARK(BM_FrameDispatch)->Apply(FixedIterations);
+
+__attribute__((noinline)) void DispatchBaseline(const WLAN_NOTIFICATION_DATA *notification,
+                                                ZymWlanFrameRxCallback callback, void *context)
+{
+    LockLibrary();
+    const uint8_t *header = (const uint8_t *)notification->pData + kNotificationPrefixSize;
+    ZymWlanFrameRxInfo info = {header + 24, 1, 16, header + kEventHeaderSize + kFramePrefix,
+                               notification->dwDataSize - kEventMessageOffset - kFramePrefix};
+    callback(context, &info);
+    UnlockLibrary();
+}
 
 void BM_FrameDispatchBaseline(benchmark::State &state)
 {
     DispatchFixture f;
-    ZymWlanFrameRxCallback volatile callback = CountFrame;
-    for (auto _ : state) {
-        LockLibrary();
-        const uint8_t *data = (const uint8_t *)f.notification.pData + kEventMessageOffset;
-        ZymWlanFrameRxInfo info = {data - kEventHeaderSize + 24, 1, 16, data + 40,
-                                   f.notification.dwDataSize - kEventMessageOffset - 40};
-        callback(nullptr, &info);
-        UnlockLibrary();
-    }
+    for (auto _ : state)
+        DispatchBaseline(&f.notification, f.handle.frameRxCallback, f.handle.frameRxContext);
 }
-BENCHMARK(BM_FrameDispatchBaseline);
+BENCHMARK(BM_FrameDispatchBaseline)->Apply(FixedIterations);
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 /* Event 72 reaches the application's frame callback without a copy and
  * without heap memory: the record lives on this stack and points into the
  * notification data. */
-#include <string.h>
-
 #include "events/frame_rx.h"
 
 struct FrameEventRow {
@@ -11,40 +9,53 @@ struct FrameEventRow {
     uint32_t frameOffset;
 };
 
-static const FrameEventRow kFrameEventTable[] = {
+static constexpr FrameEventRow kFrameEventTable[] = {
     {61, 32, 4}, {62, 32, 10}, {7, 4, 6}, {9, 4, 6}, {72, 16, 40}, {71, 2, 52},
 };
+
+static constexpr const FrameEventRow *FindFrameEventRow(uint32_t eventCode)
+{
+    for (const FrameEventRow &row : kFrameEventTable) {
+        if (row.eventCode == eventCode)
+            return &row;
+    }
+    return nullptr;
+}
+
+static void LocateFrame(const FrameEventRow &row, const uint8_t *data, uint32_t dataLength,
+                        FrameLookup *out)
+{
+    out->frameKind = row.frameKind;
+    if (dataLength > row.frameOffset) {
+        out->frame = data + row.frameOffset;
+        out->frameLength = dataLength - row.frameOffset;
+    } else {
+        out->frame = nullptr;
+        out->frameLength = 0;
+    }
+}
 
 int LookupFrameEvent(uint32_t eventCode, const uint8_t *data, uint32_t dataLength,
                      FrameLookup *out)
 {
-    for (const FrameEventRow &row : kFrameEventTable) {
-        if (row.eventCode != eventCode)
-            continue;
-        out->frameKind = row.frameKind;
-        if (dataLength > row.frameOffset) {
-            out->frame = data + row.frameOffset;
-            out->frameLength = dataLength - row.frameOffset;
-        } else {
-            out->frame = nullptr;
-            out->frameLength = 0;
-        }
-        return 1;
-    }
-    return 0;
+    const FrameEventRow *row = FindFrameEventRow(eventCode);
+    if (!row)
+        return 0;
+    LocateFrame(*row, data, dataLength, out);
+    return 1;
 }
+
+/* Only event 72 is delivered, so its row is looked up once, when the library
+ * is compiled. */
+static constexpr const FrameEventRow *kFrameReceivedRow = FindFrameEventRow(kEventFrameReceived);
+static_assert(kFrameReceivedRow->eventCode == kEventFrameReceived, "event 72 has a row");
 
 int BuildFrameRxInfo(const DriverEvent *event, ZymWlanFrameRxInfo *info)
 {
-    memset(info, 0, sizeof *info);
     FrameLookup lookup;
-    if (!LookupFrameEvent(event->eventCode, event->data, event->dataLength, &lookup))
-        return 0;
-    info->address = event->address;
-    info->valid = 1;
-    info->frameKind = lookup.frameKind;
-    info->frame = lookup.frame;
-    info->frameLength = lookup.frameLength;
+    LocateFrame(*kFrameReceivedRow, event->data, event->dataLength, &lookup);
+    *info = ZymWlanFrameRxInfo{event->address, 1, lookup.frameKind, lookup.frame,
+                               lookup.frameLength};
     return 1;
 }
 

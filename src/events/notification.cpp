@@ -28,13 +28,12 @@ void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callb
 
 int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverEvent *event)
 {
-    memset(event, 0, sizeof *event);
-    if (dataSize < kEventMessageOffset)
+    if (dataSize < kEventMessageOffset) {
+        *event = DriverEvent{};
         return 0;
-    event->eventCode = LoadBe32(message + 4);
-    event->dataLength = LoadBe32(message + 20);
-    event->address = message + 24;
-    event->data = message + kEventHeaderSize;
+    }
+    *event = DriverEvent{LoadBe32(message + 4), message + kEventHeaderSize, LoadBe32(message + 20),
+                         message + 24};
     return event->dataLength <= dataSize - kEventMessageOffset;
 }
 
