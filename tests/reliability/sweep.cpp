@@ -30,9 +30,9 @@ static bool Attempt(const SweepCase &c, bool wlan, uint32_t nth)
 
     Arm(wlan, nth);
     ZymWlanStatus status = c.act(handle);
-    zymsim_drain();
     bool fired = zymsim_alloc_fault_fired() != 0;
     Arm(wlan, 0);
+    zymsim_drain();
 
     const char *kind = wlan ? "WLAN" : "heap";
     c.verify(handle, status, fired);

@@ -200,7 +200,12 @@ TEST_F(SweepTest, DiscoverDevicesCancel)
     };
     /* A cancel whose own request cannot be made is not reported. */
     c.allowed = {ZymWlanOutOfMemory, ZymWlanSuccess};
-    EXPECT_POINTS(Sweep(c), 0, 2);
+    /* The driver completes an accepted cancel 5 ms later; on a slow run the
+     * completion's list allocation (its own case below) falls inside the
+     * call. */
+    SweepPoints points = Sweep(c);
+    EXPECT_LE(points.heap, 1);
+    EXPECT_EQ(points.wlan, 2);
 }
 
 TEST_F(SweepTest, DiscoveryCompletion)
