@@ -3,6 +3,7 @@
  * path (heap points are -1 where the heap is the real one). */
 #include <atomic>
 
+#include "retry_sweeps.h"
 #include "sweep.h"
 
 using namespace zymtest;
@@ -239,6 +240,49 @@ TEST_F(SweepTest, RegisterForFrameRxNotifications)
     };
     c.allowed = {ZymWlanServiceError};
     EXPECT_POINTS(Sweep(c), 0, 2);
+}
+
+}  // namespace
+
+namespace {
+
+const uint8_t kConnectedPeer[6] = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
+
+TEST_F(SweepTest, GetRssi)
+{
+    static int32_t rssi;
+    SweepCase c;
+    c.name = "ZymWlanGetRssi";
+    c.act = [](ZymWlanHandle *handle) {
+        rssi = 12345;
+        return ZymWlanGetRssi(handle, kConnectedPeer, &rssi);
+    };
+    c.verify = [](ZymWlanHandle *, ZymWlanStatus status, bool) {
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(rssi, 12345);
+        }
+    };
+    c.allowed = {ZymWlanOutOfMemory, ZymWlanUnavailable};
+    EXPECT_POINTS(Sweep(c), 1, 2);
+}
+
+TEST_F(SweepTest, GetRssiOverALongAdapterList)
+{
+    SweepCase c;
+    c.name = "ZymWlanGetRssi, adapter list read twice";
+    c.arrange = [](ZymWlanHandle *) { zymsim_set_adapter_list_padding(20000, 0); };
+    c.act = [](ZymWlanHandle *handle) {
+        int32_t rssi = 0;
+        return ZymWlanGetRssi(handle, kConnectedPeer, &rssi);
+    };
+    c.allowed = {ZymWlanOutOfMemory, ZymWlanUnavailable};
+    EXPECT_POINTS(Sweep(c), 2, 2);
+}
+
+/* The scenario's "ampdumac" of 0 selects the TID backend. */
+TEST_F(SweepTest, RetryExportsWithTheTidBackend)
+{
+    SweepRetryExports({2, 2, 2, 2});
 }
 
 }  // namespace
