@@ -1,0 +1,43 @@
+/* The peer IE list: the service's IE info reply, the caller's filters, and
+ * the peer's discovered device record when the given device list holds it. */
+#ifndef ZYMWLAN_IE_IE_LIST_H
+#define ZYMWLAN_IE_IE_LIST_H
+
+#include <stdint.h>
+
+#include "zymwlanapi.h"
+
+enum : uint32_t {
+    kIeReplyHeaderSize = 16u,
+    kIeReplyRecordsLengthOffset = 8u,
+    kIeRecordHeaderSize = 14u,
+    kDeviceBlockElementId = 1u,
+    kPeerInDeviceList = 0x1u
+};
+
+struct ZymWlanIeInfoList {
+    uint32_t flags;
+    uint8_t *reply;
+    const uint8_t *firstRecord;
+    uint32_t totalBytes;
+    ZymWlanIeFilter filters[ZYMWLAN_MAX_IE_FILTERS];
+    uint32_t filterCount;
+    ZymWlanDiscoveredDevice deviceEntry;
+    const uint8_t *currentRecord;
+    uint32_t bytesRemaining;
+    uint32_t currentIndex;
+    ZymWlanIeFilter workingFilters[ZYMWLAN_MAX_IE_FILTERS];
+    uint32_t workingFilterCount;
+};
+
+void RewindIeList(ZymWlanIeInfoList *list);
+
+/* Produces an entry when a working filter takes (id, mask); returns 1 then,
+ * and the filter loses the bits of mask. */
+int MatchFilter(ZymWlanIeInfoList *list, uint32_t id, uint32_t mask, const uint8_t *data,
+                uint32_t length, ZymWlanIeEntry *entry);
+
+/* The next entry after the cursor, or ZymWlanBufferTooSmall at the end. */
+ZymWlanStatus NextIeEntry(ZymWlanIeInfoList *list, ZymWlanIeEntry *entry);
+
+#endif
