@@ -181,6 +181,29 @@ ZYMSIM_API void zymsim_set_device_list_reply(const void *reply, uint32_t length)
  * brought into (1) or out of (0) range, so that the read sees another list.
  * 0, or -1 when no peer has this address. */
 ZYMSIM_API int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange);
+/* ---- Peer IEs and vendor IEs --------------------------------------------- */
+
+/* After each of the next `times` IE probes the peer's IE data grow by `bytes`
+ * bytes, so that the fetch which follows finds its buffer too small. */
+ZYMSIM_API void zymsim_grow_ie_data(uint32_t bytes, uint32_t times);
+/* The next IE fetch that succeeds reports a reply length `extra` bytes
+ * larger than the length it was offered. */
+ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
+/* Until reset (or a call with data NULL), every IE request, for any peer, is
+ * answered with these `length` bytes of reply data.  The bytes are copied. */
+ZYMSIM_API void zymsim_set_ie_reply(const void *data, uint32_t length);
+
+typedef struct ZymSimVendorIe {
+    uint32_t packetFlags;   /* as written: class 1 in bits 0-5, class 2 in bits 12-20 */
+    uint8_t oui[3];
+    uint8_t dataLength;
+    uint8_t data[252];
+} ZymSimVendorIe;
+
+/* The vendor IEs that the driver has in force, in the order they were added. */
+ZYMSIM_API uint32_t zymsim_vendor_ie_count(void);
+/* 0 and *out filled, or -1 for an index past the end. */
+ZYMSIM_API int zymsim_vendor_ie_get(uint32_t index, ZymSimVendorIe *out);
 
 /* ---- Link: device nodes, network adapters, retry state ------------------- */
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 
 #include "sim_link.h"
 
@@ -113,6 +114,29 @@ std::string FormatAddress(const uint8_t *address)
     std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", address[0], address[1],
                   address[2], address[3], address[4], address[5]);
     return text;
+}
+
+std::string FormatOui(const uint8_t *oui)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x", oui[0], oui[1], oui[2]);
+    return text;
+}
+
+bool ParseNumber(const std::string &text, uint32_t &out)
+{
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return false;
+    try {
+        size_t used = 0;
+        unsigned long long v = std::stoull(text, &used, 0);
+        if (used != text.size() || v > 0xFFFFFFFFull)
+            return false;
+        out = (uint32_t)v;
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 static int HexDigit(char c)

@@ -53,6 +53,8 @@ class Session {
 /* Text helpers. */
 std::string EscapeText(const uint8_t *text, size_t maxLength);  /* stops at NUL */
 std::string FormatAddress(const uint8_t *address);
+std::string FormatOui(const uint8_t *oui);                      /* xx:xx:xx */
+bool ParseNumber(const std::string &text, uint32_t &out);       /* decimal or 0x hex */
 bool ParseAddress(const std::string &text, uint8_t out[6]);
 std::string Hex(const uint8_t *data, size_t size);
 bool ParseHex(const std::string &text, std::vector<uint8_t> &out);
@@ -95,6 +97,8 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run);
 void AddPeersCommand(CLI::App &app, Options &options, Command &run);
 void AddRssiCommand(CLI::App &app, Options &options, Command &run);
 void AddRetryCommand(CLI::App &app, Options &options, Command &run);
+void AddIesCommand(CLI::App &app, Options &options, Command &run);
+void AddVendorIeCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli
 

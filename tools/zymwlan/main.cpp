@@ -25,6 +25,8 @@ int main(int argc, char **argv)
     cli::AddPeersCommand(app, options, run);
     cli::AddRssiCommand(app, options, run);
     cli::AddRetryCommand(app, options, run);
+    cli::AddIesCommand(app, options, run);
+    cli::AddVendorIeCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

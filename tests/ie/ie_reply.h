@@ -1,0 +1,84 @@
+/* IE info replies written out byte by byte, for canned service answers. */
+#ifndef IE_REPLY_H
+#define IE_REPLY_H
+
+#include "zymtest.h"
+
+namespace ietest {
+
+using zymtest::Bytes;
+
+inline void PutLe32(Bytes &out, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)(v >> (8 * i)));
+}
+
+/* One IE record: 14-byte header, data at offset 14, padded to 4 bytes. */
+inline Bytes Record(uint8_t id, uint16_t mask, const Bytes &data)
+{
+    Bytes out;
+    uint32_t length = (uint32_t)(14 + data.size() + 3) & ~3u;
+    PutLe32(out, length);
+    out.push_back((uint8_t)mask);
+    out.push_back((uint8_t)(mask >> 8));
+    out.push_back(id);
+    out.push_back(0);
+    PutLe32(out, (uint32_t)data.size());
+    out.push_back(14);
+    out.push_back(0);
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize(length, 0);
+    return out;
+}
+
+/* A record header with every field given, and `tail` bytes after it. */
+inline Bytes RawRecord(uint32_t length, uint16_t mask, uint8_t id, uint32_t dataLength,
+                       uint8_t dataOffset, size_t tail)
+{
+    Bytes out;
+    PutLe32(out, length);
+    out.push_back((uint8_t)mask);
+    out.push_back((uint8_t)(mask >> 8));
+    out.push_back(id);
+    out.push_back(0);
+    PutLe32(out, dataLength);
+    out.push_back(dataOffset);
+    out.push_back(0);
+    out.resize(out.size() + tail, 0xEE);
+    return out;
+}
+
+/* The reply data: 16-byte header with recordsLength at offset 8, then the
+ * records.  recordsLength defaults to the records' size. */
+inline Bytes Reply(const std::vector<Bytes> &records, int64_t recordsLength = -1)
+{
+    Bytes body;
+    for (const Bytes &r : records)
+        body.insert(body.end(), r.begin(), r.end());
+    Bytes out = {0x01, 0x00, 0x00, 0x00, 0x5A, 0x5A, 0x5A, 0x5A};
+    PutLe32(out, recordsLength < 0 ? (uint32_t)body.size() : (uint32_t)recordsLength);
+    PutLe32(out, (uint32_t)records.size());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+inline void SetReply(const Bytes &reply)
+{
+    zymsim_set_ie_reply(reply.data(), (uint32_t)reply.size());
+}
+
+/* Service control exchanges (type 0) of the trace. */
+inline std::vector<zymtest::Exchange> ServiceExchanges()
+{
+    std::vector<zymtest::Exchange> out;
+    for (zymtest::Exchange &e : zymtest::Trace()) {
+        if (e.type == 0)
+            out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace ietest
+
+#endif

@@ -1,0 +1,215 @@
+/* zymwlan ies: the IEs that the adapter holds for one peer. */
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "cli.h"
+
+namespace cli {
+
+namespace {
+
+struct IesOptions {
+    std::string peer;
+    std::vector<std::string> filters;
+    bool discover = false;
+    unsigned timeoutMs = 10000;
+};
+
+/* Without --filter: every frame bit of the device record blocks (id 1) and
+ * of the vendor-specific IEs (id 221). */
+const ZymWlanIeFilter kDefaultFilters[] = {{1, 0xFFFFFFFFu}, {221, 0xFFFFFFFFu}};
+const uint32_t kVendorSpecificId = 221;
+
+bool ParseFilter(const std::string &text, ZymWlanIeFilter &out)
+{
+    size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    return ParseNumber(text.substr(0, colon), out.elementId) && out.elementId <= 255 &&
+           ParseNumber(text.substr(colon + 1), out.frameMask);
+}
+
+struct DiscoveryWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    ZymWlanStatus status = ZymWlanSuccess;
+};
+
+void ZYMWLAN_CALL OnDiscoveryDone(void *context, const ZymWlanDiscoverCompletion *completion)
+{
+    DiscoveryWait *wait = static_cast<DiscoveryWait *>(context);
+    std::lock_guard<std::mutex> lock(wait->mutex);
+    wait->finished = true;
+    wait->status = completion->status;
+    wait->done.notify_all();
+}
+
+/* Runs a discovery for the peer and waits for its completion.  The wait
+ * record outlives the call: a completion may still arrive after a timeout. */
+int RunDiscovery(ZymWlanHandle *handle, const uint8_t *peer, unsigned timeoutMs)
+{
+    static DiscoveryWait wait;
+    ZymWlanDiscoverParams params = {};
+    params.size = sizeof params;
+    params.peerAddress = peer;
+    params.discoveryCallback = OnDiscoveryDone;
+    params.discoveryContext = &wait;
+    ZymWlanStatus status = ZymWlanDiscoverDevices(handle, &params);
+    if (status != ZymWlanSuccess)
+        return ReportStatus("ZymWlanDiscoverDevices", status);
+    InstallInterruptHandler();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> lock(wait.mutex);
+    while (!wait.finished) {
+        if (Interrupted() || std::chrono::steady_clock::now() >= deadline) {
+            lock.unlock();
+            ZymWlanDiscoverDevicesCancel(handle);
+            lock.lock();
+            wait.done.wait_for(lock, std::chrono::seconds(2), [&] { return wait.finished; });
+            if (!wait.finished)
+                return ReportError("the discovery did not complete", kExitTimeout);
+            return ReportError(Interrupted() ? "interrupted" : "the discovery timed out",
+                               kExitTimeout);
+        }
+        wait.done.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    return kExitOk;
+}
+
+struct Entry {
+    uint32_t elementId;
+    uint32_t frameMask;
+    std::vector<uint8_t> data;
+};
+
+void PrintText(const std::string &peer, const std::vector<Entry> &entries)
+{
+    std::cout << "peer " << peer << ": " << entries.size()
+              << (entries.size() == 1 ? " entry\n" : " entries\n");
+    for (size_t i = 0; i < entries.size(); i++) {
+        const Entry &e = entries[i];
+        char head[80];
+        std::snprintf(head, sizeof head, "  [%zu] id %u frames 0x%04x length %zu", i, e.elementId,
+                      e.frameMask, e.data.size());
+        std::cout << head;
+        if (e.elementId == kVendorSpecificId && e.data.size() >= 3) {
+            std::cout << " oui " << FormatOui(e.data.data()) << " data " << Hex(e.data.data() + 3, e.data.size() - 3);
+        } else {
+            std::cout << " data " << Hex(e.data.data(), e.data.size());
+        }
+        std::cout << "\n";
+    }
+}
+
+void PrintJson(const std::string &peer, const std::vector<Entry> &entries)
+{
+    std::cout << "{\"peer\": " << JsonString(peer) << ", \"entries\": [";
+    for (size_t i = 0; i < entries.size(); i++) {
+        const Entry &e = entries[i];
+        std::cout << (i ? ", " : "") << "{\"index\": " << i << ", \"elementId\": " << e.elementId
+                  << ", \"frameMask\": " << e.frameMask << ", \"length\": " << e.data.size()
+                  << ", \"data\": " << JsonString(Hex(e.data.data(), e.data.size()));
+        if (e.elementId == kVendorSpecificId && e.data.size() >= 3) {
+            std::cout << ", \"oui\": " << JsonString(FormatOui(e.data.data()))
+                      << ", \"vendorData\": " << JsonString(Hex(e.data.data() + 3, e.data.size() - 3));
+        }
+        std::cout << "}";
+    }
+    std::cout << "]}\n";
+}
+
+/* Copies every entry out of the list. */
+ZymWlanStatus ReadEntries(ZymWlanIeInfoList *list, std::vector<Entry> &out)
+{
+    for (uint32_t index = 0;; index++) {
+        ZymWlanIeEntry entry = {};
+        entry.size = sizeof entry;
+        ZymWlanStatus status = ZymWlanGetIeInfoListEnum(list, &entry, index);
+        if (status == ZymWlanBufferTooSmall)
+            return ZymWlanSuccess;
+        if (status != ZymWlanSuccess)
+            return status;
+        out.push_back({entry.elementId, entry.frameMask,
+                       std::vector<uint8_t>(entry.data, entry.data + entry.dataLength)});
+    }
+}
+
+int RunIes(const Options &options, const IesOptions &ies)
+{
+    uint8_t peer[6];
+    if (!ParseAddress(ies.peer, peer))
+        return ReportError("bad peer address '" + ies.peer + "' (want 02:11:22:33:44:55)", kExitUsage);
+    std::vector<ZymWlanIeFilter> filters;
+    for (const std::string &text : ies.filters) {
+        ZymWlanIeFilter filter;
+        if (!ParseFilter(text, filter))
+            return ReportError("bad filter '" + text + "' (want ID:MASK, ID 0-255, e.g. 221:0x3)",
+                               kExitUsage);
+        filters.push_back(filter);
+    }
+    if (filters.size() > ZYMWLAN_MAX_IE_FILTERS)
+        return ReportError("at most 16 filters take part", kExitUsage);
+    if (filters.empty())
+        filters.assign(std::begin(kDefaultFilters), std::end(kDefaultFilters));
+
+    Session session;
+    if (int code = session.Open(options))
+        return code;
+    ZymWlanDiscoveredDeviceList *devices = nullptr;
+    if (ies.discover) {
+        if (int code = RunDiscovery(session.handle(), peer, ies.timeoutMs))
+            return code;
+        ZymWlanStatus status = ZymWlanCreateDiscoveredDeviceList(session.handle(), 0, &devices);
+        if (status != ZymWlanSuccess)
+            return ReportStatus("ZymWlanCreateDiscoveredDeviceList", status);
+    }
+
+    ZymWlanIeListParams params = {};
+    params.size = sizeof params;
+    params.filters = filters.data();
+    params.filterCount = (uint32_t)filters.size();
+    params.peerAddress = peer;
+    params.deviceList = devices;
+    ZymWlanIeInfoList *list = nullptr;
+    ZymWlanStatus status = ZymWlanCreateIeInfoList(session.handle(), &params, &list);
+    std::vector<Entry> entries;
+    if (status == ZymWlanSuccess) {
+        status = ReadEntries(list, entries);
+        ZymWlanDestroyIeInfoList(list);
+    }
+    if (devices)
+        ZymWlanDestroyDiscoveredDeviceList(devices);
+    if (status != ZymWlanSuccess)
+        return ReportStatus("reading the IEs of " + ies.peer, status);
+    std::string address = FormatAddress(peer);
+    if (options.json)
+        PrintJson(address, entries);
+    else
+        PrintText(address, entries);
+    return kExitOk;
+}
+
+}  // namespace
+
+void AddIesCommand(CLI::App &app, Options &options, Command &run)
+{
+    auto ies = std::make_shared<IesOptions>();
+    CLI::App *cmd = app.add_subcommand("ies", "Show the IEs that the adapter holds for a peer");
+    cmd->add_option("PEER", ies->peer, "The peer's device address, 02:11:22:33:44:55")->required();
+    cmd->add_option("--filter", ies->filters,
+                    "ID:MASK: element id and frame-kind bits wanted (repeatable, up to 16;\n"
+                    "default 1:0xffffffff and 221:0xffffffff)");
+    cmd->add_flag("--discover", ies->discover,
+                  "Run a discovery first, so that the peer's device record blocks come first");
+    cmd->add_option("--timeout", ies->timeoutMs, "Discovery timeout in ms (default 10000)");
+    cmd->footer("Example:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"
+                "  zymwlan ies 02:11:22:33:44:55 --discover --json");
+    cmd->callback([&options, &run, ies] { run = [&options, ies] { return RunIes(options, *ies); }; });
+}
+
+}  // namespace cli
