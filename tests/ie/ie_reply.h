@@ -63,9 +63,11 @@ inline Bytes Reply(const std::vector<Bytes> &records, int64_t recordsLength = -1
     return out;
 }
 
+/* An empty reply still needs a pointer: null would clear the canned reply. */
 inline void SetReply(const Bytes &reply)
 {
-    zymsim_set_ie_reply(reply.data(), (uint32_t)reply.size());
+    static const uint8_t none = 0;
+    zymsim_set_ie_reply(reply.empty() ? &none : reply.data(), (uint32_t)reply.size());
 }
 
 /* Service control exchanges (type 0) of the trace. */

@@ -43,14 +43,16 @@ class IeListTest : public HandleTest {
         HandleTest::TearDown();
     }
 
+    /* The filters stay in the fixture until the next call. */
     ZymWlanIeListParams Params(const std::vector<ZymWlanIeFilter> &filters,
                                ZymWlanDiscoveredDeviceList *deviceList = nullptr,
                                const uint8_t *peer = kPeer)
     {
+        filterStorage = filters;
         ZymWlanIeListParams params = {};
         params.size = sizeof params;
-        params.filters = filters.empty() ? nullptr : filters.data();
-        params.filterCount = (uint32_t)filters.size();
+        params.filters = filterStorage.empty() ? nullptr : filterStorage.data();
+        params.filterCount = (uint32_t)filterStorage.size();
         params.peerAddress = peer;
         params.deviceList = deviceList;
         return params;
@@ -90,6 +92,7 @@ class IeListTest : public HandleTest {
     }
 
     std::vector<ZymWlanIeInfoList *> lists;
+    std::vector<ZymWlanIeFilter> filterStorage;
 };
 
 TEST_F(IeListTest, ServiceRequestsAreSentToTheByte)
@@ -297,6 +300,7 @@ TEST_F(IeListTest, ServiceErrorsTravelInTheLastErrorValue)
                           {50, ZymWlanNotSupported}, {5, ZymWlanFailure},
                           {31, ZymWlanFailure},      {87, ZymWlanFailure}};
     SetReply(Reply({Record(221, 1, {1})}));
+    uint32_t heapBefore = zymsim_heap_outstanding();
     for (uint32_t stage : {0u, 1u}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(stage ? "fetch " : "probe ") + std::to_string(c.error));
@@ -310,7 +314,7 @@ TEST_F(IeListTest, ServiceErrorsTravelInTheLastErrorValue)
             EXPECT_EQ(status, c.status);
             EXPECT_EQ(lastError, c.error);
             EXPECT_EQ(list, nullptr);
-            EXPECT_EQ(zymsim_heap_outstanding(), 0u);
+            EXPECT_EQ(zymsim_heap_outstanding(), heapBefore);
         }
     }
 }

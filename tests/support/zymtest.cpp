@@ -56,7 +56,7 @@ std::string HexDump(const uint8_t *data, size_t size)
 
 ::testing::AssertionResult SameBytes(const Bytes &expected, const uint8_t *actual, size_t size)
 {
-    if (expected.size() == size && std::memcmp(expected.data(), actual, size) == 0)
+    if (expected.size() == size && (size == 0 || std::memcmp(expected.data(), actual, size) == 0))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "expected " << expected.size() << " bytes:" << HexDump(expected.data(), expected.size())
