@@ -1,55 +1,54 @@
-/* The driver's vendor IEs: the "p2p_vndr_ie" value parsed strictly, and the
- * set of IEs in force. */
+/* The driver's vendor IEs: "p2p_vndr_ie" parsed strictly, and the set of
+ * IEs in force.
+ *
+ * Value: an optional "del" block, then an optional "add" block.  Block:
+ * "del\0" or "add\0", u32 item count (at least 1), the items back to back.
+ * Item: u32 packet flags (class 1 in bits 0x37, class 2 in bits 0x1FF000,
+ * never both), element id 0, length (3 + data bytes), OUI, data. */
 #include <algorithm>
 #include <cstring>
 
-#include "ie_model.h"
+#include "driver.h"
 
 namespace zymsim {
 
-namespace {
+static const uint32_t kItemHeaderSize = 9;
+static const uint32_t kBlockHeaderSize = 8;
 
-const uint32_t kClass1Flags = 0x37u;
-const uint32_t kClass2Flags = 0x1FF000u;
-
-uint32_t Le32(const uint8_t *p)
+static bool ValidPacketFlags(uint32_t flags)
 {
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    const uint32_t class1 = 0x37u, class2 = 0x1FF000u;
+    return flags != 0 && ((flags & ~class1) == 0 || (flags & ~class2) == 0);
 }
 
-/* Packet flags name frames of exactly one class. */
-bool ValidPacketFlags(uint32_t flags)
+static bool ParseItem(const uint8_t *value, uint32_t length, uint32_t &pos, VendorIe &ie)
 {
-    if (flags == 0)
-        return false;
-    return (flags & ~kClass1Flags) == 0 || (flags & ~kClass2Flags) == 0;
-}
-
-bool ParseItem(const uint8_t *value, uint32_t length, uint32_t &pos, VendorIe &ie)
-{
-    if (length - pos < 9)
+    if (length - pos < kItemHeaderSize)
         return false;
     const uint8_t *item = value + pos;
     uint32_t ieLength = item[5];
-    if (!ValidPacketFlags(Le32(item)) || item[4] != 0 || ieLength < 3 ||
+    if (!ValidPacketFlags(LoadLe32(item)) || item[4] != 0 || ieLength < 3 ||
         length - pos - 6 < ieLength)
         return false;
-    ie.packetFlags = Le32(item);
+    ie.packetFlags = LoadLe32(item);
     std::memcpy(ie.oui, item + 6, 3);
-    ie.data.assign(item + 9, item + 6 + ieLength);
+    ie.data.assign(item + kItemHeaderSize, item + 6 + ieLength);
     pos += 6 + ieLength;
     return true;
 }
 
-/* One block with the given command text; false when the value does not
- * hold a well-formed one at pos. */
-bool ParseBlock(const uint8_t *value, uint32_t length, uint32_t &pos, const char *command,
-                std::vector<VendorIe> &items)
+static bool StartsBlock(const uint8_t *value, uint32_t length, uint32_t pos, const char *command)
 {
-    if (length - pos < 8 || std::memcmp(value + pos, command, 4) != 0)
+    return length - pos >= 4 && std::memcmp(value + pos, command, 4) == 0;
+}
+
+static bool ParseBlock(const uint8_t *value, uint32_t length, uint32_t &pos,
+                       std::vector<VendorIe> &items)
+{
+    if (length - pos < kBlockHeaderSize)
         return false;
-    uint32_t count = Le32(value + pos + 4);
-    pos += 8;
+    uint32_t count = LoadLe32(value + pos + 4);
+    pos += kBlockHeaderSize;
     if (count == 0)
         return false;
     for (uint32_t i = 0; i < count; i++) {
@@ -60,13 +59,6 @@ bool ParseBlock(const uint8_t *value, uint32_t length, uint32_t &pos, const char
     }
     return true;
 }
-
-bool StartsWith(const uint8_t *value, uint32_t length, uint32_t pos, const char *command)
-{
-    return length - pos >= 4 && std::memcmp(value + pos, command, 4) == 0;
-}
-
-}  // namespace
 
 bool VendorIe::operator==(const VendorIe &o) const
 {
@@ -79,9 +71,9 @@ bool ParseVendorIeValue(const uint8_t *value, uint32_t length, std::vector<Vendo
     deletes.clear();
     adds.clear();
     uint32_t pos = 0;
-    if (StartsWith(value, length, pos, "del") && !ParseBlock(value, length, pos, "del", deletes))
+    if (StartsBlock(value, length, pos, "del") && !ParseBlock(value, length, pos, deletes))
         return false;
-    if (StartsWith(value, length, pos, "add") && !ParseBlock(value, length, pos, "add", adds))
+    if (StartsBlock(value, length, pos, "add") && !ParseBlock(value, length, pos, adds))
         return false;
     return pos == length;
 }
@@ -95,6 +87,16 @@ void ApplyVendorIes(std::vector<VendorIe> &inForce, const std::vector<VendorIe> 
         if (std::find(inForce.begin(), inForce.end(), ie) == inForce.end())
             inForce.push_back(ie);
     }
+}
+
+/* A malformed value changes nothing. */
+uint32_t SetVendorIes(World &world, const DriverRequest &request)
+{
+    std::vector<VendorIe> deletes, adds;
+    if (!ParseVendorIeValue(request.data, request.dataLength, deletes, adds))
+        return ERROR_INVALID_PARAMETER;
+    ApplyVendorIes(world.driver.vendorIes, deletes, adds);
+    return ERROR_SUCCESS;
 }
 
 }  // namespace zymsim
