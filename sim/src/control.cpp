@@ -50,6 +50,7 @@ void zymsim_reset(void)
         world->faultsFired = 0;
         world->trace.clear();
         world->link = LinkTestState();
+        world->ieService = IeServiceControl();
         world->generation++;
         InstallScenario(*world, DefaultScenario());
     }

@@ -15,6 +15,7 @@ static const DriverVariable kDriverVariables[] = {
     {"wme_tx_params", GetWmeTxParams, SetWmeTxParams},
     {"ampdu_retry_limit_tid", GetTidRetryLimit, SetTidRetryLimit},
     {"p2p_if", GetP2pInterface, nullptr},
+    {"p2p_vndr_ie", nullptr, SetVendorIes},
 };
 
 /* {code, handler} */

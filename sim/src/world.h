@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "peer_state.h"
+#include "ie_model.h"
 #include "scenario.h"
 #include "zymsim.h"
 
@@ -28,6 +29,7 @@ struct DriverState {
     DiscoveryRun discovery;
     DeviceListHooks deviceList;
     PeerFrames frames;
+    std::vector<VendorIe> vendorIes;  /* in force, in the order they were added */
 };
 
 enum class FaultTarget { Command, Variable, Service };
@@ -71,6 +73,7 @@ struct World {
     std::map<std::string, uint32_t> apiFaults;
     uint32_t faultsFired = 0;
     std::deque<TraceRecord> trace; /* a deque: records never move */
+    IeServiceControl ieService;
 
     std::map<HDEVINFO, std::unique_ptr<DeviceInfoList>> deviceInfoLists;
     LinkTestState link;
