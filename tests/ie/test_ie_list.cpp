@@ -1,4 +1,4 @@
-#include "ie_reply.h"
+#include "ie_support.h"
 
 #include <cstring>
 
@@ -11,29 +11,6 @@ namespace {
 
 const uint8_t kPeer[6] = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
 
-ZymWlanIeEntry NewEntry()
-{
-    ZymWlanIeEntry entry = {};
-    entry.size = sizeof entry;
-    return entry;
-}
-
-struct Got {
-    uint32_t elementId;
-    uint32_t frameMask;
-    Bytes data;
-    bool operator==(const Got &o) const
-    {
-        return elementId == o.elementId && frameMask == o.frameMask && data == o.data;
-    }
-};
-
-std::ostream &operator<<(std::ostream &os, const Got &g)
-{
-    return os << "{" << g.elementId << ", " << g.frameMask << "," << HexDump(g.data.data(), g.data.size())
-              << "}";
-}
-
 class IeListTest : public HandleTest {
   protected:
     void TearDown() override
@@ -44,26 +21,21 @@ class IeListTest : public HandleTest {
     }
 
     /* The filters stay in the fixture until the next call. */
-    ZymWlanIeListParams Params(const std::vector<ZymWlanIeFilter> &filters,
-                               ZymWlanDiscoveredDeviceList *deviceList = nullptr,
-                               const uint8_t *peer = kPeer)
+    ZymWlanIeListParams Params(const std::vector<ZymWlanIeFilter> &filters)
     {
         filterStorage = filters;
         ZymWlanIeListParams params = {};
         params.size = sizeof params;
         params.filters = filterStorage.empty() ? nullptr : filterStorage.data();
         params.filterCount = (uint32_t)filterStorage.size();
-        params.peerAddress = peer;
-        params.deviceList = deviceList;
+        params.peerAddress = kPeer;
         return params;
     }
 
     /* Creates a list that the fixture destroys; null on failure. */
-    ZymWlanIeInfoList *Create(const std::vector<ZymWlanIeFilter> &filters,
-                              ZymWlanDiscoveredDeviceList *deviceList = nullptr,
-                              const uint8_t *peer = kPeer)
+    ZymWlanIeInfoList *Create(const std::vector<ZymWlanIeFilter> &filters)
     {
-        ZymWlanIeListParams params = Params(filters, deviceList, peer);
+        ZymWlanIeListParams params = Params(filters);
         ZymWlanIeInfoList *list = nullptr;
         ZymWlanStatus status = ZymWlanCreateIeInfoList(handle, &params, &list);
         EXPECT_EQ(status, ZymWlanSuccess);
@@ -71,24 +43,6 @@ class IeListTest : public HandleTest {
             return nullptr;
         lists.push_back(list);
         return list;
-    }
-
-    /* Every entry from index 0 on; reads each entry's data bytes. */
-    static std::vector<Got> All(ZymWlanIeInfoList *list)
-    {
-        std::vector<Got> out;
-        for (uint32_t i = 0; i < 100; i++) {
-            ZymWlanIeEntry entry = NewEntry();
-            ZymWlanStatus status = ZymWlanGetIeInfoListEnum(list, &entry, i);
-            if (status != ZymWlanSuccess) {
-                EXPECT_EQ(status, ZymWlanBufferTooSmall);
-                return out;
-            }
-            out.push_back({entry.elementId, entry.frameMask,
-                           Bytes(entry.data, entry.data + entry.dataLength)});
-        }
-        ADD_FAILURE() << "enumeration did not end";
-        return out;
     }
 
     std::vector<ZymWlanIeInfoList *> lists;
@@ -160,9 +114,9 @@ TEST_F(IeListTest, FiltersTakeRecordsAndSpendTheirBits)
         SetReply(Reply(c.records));
         ZymWlanIeInfoList *list = Create(c.filters);
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(All(list), c.expected);
+        EXPECT_EQ(AllEntries(list), c.expected);
         /* A second pass after the rewind gives the same entries. */
-        EXPECT_EQ(All(list), c.expected);
+        EXPECT_EQ(AllEntries(list), c.expected);
     }
 }
 
@@ -205,7 +159,7 @@ TEST_F(IeListTest, EnumerationChecksItsArguments)
         EXPECT_EQ(entry.size, size);
     }
     /* The refused calls left the list as it was. */
-    EXPECT_EQ(All(list), (std::vector<Got>{{221, 1, {1}}}));
+    EXPECT_EQ(AllEntries(list), (std::vector<Got>{{221, 1, {1}}}));
     EXPECT_EQ(ZymWlanDestroyIeInfoList(nullptr), ZymWlanInvalidParameter);
 }
 
@@ -236,7 +190,7 @@ TEST_F(IeListTest, CreationChecksItsArgumentsBeforeSendingAnything)
     noFilters.filterCount = 0;
     ASSERT_EQ(ZymWlanCreateIeInfoList(handle, &noFilters, &list), ZymWlanSuccess);
     lists.push_back(list);
-    EXPECT_TRUE(All(list).empty());
+    EXPECT_TRUE(AllEntries(list).empty());
 }
 
 TEST_F(IeListTest, ProbeReportingNoDataGivesInvalidState)
@@ -264,7 +218,7 @@ TEST_F(IeListTest, FetchThatFindsMoreDataProbesAgain)
         EXPECT_EQ(Le32(&service[i].request[24]), offered[i]) << i;
         EXPECT_EQ(service[i].result, results[i]) << i;
     }
-    EXPECT_EQ(All(list), (std::vector<Got>{{221, 1, {1}}}));
+    EXPECT_EQ(AllEntries(list), (std::vector<Got>{{221, 1, {1}}}));
 }
 
 TEST_F(IeListTest, ServiceWhoseDataKeepGrowingIsGivenUpOn)
@@ -287,7 +241,7 @@ TEST_F(IeListTest, FetchReportingMoreThanOfferedGivesNoRecords)
     zymsim_overstate_ie_reply(4);
     ZymWlanIeInfoList *list = Create({{221, 1}});
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(All(list).empty());
+    EXPECT_TRUE(AllEntries(list).empty());
 }
 
 TEST_F(IeListTest, ServiceErrorsTravelInTheLastErrorValue)
@@ -328,7 +282,7 @@ TEST_F(IeListTest, ProbeAnsweredWithSizeCodesGoesOnToTheFetch)
         zymsim_fail_service(&fault);
         ZymWlanIeInfoList *list = Create({{221, 1}});
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(All(list).size(), 1u);
+        EXPECT_EQ(AllEntries(list).size(), 1u);
     }
 }
 
@@ -357,11 +311,11 @@ TEST_F(IeListTest, HostileRepliesEndTheWalkCleanly)
         SetReply(c.reply);
         ZymWlanIeInfoList *list = Create({{1, 0xFFFF}, {1, 0xFFFF}, {1, 0xFFFF}});
         ASSERT_NE(list, nullptr);
-        std::vector<Got> got = All(list);
+        std::vector<Got> got = AllEntries(list);
         EXPECT_EQ(got.size(), c.entries);
         for (const Got &g : got)
             EXPECT_EQ(g, (Got{1, 1, {0xA1}}));
-        EXPECT_EQ(All(list).size(), c.entries);
+        EXPECT_EQ(AllEntries(list).size(), c.entries);
     }
 }
 

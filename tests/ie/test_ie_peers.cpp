@@ -1,12 +1,13 @@
 /* IE lists over the scenario's peers: the service's own replies, and the
  * device record blocks of a peer found in a discovered device list. */
-#include "zymtest.h"
+#include "ie_support.h"
 
 #include <cstring>
 
 #include "platform.h"
 
 using namespace zymtest;
+using namespace ietest;
 
 namespace {
 
@@ -24,22 +25,6 @@ const char kPeers[] = R"({"peers": [
    "inRange": false, "block1": "c1", "block2": "c2",
    "ies": [{"elementId": 1, "frameMask": 1, "data": "d1"}]}
 ]})";
-
-struct Got {
-    uint32_t elementId;
-    uint32_t frameMask;
-    Bytes data;
-    bool operator==(const Got &o) const
-    {
-        return elementId == o.elementId && frameMask == o.frameMask && data == o.data;
-    }
-};
-
-std::ostream &operator<<(std::ostream &os, const Got &g)
-{
-    return os << "{" << g.elementId << ", " << g.frameMask << "," << HexDump(g.data.data(), g.data.size())
-              << "}";
-}
 
 class IePeersTest : public HandleTest {
   protected:
@@ -68,17 +53,9 @@ class IePeersTest : public HandleTest {
         params.deviceList = deviceList;
         ZymWlanIeInfoList *list = nullptr;
         EXPECT_EQ(ZymWlanCreateIeInfoList(handle, &params, &list), ZymWlanSuccess);
-        std::vector<Got> out;
         if (!list)
-            return out;
-        for (uint32_t i = 0;; i++) {
-            ZymWlanIeEntry entry = {};
-            entry.size = sizeof entry;
-            if (ZymWlanGetIeInfoListEnum(list, &entry, i) != ZymWlanSuccess)
-                break;
-            out.push_back({entry.elementId, entry.frameMask,
-                           Bytes(entry.data, entry.data + entry.dataLength)});
-        }
+            return {};
+        std::vector<Got> out = AllEntries(list);
         EXPECT_EQ(ZymWlanDestroyIeInfoList(list), ZymWlanSuccess);
         return out;
     }
@@ -159,8 +136,7 @@ TEST_F(IePeersTest, BlockEntriesPointIntoTheDeviceList)
     ZymWlanIeListParams params = {sizeof params, &filter, 1, kPeerA, list};
     ZymWlanIeInfoList *ies = nullptr;
     ASSERT_EQ(ZymWlanCreateIeInfoList(handle, &params, &ies), ZymWlanSuccess);
-    ZymWlanIeEntry entry = {};
-    entry.size = sizeof entry;
+    ZymWlanIeEntry entry = NewEntry();
     ASSERT_EQ(ZymWlanGetIeInfoListEnum(ies, &entry, 1), ZymWlanSuccess);
     EXPECT_EQ(entry.data, device.block2);
     EXPECT_EQ(entry.dataLength, device.block2Length);

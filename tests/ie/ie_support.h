@@ -1,6 +1,7 @@
-/* IE info replies written out byte by byte, for canned service answers. */
-#ifndef IE_REPLY_H
-#define IE_REPLY_H
+/* IE info replies written out byte by byte for canned service answers, and
+ * the entries of a list read back. */
+#ifndef IE_SUPPORT_H
+#define IE_SUPPORT_H
 
 #include "zymtest.h"
 
@@ -78,6 +79,49 @@ inline std::vector<zymtest::Exchange> ServiceExchanges()
         if (e.type == 0)
             out.push_back(e);
     }
+    return out;
+}
+
+/* An entry as read back, with its data bytes copied. */
+struct Got {
+    uint32_t elementId;
+    uint32_t frameMask;
+    Bytes data;
+    bool operator==(const Got &o) const
+    {
+        return elementId == o.elementId && frameMask == o.frameMask && data == o.data;
+    }
+};
+
+inline std::ostream &operator<<(std::ostream &os, const Got &g)
+{
+    return os << "{" << g.elementId << ", " << g.frameMask << ","
+              << zymtest::HexDump(g.data.data(), g.data.size()) << "}";
+}
+
+inline ZymWlanIeEntry NewEntry()
+{
+    ZymWlanIeEntry entry = {};
+    entry.size = sizeof entry;
+    return entry;
+}
+
+/* Every entry from index 0 to the end, which must come as
+ * ZymWlanBufferTooSmall; reads each entry's data bytes. */
+inline std::vector<Got> AllEntries(ZymWlanIeInfoList *list)
+{
+    std::vector<Got> out;
+    for (uint32_t i = 0; i < 100; i++) {
+        ZymWlanIeEntry entry = NewEntry();
+        ZymWlanStatus status = ZymWlanGetIeInfoListEnum(list, &entry, i);
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(status, ZymWlanBufferTooSmall);
+            return out;
+        }
+        out.push_back({entry.elementId, entry.frameMask,
+                       Bytes(entry.data, entry.data + entry.dataLength)});
+    }
+    ADD_FAILURE() << "enumeration did not end";
     return out;
 }
 
