@@ -268,7 +268,7 @@ TEST_F(IeListTest, ServiceErrorsTravelInTheLastErrorValue)
             EXPECT_EQ(status, c.status);
             EXPECT_EQ(lastError, c.error);
             EXPECT_EQ(list, nullptr);
-            EXPECT_EQ(zymsim_heap_outstanding(), heapBefore);
+            EXPECT_HEAP_OUTSTANDING(heapBefore);
         }
     }
 }
