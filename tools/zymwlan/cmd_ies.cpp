@@ -1,10 +1,8 @@
 /* zymwlan ies: the IEs that the adapter holds for one peer. */
 #include <chrono>
-#include <condition_variable>
+#include <cstdio>
 #include <iostream>
-#include <mutex>
-#include <sstream>
-#include <thread>
+#include <memory>
 
 #include "cli.h"
 
@@ -16,7 +14,7 @@ struct IesOptions {
     std::string peer;
     std::vector<std::string> filters;
     bool discover = false;
-    unsigned timeoutMs = 10000;
+    double timeout = 10;
 };
 
 /* Without --filter: every frame bit of the device record blocks (id 1) and
@@ -33,52 +31,47 @@ bool ParseFilter(const std::string &text, ZymWlanIeFilter &out)
            ParseNumber(text.substr(colon + 1), out.frameMask);
 }
 
+/* Set by the completion callback on the notification thread. */
 struct DiscoveryWait {
     std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    ZymWlanStatus status = ZymWlanSuccess;
+    std::condition_variable wake;
+    bool completed = false;
 };
 
 void ZYMWLAN_CALL OnDiscoveryDone(void *context, const ZymWlanDiscoverCompletion *completion)
 {
     DiscoveryWait *wait = static_cast<DiscoveryWait *>(context);
     std::lock_guard<std::mutex> lock(wait->mutex);
-    wait->finished = true;
-    wait->status = completion->status;
-    wait->done.notify_all();
+    wait->completed = true;
+    wait->wake.notify_all();
 }
 
-/* Runs a discovery for the peer and waits for its completion.  The wait
- * record outlives the call: a completion may still arrive after a timeout. */
-int RunDiscovery(ZymWlanHandle *handle, const uint8_t *peer, unsigned timeoutMs)
+const double kCancelGraceSeconds = 5;
+
+/* Runs a discovery for the peer and waits for its end; the timeout or
+ * Ctrl-C cancels it and gives kExitTimeout. */
+int RunDiscovery(ZymWlanHandle *handle, const uint8_t *peer, double timeout, DiscoveryWait &wait)
 {
-    static DiscoveryWait wait;
     ZymWlanDiscoverParams params = {};
     params.size = sizeof params;
     params.peerAddress = peer;
     params.discoveryCallback = OnDiscoveryDone;
     params.discoveryContext = &wait;
+    InstallInterruptHandler();
     ZymWlanStatus status = ZymWlanDiscoverDevices(handle, &params);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanDiscoverDevices", status);
-    InstallInterruptHandler();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lock(wait.mutex);
-    while (!wait.finished) {
-        if (Interrupted() || std::chrono::steady_clock::now() >= deadline) {
-            lock.unlock();
-            ZymWlanDiscoverDevicesCancel(handle);
-            lock.lock();
-            wait.done.wait_for(lock, std::chrono::seconds(2), [&] { return wait.finished; });
-            if (!wait.finished)
-                return ReportError("the discovery did not complete", kExitTimeout);
-            return ReportError(Interrupted() ? "interrupted" : "the discovery timed out",
-                               kExitTimeout);
-        }
-        wait.done.wait_for(lock, std::chrono::milliseconds(50));
-    }
-    return kExitOk;
+    auto completed = [&wait] { return wait.completed; };
+    WaitEnd end = WaitFor(lock, wait.wake, timeout, completed);
+    if (end == WaitEnd::Done)
+        return kExitOk;
+    lock.unlock();
+    ZymWlanDiscoverDevicesCancel(handle);
+    lock.lock();
+    wait.wake.wait_for(lock, std::chrono::duration<double>(kCancelGraceSeconds), completed);
+    return ReportError(end == WaitEnd::TimedOut ? "the discovery timed out" : "interrupted",
+                       kExitTimeout);
 }
 
 struct Entry {
@@ -157,12 +150,13 @@ int RunIes(const Options &options, const IesOptions &ies)
     if (filters.empty())
         filters.assign(std::begin(kDefaultFilters), std::end(kDefaultFilters));
 
+    DiscoveryWait wait;  /* outlives the handle, which may still call back */
     Session session;
     if (int code = session.Open(options))
         return code;
     ZymWlanDiscoveredDeviceList *devices = nullptr;
     if (ies.discover) {
-        if (int code = RunDiscovery(session.handle(), peer, ies.timeoutMs))
+        if (int code = RunDiscovery(session.handle(), peer, ies.timeout, wait))
             return code;
         ZymWlanStatus status = ZymWlanCreateDiscoveredDeviceList(session.handle(), 0, &devices);
         if (status != ZymWlanSuccess)
@@ -206,7 +200,9 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
                     "default 1:0xffffffff and 221:0xffffffff)");
     cmd->add_flag("--discover", ies->discover,
                   "Run a discovery first, so that the peer's device record blocks come first");
-    cmd->add_option("--timeout", ies->timeoutMs, "Discovery timeout in ms (default 10000)");
+    cmd->add_option("--timeout", ies->timeout, "With --discover: cancel the search after SECONDS")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     cmd->footer("Example:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"
                 "  zymwlan ies 02:11:22:33:44:55 --discover --json");
     cmd->callback([&options, &run, ies] { run = [&options, ies] { return RunIes(options, *ies); }; });
