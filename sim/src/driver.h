@@ -110,6 +110,7 @@ uint32_t SetTidRetryLimit(World &world, const DriverRequest &request);
 /* ---- Handlers (driver_link.cpp) ---- */
 uint32_t GetP2pInterface(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t RssiCommand(World &world, const DriverRequest &request, Bytes &reply);
+
 /* ---- Vendor IEs (driver_vendor_ie.cpp) ---- */
 uint32_t SetVendorIes(World &world, const DriverRequest &request);
 
