@@ -1,0 +1,48 @@
+# cmake --install: the public header, the library, an exported CMake package
+# (zymwlanapi::zymwlanapi) and, off Windows, a pkg-config file.
+#
+#   include/zymwlanapi.h
+#   bin/ZYMWLANAPI.dll                      Windows
+#   lib/libZYMWLANAPI.dll.a                 Windows (MinGW import library)
+#   lib/libzymwlanapi.so*                   elsewhere, with libzymsim.so and
+#   include/zymsim.h                        the simulator's control header
+#   bin/zymwlan[.exe]                       the command-line tool
+#   lib/cmake/zymwlanapi/                   package configuration
+#   lib/pkgconfig/zymwlanapi.pc             elsewhere
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZYMWLAN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zymwlanapi)
+
+install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+set(ZYMWLAN_INSTALL_TARGETS zymwlanapi)
+if(NOT WIN32)
+  # Off Windows the simulator plays the Windows API that the library calls.
+  list(APPEND ZYMWLAN_INSTALL_TARGETS zymsim)
+  install(FILES ${PROJECT_SOURCE_DIR}/sim/include/zymsim.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+install(TARGETS ${ZYMWLAN_INSTALL_TARGETS} EXPORT zymwlanapi-targets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(TARGET zymwlan)
+  set_target_properties(zymwlan PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  install(TARGETS zymwlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(EXPORT zymwlanapi-targets NAMESPACE zymwlanapi:: DESTINATION ${ZYMWLAN_CMAKE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/zymwlanapi-config.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi-config.cmake INSTALL_DESTINATION ${ZYMWLAN_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi-config-version.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi-config.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi-config-version.cmake
+        DESTINATION ${ZYMWLAN_CMAKE_DIR})
+
+if(NOT WIN32)
+  # Relocatable: the prefix is found from where the .pc file lies.
+  file(RELATIVE_PATH ZYMWLAN_PC_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/zymwlanapi.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
