@@ -1,0 +1,162 @@
+/*
+ * discover_peers: searches for Wi-Fi Direct peers, then prints every device
+ * that the driver knows, with its IEs and its signal strength.
+ *
+ *   discover_peers {INTERFACE-GUID} [TIMEOUT-MS]
+ *
+ * Exit status: 0 done, 1 a call failed, 2 usage, 3 the discovery timed out.
+ */
+#include "example_support.h"
+
+#include <stdlib.h>
+
+typedef struct Discovery {
+    ExampleSignal done;
+    ZymWlanStatus status;
+    uint32_t found;
+} Discovery;
+
+/* Runs on the notification thread with the library lock held.  The list and
+ * the records it points to are valid only until this callback returns. */
+static void ZYMWLAN_CALL OnDiscoveryComplete(void *context,
+                                             const ZymWlanDiscoverCompletion *completion)
+{
+    Discovery *discovery = (Discovery *)context;
+    ZymWlanDiscoveredDevice device = {.size = sizeof device};
+    discovery->status = completion->status;
+    discovery->found = 0;
+    if (completion->deviceList) {
+        while (ZymWlanDiscoveredDeviceListEnum(completion->deviceList, &device,
+                                               discovery->found) == ZymWlanSuccess)
+            discovery->found++;
+    }
+    ExampleSignalRaise(&discovery->done);
+}
+
+/* Starts an open search and waits for its completion; cancels it when the
+ * time runs out.  `discovery` must stay valid until the handle is closed:
+ * the completion may come after the wait has given up. */
+static int Discover(ZymWlanHandle *handle, Discovery *discovery, unsigned timeoutMs)
+{
+    ZymWlanDiscoverParams params = {.size = sizeof params};
+    params.peerAddress = NULL;
+    params.discoveryCallback = OnDiscoveryComplete;
+    params.discoveryContext = discovery;
+    ZymWlanStatus status = ZymWlanDiscoverDevices(handle, &params);
+    if (status != ZymWlanSuccess) {
+        ExampleReportStatus("ZymWlanDiscoverDevices", status);
+        return 1;
+    }
+    if (!ExampleSignalWait(&discovery->done, timeoutMs)) {
+        ZymWlanDiscoverDevicesCancel(handle);
+        if (!ExampleSignalWait(&discovery->done, 2000)) {
+            fprintf(stderr, "the discovery did not complete\n");
+            return 3;
+        }
+    }
+    printf("discovery %s: %u device%s reported\n",
+           discovery->status == ZymWlanCancelled ? "cancelled" : "complete",
+           (unsigned)discovery->found, discovery->found == 1 ? "" : "s");
+    return 0;
+}
+
+static void PrintRssi(ZymWlanHandle *handle, const uint8_t *peer)
+{
+    int32_t rssi = 0;
+    ZymWlanStatus status = ZymWlanGetRssi(handle, peer, &rssi);
+    if (status == ZymWlanSuccess)
+        printf("  RSSI %d\n", (int)rssi);
+    else if (status == ZymWlanUnavailable)
+        printf("  RSSI unavailable: not connected\n");
+    else
+        printf("  RSSI failed: status %u\n", (unsigned)status);
+}
+
+/* The device record's two blocks (element id 1) and the vendor-specific IEs
+ * (element id 221) that the adapter holds for the peer. */
+static void PrintIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
+                     const uint8_t *peer)
+{
+    static const ZymWlanIeFilter filters[] = {{1, 0xFFFFFFFFu}, {221, 0xFFFFFFFFu}};
+    ZymWlanIeListParams params = {.size = sizeof params};
+    params.filters = filters;
+    params.filterCount = sizeof filters / sizeof filters[0];
+    params.peerAddress = peer;
+    params.deviceList = devices;
+    ZymWlanIeInfoList *ies;
+    ZymWlanStatus status = ZymWlanCreateIeInfoList(handle, &params, &ies);
+    if (status != ZymWlanSuccess) {
+        printf("  IEs unavailable: status %u\n", (unsigned)status);
+        return;
+    }
+    ZymWlanIeEntry entry = {.size = sizeof entry};
+    for (uint32_t index = 0; ZymWlanGetIeInfoListEnum(ies, &entry, index) == ZymWlanSuccess;
+         index++) {
+        printf("  IE id %u frames 0x%04x, %u bytes: ", (unsigned)entry.elementId,
+               (unsigned)entry.frameMask, (unsigned)entry.dataLength);
+        ExamplePrintHex(entry.data, entry.dataLength);
+        printf("\n");
+    }
+    ZymWlanDestroyIeInfoList(ies);
+}
+
+/* Every device in the driver's current results. */
+static int PrintDevices(ZymWlanHandle *handle)
+{
+    ZymWlanDiscoveredDeviceList *devices;
+    ZymWlanStatus status = ZymWlanCreateDiscoveredDeviceList(handle, 0, &devices);
+    if (status == ZymWlanInvalidState) {
+        printf("the driver knows no devices\n");
+        return 0;
+    }
+    if (status != ZymWlanSuccess) {
+        ExampleReportStatus("ZymWlanCreateDiscoveredDeviceList", status);
+        return 1;
+    }
+    ZymWlanDiscoveredDevice device = {.size = sizeof device};
+    for (uint32_t index = 0; ZymWlanDiscoveredDeviceListEnum(devices, &device, index) ==
+                             ZymWlanSuccess;
+         index++) {
+        printf("device %u: ", (unsigned)index);
+        ExamplePrintAddress(device.deviceAddress);
+        printf("\n");
+        PrintRssi(handle, device.deviceAddress);
+        PrintIes(handle, devices, device.deviceAddress);
+    }
+    ZymWlanDestroyDiscoveredDeviceList(devices);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    ZymWlanChar16 guid[64];
+    if (argc < 2 || argc > 3 || !ExampleGuidString(argv[1], guid, 64)) {
+        fprintf(stderr, "usage: discover_peers {INTERFACE-GUID} [TIMEOUT-MS]\n");
+        return 2;
+    }
+    unsigned timeoutMs = argc == 3 ? (unsigned)strtoul(argv[2], NULL, 10) : 10000;
+
+    ZymWlanStatus status = ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, NULL);
+    if (status != ZymWlanSuccess) {
+        ExampleReportStatus("ZymWlanInitialize", status);
+        return 1;
+    }
+    ZymWlanHandle *handle;
+    status = ZymWlanOpen(guid, &handle);
+    if (status != ZymWlanSuccess) {
+        ExampleReportStatus("ZymWlanOpen", status);
+        ZymWlanDeinitialize();
+        return 1;
+    }
+    static Discovery discovery;
+    int exitCode = 1;
+    if (ExampleSignalInit(&discovery.done)) {
+        exitCode = Discover(handle, &discovery, timeoutMs);
+        if (exitCode == 0)
+            exitCode = PrintDevices(handle);
+    }
+    ZymWlanClose(handle); /* waits for a callback in flight; none runs afterwards */
+    ExampleSignalDestroy(&discovery.done);
+    ZymWlanDeinitialize();
+    return exitCode;
+}
