@@ -1,10 +1,74 @@
-/*
- * zymwlanapi.h - Wi-Fi Direct functions of the ZYM wireless adapter.
+/**
+ * \file zymwlanapi.h
+ * \brief Wi-Fi Direct functions of the ZYM wireless adapter.
  *
- * ZYMWLANAPI.dll exports twenty cdecl functions; each returns a ZymWlanStatus.
- * Records that the application fills begin with a 32-bit size field that the
- * library checks and never writes.  Offsets given in comments are those of the
- * 32-bit layout; 64-bit builds use the natural layout of the same fields.
+ * ZYMWLANAPI.dll exports twenty cdecl functions; each returns a
+ * ::ZymWlanStatus.  Records that the application fills begin with a 32-bit
+ * `size` field that the library checks and never writes.  Offsets given in
+ * comments are those of the 32-bit layout; 64-bit builds use the natural
+ * layout of the same fields, and `size` is then the record's `sizeof`.
+ */
+
+/**
+ * \mainpage zymwlanapi
+ *
+ * ZYMWLANAPI.dll gives Windows applications the Wi-Fi Direct functions of the
+ * ZYM wireless adapter: peer discovery and the driver's device list, the IEs
+ * the adapter holds for a peer, the adapter's own vendor IEs, received-frame
+ * callbacks, peer signal strength, per-access-category retry limits and the
+ * driver's version.  Everything is in zymwlanapi.h.
+ *
+ * \section order Order of calls
+ *
+ * ZymWlanInitialize(), then ZymWlanOpen() on one wireless interface, then the
+ * other functions with the handle, then ZymWlanClose() and finally
+ * ZymWlanDeinitialize().  Within a process one handle at a time can be open
+ * on an interface.
+ *
+ * \section threads Threads
+ *
+ * - The received-frame and discovery callbacks run on the WLAN service's
+ *   notification thread, never on an application thread, with the library
+ *   lock held.  One callback runs at a time.
+ * - A callback may call the library on its own thread (the lock is
+ *   re-entrant).  An application thread that needs the lock waits until the
+ *   callback returns, so a callback must not wait for such a thread.  The
+ *   functions that take the lock: RegisterForFrameRxNotifications(),
+ *   ZymWlanDiscoverDevices(), ZymWlanDiscoverDevicesCancel() and the first
+ *   call of a retry function in the process.
+ * - ZymWlanInitialize(), ZymWlanDeinitialize(), ZymWlanOpen() and
+ *   ZymWlanClose() take no lock: do not run two of them at the same time, do
+ *   not call ZymWlanClose() from a callback, and do not close a handle that
+ *   another thread still uses.
+ * - A list (discovered devices, IEs) must not be used by two threads at once:
+ *   every enumeration moves its cursor.  ZymWlanCreateIeInfoList() enumerates
+ *   the device list it is given.
+ * - The retry functions do not serialise their writes; an application that
+ *   changes retry settings of one interface from several threads serialises
+ *   those calls itself.
+ *
+ * \section ownership Ownership
+ *
+ * - The library owns every handle and list it hands out, until
+ *   ZymWlanClose() or the matching destroy function.  An entry filled by an
+ *   enumeration points into its list and is valid while the list is.
+ * - What a callback receives (the ::ZymWlanFrameRxInfo, the
+ *   ::ZymWlanDiscoverCompletion with its device list, and every byte they
+ *   point to) belongs to the library and is valid only until the callback
+ *   returns.  Copy what you want to keep; never destroy the completion's list.
+ * - An IE list may point into the discovered device list given at its
+ *   creation: keep that device list alive as long as the IE list is used.
+ * - The application owns the records it passes in and the context values it
+ *   registers with its callbacks.
+ *
+ * \section statuses Statuses
+ *
+ * Every function returns a ::ZymWlanStatus.  Driver and service failures
+ * reach the application as ::ZymWlanFailure, ::ZymWlanOutOfMemory (the system
+ * reported memory exhausted, or a driver reply carried no data) or
+ * ::ZymWlanNotSupported (the driver or service does not support the request);
+ * the functions list the other statuses they return.  Values 2 and 13 are not
+ * used.
  */
 #ifndef ZYMWLANAPI_H
 #define ZYMWLANAPI_H
@@ -12,14 +76,18 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define ZYMWLAN_VERSION_MAJOR 1
-#define ZYMWLAN_VERSION_MINOR 0
-#define ZYMWLAN_VERSION_PATCH 0
-#define ZYMWLAN_VERSION_STRING "1.0.0"
+/** \name Version of this header and library
+ * @{ */
+#define ZYMWLAN_VERSION_MAJOR 1         /**< Major version. */
+#define ZYMWLAN_VERSION_MINOR 0         /**< Minor version. */
+#define ZYMWLAN_VERSION_PATCH 0         /**< Patch version. */
+#define ZYMWLAN_VERSION_STRING "1.0.0"  /**< "MAJOR.MINOR.PATCH". */
+/** @} */
 
-/* Interface version accepted by ZymWlanInitialize. */
+/** Interface version accepted by ZymWlanInitialize(). */
 #define ZYMWLAN_INTERFACE_VERSION 1u
 
+/** \cond INTERNAL */
 #if defined(_WIN32)
 #define ZYMWLAN_CALL __cdecl
 #else
@@ -33,12 +101,13 @@
 #else
 #define ZYMWLAN_EXPORT
 #endif
+/** \endcond */
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* UTF-16 code unit of the interface GUID string. */
+/** UTF-16 code unit of the interface GUID string (`wchar_t` on Windows). */
 #if defined(_WIN32)
 typedef wchar_t ZymWlanChar16;
 #elif defined(__cplusplus)
@@ -49,205 +118,488 @@ typedef uint_least16_t ZymWlanChar16;
 
 /* ---- Statuses ---------------------------------------------------------- */
 
+/** Result of every function: one of the values below. */
 typedef uint32_t ZymWlanStatus;
 
+/** Values of ::ZymWlanStatus. */
 enum {
-    ZymWlanSuccess = 0,
-    ZymWlanFailure = 1,
+    ZymWlanSuccess = 0,          /**< The operation was carried out. */
+    ZymWlanFailure = 1,          /**< A driver or service request failed. */
     /* 2 is not used */
-    ZymWlanServiceError = 3,
-    ZymWlanNullArgument = 4,
-    ZymWlanOutOfMemory = 5,
-    ZymWlanInvalidParameter = 6,
-    ZymWlanIeTooLong = 7,
-    ZymWlanBufferTooSmall = 8,
-    ZymWlanUnavailable = 9,
-    ZymWlanNotInitialized = 10,
-    ZymWlanNotSupported = 11,
-    ZymWlanInvalidState = 12,
+    ZymWlanServiceError = 3,     /**< A call to the WLAN service failed. */
+    ZymWlanNullArgument = 4,     /**< A required pointer is NULL. */
+    ZymWlanOutOfMemory = 5,      /**< Memory ran out, or a driver reply carried no data. */
+    ZymWlanInvalidParameter = 6, /**< An argument has a value that is not accepted. */
+    ZymWlanIeTooLong = 7,        /**< A vendor IE's data is longer than 252 bytes. */
+    ZymWlanBufferTooSmall = 8,   /**< The buffer is too small, or no entry has that index. */
+    ZymWlanUnavailable = 9,      /**< The interface or the peer cannot be used. */
+    ZymWlanNotInitialized = 10,  /**< The library is not initialised. */
+    ZymWlanNotSupported = 11,    /**< The request is not supported. */
+    ZymWlanInvalidState = 12,    /**< The operation does not fit the current state. */
     /* 13 is not used */
-    ZymWlanCancelled = 14,
-    ZymWlanBadIeClass = 15,
-    ZymWlanBadIeFrameFlags = 16,
-    ZymWlanTidMismatch = 17
+    ZymWlanCancelled = 14,       /**< A discovery ended after it was cancelled (callback only). */
+    ZymWlanBadIeClass = 15,      /**< A vendor IE's class is not 1 or 2. */
+    ZymWlanBadIeFrameFlags = 16, /**< A vendor IE names no frame its class allows. */
+    ZymWlanTidMismatch = 17      /**< A restore blob belongs to another access category. */
 };
 
 /* ---- Opaque objects ---------------------------------------------------- */
 
+/** An open handle on one wireless interface, from ZymWlanOpen(). */
 typedef struct ZymWlanHandle ZymWlanHandle;
+/** A list of discovered devices, enumerated with ZymWlanDiscoveredDeviceListEnum(). */
 typedef struct ZymWlanDiscoveredDeviceList ZymWlanDiscoveredDeviceList;
+/** A list of a peer's IEs, enumerated with ZymWlanGetIeInfoListEnum(). */
 typedef struct ZymWlanIeInfoList ZymWlanIeInfoList;
 
 /* ---- Handle information ------------------------------------------------ */
 
+/** Smallest `size` of a ::ZymWlanHandleInfoRecord. */
 #define ZYMWLAN_HANDLE_INFO_MIN_SIZE 264u
+/** Bit of ZymWlanHandleInfoRecord::flags: the interface has a P2P device. */
 #define ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE 0x1u
 
+/** What ZymWlanHandleInfo() reports. */
 typedef struct ZymWlanHandleInfoRecord {
-    uint32_t size;             /* 0: at least 264 */
-    uint32_t flags;            /* 4: bit 0 = the interface has a P2P device */
-    uint8_t versionText[256];  /* 8: the driver's reply bytes, not terminated */
+    uint32_t size;             /**< 0: set by the caller, at least 264. */
+    uint32_t flags;            /**< 4: ::ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE or 0. */
+    uint8_t versionText[256];  /**< 8: the driver's version text as it replied; not
+                                    NUL-terminated when it fills all 256 bytes. */
 } ZymWlanHandleInfoRecord;
 
 /* ---- Received frames --------------------------------------------------- */
 
+/** One received frame, given to the ::ZymWlanFrameRxCallback.  It and every
+ * byte it points to are valid only until the callback returns. */
 typedef struct ZymWlanFrameRxInfo {
-    const uint8_t *address;    /* 0: 6-byte device address of the event */
-    uint32_t valid;            /* 4: 1 */
-    uint32_t frameKind;        /* 8: 16 for a received frame */
-    const uint8_t *frame;      /* 12: first frame byte, or NULL */
-    uint32_t frameLength;      /* 16: 0 when frame is NULL */
+    const uint8_t *address;    /**< 0: the 6-byte device address that the driver's event names. */
+    uint32_t valid;            /**< 4: 1. */
+    uint32_t frameKind;        /**< 8: 16 for a received frame. */
+    const uint8_t *frame;      /**< 12: first byte of the frame, or NULL when the event holds none. */
+    uint32_t frameLength;      /**< 16: bytes at `frame`; 0 when `frame` is NULL. */
 } ZymWlanFrameRxInfo;
 
-/* Called on the notification thread with the library lock held; info and
- * everything it points to are valid only until the callback returns. */
+/** Called once per received frame, on the notification thread with the
+ * library lock held (see \ref threads).
+ * \param frameRxContext the value given to RegisterForFrameRxNotifications().
+ * \param info the frame; valid only until the callback returns. */
 typedef void(ZYMWLAN_CALL *ZymWlanFrameRxCallback)(void *frameRxContext,
                                                    const ZymWlanFrameRxInfo *info);
 
 /* ---- Discovered devices ------------------------------------------------ */
 
+/** One device of a discovered device list, filled by
+ * ZymWlanDiscoveredDeviceListEnum().  Its pointers point into the list. */
 typedef struct ZymWlanDiscoveredDevice {
-    uint32_t size;                /* 0: must be 32 (sizeof in 64-bit builds) */
-    const uint8_t *record;        /* 4: start of the driver's device record */
-    const uint8_t *deviceAddress; /* 8: 6-byte device address */
-    uint32_t deviceWord;          /* 12 */
-    const uint8_t *block1;        /* 16 */
-    uint32_t block1Length;        /* 20 */
-    const uint8_t *block2;        /* 24 */
-    uint32_t block2Length;        /* 28 */
+    uint32_t size;                /**< 0: set by the caller: sizeof (32 in 32-bit builds). */
+    const uint8_t *record;        /**< 4: start of the driver's device record. */
+    const uint8_t *deviceAddress; /**< 8: the device's 6-byte P2P device address. */
+    uint32_t deviceWord;          /**< 12: the record's word at byte 36, as the driver gives it. */
+    const uint8_t *block1;        /**< 16: the record's first byte block (IE id 1, frame mask 1). */
+    uint32_t block1Length;        /**< 20: bytes at `block1`. */
+    const uint8_t *block2;        /**< 24: the record's second byte block (IE id 1, frame mask 2). */
+    uint32_t block2Length;        /**< 28: bytes at `block2`. */
 } ZymWlanDiscoveredDevice;
 
 /* ---- Discovery --------------------------------------------------------- */
 
+/** The end of a discovery, given to the ::ZymWlanDiscoverCallback. */
 typedef struct ZymWlanDiscoverCompletion {
-    ZymWlanDiscoveredDeviceList *deviceList; /* 0: valid during the callback, or NULL */
-    ZymWlanStatus status;                    /* 4: ZymWlanSuccess or ZymWlanCancelled */
+    /** 0: the devices that the driver reported, or NULL when it reported
+     * none.  Valid only during the callback: enumerate it there, never
+     * destroy it. */
+    ZymWlanDiscoveredDeviceList *deviceList;
+    /** 4: ::ZymWlanSuccess, or ::ZymWlanCancelled after an accepted cancel. */
+    ZymWlanStatus status;
 } ZymWlanDiscoverCompletion;
 
-/* Called on the notification thread with the library lock held. */
+/** Called once when a discovery ends, on the notification thread with the
+ * library lock held (see \ref threads).  ZymWlanDiscoverDevices() called
+ * from it returns ::ZymWlanInvalidState; after it returns a new discovery can
+ * start.
+ * \param discoveryContext the value of ZymWlanDiscoverParams::discoveryContext.
+ * \param completion the outcome; valid only until the callback returns. */
 typedef void(ZYMWLAN_CALL *ZymWlanDiscoverCallback)(void *discoveryContext,
                                                     const ZymWlanDiscoverCompletion *completion);
 
+/** What ZymWlanDiscoverDevices() searches for. */
 typedef struct ZymWlanDiscoverParams {
-    uint32_t size;                             /* 0: must be 20 (sizeof in 64-bit builds) */
-    const uint8_t *peerAddress;                /* 4: 6 bytes, or NULL for an open search */
-    ZymWlanDiscoverCallback discoveryCallback; /* 8: required */
-    void *discoveryContext;                    /* 12 */
-    uint32_t discoverValue;                    /* 16: sent to the driver unchanged */
+    uint32_t size;                             /**< 0: sizeof (20 in 32-bit builds). */
+    const uint8_t *peerAddress;                /**< 4: 6-byte device address of one peer, or
+                                                    NULL for an open search. */
+    ZymWlanDiscoverCallback discoveryCallback; /**< 8: required. */
+    void *discoveryContext;                    /**< 12: passed to `discoveryCallback`. */
+    uint32_t discoverValue;                    /**< 16: sent to the driver unchanged. */
 } ZymWlanDiscoverParams;
 
 /* ---- Peer IEs ---------------------------------------------------------- */
 
+/** Filters beyond this many are not used. */
 #define ZYMWLAN_MAX_IE_FILTERS 16u
 
+/** Selects IEs by element id and frame kind.  Between two rewinds of the
+ * list each frame bit of a filter yields at most one entry. */
 typedef struct ZymWlanIeFilter {
-    uint32_t elementId; /* 0 */
-    uint32_t frameMask; /* 4 */
+    uint32_t elementId; /**< 0: the element id wanted. */
+    uint32_t frameMask; /**< 4: the frame-kind bits wanted; an IE matches when it has one. */
 } ZymWlanIeFilter;
 
+/** What ZymWlanCreateIeInfoList() reads. */
 typedef struct ZymWlanIeListParams {
-    uint32_t size;                            /* 0: must be 20 (sizeof in 64-bit builds) */
-    const ZymWlanIeFilter *filters;           /* 4 */
-    uint32_t filterCount;                     /* 8: only the first 16 are used */
-    const uint8_t *peerAddress;               /* 12: 6 bytes */
-    ZymWlanDiscoveredDeviceList *deviceList;  /* 16: or NULL */
+    uint32_t size;                            /**< 0: sizeof (20 in 32-bit builds). */
+    const ZymWlanIeFilter *filters;           /**< 4: the filters; copied. */
+    uint32_t filterCount;                     /**< 8: number of filters; only the first 16 are used. */
+    const uint8_t *peerAddress;               /**< 12: the peer's 6-byte device address. */
+    /** 16: a discovered device list, or NULL.  When it holds the peer, the
+     * peer's two record blocks come first (element id 1, frame masks 1 and
+     * 2); it must then outlive the IE list. */
+    ZymWlanDiscoveredDeviceList *deviceList;
 } ZymWlanIeListParams;
 
+/** One IE, filled by ZymWlanGetIeInfoListEnum(). */
 typedef struct ZymWlanIeEntry {
-    uint32_t size;          /* 0: must be 20 (sizeof in 64-bit builds) */
-    uint32_t elementId;     /* 4 */
-    uint32_t frameMask;     /* 8 */
-    const uint8_t *data;    /* 12 */
-    uint32_t dataLength;    /* 16 */
+    uint32_t size;          /**< 0: set by the caller: sizeof (20 in 32-bit builds). */
+    uint32_t elementId;     /**< 4: the element id. */
+    uint32_t frameMask;     /**< 8: the IE's whole frame mask; 1 or 2 for a record block. */
+    const uint8_t *data;    /**< 12: the IE data, inside the IE list or the device list. */
+    uint32_t dataLength;    /**< 16: bytes at `data`. */
 } ZymWlanIeEntry;
 
 /* ---- Vendor IEs -------------------------------------------------------- */
 
+/** Longest ZymWlanVendorIe::dataLength. */
 #define ZYMWLAN_VENDOR_IE_MAX_DATA 252u
 
+/** A vendor-specific IE for ZymWlanUpdateVndrIes(). */
 typedef struct ZymWlanVendorIe {
-    uint32_t ieClass;       /* 0: 1 or 2 */
-    uint32_t frameFlags;    /* 4: class 1 allows 0x37, class 2 allows 0x1FF */
-    uint8_t reserved1[6];   /* 8 */
-    uint8_t oui[3];         /* 14 */
-    uint8_t reserved2[3];   /* 17 */
-    const uint8_t *data;    /* 20: data after the OUI, or NULL */
-    uint32_t dataLength;    /* 24: 0 to 252 */
+    uint32_t ieClass;       /**< 0: 1 or 2. */
+    uint32_t frameFlags;    /**< 4: frames to carry the IE: class 1 allows the bits of
+                                 0x37, class 2 those of 0x1FF; other bits are dropped. */
+    uint8_t reserved1[6];   /**< 8: not used. */
+    uint8_t oui[3];         /**< 14: organisation identifier, in transmission order. */
+    uint8_t reserved2[3];   /**< 17: not used. */
+    const uint8_t *data;    /**< 20: the data after the OUI, or NULL when `dataLength` is 0. */
+    uint32_t dataLength;    /**< 24: 0 to 252; 0 exactly when `data` is NULL. */
 } ZymWlanVendorIe;
 
 /* ---- Retry settings ---------------------------------------------------- */
 
+/** Access categories of the retry functions. */
 enum {
-    ZymWlanAcBestEffort = 0,
-    ZymWlanAcBackground = 1,
-    ZymWlanAcVideo = 2,
-    ZymWlanAcVoice = 3
+    ZymWlanAcBestEffort = 0, /**< Best effort. */
+    ZymWlanAcBackground = 1, /**< Background. */
+    ZymWlanAcVideo = 2,      /**< Video. */
+    ZymWlanAcVoice = 3       /**< Voice. */
 };
 
+/** Size of a restore blob of a per-TID adapter. */
 #define ZYMWLAN_TID_RESTORE_BLOB_SIZE 12u
+/** Size of a restore blob of a per-access-category adapter. */
 #define ZYMWLAN_AC_RESTORE_BLOB_SIZE 10u
+/** Room enough for any restore blob. */
 #define ZYMWLAN_MAX_RESTORE_BLOB_SIZE 12u
 
+/** The two retry limits of an access category. */
 typedef struct ZymWlanFrameRetryInfo {
-    uint32_t size;         /* 0: must be 12 */
-    int32_t retryLimit1;   /* 4 */
-    int32_t retryLimit2;   /* 8 */
+    uint32_t size;         /**< 0: set by the caller: 12. */
+    int32_t retryLimit1;   /**< 4: the first retry limit, 0 to 255. */
+    int32_t retryLimit2;   /**< 8: the second retry limit, 0 to 255. */
 } ZymWlanFrameRetryInfo;
 
 /* ---- Exports (ordinals 1..20) ------------------------------------------ */
 
+/** \name Library and handles
+ * @{ */
+
+/** Initialises the library.  Calling it again while initialised changes
+ * nothing.
+ * \param version ::ZYMWLAN_INTERFACE_VERSION.
+ * \param versionOut receives the library's interface version, 1; may be NULL.
+ * \retval ZymWlanSuccess initialised.
+ * \retval ZymWlanNotSupported `version` is not 1; `*versionOut` is untouched. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanInitialize(uint32_t version, uint32_t *versionOut);
+
+/** Ends the initialised state: ZymWlanOpen() then returns
+ * ::ZymWlanNotInitialized.  It closes nothing, and open handles keep working.
+ * Close every handle first: one closed afterwards stays registered, still
+ * receives its events, and the next ZymWlanOpen() of its interface (after
+ * ZymWlanInitialize()) returns ::ZymWlanUnavailable once.
+ * \retval ZymWlanSuccess always. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDeinitialize(void);
+
+/** Opens a handle on a wireless interface.  The interface's existence is not
+ * checked: requests through a handle on an unknown GUID fail later.
+ * \param interfaceGuidString the interface GUID, NUL-terminated, braced:
+ *        `{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}`.
+ * \param handleOut receives the handle; written only on success.
+ * \retval ZymWlanSuccess `*handleOut` is the new handle; close it with ZymWlanClose().
+ * \retval ZymWlanNullArgument a pointer is NULL.
+ * \retval ZymWlanInvalidParameter the string is not a GUID.
+ * \retval ZymWlanOutOfMemory no memory for the handle.
+ * \retval ZymWlanServiceError the WLAN service refused the client handle or
+ *         the notification registration.
+ * \retval ZymWlanUnavailable another handle of this process has the interface open.
+ * \retval ZymWlanNotInitialized ZymWlanInitialize() has not been called, or
+ *         ZymWlanDeinitialize() has. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanOpen(const ZymWlanChar16 *interfaceGuidString,
                                                       ZymWlanHandle **handleOut);
+
+/** Closes a handle.  Do not use it afterwards, and do not call this from a
+ * callback.
+ * \param handle the handle, or NULL.
+ * \retval ZymWlanSuccess always. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanClose(ZymWlanHandle *handle);
+
+/** Reads the driver's version text and whether the interface has a P2P
+ * device.
+ * \param handle an open handle.
+ * \param info the record to fill; set `info->size` to at least 264.  `flags`
+ *        is written only on success; the first byte of `versionText` is
+ *        cleared before the read.
+ * \retval ZymWlanSuccess `*info` is filled.
+ * \retval ZymWlanNullArgument a pointer is NULL.
+ * \retval ZymWlanInvalidParameter `info->size` is 0; nothing is written.
+ * \retval ZymWlanNotSupported `info->size` is 1 to 263 (nothing is written),
+ *         or the driver does not support the request. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanHandleInfo(ZymWlanHandle *handle,
                                                             ZymWlanHandleInfoRecord *info);
+/** @} */
 
+/** \name Discovered devices
+ * @{ */
+
+/** Reads the devices that the driver currently knows into a new list, a
+ * snapshot independent of any discovery.
+ * \param handle an open handle.
+ * \param reserved not used; pass 0.
+ * \param listOut receives the list; written only on success.  Destroy it with
+ *        ZymWlanDestroyDiscoveredDeviceList().
+ * \retval ZymWlanSuccess `*listOut` is the new list.
+ * \retval ZymWlanNullArgument `handle` or `listOut` is NULL.
+ * \retval ZymWlanInvalidState the driver has no results.
+ * \retval ZymWlanOutOfMemory no memory for the list. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanCreateDiscoveredDeviceList(
     ZymWlanHandle *handle, uint32_t reserved, ZymWlanDiscoveredDeviceList **listOut);
+
+/** Fills `entry` with the device at `index`.  Rising indexes cost one step
+ * each; a lower index walks again from the first device.
+ * \param list a list from ZymWlanCreateDiscoveredDeviceList() or a discovery
+ *        completion.
+ * \param entry the entry to fill; set `entry->size` first.
+ * \param index counted from 0.
+ * \retval ZymWlanSuccess `*entry` describes the device.
+ * \retval ZymWlanNullArgument a pointer is NULL.
+ * \retval ZymWlanInvalidParameter `entry->size` is wrong.
+ * \retval ZymWlanBufferTooSmall no device has that index (the end); `*entry`
+ *         is untouched. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoveredDeviceListEnum(
     ZymWlanDiscoveredDeviceList *list, ZymWlanDiscoveredDevice *entry, uint32_t index);
+
+/** Destroys a list from ZymWlanCreateDiscoveredDeviceList(); entries filled
+ * from it become invalid.
+ * \param list the list.
+ * \retval ZymWlanSuccess destroyed.
+ * \retval ZymWlanNullArgument `list` is NULL. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDestroyDiscoveredDeviceList(
     ZymWlanDiscoveredDeviceList *list);
+/** @} */
 
+/** \name Discovery
+ * @{ */
+
+/** Starts a search for peer devices.  It stays pending until the driver
+ * reports its end, which calls `params->discoveryCallback` once; there is no
+ * timeout.  One discovery at a time per handle.
+ * \param handle an open handle.
+ * \param params what to search for.
+ * \retval ZymWlanSuccess the driver started the discovery.
+ * \retval ZymWlanNullArgument `params`, `handle` or the callback is NULL.
+ * \retval ZymWlanInvalidParameter `params->size` is wrong (checked before
+ *         `handle` and the callback).
+ * \retval ZymWlanInvalidState a discovery is pending on this handle. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoverDevices(ZymWlanHandle *handle,
                                                                  const ZymWlanDiscoverParams *params);
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoverDevicesCancel(ZymWlanHandle *handle);
 
+/** Asks the driver to cancel the pending discovery.  Its callback still
+ * follows, with ::ZymWlanCancelled when the driver accepted the cancel, else
+ * with ::ZymWlanSuccess.
+ * \param handle an open handle.
+ * \retval ZymWlanSuccess the cancel was asked for; a refusal by the driver is
+ *         not reported.
+ * \retval ZymWlanInvalidParameter `handle` is NULL.
+ * \retval ZymWlanInvalidState no discovery is pending. */
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoverDevicesCancel(ZymWlanHandle *handle);
+/** @} */
+
+/** \name Information elements
+ * @{ */
+
+/** Removes and adds vendor IEs in the adapter's own frames, in one driver
+ * write.  The delete list is checked before the add list, each in order.
+ * Each IE takes 9 + `dataLength` bytes and each non-empty list 8 more; all
+ * together must not exceed 500 bytes.
+ * \param handle an open handle.
+ * \param deleteIes the IEs to remove; may be NULL when `deleteCount` is 0.
+ * \param deleteCount number of IEs to remove.
+ * \param addIes the IEs to add; may be NULL when `addCount` is 0.
+ * \param addCount number of IEs to add.
+ * \retval ZymWlanSuccess the driver took the update.
+ * \retval ZymWlanNullArgument `handle` is NULL.
+ * \retval ZymWlanInvalidParameter an array is NULL for a non-zero count, or an
+ *         IE's `data` and `dataLength` disagree.
+ * \retval ZymWlanBadIeClass an IE's class is not 1 or 2.
+ * \retval ZymWlanBadIeFrameFlags an IE's `frameFlags` has no bit its class allows.
+ * \retval ZymWlanIeTooLong an IE's `dataLength` is above 252.
+ * \retval ZymWlanBufferTooSmall the arrays changed during the call.
+ * \retval ZymWlanOutOfMemory no memory for the update.
+ * \retval ZymWlanFailure the IEs exceed 500 bytes; nothing is sent. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanUpdateVndrIes(ZymWlanHandle *handle,
                                                                const ZymWlanVendorIe *deleteIes,
                                                                uint32_t deleteCount,
                                                                const ZymWlanVendorIe *addIes,
                                                                uint32_t addCount);
+
+/** Reads the IEs that the adapter holds for a peer into a new list.  The
+ * list is read once; newer IEs need a new list.  Entries come in this order:
+ * the peer's record blocks when `params->deviceList` holds the peer, then the
+ * matching IEs as the adapter holds them.
+ * \param handle an open handle.
+ * \param params the peer, the filters and an optional device list.
+ * \param listOut receives the list; written only on success.  Destroy it with
+ *        ZymWlanDestroyIeInfoList().
+ * \retval ZymWlanSuccess `*listOut` is the new list.
+ * \retval ZymWlanNullArgument a pointer is NULL.
+ * \retval ZymWlanInvalidParameter `params->size` is wrong.
+ * \retval ZymWlanInvalidState the adapter holds no IE data for the peer.
+ * \retval ZymWlanOutOfMemory no memory for the list. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanCreateIeInfoList(ZymWlanHandle *handle,
                                                                   const ZymWlanIeListParams *params,
                                                                   ZymWlanIeInfoList **listOut);
+
+/** Fills `entry` with the IE at `index`.  Rising indexes cost one step each;
+ * a lower index walks again from the first IE.
+ * \param list a list from ZymWlanCreateIeInfoList().
+ * \param entry the entry to fill; set `entry->size` first.
+ * \param index counted from 0.
+ * \retval ZymWlanSuccess `*entry` describes the IE.
+ * \retval ZymWlanNullArgument a pointer is NULL.
+ * \retval ZymWlanInvalidParameter `entry->size` is wrong.
+ * \retval ZymWlanBufferTooSmall no IE has that index (the end); `*entry` is
+ *         untouched. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanGetIeInfoListEnum(ZymWlanIeInfoList *list,
                                                                    ZymWlanIeEntry *entry,
                                                                    uint32_t index);
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDestroyIeInfoList(ZymWlanIeInfoList *list);
 
+/** Destroys an IE list; entries filled from it become invalid.  The device
+ * list it was made with is not touched.
+ * \param list the list.
+ * \retval ZymWlanSuccess destroyed.
+ * \retval ZymWlanInvalidParameter `list` is NULL. */
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDestroyIeInfoList(ZymWlanIeInfoList *list);
+/** @} */
+
+/** \name Signal strength
+ * @{ */
+
+/** Reads the received signal strength of a peer that has a link to this
+ * system, as the driver reports it.
+ * \param handle an open handle.
+ * \param peerAddress the peer's 6-byte P2P device address.
+ * \param rssi receives the 32-bit value, written only on success.
+ * \retval ZymWlanSuccess `*rssi` is the signal strength.
+ * \retval ZymWlanNullArgument a pointer is NULL.
+ * \retval ZymWlanUnavailable no present device has that address, or no local
+ *         network adapter serves it. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanGetRssi(ZymWlanHandle *handle,
                                                          const uint8_t *peerAddress,
                                                          int32_t *rssi);
+/** @} */
 
+/** \name Received frames
+ * @{ */
+
+/** Sets the handle's received-frame callback, replacing any earlier one, and
+ * asks the driver to report received frames.  Once it returns, the next frame
+ * sees the new callback.  It may be called from the callback itself.
+ * \param handle an open handle.
+ * \param callback the callback, or NULL to stop the calls (nothing is sent to
+ *        the driver then).
+ * \param context passed to `callback`.
+ * \retval ZymWlanSuccess the callback is set (or cleared).
+ * \retval ZymWlanNullArgument `handle` is NULL.
+ * \retval ZymWlanServiceError the driver's event mask could not be read or
+ *         written, whatever the cause; the earlier callback stays. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL RegisterForFrameRxNotifications(
     ZymWlanHandle *handle, ZymWlanFrameRxCallback callback, void *context);
+/** @} */
 
+/** \name Retry settings
+ *
+ * The limits of one access category (::ZymWlanAcBestEffort to
+ * ::ZymWlanAcVoice), and a restore blob that saves them.  The adapter keeps
+ * them either per TID (blob of 12 bytes, valid only for its own access
+ * category) or per access category (10 bytes).  Which of the two is decided
+ * once per process, from the handle of the first of these four calls that
+ * gets past its argument checks.
+ * @{ */
+
+/** Saves the retry settings of an access category in a restore blob.
+ * \param handle an open handle.
+ * \param accessCategory 0 to 3.
+ * \param blob the buffer, or NULL to ask for the size.
+ * \param blobSize in: the buffer's size; out: the blob's size.
+ * \retval ZymWlanSuccess the blob is saved, or with a NULL `blob`, `*blobSize` is set.
+ * \retval ZymWlanNullArgument `handle` or `blobSize` is NULL.
+ * \retval ZymWlanBufferTooSmall `*blobSize` is below the blob's size, which it now holds.
+ * \retval ZymWlanNotSupported `accessCategory` is not 0 to 3. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryRestoreBlob(
     ZymWlanHandle *handle, int32_t accessCategory, void *blob, uint32_t *blobSize);
+
+/** Restores retry settings from a restore blob.  A per-TID adapter writes
+ * one TID after the other; a failure leaves the TIDs before it restored.
+ * \param handle an open handle.
+ * \param accessCategory 0 to 3.
+ * \param blob a blob from ZymWlanApiGetFrameRetryRestoreBlob().
+ * \param blobSize bytes at `blob`.
+ * \retval ZymWlanSuccess the settings are restored.
+ * \retval ZymWlanNullArgument `handle` or `blob` is NULL.
+ * \retval ZymWlanInvalidParameter `blobSize` is too small, or the blob is not
+ *         one of this adapter's.
+ * \retval ZymWlanNotSupported `accessCategory` is not 0 to 3.
+ * \retval ZymWlanTidMismatch the blob was saved for another access category. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryRestoreBlob(
     ZymWlanHandle *handle, int32_t accessCategory, const void *blob, uint32_t blobSize);
+
+/** Reads the two retry limits of an access category.  When a read of a
+ * per-TID adapter fails, the limits not read hold -1.
+ * \param handle an open handle.
+ * \param accessCategory 0 to 3.
+ * \param info receives the limits; set `info->size` to 12 first.
+ * \retval ZymWlanSuccess `*info` holds the limits.
+ * \retval ZymWlanNullArgument `handle` or `info` is NULL.
+ * \retval ZymWlanInvalidParameter `info->size` is not 12 (checked by per-TID adapters).
+ * \retval ZymWlanNotSupported `accessCategory` is not 0 to 3. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryInfo(
     ZymWlanHandle *handle, int32_t accessCategory, ZymWlanFrameRetryInfo *info);
+
+/** Sets both retry limits of an access category to one value.
+ * \param handle an open handle.
+ * \param accessCategory 0 to 3.
+ * \param info `size` 12 and two equal limits, 0 to 255.
+ * \retval ZymWlanSuccess the limits are set.
+ * \retval ZymWlanNullArgument `handle` or `info` is NULL.
+ * \retval ZymWlanInvalidParameter the limits differ or lie outside 0 to 255,
+ *         or `info->size` is not 12.
+ * \retval ZymWlanNotSupported `accessCategory` is not 0 to 3. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryInfo(
     ZymWlanHandle *handle, int32_t accessCategory, const ZymWlanFrameRetryInfo *info);
+/** @} */
 
 #ifdef __cplusplus
 }
 #endif
 
+/** \cond INTERNAL */
 /* ---- Layout checks for the 32-bit ABI ---------------------------------- */
 
 #if defined(__cplusplus)
@@ -281,5 +633,6 @@ ZYMWLAN_STATIC_ASSERT(offsetof(ZymWlanVendorIe, data) == 20, "vendor data");
 ZYMWLAN_STATIC_ASSERT(offsetof(ZymWlanVendorIe, dataLength) == 24, "vendor dataLength");
 ZYMWLAN_STATIC_ASSERT(sizeof(ZymWlanFrameRetryInfo) == 12, "retry info size");
 #endif
+/** \endcond */
 
 #endif /* ZYMWLANAPI_H */
