@@ -129,34 +129,22 @@ static int PrintDevices(ZymWlanHandle *handle)
 
 int main(int argc, char **argv)
 {
-    ZymWlanChar16 guid[64];
-    if (argc < 2 || argc > 3 || !ExampleGuidString(argv[1], guid, 64)) {
+    if (argc < 2 || argc > 3) {
         fprintf(stderr, "usage: discover_peers {INTERFACE-GUID} [TIMEOUT-MS]\n");
         return 2;
     }
     unsigned timeoutMs = argc == 3 ? (unsigned)strtoul(argv[2], NULL, 10) : 10000;
-
-    ZymWlanStatus status = ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, NULL);
-    if (status != ZymWlanSuccess) {
-        ExampleReportStatus("ZymWlanInitialize", status);
+    static Discovery discovery; /* outlives the handle's callbacks */
+    if (!ExampleSignalInit(&discovery.done))
         return 1;
-    }
     ZymWlanHandle *handle;
-    status = ZymWlanOpen(guid, &handle);
-    if (status != ZymWlanSuccess) {
-        ExampleReportStatus("ZymWlanOpen", status);
-        ZymWlanDeinitialize();
-        return 1;
-    }
-    static Discovery discovery;
     int exitCode = 1;
-    if (ExampleSignalInit(&discovery.done)) {
+    if (ExampleOpen(argv[1], &handle)) {
         exitCode = Discover(handle, &discovery, timeoutMs);
         if (exitCode == 0)
             exitCode = PrintDevices(handle);
+        ExampleClose(handle);
     }
-    ZymWlanClose(handle); /* waits for a callback in flight; none runs afterwards */
     ExampleSignalDestroy(&discovery.done);
-    ZymWlanDeinitialize();
     return exitCode;
 }

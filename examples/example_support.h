@@ -1,7 +1,8 @@
 /*
  * example_support.h - small helpers shared by the example programs: a
- * one-shot signal that a callback raises and the main thread waits for, the
- * interface GUID as UTF-16, and printing of addresses and bytes.
+ * one-shot signal that a callback raises and the main thread waits for,
+ * printing of addresses and bytes, and opening the interface named on the
+ * command line.
  */
 #ifndef EXAMPLE_SUPPORT_H
 #define EXAMPLE_SUPPORT_H
@@ -101,18 +102,6 @@ static inline void ExampleSignalDestroy(ExampleSignal *s)
 
 /* ---- Text ---------------------------------------------------------------- */
 
-/* The braced GUID string of the command line as the UTF-16 string that
- * ZymWlanOpen takes.  0 when it does not fit. */
-static inline int ExampleGuidString(const char *text, ZymWlanChar16 *out, size_t capacity)
-{
-    size_t length = strlen(text);
-    if (length >= capacity)
-        return 0;
-    for (size_t i = 0; i <= length; i++)
-        out[i] = (ZymWlanChar16)(unsigned char)text[i];
-    return 1;
-}
-
 static inline void ExamplePrintAddress(const uint8_t *address)
 {
     printf("%02x:%02x:%02x:%02x:%02x:%02x", address[0], address[1], address[2], address[3],
@@ -128,6 +117,44 @@ static inline void ExamplePrintHex(const uint8_t *data, uint32_t length)
 static inline void ExampleReportStatus(const char *what, ZymWlanStatus status)
 {
     fprintf(stderr, "%s failed: status %u\n", what, (unsigned)status);
+}
+
+/* ---- Library and handle -------------------------------------------------- */
+
+/* Initialises the library and opens the interface whose braced GUID string
+ * (ASCII, from the command line) is `guidText`.  1 on success; else 0 after
+ * reporting the failure, with nothing left open. */
+static inline int ExampleOpen(const char *guidText, ZymWlanHandle **handle)
+{
+    ZymWlanChar16 guid[64];
+    size_t length = strlen(guidText);
+    if (length >= sizeof guid / sizeof guid[0]) {
+        fprintf(stderr, "not a GUID: %s\n", guidText);
+        return 0;
+    }
+    for (size_t i = 0; i <= length; i++)
+        guid[i] = (ZymWlanChar16)(unsigned char)guidText[i];
+
+    ZymWlanStatus status = ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, NULL);
+    if (status != ZymWlanSuccess) {
+        ExampleReportStatus("ZymWlanInitialize", status);
+        return 0;
+    }
+    status = ZymWlanOpen(guid, handle);
+    if (status != ZymWlanSuccess) {
+        ExampleReportStatus("ZymWlanOpen", status);
+        ZymWlanDeinitialize();
+        return 0;
+    }
+    return 1;
+}
+
+/* Closes the handle (a callback in flight finishes first; none runs
+ * afterwards) and deinitialises the library. */
+static inline void ExampleClose(ZymWlanHandle *handle)
+{
+    ZymWlanClose(handle);
+    ZymWlanDeinitialize();
 }
 
 #endif /* EXAMPLE_SUPPORT_H */

@@ -58,37 +58,21 @@ static int WatchFrames(ZymWlanHandle *handle, Monitor *monitor, unsigned timeout
 
 int main(int argc, char **argv)
 {
-    ZymWlanChar16 guid[64];
-    if (argc < 2 || argc > 4 || !ExampleGuidString(argv[1], guid, 64)) {
-        fprintf(stderr, "usage: monitor_frames {INTERFACE-GUID} [COUNT] [TIMEOUT-MS]\n");
-        return 2;
-    }
-    static Monitor monitor;
+    static Monitor monitor; /* outlives the handle's callbacks */
     monitor.wanted = argc >= 3 ? (uint32_t)strtoul(argv[2], NULL, 10) : 5;
     unsigned timeoutMs = argc == 4 ? (unsigned)strtoul(argv[3], NULL, 10) : 10000;
-    if (monitor.wanted == 0) {
-        fprintf(stderr, "monitor_frames: COUNT must be at least 1\n");
+    if (argc < 2 || argc > 4 || monitor.wanted == 0) {
+        fprintf(stderr, "usage: monitor_frames {INTERFACE-GUID} [COUNT >= 1] [TIMEOUT-MS]\n");
         return 2;
     }
-
-    ZymWlanStatus status = ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, NULL);
-    if (status != ZymWlanSuccess) {
-        ExampleReportStatus("ZymWlanInitialize", status);
+    if (!ExampleSignalInit(&monitor.enough))
         return 1;
-    }
     ZymWlanHandle *handle;
-    status = ZymWlanOpen(guid, &handle);
-    if (status != ZymWlanSuccess) {
-        ExampleReportStatus("ZymWlanOpen", status);
-        ZymWlanDeinitialize();
-        return 1;
-    }
     int exitCode = 1;
-    if (ExampleSignalInit(&monitor.enough)) {
+    if (ExampleOpen(argv[1], &handle)) {
         exitCode = WatchFrames(handle, &monitor, timeoutMs);
-        ExampleSignalDestroy(&monitor.enough);
+        ExampleClose(handle);
     }
-    ZymWlanClose(handle);
-    ZymWlanDeinitialize();
+    ExampleSignalDestroy(&monitor.enough);
     return exitCode;
 }
