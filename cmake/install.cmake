@@ -43,6 +43,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi-config.cmake
 if(NOT WIN32)
   # Relocatable: the prefix is found from where the .pc file lies.
   file(RELATIVE_PATH ZYMWLAN_PC_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
+  string(REGEX REPLACE "/$" "" ZYMWLAN_PC_PREFIX "${ZYMWLAN_PC_PREFIX}")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/zymwlanapi.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()
