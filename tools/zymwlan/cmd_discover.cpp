@@ -119,7 +119,7 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
 {
     static DiscoverArgs args;
     CLI::App *discover = app.add_subcommand("discover", "Search for peer devices and list those found");
-    discover->add_option("--peer", args.peer, "Search only for this device address (02:11:22:33:44:55)");
+    discover->add_option("--peer", args.peer, "Search only for this device address, e.g. 02:11:22:33:44:55");
     discover->add_option("--value", args.value, "Discover value passed to the driver unchanged")
         ->capture_default_str();
     discover->add_option("--timeout", args.timeout, "Cancel the search after SECONDS (0: wait)")
@@ -127,7 +127,7 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
         ->check(CLI::NonNegativeNumber);
     discover->footer("The search ends when the driver reports it complete; Ctrl-C or the timeout\n"
                      "cancels it (exit code 3) and prints what the driver reported.\n"
-                     "Example:\n  zymwlan discover --timeout 10\n"
+                     "Examples:\n  zymwlan discover --timeout 10\n"
                      "  zymwlan discover --peer 02:11:22:33:44:55 --json");
     discover->callback([&options, &run] { run = [&options] { return RunDiscover(options, args); }; });
 }

@@ -30,7 +30,7 @@ static int RunInfo(const Options &options)
 void AddInfoCommand(CLI::App &app, Options &options, Command &run)
 {
     CLI::App *info = app.add_subcommand("info", "Show the driver version and whether the interface has a P2P device");
-    info->footer("Example:\n  zymwlan info\n  zymwlan --sim my-adapter.json info --json");
+    info->footer("Examples:\n  zymwlan info\n  zymwlan --sim my-adapter.json info --json");
     info->callback([&options, &run] { run = [&options] { return RunInfo(options); }; });
 }
 

@@ -171,7 +171,7 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
         ->check(CLI::NonNegativeNumber);
     monitor->footer("Each line: time, peer address, frame kind, length, and for frames long\n"
                     "enough the 802.11 type and addresses (receiver < transmitter, BSSID).\n"
-                    "Example:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json");
+                    "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json");
     monitor->callback([&options, &run] { run = [&options] { return RunMonitor(options, args); }; });
 }
 

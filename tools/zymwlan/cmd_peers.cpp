@@ -23,7 +23,7 @@ static int RunPeers(const Options &options)
 void AddPeersCommand(CLI::App &app, Options &options, Command &run)
 {
     CLI::App *peers = app.add_subcommand("peers", "List the devices that the driver currently knows");
-    peers->footer("Example:\n  zymwlan peers\n  zymwlan peers --json");
+    peers->footer("Examples:\n  zymwlan peers\n  zymwlan peers --json");
     peers->callback([&options, &run] { run = [&options] { return RunPeers(options); }; });
 }
 

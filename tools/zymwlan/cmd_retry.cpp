@@ -104,7 +104,10 @@ static int RunSet(const Options &options, const RetryArgs &args)
     ZymWlanStatus status = ZymWlanApiSetFrameRetryInfo(session.handle(), ac->value, &info);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiSetFrameRetryInfo", status);
-    if (!options.json)
+    if (options.json)
+        std::cout << "{\"accessCategory\": \"" << ac->name << "\", \"retryLimit1\": " << args.limit
+                  << ", \"retryLimit2\": " << args.limit << "}\n";
+    else
         std::cout << "retry limits of " << Describe(*ac) << " set to " << args.limit << "\n";
     return kExitOk;
 }
@@ -135,7 +138,10 @@ static int RunSave(const Options &options, const RetryArgs &args)
     if (!out)
         return ReportError("cannot write " + args.file, kExitUsage);
     if (options.json)
-        std::cout << saved.dump() << "\n";
+        std::cout << "{\"accessCategory\": \"" << ac->name << "\", \"backend\": "
+                  << JsonString(BlobBackend(blob))
+                  << ", \"blob\": " << JsonString(Hex(blob.data(), blob.size()))
+                  << ", \"savedTo\": " << JsonString(args.file) << "}\n";
     else
         std::cout << "saved the retry settings of " << Describe(*ac) << " to " << args.file << "\n";
     return kExitOk;
@@ -198,7 +204,10 @@ static int RunRestore(const Options &options, const RetryArgs &args)
                            kExitStatus);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiSetFrameRetryRestoreBlob", status);
-    if (!options.json)
+    if (options.json)
+        std::cout << "{\"accessCategory\": \"" << ac->name << "\", \"restoredFrom\": "
+                  << JsonString(args.file) << "}\n";
+    else
         std::cout << "restored the retry settings of " << Describe(*ac) << " from " << args.file
                   << "\n";
     return kExitOk;
@@ -207,10 +216,11 @@ static int RunRestore(const Options &options, const RetryArgs &args)
 using RetryRun = int (*)(const Options &, const RetryArgs &);
 
 static CLI::App *AddRetryAction(CLI::App *retry, const char *name, const char *help,
-                                Options &options, Command &run, std::shared_ptr<RetryArgs> args,
-                                RetryRun action)
+                                const char *examples, Options &options, Command &run,
+                                std::shared_ptr<RetryArgs> args, RetryRun action)
 {
     CLI::App *sub = retry->add_subcommand(name, help);
+    sub->footer(std::string("Examples:\n") + examples);
     sub->add_option("AC", args->accessCategory, "Access category: be, bk, vi, vo or 0 to 3")
         ->required();
     sub->callback([&options, &run, args, action] {
@@ -226,19 +236,20 @@ void AddRetryCommand(CLI::App &app, Options &options, Command &run)
     retry->footer("Examples:\n  zymwlan retry get vo\n  zymwlan retry set be 7\n"
                   "  zymwlan retry save be be.json\n  zymwlan retry restore be be.json");
     auto args = std::make_shared<RetryArgs>();
-    AddRetryAction(retry, "get", "Show the two retry limits of an access category", options, run,
-                   args, RunGet);
-    AddRetryAction(retry, "set", "Set both retry limits of an access category", options, run, args,
+    AddRetryAction(retry, "get", "Show the two retry limits of an access category",
+                   "  zymwlan retry get vo\n  zymwlan retry get 0 --json", options, run, args, RunGet);
+    AddRetryAction(retry, "set", "Set both retry limits of an access category",
+                   "  zymwlan retry set be 7\n  zymwlan retry set 3 15 --json", options, run, args,
                    RunSet)
         ->add_option("LIMIT", args->limit, "Retry limit, 0 to 255")
         ->required()
         ->check(CLI::Range(0, 255));
-    AddRetryAction(retry, "save", "Save an access category's settings to a file", options, run,
-                   args, RunSave)
+    AddRetryAction(retry, "save", "Save an access category's settings to a file",
+                   "  zymwlan retry save be be.json", options, run, args, RunSave)
         ->add_option("FILE", args->file, "File to write")
         ->required();
     AddRetryAction(retry, "restore", "Restore an access category's settings from a saved file",
-                   options, run, args, RunRestore)
+                   "  zymwlan retry restore be be.json", options, run, args, RunRestore)
         ->add_option("FILE", args->file, "File written by 'zymwlan retry save'")
         ->required();
 }

@@ -34,8 +34,9 @@ void AddRssiCommand(CLI::App &app, Options &options, Command &run)
 {
     CLI::App *rssi = app.add_subcommand("rssi", "Show the signal strength of a connected peer");
     auto peer = std::make_shared<std::string>();
-    rssi->add_option("PEER", *peer, "The peer's device address, xx:xx:xx:xx:xx:xx")->required();
-    rssi->footer("Example:\n  zymwlan rssi 02:11:22:33:44:55 --json");
+    rssi->add_option("PEER", *peer, "The peer's device address, e.g. 02:11:22:33:44:55")->required();
+    rssi->footer("The peer needs a link to this system (a device node and a local adapter).\n"
+                 "Examples:\n  zymwlan rssi 02:11:22:33:44:55\n  zymwlan rssi 02:11:22:33:44:55 --json");
     rssi->callback([&options, &run, peer] {
         run = [&options, peer] { return RunRssi(options, *peer); };
     });

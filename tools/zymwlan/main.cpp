@@ -14,8 +14,10 @@ int main(int argc, char **argv)
     CLI::Option *sim = app.add_option("--sim", simScenario,
                                       "Use the simulated adapter, with the built-in scenario or SCENARIO.json")
                            ->expected(0, 1);
-    app.add_flag("--json", options.json, "Print JSON instead of text");
-    app.footer("Exit codes: 0 success, 1 the library returned a failure status, 2 usage error,\n"
+    app.add_flag("--json", options.json, "Print JSON instead of text (any subcommand)");
+    app.set_version_flag("--version", "zymwlan " ZYMWLAN_VERSION_STRING);
+    app.footer("'zymwlan SUBCOMMAND --help' shows a subcommand's options and examples.\n"
+               "Exit codes: 0 success, 1 the library returned a failure status, 2 usage error,\n"
                "3 a wait timed out or was interrupted, 4 the simulated adapter is unavailable.");
 
     cli::Command run;
