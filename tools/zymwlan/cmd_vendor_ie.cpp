@@ -152,7 +152,7 @@ void AddVendorIeCommand(CLI::App &app, Options &options, Command &run)
         ->required();
     cmd->add_option("--oui", o->oui, "Organisation identifier, XX:XX:XX")->required();
     cmd->add_option("--data", o->data, "Data after the OUI, in hex (at most 252 bytes)");
-    cmd->footer("Example:\n  zymwlan vendor-ie add --class 1 --frames beacon,probe-response --oui 00:90:4c --data 0102\n"
+    cmd->footer("Examples:\n  zymwlan vendor-ie add --class 1 --frames beacon,probe-response --oui 00:90:4c --data 0102\n"
                 "  zymwlan vendor-ie del --class 2 --frames 0x1 --oui 00:90:4c");
     cmd->callback([&options, &run, o] { run = [&options, o] { return RunVendorIe(options, *o); }; });
 }
