@@ -468,8 +468,9 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanUpdateVndrIes(ZymWlanHandle *ha
  * \param listOut receives the list; written only on success.  Destroy it with
  *        ZymWlanDestroyIeInfoList().
  * \retval ZymWlanSuccess `*listOut` is the new list.
- * \retval ZymWlanNullArgument a pointer is NULL.
- * \retval ZymWlanInvalidParameter `params->size` is wrong.
+ * \retval ZymWlanNullArgument `handle`, `params`, `listOut` or `params->peerAddress` is NULL.
+ * \retval ZymWlanInvalidParameter `params->size` is wrong, or `params->filters` is NULL for
+ *         a non-zero `filterCount`.
  * \retval ZymWlanInvalidState the adapter holds no IE data for the peer.
  * \retval ZymWlanOutOfMemory no memory for the list. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanCreateIeInfoList(ZymWlanHandle *handle,
