@@ -34,8 +34,8 @@
  *   re-entrant).  An application thread that needs the lock waits until the
  *   callback returns, so a callback must not wait for such a thread.  The
  *   functions that take the lock: RegisterForFrameRxNotifications(),
- *   ZymWlanDiscoverDevices(), ZymWlanDiscoverDevicesCancel() and the first
- *   call of a retry function in the process.
+ *   ZymWlanDiscoverDevices(), ZymWlanDiscoverDevicesCancel() and the four
+ *   retry functions.
  * - ZymWlanInitialize(), ZymWlanDeinitialize(), ZymWlanOpen() and
  *   ZymWlanClose() take no lock: do not run two of them at the same time, do
  *   not call ZymWlanClose() from a callback, and do not close a handle that
