@@ -1,7 +1,7 @@
 #include "world.h"
 
 #include "guid.h"
-#include "wlan_service.h"
+#include "wlan/service.h"
 
 namespace zymsim {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "peer_state.h"
-#include "ie_model.h"
-#include "scenario.h"
+#include "driver/peer_state.h"
+#include "service/ie_model.h"
+#include "scenario/scenario.h"
 #include "zymsim.h"
 
 namespace zymsim {
@@ -56,7 +56,7 @@ struct DeviceInfoList {
 };
 
 /* Test-owned settings of the device and adapter lists and the RSSI reply
- * (link_control.cpp). */
+ * (control/link.cpp). */
 struct LinkTestState {
     std::map<std::string, uint32_t> apiCalls;
     uint32_t adapterListExtra = 0;   /* bytes the list needs beyond its adapters */

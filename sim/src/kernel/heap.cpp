@@ -1,5 +1,5 @@
 /* The process heap, counted and with failure injection. */
-#include "ledger.h"
+#include "wlan/ledger.h"
 #include "sim_platform.h"
 
 static int g_processHeap;

@@ -1,0 +1,108 @@
+/* Control of the peers, their frames and the discovery model (zymsim.h). */
+#include <cstring>
+
+#include "driver/driver.h"
+#include "wlan/service.h"
+#include "world.h"
+
+using namespace zymsim;
+
+static Address ToAddress(const uint8_t *bytes)
+{
+    Address a;
+    std::memcpy(a.data(), bytes, a.size());
+    return a;
+}
+
+static PeerSpec *FindPeer(World &world, const uint8_t *address)
+{
+    return address ? zymsim::FindPeer(world, ToAddress(address)) : nullptr;
+}
+
+int zymsim_add_peer(const char *peerJson)
+{
+    Scenario parsed;
+    std::string error;
+    std::string json = std::string("{\"peers\": [") + (peerJson ? peerJson : "") + "]}";
+    if (!ParseScenario(json, parsed, error) || parsed.peers.size() != 1) {
+        SetLastErrorText(error.empty() ? "peer: expected one JSON object" : error);
+        return -1;
+    }
+    WorldLock world;
+    world->scenario.peers.push_back(parsed.peers[0]);
+    StartPeriodicFrames(*world, &world->scenario.peers.back());
+    return 0;
+}
+
+int zymsim_remove_peer(const uint8_t address[6])
+{
+    WorldLock world;
+    PeerSpec *peer = FindPeer(*world, address);
+    if (!peer)
+        return -1;
+    world->scenario.peers.erase(world->scenario.peers.begin() + (peer - &world->scenario.peers[0]));
+    StopPeriodicFrames(*world);
+    StartPeriodicFrames(*world, nullptr);
+    return 0;
+}
+
+int zymsim_set_peer_in_range(const uint8_t address[6], int inRange)
+{
+    WorldLock world;
+    PeerSpec *peer = FindPeer(*world, address);
+    if (!peer)
+        return -1;
+    peer->inRange = inRange != 0;
+    return 0;
+}
+
+int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex)
+{
+    if (!address)
+        return -1;
+    WorldLock world;
+    return SendPeerFrame(*world, ToAddress(address), frameIndex);
+}
+
+void zymsim_set_periodic_frames(int enabled)
+{
+    WorldLock world;
+    StopPeriodicFrames(*world);
+    world->driver.frames.periodic = enabled != 0;
+    StartPeriodicFrames(*world, nullptr);
+}
+
+int zymsim_discovery_running(void)
+{
+    WorldLock world;
+    return world->driver.discovery.running ? 1 : 0;
+}
+
+int zymsim_complete_discovery(const void *data, uint32_t length)
+{
+    WorldLock world;
+    return CompleteDiscoveryRun(*world, static_cast<const uint8_t *>(data), length) ? 1 : 0;
+}
+
+void zymsim_set_device_list_reply(const void *reply, uint32_t length)
+{
+    WorldLock world;
+    DeviceListHooks &hooks = world->driver.deviceList;
+    hooks.replaced = reply != nullptr;
+    hooks.reply.clear();
+    if (reply)
+        hooks.reply.assign(static_cast<const uint8_t *>(reply),
+                           static_cast<const uint8_t *>(reply) + length);
+}
+
+int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
+{
+    WorldLock world;
+    if (!FindPeer(*world, address))
+        return -1;
+    DeviceListHooks &hooks = world->driver.deviceList;
+    hooks.changeAfterProbe = true;
+    hooks.changeAddress = ToAddress(address);
+    hooks.changeInRange = inRange != 0;
+    return 0;
+}

@@ -1,0 +1,198 @@
+/* Discovery and the device list: the start and cancel commands, the
+ * completion event 94, and the device list command.
+ *
+ * Device record: 96-byte header (device address at 16, device word at 36,
+ * block offsets and lengths at 76..91), then block 1 and block 2.
+ * Completion data (after the nested code): 4 result, 8 count, 16 records
+ * offset, 20 records length, then the records.
+ * Device list reply: 4 records length, 8 count, 12 the records. */
+#include <cstring>
+
+#include "driver/driver.h"
+#include "wlan/service.h"
+
+namespace zymsim {
+
+static const uint32_t kStartPayloadSize = 80;
+static const uint32_t kPeerEntryOffset = 36;
+static const uint32_t kNestedDiscoveryComplete = 0x40030013u;
+static const uint32_t kEventNested = 94;
+static const uint32_t kCancelDelayMs = 5;
+
+static Bytes DeviceRecord(const PeerSpec &peer)
+{
+    Bytes record(96, 0);
+    std::memcpy(&record[16], peer.deviceAddress.data(), 6);
+    StoreLe32(&record[36], peer.deviceWord);
+    uint32_t length1 = (uint32_t)peer.block1.size();
+    StoreLe32(&record[76], 96);
+    StoreLe32(&record[80], length1);
+    StoreLe32(&record[84], 96 + length1);
+    StoreLe32(&record[88], (uint32_t)peer.block2.size());
+    record.insert(record.end(), peer.block1.begin(), peer.block1.end());
+    record.insert(record.end(), peer.block2.begin(), peer.block2.end());
+    return record;
+}
+
+/* The records of the peers in range, in scenario order; only `target`
+ * when one is given. */
+static Bytes PeerRecords(const World &world, const Address *target, uint32_t &count)
+{
+    Bytes records;
+    count = 0;
+    for (const PeerSpec &peer : world.scenario.peers) {
+        if (!peer.inRange || (target && peer.deviceAddress != *target))
+            continue;
+        Bytes record = DeviceRecord(peer);
+        records.insert(records.end(), record.begin(), record.end());
+        count++;
+    }
+    return records;
+}
+
+static Bytes CompletionData(const World &world)
+{
+    const DiscoveryRun &run = world.driver.discovery;
+    uint32_t count;
+    Bytes records = PeerRecords(world, run.targeted ? &run.target : nullptr, count);
+    Bytes data;
+    AppendLe32(data, 0);
+    AppendLe32(data, 0);  /* result */
+    AppendLe32(data, count);
+    AppendLe32(data, 0);
+    AppendLe32(data, 24);
+    AppendLe32(data, (uint32_t)records.size());
+    data.insert(data.end(), records.begin(), records.end());
+    return data;
+}
+
+bool CompleteDiscoveryRun(World &world, const uint8_t *data, uint32_t length)
+{
+    DiscoveryRun &run = world.driver.discovery;
+    if (!run.running)
+        return false;
+    if (run.timer)
+        CancelTimer(run.timer);
+    Bytes event;
+    AppendLe32(event, kNestedDiscoveryComplete);  /* host order: little-endian here */
+    if (data)
+        event.insert(event.end(), data, data + length);
+    else {
+        Bytes own = CompletionData(world);
+        event.insert(event.end(), own.begin(), own.end());
+    }
+    run = DiscoveryRun();
+    return SendDriverEvent(world, kEventNested, 0, nullptr, event.data(), (uint32_t)event.size());
+}
+
+static void ScheduleCompletion(World &world, uint32_t delayMs)
+{
+    DiscoveryRun &run = world.driver.discovery;
+    if (run.timer)
+        CancelTimer(run.timer);
+    uint64_t id = run.id;
+    run.timer = Schedule(delayMs, [id] {
+        WorldLock locked;
+        if (locked->driver.discovery.id != id)
+            return;
+        locked->driver.discovery.timer = 0;
+        CompleteDiscoveryRun(*locked, nullptr, 0);
+    });
+}
+
+static bool AllZero(const uint8_t *p, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        if (p[i])
+            return false;
+    }
+    return true;
+}
+
+/* The start payload as the driver accepts it: the three constant words, and
+ * either no peer entry or exactly one at offset 36, flagged 1. */
+static bool DecodeStart(const DriverRequest &request, DiscoveryRun &run)
+{
+    const uint8_t *p = request.data;
+    if (request.dataLength != kStartPayloadSize)
+        return false;
+    if (LoadLe32(p) != 0x00240180u || LoadLe32(p + 4) != 3 || LoadLe32(p + 8) != 3)
+        return false;
+    uint32_t offset = LoadLe32(p + 16);
+    uint32_t entries = LoadLe32(p + 20);
+    if (!AllZero(p + 24, 12) || !AllZero(p + 43, kStartPayloadSize - 43))
+        return false;
+    if (offset == 0 && entries == 0)
+        return AllZero(p + kPeerEntryOffset, 7);
+    if (offset != kPeerEntryOffset || entries != 1 || p[kPeerEntryOffset + 6] != 1)
+        return false;
+    run.targeted = true;
+    std::memcpy(run.target.data(), p + kPeerEntryOffset, 6);
+    return true;
+}
+
+uint32_t StartDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply)
+{
+    DiscoveryRun run;
+    if (!request.isSet || request.parameter != world.scenario.adapter.p2pDeviceIndex ||
+        !DecodeStart(request, run))
+        return ERROR_INVALID_PARAMETER;
+    /* A new start replaces a search in progress. */
+    if (world.driver.discovery.timer)
+        CancelTimer(world.driver.discovery.timer);
+    static uint64_t s_runs;
+    run.running = true;
+    run.id = ++s_runs;
+    world.driver.discovery = run;
+    ScheduleCompletion(world, world.scenario.adapter.discoveryDurationMs);
+    return ERROR_SUCCESS;
+}
+
+uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply)
+{
+    if (!request.isSet || request.dataLength != 0 ||
+        request.parameter != world.scenario.adapter.p2pDeviceIndex)
+        return ERROR_INVALID_PARAMETER;
+    if (world.scenario.adapter.refuseDiscoveryCancel)
+        return ERROR_NOT_SUPPORTED;
+    if (!world.driver.discovery.running)
+        return ERROR_GEN_FAILURE;
+    world.driver.discovery.cancelled = true;
+    ScheduleCompletion(world, kCancelDelayMs);
+    return ERROR_SUCCESS;
+}
+
+PeerSpec *FindPeer(World &world, const Address &address)
+{
+    for (PeerSpec &peer : world.scenario.peers) {
+        if (peer.deviceAddress == address)
+            return &peer;
+    }
+    return nullptr;
+}
+
+uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply)
+{
+    if (request.isSet || request.parameter != world.scenario.adapter.p2pDeviceIndex)
+        return ERROR_INVALID_PARAMETER;
+    DeviceListHooks &hooks = world.driver.deviceList;
+    if (hooks.replaced) {
+        reply = hooks.reply;
+    } else {
+        uint32_t count;
+        Bytes records = PeerRecords(world, nullptr, count);
+        AppendLe32(reply, 0);
+        AppendLe32(reply, (uint32_t)records.size());
+        AppendLe32(reply, count);
+        reply.insert(reply.end(), records.begin(), records.end());
+    }
+    /* A reply larger than the room offered answers a size probe. */
+    if (reply.size() > request.dataLength && hooks.changeAfterProbe) {
+        hooks.changeAfterProbe = false;
+        if (PeerSpec *peer = FindPeer(world, hooks.changeAddress))
+            peer->inRange = hooks.changeInRange;
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace zymsim

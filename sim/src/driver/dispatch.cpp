@@ -1,0 +1,50 @@
+/* From a decoded request to its handler, and the handler's reply into the
+ * caller's buffer. */
+#include <cstring>
+
+#include "driver/driver.h"
+
+namespace zymsim {
+
+static uint32_t RunHandler(World &world, const DriverRequest &request, Bytes &reply)
+{
+    if (request.kind == RequestKind::Command) {
+        const DriverCommand *command = FindDriverCommand(request.commandCode);
+        return command ? command->handler(world, request, reply) : ERROR_NOT_SUPPORTED;
+    }
+    const DriverVariable *variable = FindDriverVariable(request.name);
+    if (!variable)
+        return ERROR_NOT_SUPPORTED;
+    if (request.isSet)
+        return variable->set ? variable->set(world, request) : ERROR_NOT_SUPPORTED;
+    return variable->get ? variable->get(world, request, reply) : ERROR_NOT_SUPPORTED;
+}
+
+/* A get's reply goes after the header; one that needs more room than offered
+ * leaves its length in the marker's place and nothing else. */
+static uint32_t PlaceReply(const DriverRequest &request, const Bytes &reply, uint8_t *out,
+                           uint32_t outSize, DWORD *bytesReturned)
+{
+    uint32_t room = outSize - request.headerSize;
+    if (reply.size() > room) {
+        StoreLe32(out + request.markerOffset, (uint32_t)reply.size());
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
+    if (!reply.empty())
+        std::memcpy(out + request.headerSize, reply.data(), reply.size());
+    *bytesReturned = request.headerSize + (uint32_t)reply.size();
+    return ERROR_SUCCESS;
+}
+
+uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
+                               uint32_t outSize, DWORD *bytesReturned)
+{
+    *bytesReturned = 0;
+    Bytes reply;
+    uint32_t result = RunHandler(world, request, reply);
+    if (result != ERROR_SUCCESS || request.isSet)
+        return result;
+    return PlaceReply(request, reply, out, outSize, bytesReturned);
+}
+
+}  // namespace zymsim

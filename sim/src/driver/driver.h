@@ -1,0 +1,142 @@
+/*
+ * The adapter's driver: the request envelopes it accepts and its two tables
+ * of handlers, one row per named variable and one per command code.  A
+ * handler is a plain function over the world; it runs with the world locked
+ * and answers with a Windows error code.  Handlers live in files named for
+ * what they serve (core.cpp, ...); their rows go in tables.cpp.
+ */
+#ifndef ZYMSIM_DRIVER_H
+#define ZYMSIM_DRIVER_H
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "world.h"
+
+namespace zymsim {
+
+/* Envelope words. */
+const uint32_t kDirectionSet = 0xFFFEDA3Eu;
+const uint32_t kDirectionGet = 0xFFFEDA3Fu;
+const uint32_t kRequestMarker = 0xABADCEDEu;
+const uint32_t kVariableGetCode = 0xFFE41526u;
+const uint32_t kVariableSetCode = 0xFFE41527u;
+const uint32_t kCommandHeaderWord = 24;
+const uint32_t kCommandHeaderSize = 28;
+const uint32_t kVariableGetHeaderSize = 16;
+const uint32_t kVariableSetHeaderSize = 12;
+
+enum class RequestKind { Command, Variable };
+
+/* A decoded driver request.  `data` points into the request bytes: a
+ * command's payload, a variable get's parameters (after the name's NUL, and
+ * after the index in the bsscfg form) or a variable set's value. */
+struct DriverRequest {
+    RequestKind kind = RequestKind::Command;
+    bool isSet = false;
+    uint32_t headerSize = 0;
+    uint32_t markerOffset = 0; /* where a failed get leaves the needed length */
+    uint32_t commandCode = 0;
+    uint32_t parameter = 0;
+    std::string name; /* without "bsscfg:" */
+    bool bsscfg = false;
+    uint32_t bssIndex = 0;
+    const uint8_t *data = nullptr;
+    uint32_t dataLength = 0;
+};
+
+/* Decodes a request strictly; false for anything that is not exactly one of
+ * the three envelopes (the driver answers those with 87). */
+bool DecodeDriverRequest(const Bytes &request, uint32_t outSize, DriverRequest &out);
+
+/* Gets fill `reply` with the value or payload; the dispatcher places it and
+ * answers 122 with the needed length when it does not fit. */
+using VariableGet = uint32_t (*)(World &world, const DriverRequest &request, Bytes &reply);
+using VariableSet = uint32_t (*)(World &world, const DriverRequest &request);
+using CommandHandler = uint32_t (*)(World &world, const DriverRequest &request, Bytes &reply);
+
+struct DriverVariable {
+    const char *name;
+    VariableGet get; /* null: the variable cannot be read */
+    VariableSet set; /* null: the variable cannot be written */
+};
+
+struct DriverCommand {
+    uint32_t code;
+    CommandHandler handler; /* for both directions; request.isSet tells which */
+};
+
+const DriverVariable *FindDriverVariable(const std::string &name);
+const DriverCommand *FindDriverCommand(uint32_t code);
+
+/* Answers a decoded request: looks up its row, runs the handler, places the
+ * reply in `out`.  Unknown names and codes give 50. */
+uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
+                               uint32_t outSize, DWORD *bytesReturned);
+
+/* A value of fixed size: a get answers all of it, a set must carry exactly
+ * its size. */
+template <size_t N>
+uint32_t GetFixedValue(const std::array<uint8_t, N> &value, Bytes &reply)
+{
+    reply.assign(value.begin(), value.end());
+    return ERROR_SUCCESS;
+}
+
+template <size_t N>
+uint32_t SetFixedValue(std::array<uint8_t, N> &value, const DriverRequest &request)
+{
+    if (request.dataLength != N)
+        return ERROR_INVALID_PARAMETER;
+    std::copy(request.data, request.data + N, value.begin());
+    return ERROR_SUCCESS;
+}
+
+/* ---- Handlers (core.cpp) ---- */
+uint32_t GetVersion(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t GetP2pDevice(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t GetEventMask(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t SetEventMask(World &world, const DriverRequest &request);
+
+/* ---- Handlers (retry.cpp) ---- */
+uint32_t GetAmpduMac(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t GetWmeTxParams(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t SetWmeTxParams(World &world, const DriverRequest &request);
+uint32_t GetTidRetryLimit(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t SetTidRetryLimit(World &world, const DriverRequest &request);
+
+/* ---- Handlers (link.cpp) ---- */
+uint32_t GetP2pInterface(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t RssiCommand(World &world, const DriverRequest &request, Bytes &reply);
+
+/* ---- Vendor IEs (vendor_ie.cpp) ---- */
+uint32_t SetVendorIes(World &world, const DriverRequest &request);
+
+/* ---- Events (events.cpp) ---- */
+bool EventEnabled(const DriverState &driver, uint32_t eventCode);
+/* Sends an event as an IHV notification when its bit is set in the mask. */
+bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const uint8_t *address,
+                     const uint8_t *data, uint32_t length);
+
+/* ---- Discovery and the device list (discovery.cpp) ---- */
+/* The scenario's peer with this device address, or null. */
+PeerSpec *FindPeer(World &world, const Address &address);
+uint32_t StartDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply);
+/* Ends the running discovery with event 94: the given completion data, or
+ * (data null) the peers in range.  False when none runs or the event is off. */
+bool CompleteDiscoveryRun(World &world, const uint8_t *data, uint32_t length);
+
+/* ---- Peer frames (frames.cpp) ---- */
+/* 1 sent, 0 out of range or event 72 off, -1 no such peer or frame. */
+int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex);
+/* Periodic frames of every peer, or of one peer only. */
+void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer);
+void StopPeriodicFrames(World &world);
+
+}  // namespace zymsim
+
+#endif

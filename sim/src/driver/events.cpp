@@ -1,0 +1,55 @@
+/* Driver events, sent up as IHV notifications: an 8-byte prefix, the
+ * 48-byte event message header (big-endian) and the event data. */
+#include <cstring>
+
+#include "driver/driver.h"
+#include "wlan/service.h"
+
+namespace zymsim {
+
+static const uint32_t kPrefixSize = 8;
+static const uint32_t kHeaderSize = 48;
+static const uint16_t kHeaderVersion = 2;
+
+bool EventEnabled(const DriverState &driver, uint32_t eventCode)
+{
+    if (eventCode / 8 >= driver.eventMask.size())
+        return false;
+    return (driver.eventMask[eventCode / 8] >> (eventCode % 8) & 1) != 0;
+}
+
+static Bytes EventMessage(uint32_t eventCode, uint32_t status, const uint8_t *address,
+                          const uint8_t *data, uint32_t length)
+{
+    Bytes message(kPrefixSize + kHeaderSize, 0);
+    /* Prefix: the length of what follows it. */
+    StoreLe32(&message[0], kHeaderSize + length);
+    uint8_t *header = &message[kPrefixSize];
+    header[0] = (uint8_t)(kHeaderVersion >> 8);
+    header[1] = (uint8_t)kHeaderVersion;
+    StoreBe32(header + 4, eventCode);
+    StoreBe32(header + 8, status);
+    StoreBe32(header + 20, length);
+    if (address)
+        std::memcpy(header + 24, address, 6);
+    if (data)
+        message.insert(message.end(), data, data + length);
+    else
+        message.resize(message.size() + length, 0);
+    return message;
+}
+
+bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const uint8_t *address,
+                     const uint8_t *data, uint32_t length)
+{
+    if (!EventEnabled(world.driver, eventCode))
+        return false;
+    Notification notification;
+    notification.source = WLAN_NOTIFICATION_SOURCE_IHV;
+    notification.interfaceGuid = world.scenario.adapter.interfaceGuid;
+    notification.data = EventMessage(eventCode, status, address, data, length);
+    QueueNotification(std::move(notification));
+    return true;
+}
+
+}  // namespace zymsim

@@ -1,0 +1,124 @@
+/* Frames that peers send: event 72 with a 40-byte prefix (frame length,
+ * signal strength), then an 802.11 management frame from the peer's device
+ * address.  Frames with an interval go out by themselves on the timer queue. */
+#include <cstring>
+
+#include "driver/driver.h"
+#include "wlan/service.h"
+
+namespace zymsim {
+
+static const uint32_t kEventFrameReceived = 72;
+static const uint32_t kFramePrefixSize = 40;
+static const Address kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+struct FrameKind {
+    const char *name;
+    uint8_t subtype;
+    bool broadcast;  /* addressed to everyone, no BSSID */
+};
+
+static const FrameKind kFrameKinds[] = {
+    {"probe-request", 4, true},
+    {"probe-response", 5, false},
+    {"beacon", 8, true},
+    {"action", 13, false},
+};
+
+static const FrameKind *FindFrameKind(const std::string &name)
+{
+    for (const FrameKind &kind : kFrameKinds) {
+        if (name == kind.name)
+            return &kind;
+    }
+    return nullptr;
+}
+
+/* The adapter's own address: the first local interface's 6-byte address. */
+static Address AdapterAddress(const World &world)
+{
+    for (const NetworkAdapterSpec &adapter : world.scenario.networkAdapters) {
+        if (adapter.p2pIf && adapter.physicalAddress.size() == 6) {
+            Address a;
+            std::memcpy(a.data(), adapter.physicalAddress.data(), 6);
+            return a;
+        }
+    }
+    return kBroadcast;
+}
+
+static Bytes ManagementFrame(World &world, const PeerSpec &peer, const FrameSpec &spec)
+{
+    const FrameKind *kind = FindFrameKind(spec.kind);
+    uint8_t subtype = kind ? kind->subtype : 13;
+    bool broadcast = kind ? kind->broadcast : false;
+    Address receiver = broadcast ? kBroadcast : AdapterAddress(world);
+    Address bssid = kind && kind->subtype == 4 ? kBroadcast : peer.deviceAddress;
+    Bytes frame(24, 0);
+    frame[0] = (uint8_t)(subtype << 4);  /* type 0: management */
+    std::memcpy(&frame[4], receiver.data(), 6);
+    std::memcpy(&frame[10], peer.deviceAddress.data(), 6);
+    std::memcpy(&frame[16], bssid.data(), 6);
+    uint16_t sequence = (uint16_t)(world.driver.frames.sequence++ << 4);
+    frame[22] = (uint8_t)sequence;
+    frame[23] = (uint8_t)(sequence >> 8);
+    frame.insert(frame.end(), spec.body.begin(), spec.body.end());
+    return frame;
+}
+
+int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
+{
+    const PeerSpec *peer = FindPeer(world, address);
+    if (!peer || frameIndex >= peer->frames.size())
+        return -1;
+    if (!peer->inRange)
+        return 0;
+    Bytes frame = ManagementFrame(world, *peer, peer->frames[frameIndex]);
+    Bytes data(kFramePrefixSize, 0);
+    StoreLe32(&data[0], (uint32_t)frame.size());
+    StoreLe32(&data[4], (uint32_t)peer->rssi);
+    data.insert(data.end(), frame.begin(), frame.end());
+    return SendDriverEvent(world, kEventFrameReceived, 0, peer->deviceAddress.data(), data.data(),
+                           (uint32_t)data.size())
+               ? 1
+               : 0;
+}
+
+static void StartFramesOf(World &world, const PeerSpec &peer)
+{
+    for (uint32_t i = 0; i < peer.frames.size(); i++) {
+        uint32_t interval = peer.frames[i].intervalMs;
+        if (interval == 0)
+            continue;
+        Address address = peer.deviceAddress;
+        world.driver.frames.timers.push_back(Schedule(
+            interval,
+            [address, i] {
+                WorldLock locked;
+                if (locked->driver.frames.periodic)
+                    SendPeerFrame(*locked, address, i);
+            },
+            interval));
+    }
+}
+
+void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer)
+{
+    if (!world.driver.frames.periodic)
+        return;
+    if (onlyPeer) {
+        StartFramesOf(world, *onlyPeer);
+        return;
+    }
+    for (const PeerSpec &peer : world.scenario.peers)
+        StartFramesOf(world, peer);
+}
+
+void StopPeriodicFrames(World &world)
+{
+    for (uint64_t timer : world.driver.frames.timers)
+        CancelTimer(timer);
+    world.driver.frames.timers.clear();
+}
+
+}  // namespace zymsim

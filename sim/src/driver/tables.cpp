@@ -1,0 +1,47 @@
+/* The driver's variables and commands: one row each.  Handlers are declared
+ * in driver.h and defined in the driver_*.cpp file of what they serve. */
+#include <vector>
+
+#include "driver/driver.h"
+
+namespace zymsim {
+
+/* {name, get, set} */
+static const DriverVariable kDriverVariables[] = {
+    {"ver", GetVersion, nullptr},
+    {"p2p_dev", GetP2pDevice, nullptr},
+    {"event_msgs", GetEventMask, SetEventMask},
+    {"ampdumac", GetAmpduMac, nullptr},
+    {"wme_tx_params", GetWmeTxParams, SetWmeTxParams},
+    {"ampdu_retry_limit_tid", GetTidRetryLimit, SetTidRetryLimit},
+    {"p2p_if", GetP2pInterface, nullptr},
+    {"p2p_vndr_ie", nullptr, SetVendorIes},
+};
+
+/* {code, handler} */
+static const std::vector<DriverCommand> kDriverCommands = {
+    {0x0E050105u, StartDiscoveryCommand},
+    {0x0E050106u, DeviceListCommand},
+    {0x0E050112u, CancelDiscoveryCommand},
+    {0xFFE4149Fu, RssiCommand},
+};
+
+const DriverVariable *FindDriverVariable(const std::string &name)
+{
+    for (const DriverVariable &row : kDriverVariables) {
+        if (name == row.name)
+            return &row;
+    }
+    return nullptr;
+}
+
+const DriverCommand *FindDriverCommand(uint32_t code)
+{
+    for (const DriverCommand &row : kDriverCommands) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace zymsim

@@ -1,0 +1,296 @@
+/* Scenario JSON: every field checked, every error named by its JSON path. */
+#include "scenario/scenario.h"
+
+#include <set>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "guid.h"
+
+namespace zymsim {
+
+namespace {
+
+using nlohmann::json;
+
+const char *const kFrameKinds[] = {"probe-request", "probe-response", "beacon", "action"};
+
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string &path, const std::string &what)
+{
+    throw ScenarioError(path + ": " + what);
+}
+
+std::string Member(const std::string &path, const std::string &key)
+{
+    return path.empty() ? key : path + "." + key;
+}
+
+std::string Element(const std::string &path, size_t index)
+{
+    return path + "[" + std::to_string(index) + "]";
+}
+
+int64_t ReadInteger(const json &v, const std::string &path, int64_t min, int64_t max)
+{
+    std::string range =
+        "expected an integer from " + std::to_string(min) + " to " + std::to_string(max);
+    if (!v.is_number_integer())
+        Fail(path, range);
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > (uint64_t)max : v.get<int64_t>() < min)
+        Fail(path, range);
+    return v.get<int64_t>();
+}
+
+void ReadValue(const json &v, const std::string &path, bool &out)
+{
+    if (!v.is_boolean())
+        Fail(path, "expected true or false");
+    out = v.get<bool>();
+}
+
+void ReadValue(const json &v, const std::string &path, std::string &out)
+{
+    if (!v.is_string())
+        Fail(path, "expected a string");
+    out = v.get<std::string>();
+}
+
+void ReadValue(const json &v, const std::string &path, uint8_t &out)
+{
+    out = (uint8_t)ReadInteger(v, path, 0, UINT8_MAX);
+}
+
+void ReadValue(const json &v, const std::string &path, uint16_t &out)
+{
+    out = (uint16_t)ReadInteger(v, path, 0, UINT16_MAX);
+}
+
+void ReadValue(const json &v, const std::string &path, uint32_t &out)
+{
+    out = (uint32_t)ReadInteger(v, path, 0, UINT32_MAX);
+}
+
+void ReadValue(const json &v, const std::string &path, int32_t &out)
+{
+    out = (int32_t)ReadInteger(v, path, INT32_MIN, INT32_MAX);
+}
+
+void ReadValue(const json &v, const std::string &path, GUID &out)
+{
+    if (!v.is_string() || !ParseGuid(v.get<std::string>(), out))
+        Fail(path, "expected a GUID such as \"{6B29FC40-CA47-1067-B31D-00DD010662DA}\"");
+}
+
+/* The records' readers, declared here for the templates below. */
+void ReadValue(const json &v, const std::string &path, AdapterSpec &a);
+void ReadValue(const json &v, const std::string &path, NetworkAdapterSpec &n);
+void ReadValue(const json &v, const std::string &path, DeviceNodeSpec &d);
+void ReadValue(const json &v, const std::string &path, IeRecordSpec &ie);
+void ReadValue(const json &v, const std::string &path, FrameSpec &f);
+void ReadValue(const json &v, const std::string &path, PeerSpec &p);
+
+/* Hex text; a braced GUID stands for its 16 bytes. */
+void ReadValue(const json &v, const std::string &path, Bytes &out)
+{
+    if (!v.is_string())
+        Fail(path, "expected a hex byte string");
+    std::string text = v.get<std::string>();
+    GUID guid;
+    if (!text.empty() && text[0] == '{') {
+        if (!ParseGuid(text, guid))
+            Fail(path, "expected a GUID such as \"{6B29FC40-CA47-1067-B31D-00DD010662DA}\"");
+        out = GuidBytes(guid);
+    } else if (!ParseHex(text, out)) {
+        Fail(path, "expected hex bytes such as \"02:11:22\" or \"021122\"");
+    }
+}
+
+/* Exactly N bytes: hex text, or an array of N numbers. */
+template <size_t N>
+void ReadValue(const json &v, const std::string &path, std::array<uint8_t, N> &out)
+{
+    Bytes bytes;
+    if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); i++)
+            bytes.push_back((uint8_t)ReadInteger(v[i], Element(path, i), 0, UINT8_MAX));
+    } else {
+        ReadValue(v, path, bytes);
+    }
+    if (bytes.size() != N)
+        Fail(path, "expected " + std::to_string(N) + " bytes, got " + std::to_string(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+}
+
+template <typename T>
+void ReadValue(const json &v, const std::string &path, std::optional<T> &out)
+{
+    if (v.is_null()) {
+        out.reset();
+        return;
+    }
+    T value{};
+    ReadValue(v, path, value);
+    out = value;
+}
+
+template <typename T>
+void ReadValue(const json &v, const std::string &path, std::vector<T> &out)
+{
+    if (!v.is_array())
+        Fail(path, "expected an array");
+    out.clear();
+    for (size_t i = 0; i < v.size(); i++) {
+        T item{};
+        ReadValue(v[i], Element(path, i), item);
+        out.push_back(item);
+    }
+}
+
+/* Reads the members of one object; a key that no Read asked for is an error. */
+class ObjectReader {
+  public:
+    ObjectReader(const json &node, const std::string &path) : node_(node), path_(path)
+    {
+        if (!node.is_object())
+            Fail(path.empty() ? "scenario" : path, "expected an object");
+    }
+
+    template <typename T>
+    void Read(const char *key, T &field)
+    {
+        auto it = node_.find(key);
+        if (it == node_.end())
+            return;
+        seen_.insert(key);
+        ReadValue(*it, Member(path_, key), field);
+    }
+
+    void Finish() const
+    {
+        for (auto &item : node_.items()) {
+            if (!seen_.count(item.key()))
+                Fail(Member(path_, item.key()), "unknown key");
+        }
+    }
+
+    std::string Path(const char *key) const { return Member(path_, key); }
+
+  private:
+    const json &node_;
+    std::string path_;
+    std::set<std::string> seen_;
+};
+
+void ReadValue(const json &v, const std::string &path, AdapterSpec &a)
+{
+    ObjectReader r(v, path);
+    r.Read("interfaceGuid", a.interfaceGuid);
+    r.Read("version", a.version);
+    r.Read("p2pDevice", a.hasP2pDevice);
+    r.Read("p2pDeviceIndex", a.p2pDeviceIndex);
+    r.Read("eventMask", a.eventMask);
+    r.Read("ampdumac", a.ampdumac);
+    r.Read("wmeTxParams", a.wmeTxParams);
+    r.Read("tidRetryLimits", a.tidRetryLimits);
+    r.Read("discoveryDurationMs", a.discoveryDurationMs);
+    r.Read("refuseDiscoveryCancel", a.refuseDiscoveryCancel);
+    r.Finish();
+}
+
+void ReadValue(const json &v, const std::string &path, NetworkAdapterSpec &n)
+{
+    ObjectReader r(v, path);
+    r.Read("name", n.name);
+    r.Read("physicalAddress", n.physicalAddress);
+    r.Read("p2pIfIndex", n.p2pIf);
+    r.Finish();
+    if (n.physicalAddress.size() > MAX_ADAPTER_ADDRESS_LENGTH)
+        Fail(r.Path("physicalAddress"), "at most 8 bytes");
+}
+
+void ReadValue(const json &v, const std::string &path, DeviceNodeSpec &d)
+{
+    ObjectReader r(v, path);
+    r.Read("present", d.present);
+    r.Read("deviceAddress", d.deviceAddress);
+    r.Read("interfaceAddress", d.interfaceAddress);
+    r.Read("interfaceGuid", d.interfaceGuid);
+    r.Finish();
+}
+
+void ReadValue(const json &v, const std::string &path, IeRecordSpec &ie)
+{
+    ObjectReader r(v, path);
+    r.Read("elementId", ie.elementId);
+    r.Read("frameMask", ie.frameMask);
+    r.Read("data", ie.data);
+    r.Finish();
+}
+
+void ReadValue(const json &v, const std::string &path, FrameSpec &f)
+{
+    ObjectReader r(v, path);
+    r.Read("kind", f.kind);
+    r.Read("intervalMs", f.intervalMs);
+    r.Read("body", f.body);
+    r.Finish();
+    for (const char *kind : kFrameKinds) {
+        if (f.kind == kind)
+            return;
+    }
+    Fail(r.Path("kind"), "unknown frame kind \"" + f.kind + "\"");
+}
+
+void ReadValue(const json &v, const std::string &path, PeerSpec &p)
+{
+    ObjectReader r(v, path);
+    r.Read("deviceAddress", p.deviceAddress);
+    r.Read("interfaceAddress", p.interfaceAddress);
+    r.Read("servingInterface", p.servingInterface);
+    r.Read("inRange", p.inRange);
+    r.Read("connected", p.connected);
+    r.Read("deviceWord", p.deviceWord);
+    r.Read("block1", p.block1);
+    r.Read("block2", p.block2);
+    r.Read("ies", p.ies);
+    r.Read("rssi", p.rssi);
+    r.Read("frames", p.frames);
+    r.Finish();
+}
+
+void ReadValue(const json &v, const std::string &path, Scenario &s)
+{
+    ObjectReader r(v, path);
+    r.Read("adapter", s.adapter);
+    r.Read("networkAdapters", s.networkAdapters);
+    r.Read("deviceNodes", s.deviceNodes);
+    r.Read("peers", s.peers);
+    r.Finish();
+}
+
+}  // namespace
+
+bool ParseScenario(const std::string &text, Scenario &out, std::string &error)
+{
+    json document = json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        error = "scenario: not valid JSON";
+        return false;
+    }
+    try {
+        Scenario scenario;
+        ReadValue(document, "", scenario);
+        out = scenario;
+        return true;
+    } catch (const ScenarioError &e) {
+        error = e.what();
+        return false;
+    }
+}
+
+}  // namespace zymsim

@@ -1,0 +1,41 @@
+/* The built-in scenario, and what the platform derives from a scenario. */
+#include "scenario/scenario.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "guid.h"
+
+namespace zymsim {
+
+const Scenario &DefaultScenario()
+{
+    static const Scenario *scenario = [] {
+        Scenario *s = new Scenario;
+        std::string error;
+        if (!ParseScenario(DefaultScenarioJson(), *s, error)) {
+            std::fprintf(stderr, "zymsim: built-in scenario: %s\n", error.c_str());
+            std::abort();
+        }
+        return s;
+    }();
+    return *scenario;
+}
+
+std::vector<DeviceNodeSpec> DeviceNodes(const Scenario &scenario)
+{
+    std::vector<DeviceNodeSpec> nodes = scenario.deviceNodes;
+    for (const PeerSpec &peer : scenario.peers) {
+        if (!peer.connected)
+            continue;
+        DeviceNodeSpec node;
+        node.deviceAddress = Bytes(peer.deviceAddress.begin(), peer.deviceAddress.end());
+        node.interfaceAddress = Bytes(peer.interfaceAddress.begin(), peer.interfaceAddress.end());
+        if (peer.servingInterface)
+            node.interfaceGuid = GuidBytes(*peer.servingInterface);
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+}  // namespace zymsim

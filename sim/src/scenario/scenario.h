@@ -1,0 +1,96 @@
+/*
+ * The scenario: everything the simulated platform is made of, as plain data.
+ * Loaded from JSON (the field comments give the JSON names); the built-in
+ * default scenario is JSON text too.
+ */
+#ifndef ZYMSIM_SCENARIO_H
+#define ZYMSIM_SCENARIO_H
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "sim_platform.h"
+
+namespace zymsim {
+
+struct AdapterSpec {
+    GUID interfaceGuid{};                    /* "interfaceGuid": "{...}" */
+    std::string version;                     /* "version": text of "ver" */
+    bool hasP2pDevice = true;                /* "p2pDevice" */
+    uint32_t p2pDeviceIndex = 1;             /* "p2pDeviceIndex": "p2p_dev" value */
+    std::array<uint8_t, 16> eventMask{};     /* "eventMask": hex, 16 bytes */
+    std::optional<uint32_t> ampdumac;        /* "ampdumac": absent = the read fails */
+    std::array<uint8_t, 24> wmeTxParams{};   /* "wmeTxParams": hex, 4 records of 6 bytes */
+    std::array<uint8_t, 8> tidRetryLimits{}; /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
+    uint32_t discoveryDurationMs = 1000;     /* "discoveryDurationMs" */
+    bool refuseDiscoveryCancel = false;      /* "refuseDiscoveryCancel" */
+};
+
+/* One entry of the IP helper's adapter list. */
+struct NetworkAdapterSpec {
+    std::string name;              /* "name": a GUID string or any other text */
+    Bytes physicalAddress;         /* "physicalAddress": 0 to 8 bytes */
+    std::optional<uint32_t> p2pIf; /* "p2pIfIndex": BSS configuration index that
+                                        "p2p_if" gives for this address (local
+                                        Wi-Fi Direct interfaces only) */
+};
+
+/* A device node with the Wi-Fi Direct properties, each absent or raw bytes. */
+struct DeviceNodeSpec {
+    bool present = true;                   /* "present" */
+    std::optional<Bytes> deviceAddress;    /* "deviceAddress" */
+    std::optional<Bytes> interfaceAddress; /* "interfaceAddress" */
+    std::optional<Bytes> interfaceGuid;    /* "interfaceGuid": hex or "{...}" */
+};
+
+struct IeRecordSpec {
+    uint8_t elementId = 0;  /* "elementId" */
+    uint16_t frameMask = 0; /* "frameMask" */
+    Bytes data;             /* "data": hex */
+};
+
+/* Frame kinds a peer can send (see kFrameKinds in driver/frames.cpp). */
+struct FrameSpec {
+    std::string kind;        /* "kind": "probe-request", "action", ... */
+    uint32_t intervalMs = 0; /* "intervalMs": 0 = only on demand */
+    Bytes body;              /* "body": hex, the frame body after the MAC header */
+};
+
+struct PeerSpec {
+    Address deviceAddress{};              /* "deviceAddress": "02:11:22:33:44:55" */
+    Address interfaceAddress{};           /* "interfaceAddress" */
+    std::optional<GUID> servingInterface; /* "servingInterface": local adapter GUID */
+    bool inRange = true;                  /* "inRange" */
+    bool connected = false;               /* "connected": the peer gets a device node */
+    uint32_t deviceWord = 0;              /* "deviceWord" */
+    Bytes block1;                         /* "block1": hex */
+    Bytes block2;                         /* "block2": hex */
+    std::vector<IeRecordSpec> ies;        /* "ies" */
+    int32_t rssi = -60;                   /* "rssi" */
+    std::vector<FrameSpec> frames;        /* "frames" */
+};
+
+struct Scenario {
+    AdapterSpec adapter;                             /* "adapter" */
+    std::vector<NetworkAdapterSpec> networkAdapters; /* "networkAdapters" */
+    std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
+    std::vector<PeerSpec> peers;                     /* "peers" */
+};
+
+/* Parses scenario JSON; false with `error` naming the JSON path at fault. */
+bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
+
+/* The built-in scenario as JSON text, and parsed. */
+const char *DefaultScenarioJson();
+const Scenario &DefaultScenario();
+
+/* The device nodes the platform reports: the scenario's own, then one for
+ * each connected peer. */
+std::vector<DeviceNodeSpec> DeviceNodes(const Scenario &scenario);
+
+}  // namespace zymsim
+
+#endif

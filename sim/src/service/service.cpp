@@ -1,0 +1,124 @@
+/* The vendor's service extension inside the WLAN service: the peer IE
+ * request.  A probe offers no room and learns the length of the reply data
+ * (234); the fetch offers that length and gets the IE info reply.
+ *
+ * Request: 28-byte header {0x00181000, 0, 28, 0, 28, 16, offered length},
+ * then the 16-byte IE query {0, 0, 0, 0, 16, 0, 0, 0, peer address, 0, 0}.
+ * In and out buffer are the same size, 28 + max(offered, 16). */
+#include <algorithm>
+#include <cstring>
+
+#include "service/ie_model.h"
+#include "service/service.h"
+
+namespace zymsim {
+
+static const uint32_t kIeRequestId = 0x00181000u;
+static const uint32_t kIeQuerySize = 16;
+
+Bytes BuildIeReply(const std::vector<IeRecordSpec> &records)
+{
+    Bytes body;
+    for (const IeRecordSpec &r : records) {
+        uint32_t length = (uint32_t)(14 + r.data.size() + 3) & ~3u;
+        AppendLe32(body, length);
+        body.push_back((uint8_t)r.frameMask);
+        body.push_back((uint8_t)(r.frameMask >> 8));
+        body.push_back(r.elementId);
+        body.push_back(0);
+        AppendLe32(body, (uint32_t)r.data.size());
+        body.push_back(14);
+        body.push_back(0);
+        body.insert(body.end(), r.data.begin(), r.data.end());
+        body.resize(body.size() + (length - 14 - r.data.size()), 0);
+    }
+    Bytes reply;
+    AppendLe32(reply, 1);  /* reply version */
+    AppendLe32(reply, (uint32_t)records.size());
+    AppendLe32(reply, (uint32_t)body.size());
+    AppendLe32(reply, 0);
+    reply.insert(reply.end(), body.begin(), body.end());
+    return reply;
+}
+
+/* Checks the header and the query word by word; gives the offered length
+ * and the peer's address. */
+static bool DecodeIeRequest(const Bytes &request, uint32_t outSize, uint32_t &offered,
+                            Address &peer)
+{
+    if (request.size() != outSize || request.size() < kServiceHeaderSize + kIeQuerySize)
+        return false;
+    const uint32_t header[] = {kIeRequestId, 0, kServiceHeaderSize, 0, kServiceHeaderSize,
+                               kIeQuerySize};
+    for (int i = 0; i < 6; i++) {
+        if (LoadLe32(&request[4 * i]) != header[i])
+            return false;
+    }
+    uint32_t length = LoadLe32(&request[kServiceLengthOffset]);
+    if (length > UINT32_MAX - kServiceHeaderSize ||
+        request.size() != kServiceHeaderSize + std::max(length, kIeQuerySize))
+        return false;
+    const uint8_t *query = &request[kServiceHeaderSize];
+    if (LoadLe32(query) != 0 || LoadLe32(query + 4) != kIeQuerySize || query[14] || query[15])
+        return false;
+    offered = length;
+    std::memcpy(peer.data(), query + 8, peer.size());
+    return true;
+}
+
+/* The reply data for the peer: the canned reply when one is set, else the
+ * peer's records; then the bytes the data grew by. */
+static bool ReplyFor(const World &world, const Address &peer, Bytes &reply)
+{
+    const IeServiceControl &control = world.ieService;
+    if (control.cannedReply) {
+        reply = control.canned;
+    } else {
+        const PeerSpec *found = nullptr;
+        for (const PeerSpec &p : world.scenario.peers) {
+            if (p.deviceAddress == peer)
+                found = &p;
+        }
+        if (!found)
+            return false;
+        reply = BuildIeReply(found->ies);
+    }
+    reply.resize(reply.size() + control.grownBytes, 0);
+    return true;
+}
+
+uint32_t HandleServiceRequest(World &world, const Bytes &request, uint8_t *out, uint32_t outSize,
+                              DWORD *bytesReturned)
+{
+    *bytesReturned = 0;
+    uint32_t offered;
+    Address peer;
+    if (!DecodeIeRequest(request, outSize, offered, peer))
+        return ERROR_INVALID_PARAMETER;
+    Bytes reply;
+    if (!ReplyFor(world, peer, reply))
+        return ERROR_NOT_FOUND;
+
+    IeServiceControl &control = world.ieService;
+    uint32_t needed = (uint32_t)reply.size();
+    if (needed > offered) {
+        StoreLe32(out + kServiceLengthOffset, needed);
+        if (offered == 0 && control.growTimes > 0) {
+            control.growTimes--;
+            control.grownBytes += control.growBytes;
+        }
+        return ERROR_MORE_DATA;
+    }
+    if (needed)
+        std::memcpy(out + kServiceHeaderSize, reply.data(), needed);
+    uint32_t reported = needed;
+    if (control.overstateBy && offered > 0) {
+        reported = offered + control.overstateBy;
+        control.overstateBy = 0;
+    }
+    StoreLe32(out + kServiceLengthOffset, reported);
+    *bytesReturned = kServiceHeaderSize + needed;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace zymsim

@@ -1,0 +1,48 @@
+/* WLAN client handles and notification registration. */
+#include "wlan/service.h"
+#include "world.h"
+
+using namespace zymsim;
+
+ZYMSIM_ENTRY DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
+                                         PDWORD pdwNegotiatedVersion, PHANDLE phClientHandle)
+{
+    uint32_t error;
+    if (TakeApiFault("WlanOpenHandle", &error))
+        return error;
+    if (pReserved || !pdwNegotiatedVersion || !phClientHandle)
+        return ERROR_INVALID_PARAMETER;
+    if (dwClientVersion != 1 && dwClientVersion != 2)
+        return ERROR_NOT_SUPPORTED;
+    *pdwNegotiatedVersion = dwClientVersion;
+    *phClientHandle = AddClient();
+    return ERROR_SUCCESS;
+}
+
+ZYMSIM_ENTRY DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
+{
+    uint32_t error;
+    if (TakeApiFault("WlanCloseHandle", &error))
+        return error;
+    if (pReserved)
+        return ERROR_INVALID_PARAMETER;
+    return RemoveClient(hClientHandle) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+ZYMSIM_ENTRY DWORD WINAPI WlanRegisterNotification(HANDLE hClientHandle, DWORD dwNotifSource,
+                                                   BOOL bIgnoreDuplicate,
+                                                   WLAN_NOTIFICATION_CALLBACK funcCallback,
+                                                   PVOID pCallbackContext, PVOID pReserved,
+                                                   PDWORD pdwPrevNotifSource)
+{
+    uint32_t error;
+    const char *function = dwNotifSource ? "WlanRegisterNotification" : "WlanUnregister";
+    if (TakeApiFault(function, &error))
+        return error;
+    if (pReserved || (dwNotifSource && !funcCallback))
+        return ERROR_INVALID_PARAMETER;
+    if (!SetRegistration(hClientHandle, dwNotifSource, funcCallback, pCallbackContext,
+                         pdwPrevNotifSource))
+        return ERROR_INVALID_HANDLE;
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,94 @@
+/* WlanIhvControl: driver requests to the driver model, service requests to
+ * the service extension, each with the armed faults applied, and every
+ * exchange recorded in the trace; or, while one is set, straight to the
+ * immediate responder. */
+#include "driver/driver.h"
+#include "control/faults.h"
+#include "guid.h"
+#include "wlan/responder.h"
+#include "service/service.h"
+#include "wlan/service.h"
+
+using namespace zymsim;
+
+static uint32_t DriverControl(World &world, const Bytes &request, uint8_t *out, DWORD outSize,
+                              DWORD *bytesReturned)
+{
+    DriverRequest decoded;
+    if (!DecodeDriverRequest(request, outSize, decoded))
+        return ERROR_INVALID_PARAMETER;
+    FaultProbe probe{decoded.kind == RequestKind::Command ? FaultTarget::Command
+                                                          : FaultTarget::Variable,
+                     decoded.commandCode, decoded.name, decoded.isSet};
+    ZymSimFault fault;
+    if (TakeRequestFault(world, probe, fault))
+        return ApplyFault(fault, decoded.headerSize, decoded.markerOffset, decoded.isSet, out,
+                          outSize, bytesReturned);
+    return DispatchDriverRequest(world, decoded, out, outSize, bytesReturned);
+}
+
+static uint32_t ServiceControl(World &world, const Bytes &request, uint8_t *out, DWORD outSize,
+                               DWORD *bytesReturned)
+{
+    ZymSimFault fault;
+    if (!TakeRequestFault(world, FaultProbe{FaultTarget::Service, 0, "", false}, fault))
+        return HandleServiceRequest(world, request, out, outSize, bytesReturned);
+    /* A reply without payload says so in its length word. */
+    if (fault.mode == ZYMSIM_FAIL_EMPTY_REPLY && kServiceLengthOffset + 4 <= outSize)
+        StoreLe32(out + kServiceLengthOffset, 0);
+    return ApplyFault(fault, kServiceHeaderSize, kServiceLengthOffset, false, out, outSize,
+                      bytesReturned);
+}
+
+static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DWORD type,
+                      const Bytes &request, DWORD inSize, PVOID in, DWORD outSize, PVOID out,
+                      PDWORD bytesReturned)
+{
+    if (!IsOpenClient(client))
+        return ERROR_INVALID_HANDLE;
+    if (!interfaceGuid || !bytesReturned || (inSize && !in) || (outSize && !out))
+        return ERROR_INVALID_PARAMETER;
+    if (!SameGuid(*interfaceGuid, world.scenario.adapter.interfaceGuid))
+        return ERROR_NOT_FOUND;
+    uint8_t *outBytes = static_cast<uint8_t *>(out);
+    switch (type) {
+    case wlan_ihv_control_type_driver:
+        return DriverControl(world, request, outBytes, outSize, bytesReturned);
+    case wlan_ihv_control_type_service:
+        return ServiceControl(world, request, outBytes, outSize, bytesReturned);
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+}
+
+ZYMSIM_ENTRY DWORD WINAPI WlanIhvControl(HANDLE hClientHandle, const GUID *pInterfaceGuid,
+                                         WLAN_IHV_CONTROL_TYPE Type, DWORD dwInBufferSize,
+                                         PVOID pInBuffer, DWORD dwOutBufferSize, PVOID pOutBuffer,
+                                         PDWORD pdwBytesReturned)
+{
+    DWORD answered;
+    if (AnswerAtOnce((DWORD)Type, dwInBufferSize, pInBuffer, dwOutBufferSize, pOutBuffer,
+                     pdwBytesReturned, &answered))
+        return answered;
+    TraceRecord record;
+    record.type = (uint32_t)Type;
+    if (pInBuffer) {
+        const uint8_t *in = static_cast<const uint8_t *>(pInBuffer);
+        record.request.assign(in, in + dwInBufferSize);
+    }
+    DWORD bytesReturned = 0;
+    WorldLock world;
+    DWORD result =
+        Route(*world, hClientHandle, pInterfaceGuid, (DWORD)Type, record.request, dwInBufferSize,
+              pInBuffer, dwOutBufferSize, pOutBuffer, pdwBytesReturned ? &bytesReturned : nullptr);
+    if (pdwBytesReturned)
+        *pdwBytesReturned = bytesReturned;
+    record.result = result;
+    record.bytesReturned = bytesReturned;
+    if (pOutBuffer) {
+        const uint8_t *out = static_cast<const uint8_t *>(pOutBuffer);
+        record.reply.assign(out, out + dwOutBufferSize);
+    }
+    world->trace.push_back(std::move(record));
+    return result;
+}
