@@ -1,4 +1,5 @@
 #include "zymtest.h"
+#include "sweep.h"
 
 #include "platform.h"
 
@@ -162,12 +163,23 @@ TEST_F(LifecycleTest, OpenSurvivesEveryAllocationFailure)
     ZymWlanInitialize(1, nullptr);
     String16 guid = AdapterGuid();
     ZymWlanHandle *h = nullptr;
-    int points = SweepAllocationFailures(
-        false, [&] { if (h) ZymWlanClose(h); h = nullptr; },
-        [&] { return ZymWlanOpen(guid.c_str(), &h); }, {ZymWlanOutOfMemory});
+    SweepCase sweep = InWorldCase("open", nullptr, kSweepHeap);
+    sweep.act = [&](ZymWlanHandle *) {
+        h = nullptr;
+        return ZymWlanOpen(guid.c_str(), &h);
+    };
+    sweep.verify = [&](ZymWlanHandle *, ZymWlanStatus status, bool) {
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(h, nullptr);
+        }
+    };
+    sweep.cleanup = [&](ZymWlanHandle *) {
+        if (h)
+            ZymWlanClose(h);
+    };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    SweepPoints points = Sweep(sweep);
     if (zymsim_heap_is_simulated()) {
-        EXPECT_EQ(points, 2);
+        EXPECT_EQ(points.heap, 2);
     }
-    if (h)
-        open.push_back(h);
 }

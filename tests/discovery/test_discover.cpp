@@ -1,4 +1,5 @@
 #include "discovery_fixture.h"
+#include "sweep.h"
 
 using namespace zymtest;
 
@@ -126,8 +127,15 @@ TEST_F(DiscoveryTest, FailedStartLeavesTheHandleIdle)
     SendNested(0x40030013u, CompletionData(Bytes(), 0));
     EXPECT_TRUE(completions.empty());
 
-    SweepAllocationFailures(
-        true, [] {}, [&] { return Discover(); }, {ZymWlanOutOfMemory});
+    SweepCase sweep = InWorldCase("discover", handle, kSweepWlan);
+    sweep.act = [&](ZymWlanHandle *) { return Discover(); };
+    sweep.verify = [&](ZymWlanHandle *h, ZymWlanStatus status, bool) {
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(ZymWlanDiscoverDevicesCancel(h), ZymWlanInvalidState);
+        }
+    };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    Sweep(sweep);
     Complete();
     EXPECT_EQ(completions.size(), 1u);
 }

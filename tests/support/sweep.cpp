@@ -13,9 +13,19 @@ static void Arm(bool wlan, uint32_t nth)
         zymsim_fail_heap_alloc(nth);
 }
 
-/* One attempt in a fresh world; true when the armed failure fired. */
-static bool Attempt(const SweepCase &c, bool wlan, uint32_t nth)
+struct Counts {
+    uint32_t heap, wlan;
+};
+
+static Counts Outstanding()
 {
+    return {zymsim_heap_outstanding(), zymsim_wlan_outstanding()};
+}
+
+static ZymWlanHandle *StartWorld(const SweepCase &c)
+{
+    if (!c.freshWorld)
+        return c.handle;
     zymsim_reset();
     zymsim_set_periodic_frames(0);
     EXPECT_EQ(ZymWlanInitialize(1, nullptr), ZymWlanSuccess);
@@ -24,9 +34,28 @@ static bool Attempt(const SweepCase &c, bool wlan, uint32_t nth)
         String16 guid = AdapterGuid();
         EXPECT_EQ(ZymWlanOpen(guid.c_str(), &handle), ZymWlanSuccess);
     }
+    return handle;
+}
+
+static void EndWorld(const SweepCase &c, ZymWlanHandle *handle)
+{
+    if (!c.freshWorld)
+        return;
+    if (handle) {
+        EXPECT_EQ(ZymWlanClose(handle), ZymWlanSuccess);
+    }
+    ZymWlanDeinitialize();
+    zymsim_drain();
+}
+
+/* One attempt; true when the armed failure fired. */
+static bool Attempt(const SweepCase &c, bool wlan, uint32_t nth)
+{
+    const char *kind = wlan ? "WLAN" : "heap";
+    ZymWlanHandle *handle = StartWorld(c);
+    Counts start = Outstanding();
     c.arrange(handle);
-    uint32_t heapBefore = zymsim_heap_outstanding();
-    uint32_t wlanBefore = zymsim_wlan_outstanding();
+    Counts before = Outstanding();
 
     Arm(wlan, nth);
     ZymWlanStatus status = c.act(handle);
@@ -34,7 +63,6 @@ static bool Attempt(const SweepCase &c, bool wlan, uint32_t nth)
     Arm(wlan, 0);
     zymsim_drain();
 
-    const char *kind = wlan ? "WLAN" : "heap";
     c.verify(handle, status, fired);
     if (fired) {
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), status), c.allowed.end())
@@ -42,19 +70,17 @@ static bool Attempt(const SweepCase &c, bool wlan, uint32_t nth)
             << status;
     }
     if (fired && status != ZymWlanSuccess) {
-        EXPECT_EQ(zymsim_heap_outstanding(), heapBefore)
-            << c.name << ": " << kind << " allocation " << nth;
-        EXPECT_EQ(zymsim_wlan_outstanding(), wlanBefore)
-            << c.name << ": " << kind << " allocation " << nth;
+        Counts after = Outstanding();
+        EXPECT_EQ(after.heap, before.heap) << c.name << ": " << kind << " allocation " << nth;
+        EXPECT_EQ(after.wlan, before.wlan) << c.name << ": " << kind << " allocation " << nth;
     }
     c.cleanup(handle);
-    if (handle) {
-        EXPECT_EQ(ZymWlanClose(handle), ZymWlanSuccess);
-    }
-    ZymWlanDeinitialize();
     zymsim_drain();
-    EXPECT_EQ(zymsim_heap_outstanding(), 0u) << c.name << ": " << kind << " allocation " << nth;
-    EXPECT_EQ(zymsim_wlan_outstanding(), 0u) << c.name << ": " << kind << " allocation " << nth;
+    EndWorld(c, handle);
+    Counts end = Outstanding();
+    Counts expected = c.freshWorld ? Counts{0, 0} : start;
+    EXPECT_EQ(end.heap, expected.heap) << c.name << ": " << kind << " allocation " << nth;
+    EXPECT_EQ(end.wlan, expected.wlan) << c.name << ": " << kind << " allocation " << nth;
     return fired;
 }
 
@@ -70,11 +96,23 @@ static int Points(const SweepCase &c, bool wlan)
     return -1;
 }
 
+SweepCase InWorldCase(const std::string &name, ZymWlanHandle *handle, unsigned allocators)
+{
+    SweepCase c;
+    c.name = name;
+    c.freshWorld = false;
+    c.handle = handle;
+    c.allocators = allocators;
+    return c;
+}
+
 SweepPoints Sweep(const SweepCase &c)
 {
     SweepPoints points;
-    points.heap = zymsim_heap_is_simulated() ? Points(c, false) : -1;
-    points.wlan = Points(c, true);
+    if ((c.allocators & kSweepHeap) && zymsim_heap_is_simulated())
+        points.heap = Points(c, false);
+    if (c.allocators & kSweepWlan)
+        points.wlan = Points(c, true);
     std::printf("sweep %-40s heap %3d  WLAN %3d\n", c.name.c_str(), points.heap, points.wlan);
     return points;
 }

@@ -1,9 +1,8 @@
-/* Allocation-failure sweeps over whole exports: the 1st, 2nd, ... heap
- * allocation and, separately, the 1st, 2nd, ... WLAN allocation of the call
- * fail, each in a fresh world, until the call runs without the failure
- * firing. */
-#ifndef ZYMWLAN_RELIABILITY_SWEEP_H
-#define ZYMWLAN_RELIABILITY_SWEEP_H
+/* Allocation-failure sweeps: the 1st, 2nd, ... heap allocation and,
+ * separately, the 1st, 2nd, ... WLAN allocation of a call fail, one per
+ * attempt, until the call runs without the failure firing. */
+#ifndef ZYMTEST_SWEEP_H
+#define ZYMTEST_SWEEP_H
 
 #include <functional>
 #include <string>
@@ -13,10 +12,18 @@
 
 namespace zymtest {
 
+enum : unsigned { kSweepHeap = 1u, kSweepWlan = 2u };
+
 struct SweepCase {
     std::string name;
-    /* Whether each attempt starts with a handle open on the adapter. */
+    /* Each attempt starts a fresh world (reset, library initialised, a
+     * handle open when openHandle) and must leave nothing at all behind.
+     * Without: every attempt runs in the caller's world, on `handle`, and
+     * must leave the outstanding counts as it found them. */
+    bool freshWorld = true;
     bool openHandle = true;
+    ZymWlanHandle *handle = nullptr;
+    unsigned allocators = kSweepHeap | kSweepWlan;
     /* Runs before the failure is armed. */
     std::function<void(ZymWlanHandle *)> arrange = [](ZymWlanHandle *) {};
     /* The call under test; the failure fires inside it. */
@@ -32,12 +39,17 @@ struct SweepCase {
 };
 
 struct SweepPoints {
-    int heap = 0;  /* -1 where the heap is not simulated */
-    int wlan = 0;
+    int heap = -1;  /* -1 where not swept, or where the heap is not simulated */
+    int wlan = -1;
 };
 
-/* Every attempt must return an allowed status, and one that fails must
- * leave no block outstanding; after the cleanup nothing at all may be. */
+/* A case whose attempts run in the caller's world, on `handle`. */
+SweepCase InWorldCase(const std::string &name, ZymWlanHandle *handle,
+                      unsigned allocators = kSweepHeap | kSweepWlan);
+
+/* Every attempt whose failure fired must return an allowed status, and one
+ * that fails must leave no block outstanding; after the cleanup nothing
+ * that the attempt made may be. */
 SweepPoints Sweep(const SweepCase &c);
 
 }  // namespace zymtest
