@@ -207,8 +207,8 @@ ZYMSIM_API int zymsim_vendor_ie_get(uint32_t index, ZymSimVendorIe *out);
 
 /* ---- Link: device nodes, network adapters, retry state ------------------- */
 
-/* Calls of "SetupDiGetClassDevsW" or "GetAdaptersAddresses" since the last
- * reset, failed ones included. */
+/* Calls of "SetupDiGetClassDevsW", "GetAdaptersAddresses", "WlanOpenHandle"
+ * or "WlanCloseHandle" since the last reset, failed ones included. */
 ZYMSIM_API uint32_t zymsim_api_calls(const char *function);
 /* The adapter list needs `extra` bytes more room than its adapters take, and
  * `growth` bytes more after every call that it did not fit.  Reset: 0, 0. */

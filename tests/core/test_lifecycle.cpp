@@ -74,10 +74,23 @@ TEST_F(LifecycleTest, OneHandlePerInterface)
     Open(guid, ZymWlanUnavailable);
     ZymWlanHandleInfoRecord info = {sizeof info};
     EXPECT_EQ(ZymWlanHandleInfo(first, &info), ZymWlanSuccess);
+    EXPECT_EQ(zymsim_api_calls("WlanCloseHandle"), 0u) << "the context is still in use";
 
     EXPECT_EQ(ZymWlanClose(first), ZymWlanSuccess);
     open.clear();
+    EXPECT_EQ(zymsim_api_calls("WlanCloseHandle"), 1u) << "the last close closes the client";
     EXPECT_NE(Open(guid), nullptr);
+}
+
+TEST_F(LifecycleTest, AnAttachedInterfaceIsUnavailableEvenAfterDeinitialise)
+{
+    ZymWlanInitialize(1, nullptr);
+    String16 guid = AdapterGuid();
+    ASSERT_NE(Open(guid), nullptr);
+    ZymWlanDeinitialize();
+    /* "Already attached" is checked before "not initialised". */
+    Open(guid, ZymWlanUnavailable);
+    Open(Utf16("{11111111-2222-3333-4444-555555555555}"), ZymWlanNotInitialized);
 }
 
 TEST_F(LifecycleTest, ContextsOfDifferentInterfacesAreIndependent)
@@ -117,6 +130,7 @@ TEST_F(LifecycleTest, ServiceFailuresDuringOpen)
     Open(guid, ZymWlanServiceError);
     zymsim_fail_api("WlanRegisterNotification", 5);
     Open(guid, ZymWlanServiceError);
+    EXPECT_EQ(zymsim_api_calls("WlanCloseHandle"), 1u) << "the client of the failed open";
     EXPECT_HEAP_OUTSTANDING(0);
     EXPECT_NE(Open(guid), nullptr);
 }

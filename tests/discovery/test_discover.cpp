@@ -62,6 +62,24 @@ TEST_F(DiscoveryTest, StartSendsThePayloadAfterEnablingEventNinetyFour)
     EXPECT_EQ(zymsim_discovery_running(), 1);
 }
 
+TEST_F(DiscoveryTest, EveryCommandCarriesTheWholeDeviceBssIndex)
+{
+    /* "p2p_dev" answers a 32-bit index; each of its bytes counts. */
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"p2pDeviceIndex": 16909060}})"));
+    ASSERT_EQ(Discover(), ZymWlanSuccess);
+    ASSERT_EQ(ZymWlanDiscoverDevicesCancel(handle), ZymWlanSuccess);
+    ZymWlanDiscoveredDeviceList *list = nullptr;
+    ASSERT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &list), ZymWlanSuccess);
+    ZymWlanDestroyDiscoveredDeviceList(list);
+    for (uint32_t command : {0x0E050105u, 0x0E050112u, 0x0E050106u}) {
+        std::vector<Exchange> sent = CommandExchanges(command);
+        ASSERT_FALSE(sent.empty()) << std::hex << command;
+        for (const Exchange &e : sent)
+            EXPECT_EQ(Le32(&e.request[20]), 0x01020304u) << std::hex << command;
+    }
+    Complete();
+}
+
 TEST_F(DiscoveryTest, TargetedStartNamesThePeer)
 {
     ASSERT_EQ(Discover(kPeer, 7), ZymWlanSuccess);

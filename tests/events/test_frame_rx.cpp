@@ -1,8 +1,8 @@
 #include <chrono>
-#include "sweep.h"
 #include <thread>
 
 #include "frame_capture.h"
+#include "sweep.h"
 
 using namespace zymtest;
 

@@ -8,6 +8,7 @@ ZYMSIM_ENTRY DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
                                          PDWORD pdwNegotiatedVersion, PHANDLE phClientHandle)
 {
     uint32_t error;
+    CountApiCall("WlanOpenHandle");
     if (TakeApiFault("WlanOpenHandle", &error))
         return error;
     if (pReserved || !pdwNegotiatedVersion || !phClientHandle)
@@ -22,6 +23,7 @@ ZYMSIM_ENTRY DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
 ZYMSIM_ENTRY DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
 {
     uint32_t error;
+    CountApiCall("WlanCloseHandle");
     if (TakeApiFault("WlanCloseHandle", &error))
         return error;
     if (pReserved)
