@@ -63,7 +63,7 @@ static int SendFrame(World &world, const PeerSpec *peer, const FrameSpec &spec)
 
 int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
 {
-    const PeerSpec *peer = FindPeer(world, address);
+    const PeerSpec *peer = FindPeer(world.scenario, address);
     if (!peer || frameIndex >= peer->frames.size())
         return -1;
     return SendFrame(world, peer, peer->frames[frameIndex]);
@@ -72,7 +72,7 @@ int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
 int SendDescribedFrame(World &world, const Address &address, const std::string &kind,
                        uint8_t dialogToken)
 {
-    const PeerSpec *peer = FindPeer(world, address);
+    const PeerSpec *peer = FindPeer(world.scenario, address);
     if (!peer || !peer->device)
         return -1;
     FrameSpec spec;
@@ -95,7 +95,7 @@ static void StartFramesOf(World &world, const PeerSpec &peer)
             interval,
             [address, i] {
                 WorldLock locked;
-                if (locked->driver.frames.periodic)
+                if (locked->scenario.adapter.periodicFrames)
                     SendPeerFrame(*locked, address, i);
             },
             interval));
@@ -104,7 +104,7 @@ static void StartFramesOf(World &world, const PeerSpec &peer)
 
 void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer)
 {
-    if (!world.driver.frames.periodic)
+    if (!world.scenario.adapter.periodicFrames)
         return;
     if (onlyPeer) {
         StartFramesOf(world, *onlyPeer);
