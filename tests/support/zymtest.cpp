@@ -147,9 +147,18 @@ ZymSimFault Fault(uint32_t error, uint32_t mode, uint32_t length, uint32_t skip)
     return ::testing::AssertionSuccess();
 }
 
+std::string PendingRules()
+{
+    std::string text(zymsim_describe_rules(nullptr, 0) + 1, '\0');
+    text.resize(zymsim_describe_rules(&text[0], (uint32_t)text.size()));
+    return text;
+}
+
 void SimTest::SetUp()
 {
     zymsim_reset();
+    clientsAtSetUp_ = zymsim_wlan_clients_open();
+    criticalSectionsAtSetUp_ = zymsim_critical_sections();
 }
 
 void SimTest::TearDown()
@@ -158,6 +167,14 @@ void SimTest::TearDown()
     EXPECT_EQ(zymsim_heap_outstanding(), 0u) << "heap blocks left outstanding";
     EXPECT_EQ(zymsim_wlan_outstanding(), 0u) << "WLAN buffers left outstanding";
     EXPECT_EQ(zymsim_devinfo_outstanding(), 0u) << "device information lists left outstanding";
+    EXPECT_EQ(zymsim_wlan_clients_open(), clientsAtSetUp_ + clientsKept)
+        << "WLAN client handles left open";
+    /* The library's lock is made at the first ZymWlanInitialize and kept. */
+    uint32_t libraryLock = criticalSectionsAtSetUp_ == 0 ? 1 : 0;
+    EXPECT_LE(zymsim_critical_sections(), criticalSectionsAtSetUp_ + libraryLock)
+        << "critical sections left initialised";
+    if (HasFailure() && zymsim_rules_pending())
+        std::printf("rules still pending:\n%s", PendingRules().c_str());
 }
 
 void HandleTest::SetUp()
@@ -259,6 +276,17 @@ Bytes DeviceRecord(const Bytes &address, uint32_t deviceWord, const Bytes &block
     return out;
 }
 
+/* A block as the simulator holds it: given in hex or built from the peer's
+ * description. */
+static Bytes PeerBlock(const Bytes &address, uint32_t block)
+{
+    int32_t length = zymsim_get_peer_block(address.data(), block, nullptr, 0);
+    Bytes out(length > 0 ? (size_t)length : 0);
+    if (length > 0)
+        zymsim_get_peer_block(address.data(), block, out.data(), (uint32_t)out.size());
+    return out;
+}
+
 std::vector<ScenarioPeer> ScenarioPeers()
 {
     std::vector<ScenarioPeer> out;
@@ -267,8 +295,8 @@ std::vector<ScenarioPeer> ScenarioPeers()
         ScenarioPeer peer;
         peer.address = HexBytes(p.at("deviceAddress").get<std::string>());
         peer.deviceWord = p.value("deviceWord", 0u);
-        peer.block1 = HexBytes(p.value("block1", std::string()));
-        peer.block2 = HexBytes(p.value("block2", std::string()));
+        peer.block1 = PeerBlock(peer.address, 1);
+        peer.block2 = PeerBlock(peer.address, 2);
         peer.inRange = p.value("inRange", true);
         peer.frameCount = p.contains("frames") ? p.at("frames").size() : 0;
         out.push_back(peer);

@@ -1,4 +1,5 @@
 /* Control of the peers, their frames and the discovery model (zymsim.h). */
+#include <algorithm>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -16,7 +17,7 @@ static Address ToAddress(const uint8_t *bytes)
 
 static PeerSpec *FindPeer(World &world, const uint8_t *address)
 {
-    return address ? zymsim::FindPeer(world, ToAddress(address)) : nullptr;
+    return address ? zymsim::FindPeer(world.scenario, ToAddress(address)) : nullptr;
 }
 
 int zymsim_add_peer(const char *peerJson)
@@ -29,7 +30,13 @@ int zymsim_add_peer(const char *peerJson)
         return -1;
     }
     WorldLock world;
-    world->scenario.peers.push_back(parsed.peers[0]);
+    const PeerSpec &peer = parsed.peers[0];
+    if (zymsim::FindPeer(world->scenario, peer.deviceAddress)) {
+        SetLastErrorText("peer: device address " + FormatAddress(peer.deviceAddress) +
+                         " is taken by a peer of the scenario");
+        return -1;
+    }
+    world->scenario.peers.push_back(peer);
     StartPeriodicFrames(*world, &world->scenario.peers.back());
     return 0;
 }
@@ -64,11 +71,32 @@ int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex)
     return SendPeerFrame(*world, ToAddress(address), frameIndex);
 }
 
+int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
+                              uint32_t size)
+{
+    WorldLock world;
+    const PeerSpec *peer = FindPeer(*world, address);
+    if (!peer || (block != 1 && block != 2))
+        return -1;
+    const Bytes &bytes = block == 1 ? peer->block1 : peer->block2;
+    if (out)
+        std::memcpy(out, bytes.data(), std::min<size_t>(size, bytes.size()));
+    return (int32_t)bytes.size();
+}
+
+int zymsim_send_described_frame(const uint8_t address[6], const char *kind, uint32_t dialogToken)
+{
+    if (!address || !kind || dialogToken > 255)
+        return -1;
+    WorldLock world;
+    return SendDescribedFrame(*world, ToAddress(address), kind, (uint8_t)dialogToken);
+}
+
 void zymsim_set_periodic_frames(int enabled)
 {
     WorldLock world;
     StopPeriodicFrames(*world);
-    world->driver.frames.periodic = enabled != 0;
+    world->scenario.adapter.periodicFrames = enabled != 0;
     StartPeriodicFrames(*world, nullptr);
 }
 
@@ -82,27 +110,4 @@ int zymsim_complete_discovery(const void *data, uint32_t length)
 {
     WorldLock world;
     return CompleteDiscoveryRun(*world, static_cast<const uint8_t *>(data), length) ? 1 : 0;
-}
-
-void zymsim_set_device_list_reply(const void *reply, uint32_t length)
-{
-    WorldLock world;
-    DeviceListHooks &hooks = world->driver.deviceList;
-    hooks.replaced = reply != nullptr;
-    hooks.reply.clear();
-    if (reply)
-        hooks.reply.assign(static_cast<const uint8_t *>(reply),
-                           static_cast<const uint8_t *>(reply) + length);
-}
-
-int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
-{
-    WorldLock world;
-    if (!FindPeer(*world, address))
-        return -1;
-    DeviceListHooks &hooks = world->driver.deviceList;
-    hooks.changeAfterProbe = true;
-    hooks.changeAddress = ToAddress(address);
-    hooks.changeInRange = inRange != 0;
-    return 0;
 }

@@ -1,11 +1,14 @@
 /* Scenario JSON: every field checked, every error named by its JSON path. */
 #include "scenario/scenario.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "driver/driver.h"
 #include "guid.h"
 
 namespace zymsim {
@@ -13,8 +16,6 @@ namespace zymsim {
 namespace {
 
 using nlohmann::json;
-
-const char *const kFrameKinds[] = {"probe-request", "probe-response", "beacon", "action"};
 
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -41,7 +42,8 @@ int64_t ReadInteger(const json &v, const std::string &path, int64_t min, int64_t
         "expected an integer from " + std::to_string(min) + " to " + std::to_string(max);
     if (!v.is_number_integer())
         Fail(path, range);
-    if (v.is_number_unsigned() ? v.get<uint64_t>() > (uint64_t)max : v.get<int64_t>() < min)
+    bool above = v.is_number_unsigned() && v.get<uint64_t>() > (uint64_t)max;
+    if (above || v.get<int64_t>() < min)
         Fail(path, range);
     return v.get<int64_t>();
 }
@@ -80,6 +82,12 @@ void ReadValue(const json &v, const std::string &path, int32_t &out)
     out = (int32_t)ReadInteger(v, path, INT32_MIN, INT32_MAX);
 }
 
+/* Kept as JSON, for a reader that takes more than one form. */
+void ReadValue(const json &v, const std::string &, json &out)
+{
+    out = v;
+}
+
 void ReadValue(const json &v, const std::string &path, GUID &out)
 {
     if (!v.is_string() || !ParseGuid(v.get<std::string>(), out))
@@ -93,6 +101,10 @@ void ReadValue(const json &v, const std::string &path, DeviceNodeSpec &d);
 void ReadValue(const json &v, const std::string &path, IeRecordSpec &ie);
 void ReadValue(const json &v, const std::string &path, FrameSpec &f);
 void ReadValue(const json &v, const std::string &path, PeerSpec &p);
+void ReadValue(const json &v, const std::string &path, PeerDescription &d);
+void ReadValue(const json &v, const std::string &path, WfdDescription &w);
+void ReadValue(const json &v, const std::string &path, DeviceType &out);
+void ReadValue(const json &v, const std::string &path, Rule &rule);
 
 /* Hex text; a braced GUID stands for its 16 bytes. */
 void ReadValue(const json &v, const std::string &path, Bytes &out)
@@ -178,6 +190,25 @@ class ObjectReader {
         }
     }
 
+    /* Like Read, and the key must be there. */
+    template <typename T>
+    void Need(const char *key, T &field, const std::string &why)
+    {
+        if (!node_.contains(key))
+            Fail(Path(key), why.empty() ? "required" : "required " + why);
+        Read(key, field);
+    }
+
+    /* The member's node, or null when absent. */
+    const json *Take(const char *key)
+    {
+        auto it = node_.find(key);
+        if (it == node_.end())
+            return nullptr;
+        seen_.insert(key);
+        return &*it;
+    }
+
     std::string Path(const char *key) const { return Member(path_, key); }
 
   private:
@@ -199,6 +230,7 @@ void ReadValue(const json &v, const std::string &path, AdapterSpec &a)
     r.Read("tidRetryLimits", a.tidRetryLimits);
     r.Read("discoveryDurationMs", a.discoveryDurationMs);
     r.Read("refuseDiscoveryCancel", a.refuseDiscoveryCancel);
+    r.Read("periodicFrames", a.periodicFrames);
     r.Finish();
 }
 
@@ -237,13 +269,178 @@ void ReadValue(const json &v, const std::string &path, FrameSpec &f)
     ObjectReader r(v, path);
     r.Read("kind", f.kind);
     r.Read("intervalMs", f.intervalMs);
+    r.Read("dialogToken", f.dialogToken);
     r.Read("body", f.body);
     r.Finish();
-    for (const char *kind : kFrameKinds) {
-        if (f.kind == kind)
-            return;
+    if (!FindFrameKind(f.kind))
+        Fail(r.Path("kind"), "unknown frame kind \"" + f.kind + "\"");
+}
+
+/* A described peer's "device" object:
+ *
+ * | key                  | value                                                      |
+ * |----------------------|------------------------------------------------------------|
+ * | name                 | device name (P2P device info, WPS device name)             |
+ * | primaryDeviceType    | "10-0050F204-5": category, OUI and type, subcategory       |
+ * | secondaryDeviceTypes | array of device types                                      |
+ * | configMethods        | number, or names: display, push-button, keypad, label, ... |
+ * | deviceCapability     | number, or names: service-discovery, invitation-procedure, |
+ * |                      | concurrent-operation, ...                                  |
+ * | groupCapability      | number, or names: group-owner, persistent-group, ...       |
+ * | groupOwner           | true: sends beacons, its SSID is the group's               |
+ * | ssid                 | the group's SSID (default "DIRECT-xx-" and the name)       |
+ * | listenChannel        | channel number (default 6)                                 |
+ * | operatingChannel     | channel number (default 6)                                 |
+ * | intent               | group owner intent, 0-15 (default 7)                       |
+ * | devicePasswordId     | WPS device password id (default 4, push button)            |
+ * | manufacturer, modelName, modelNumber, serialNumber | WPS text                     |
+ * | uuid                 | WPS UUID-E, "{...}" or 16 hex bytes (default from address) |
+ * | wfd                  | Wi-Fi Display: {"deviceType": "source", "primary-sink",    |
+ * |                      | "secondary-sink" or "dual-role"; "sessionAvailable";       |
+ * |                      | "controlPort"; "maxThroughput" (Mbit/s);                   |
+ * |                      | "associatedBssid"}                                         |
+ *
+ * Its peer's "block1", "block2" and "ies", and a frame's "body", are built
+ * from it unless given as hex, which always wins. */
+struct BitName {
+    const char *name;
+    uint16_t bits;
+};
+
+const BitName kConfigMethodNames[] = {
+    {"usba", 0x0001},           {"ethernet", 0x0002},       {"label", 0x0004},
+    {"display", 0x0008},        {"external-nfc", 0x0010},   {"integrated-nfc", 0x0020},
+    {"nfc-interface", 0x0040},  {"push-button", 0x0080},    {"keypad", 0x0100},
+    {"virtual-push-button", 0x0280}, {"physical-push-button", 0x0480},
+    {"virtual-display", 0x2008}, {"physical-display", 0x4008},
+};
+
+const BitName kDeviceCapabilityNames[] = {
+    {"service-discovery", 0x01},      {"client-discoverability", 0x02},
+    {"concurrent-operation", 0x04},   {"infrastructure-managed", 0x08},
+    {"device-limit", 0x10},           {"invitation-procedure", 0x20},
+};
+
+const BitName kGroupCapabilityNames[] = {
+    {"group-owner", 0x01},         {"persistent-group", 0x02},     {"group-limit", 0x04},
+    {"intra-bss-distribution", 0x08}, {"cross-connection", 0x10}, {"persistent-reconnect", 0x20},
+    {"group-formation", 0x40},     {"ip-address-allocation", 0x80},
+};
+
+const char *const kWfdDeviceTypes[] = {"source", "primary-sink", "secondary-sink", "dual-role"};
+
+/* A number up to `max`, or an array of bit names. */
+template <size_t N>
+uint16_t ReadBits(const json &v, const std::string &path, const BitName (&names)[N], uint16_t max)
+{
+    if (!v.is_array())
+        return (uint16_t)ReadInteger(v, path, 0, max);
+    uint16_t bits = 0;
+    for (size_t i = 0; i < v.size(); i++) {
+        std::string name;
+        ReadValue(v[i], Element(path, i), name);
+        const BitName *found = nullptr;
+        for (const BitName &n : names) {
+            if (name == n.name)
+                found = &n;
+        }
+        if (!found)
+            Fail(Element(path, i), "unknown name \"" + name + "\"");
+        bits |= found->bits;
     }
-    Fail(r.Path("kind"), "unknown frame kind \"" + f.kind + "\"");
+    return bits;
+}
+
+void ReadValue(const json &v, const std::string &path, DeviceType &out)
+{
+    if (!v.is_string() || !ParseDeviceType(v.get<std::string>(), out))
+        Fail(path, "expected a device type such as \"10-0050F204-5\"");
+}
+
+void ReadValue(const json &v, const std::string &path, WfdDescription &w)
+{
+    ObjectReader r(v, path);
+    std::string type = kWfdDeviceTypes[0];
+    r.Read("deviceType", type);
+    r.Read("sessionAvailable", w.sessionAvailable);
+    r.Read("controlPort", w.controlPort);
+    r.Read("maxThroughput", w.maxThroughputMbps);
+    r.Read("associatedBssid", w.associatedBssid);
+    r.Finish();
+    for (uint8_t i = 0; i < 4; i++) {
+        if (type == kWfdDeviceTypes[i]) {
+            w.deviceType = i;
+            return;
+        }
+    }
+    Fail(r.Path("deviceType"), "expected source, primary-sink, secondary-sink or dual-role");
+}
+
+void ReadValue(const json &v, const std::string &path, PeerDescription &d)
+{
+    ObjectReader r(v, path);
+    json configMethods = 0, deviceCapability = 0, groupCapability = 0;
+    Bytes uuid;
+    r.Read("name", d.name);
+    r.Read("primaryDeviceType", d.primaryDeviceType);
+    r.Read("secondaryDeviceTypes", d.secondaryDeviceTypes);
+    r.Read("configMethods", configMethods);
+    r.Read("deviceCapability", deviceCapability);
+    r.Read("groupCapability", groupCapability);
+    r.Read("groupOwner", d.groupOwner);
+    r.Read("ssid", d.ssid);
+    r.Read("listenChannel", d.listenChannel);
+    r.Read("operatingChannel", d.operatingChannel);
+    r.Read("intent", d.intent);
+    r.Read("devicePasswordId", d.devicePasswordId);
+    r.Read("manufacturer", d.manufacturer);
+    r.Read("modelName", d.modelName);
+    r.Read("modelNumber", d.modelNumber);
+    r.Read("serialNumber", d.serialNumber);
+    r.Read("uuid", uuid);
+    r.Read("wfd", d.wfd);
+    r.Finish();
+    d.configMethods = ReadBits(configMethods, r.Path("configMethods"), kConfigMethodNames, 0xffff);
+    d.deviceCapability =
+        (uint8_t)ReadBits(deviceCapability, r.Path("deviceCapability"), kDeviceCapabilityNames, 0xff);
+    d.groupCapability =
+        (uint8_t)ReadBits(groupCapability, r.Path("groupCapability"), kGroupCapabilityNames, 0xff);
+    if (d.name.size() > 32)
+        Fail(r.Path("name"), "at most 32 bytes");
+    if (d.ssid.size() > 32)
+        Fail(r.Path("ssid"), "at most 32 bytes");
+    if (d.intent > 15)
+        Fail(r.Path("intent"), "expected an integer from 0 to 15");
+    if (d.secondaryDeviceTypes.size() > 16)
+        Fail(r.Path("secondaryDeviceTypes"), "at most 16");
+    if (!uuid.empty() && uuid.size() != 16)
+        Fail(r.Path("uuid"), "expected 16 bytes");
+    std::copy(uuid.begin(), uuid.end(), d.uuid.begin());
+    d.uuidGiven = !uuid.empty();
+}
+
+/* What a description gives where the peer has no hex of its own. */
+void FillFromDescription(const json &v, const std::string &path, PeerSpec &p)
+{
+    PeerDescription &d = *p.device;
+    PeerIdentity who{p.deviceAddress, p.interfaceAddress};
+    CompleteDescription(d, who);
+    if (!v.contains("block1"))
+        p.block1 = DescribedBlock1(d, who);
+    if (!v.contains("block2"))
+        p.block2 = DescribedBlock2(d);
+    if (!v.contains("ies")) {
+        for (const DescribedIe &ie : DescribedIes(d, who))
+            p.ies.push_back({221, ie.frameMask, ie.data});
+    }
+    for (size_t i = 0; i < p.frames.size(); i++) {
+        FrameSpec &f = p.frames[i];
+        if (v["frames"][i].contains("body") || f.kind == "action")
+            continue;
+        if (!DescribedFrameBody(d, who, f.kind, f.dialogToken, f.body))
+            Fail(Element(Member(path, "frames"), i) + ".kind",
+                 "a peer that is not group owner sends no " + f.kind);
+    }
 }
 
 void ReadValue(const json &v, const std::string &path, PeerSpec &p)
@@ -260,7 +457,145 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p)
     r.Read("ies", p.ies);
     r.Read("rssi", p.rssi);
     r.Read("frames", p.frames);
+    r.Read("device", p.device);
     r.Finish();
+    if (p.device)
+        FillFromDescription(v, path, p);
+}
+
+/* {"command": code or name} | {"variable": name} | {"service": true} |
+ * {"function": name}; commands and variables take a "direction". */
+void ReadMatch(const json &v, const std::string &path, Rule &rule)
+{
+    ObjectReader r(v, path);
+    const char *const kinds[] = {"command", "variable", "service", "function"};
+    int found = 0;
+    for (uint32_t kind = 0; kind < 4; kind++) {
+        if (v.contains(kinds[kind])) {
+            rule.match = kind;
+            found++;
+        }
+    }
+    if (found != 1)
+        Fail(path, "expected one of \"command\", \"variable\", \"service\" or \"function\"");
+    const json *command = r.Take("command");
+    if (command && command->is_string()) {
+        const DriverCommand *known = FindDriverCommandByName(command->get<std::string>());
+        if (!known)
+            Fail(r.Path("command"), "unknown command \"" + command->get<std::string>() + "\"");
+        rule.commandCode = known->code;
+    } else if (command) {
+        ReadValue(*command, r.Path("command"), rule.commandCode);
+    }
+    r.Read("variable", rule.name);
+    r.Read("function", rule.name);
+    if (const json *service = r.Take("service")) {
+        if (*service != true)
+            Fail(r.Path("service"), "expected true");
+    }
+    if (rule.match <= ZYMSIM_MATCH_VARIABLE) {
+        std::string direction = "any";
+        r.Read("direction", direction);
+        const char *const directions[] = {"any", "get", "set"};
+        auto it = std::find(std::begin(directions), std::end(directions), direction);
+        if (it == std::end(directions))
+            Fail(r.Path("direction"), "expected \"get\", \"set\" or \"any\"");
+        rule.direction = (uint32_t)(it - std::begin(directions));
+    }
+    r.Finish();
+}
+
+/* Each action's own fields (zymsim.h lists them). */
+void ReadActionFields(ObjectReader &r, const std::string &action, Rule &rule)
+{
+    std::string why = "for action \"" + action + "\"";
+    switch (rule.action) {
+    case ZYMSIM_ACT_ERROR:
+        r.Need("error", rule.error, why);
+        break;
+    case ZYMSIM_ACT_ERROR_WITH_LENGTH:
+        r.Need("error", rule.error, why);
+        r.Need("length", rule.value, why);
+        break;
+    case ZYMSIM_ACT_REPLY:
+        r.Need("data", rule.data, why);
+        break;
+    case ZYMSIM_ACT_CUT_REPLY:
+        r.Need("length", rule.value, why);
+        break;
+    case ZYMSIM_ACT_PAD_REPLY:
+    case ZYMSIM_ACT_OVERSTATE_LENGTH:
+    case ZYMSIM_ACT_GROW_AFTER_PROBE:
+        r.Need("bytes", rule.value, why);
+        break;
+    case ZYMSIM_ACT_PEER_RANGE: {
+        bool inRange = false;
+        r.Need("peer", rule.address, why);
+        r.Need("inRange", inRange, why);
+        rule.value = inRange;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+/* "times": a count from 1, or "always". */
+void ReadTimes(const json *v, const std::string &path, uint32_t &times)
+{
+    if (!v)
+        return;
+    if (*v == "always") {
+        times = ZYMSIM_ALWAYS;
+        return;
+    }
+    if (!v->is_number_integer())
+        Fail(path, "expected a count or \"always\"");
+    times = (uint32_t)ReadInteger(*v, path, 1, ZYMSIM_ALWAYS - 1);
+}
+
+void ReadValue(const json &v, const std::string &path, Rule &rule)
+{
+    ObjectReader r(v, path);
+    const json *match = r.Take("match");
+    if (!match)
+        Fail(r.Path("match"), "required");
+    ReadMatch(*match, r.Path("match"), rule);
+    std::string action;
+    r.Need("action", action, "");
+    if (!ActionByName(action, rule.action))
+        Fail(r.Path("action"), "unknown action \"" + action + "\"");
+    ReadActionFields(r, action, rule);
+    r.Read("after", rule.skip);
+    ReadTimes(r.Take("times"), r.Path("times"), rule.times);
+    r.Finish();
+    std::string error;
+    if (!CheckRule(rule, error))
+        Fail(path, error);
+}
+
+/* A rule that moves a peer names one of the scenario's. */
+void CheckRulePeers(const Scenario &s, const std::string &path)
+{
+    for (size_t i = 0; i < s.rules.size(); i++) {
+        if (s.rules[i].action == ZYMSIM_ACT_PEER_RANGE && !FindPeer(s, s.rules[i].address))
+            Fail(Member(Element(path, i), "peer"),
+                 FormatAddress(s.rules[i].address) + " is no peer of the scenario");
+    }
+}
+
+/* Two peers with one device address would answer the IE request and the
+ * device list as two different peers. */
+void CheckPeerAddresses(const std::vector<PeerSpec> &peers, const std::string &path)
+{
+    for (size_t i = 0; i < peers.size(); i++) {
+        for (size_t j = 0; j < i; j++) {
+            if (peers[i].deviceAddress == peers[j].deviceAddress)
+                Fail(Member(Element(path, i), "deviceAddress"),
+                     FormatAddress(peers[i].deviceAddress) + " is the address of " +
+                         Element(path, j) + " too");
+        }
+    }
 }
 
 void ReadValue(const json &v, const std::string &path, Scenario &s)
@@ -270,7 +605,10 @@ void ReadValue(const json &v, const std::string &path, Scenario &s)
     r.Read("networkAdapters", s.networkAdapters);
     r.Read("deviceNodes", s.deviceNodes);
     r.Read("peers", s.peers);
+    r.Read("rules", s.rules);
     r.Finish();
+    CheckPeerAddresses(s.peers, r.Path("peers"));
+    CheckRulePeers(s, r.Path("rules"));
 }
 
 }  // namespace

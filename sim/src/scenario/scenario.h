@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bytes.h"
+#include "control/rule.h"
+#include "scenario/describe.h"
 #include "sim_platform.h"
 
 namespace zymsim {
@@ -27,6 +29,8 @@ struct AdapterSpec {
     std::array<uint8_t, 8> tidRetryLimits{}; /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
     uint32_t discoveryDurationMs = 1000;     /* "discoveryDurationMs" */
     bool refuseDiscoveryCancel = false;      /* "refuseDiscoveryCancel" */
+    bool periodicFrames = true;              /* "periodicFrames": peers send their
+                                                frames at their intervals */
 };
 
 /* One entry of the IP helper's adapter list. */
@@ -52,11 +56,13 @@ struct IeRecordSpec {
     Bytes data;             /* "data": hex */
 };
 
-/* Frame kinds a peer can send (see kFrameKinds in driver/frames.cpp). */
+/* Frame kinds a peer can send: FrameKinds() in scenario/describe.cpp. */
 struct FrameSpec {
-    std::string kind;        /* "kind": "probe-request", "action", ... */
+    std::string kind;        /* "kind": "probe-request", "provision-discovery-request", ... */
     uint32_t intervalMs = 0; /* "intervalMs": 0 = only on demand */
-    Bytes body;              /* "body": hex, the frame body after the MAC header */
+    uint8_t dialogToken = 1; /* "dialogToken": of a P2P public action frame */
+    Bytes body;              /* "body": hex, the frame body after the MAC header; without it
+                                a described peer builds the body of its kind */
 };
 
 struct PeerSpec {
@@ -71,17 +77,24 @@ struct PeerSpec {
     std::vector<IeRecordSpec> ies;        /* "ies" */
     int32_t rssi = -60;                   /* "rssi" */
     std::vector<FrameSpec> frames;        /* "frames" */
+    std::optional<PeerDescription> device;/* "device": what the peer is; it gives block1,
+                                             block2, ies and frame bodies not given as hex */
 };
 
 struct Scenario {
     AdapterSpec adapter;                             /* "adapter" */
     std::vector<NetworkAdapterSpec> networkAdapters; /* "networkAdapters" */
     std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
-    std::vector<PeerSpec> peers;                     /* "peers" */
+    std::vector<PeerSpec> peers;                     /* "peers": device addresses differ */
+    std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
 };
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
 bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
+
+/* The peer with this device address, or null. */
+PeerSpec *FindPeer(Scenario &scenario, const Address &address);
+const PeerSpec *FindPeer(const Scenario &scenario, const Address &address);
 
 /* The built-in scenario as JSON text, and parsed. */
 const char *DefaultScenarioJson();
