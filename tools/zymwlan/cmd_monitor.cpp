@@ -164,15 +164,18 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
 
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
 {
-    static MonitorArgs args;
+    auto args = std::make_shared<MonitorArgs>();
     CLI::App *monitor = app.add_subcommand("monitor", "Print the frames that the driver reports");
-    monitor->add_option("--count", args.count, "Stop after N frames (0: no limit)");
-    monitor->add_option("--timeout", args.timeout, "Stop after SECONDS (0: no limit)")
-        ->check(CLI::NonNegativeNumber);
+    monitor->add_option("--count", args->count, "Stop after N frames (0: no limit)")
+        ->check(WholeNumber(0, 0xFFFFFFFFu));
+    monitor->add_option("--timeout", args->timeout, "Stop after SECONDS (0: no limit)")
+        ->check(Seconds());
     monitor->footer("Each line: time, peer address, frame kind, length, and for frames long\n"
                     "enough the 802.11 type and addresses (receiver < transmitter, BSSID).\n"
                     "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json");
-    monitor->callback([&options, &run] { run = [&options] { return RunMonitor(options, args); }; });
+    monitor->callback([&options, &run, args] {
+        run = [&options, args] { return RunMonitor(options, *args); };
+    });
 }
 
 }  // namespace cli
