@@ -35,6 +35,7 @@ void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &ru
     app.name("zymwlan");
     app.require_subcommand(0, 1);
     app.fallthrough();
+    app.allow_windows_style_options(false); /* "/path" is a path, not an option */
     app.add_option("--interface", options.interfaceGuid,
                    "Wireless interface: its GUID {xxxxxxxx-...}, its index in\n"
                    "'zymwlan interfaces' or its description (default: the one that answers)");
@@ -167,7 +168,7 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
 #ifndef _WIN32
     line.useSim = true; /* the simulator is the platform */
 #else
-    line.useSim = app.get_option("--sim")->count() > 0;
+    line.useSim = options.useSim || app.get_option("--sim")->count() > 0;
 #endif
     SetJsonErrors(line.json);
     if (globals.version)

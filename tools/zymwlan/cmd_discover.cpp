@@ -93,7 +93,8 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
         ClearProgress();
     if (end != WaitEnd::Done) {
         if (!options.json)
-            std::cerr << "zymwlan: " << (end == WaitEnd::TimedOut ? "timed out" : "interrupted")
+            std::cerr << "zymwlan: "
+                      << (end == WaitEnd::TimedOut ? "timed out" : Terminated() ? "terminated" : "interrupted")
                       << ", cancelling the discovery\n";
         lock.unlock();
         status = ZymWlanDiscoverDevicesCancel(session.handle());
