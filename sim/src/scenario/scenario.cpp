@@ -22,6 +22,20 @@ const Scenario &DefaultScenario()
     return *scenario;
 }
 
+const PeerSpec *FindPeer(const Scenario &scenario, const Address &address)
+{
+    for (const PeerSpec &peer : scenario.peers) {
+        if (peer.deviceAddress == address)
+            return &peer;
+    }
+    return nullptr;
+}
+
+PeerSpec *FindPeer(Scenario &scenario, const Address &address)
+{
+    return const_cast<PeerSpec *>(FindPeer(static_cast<const Scenario &>(scenario), address));
+}
+
 std::vector<DeviceNodeSpec> DeviceNodes(const Scenario &scenario)
 {
     std::vector<DeviceNodeSpec> nodes = scenario.deviceNodes;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "control/rule.h"
 #include "sim_platform.h"
 
 namespace zymsim {
@@ -27,6 +28,8 @@ struct AdapterSpec {
     std::array<uint8_t, 8> tidRetryLimits{}; /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
     uint32_t discoveryDurationMs = 1000;     /* "discoveryDurationMs" */
     bool refuseDiscoveryCancel = false;      /* "refuseDiscoveryCancel" */
+    bool periodicFrames = true;              /* "periodicFrames": peers send their
+                                                frames at their intervals */
 };
 
 /* One entry of the IP helper's adapter list. */
@@ -77,11 +80,16 @@ struct Scenario {
     AdapterSpec adapter;                             /* "adapter" */
     std::vector<NetworkAdapterSpec> networkAdapters; /* "networkAdapters" */
     std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
-    std::vector<PeerSpec> peers;                     /* "peers" */
+    std::vector<PeerSpec> peers;                     /* "peers": device addresses differ */
+    std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
 };
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
 bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
+
+/* The peer with this device address, or null. */
+PeerSpec *FindPeer(Scenario &scenario, const Address &address);
+const PeerSpec *FindPeer(const Scenario &scenario, const Address &address);
 
 /* The built-in scenario as JSON text, and parsed. */
 const char *DefaultScenarioJson();
