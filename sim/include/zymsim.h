@@ -292,6 +292,22 @@ ZYMSIM_API int zymsim_set_peer_in_range(const uint8_t address[6], int inRange);
  * a 40-byte prefix, then the 802.11 management frame.  1 sent, 0 when the
  * event's bit is clear or the peer is out of range, -1 no such peer or frame. */
 ZYMSIM_API int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex);
+/* Byte block 1 or 2 of the peer's device record, as given in hex or built
+ * from its description: copies up to `size` bytes to `out` (which may be
+ * NULL) and gives the block's whole length, or -1 for no such peer or block. */
+ZYMSIM_API int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
+                                         uint32_t size);
+/* A peer described in the scenario (its "device" object) sends a frame of
+ * `kind`, built from its description: "probe-request", "probe-response",
+ * "beacon" (group owner only), or a P2P public action frame with
+ * `dialogToken` (0-255): "go-negotiation-request", "go-negotiation-response",
+ * "go-negotiation-confirm", "invitation-request", "invitation-response",
+ * "device-discoverability-request", "device-discoverability-response",
+ * "provision-discovery-request", "provision-discovery-response".  1 sent, 0
+ * when the event's bit is clear or the peer is out of range, -1 no such
+ * described peer, a kind it cannot build, or a token above 255. */
+ZYMSIM_API int zymsim_send_described_frame(const uint8_t address[6], const char *kind,
+                                           uint32_t dialogToken);
 /* Sets the "periodicFrames" of the scenario in force: whether frames are
  * sent by themselves at their scenario intervals.  A load sets it anew. */
 ZYMSIM_API void zymsim_set_periodic_frames(int enabled);

@@ -177,8 +177,8 @@ class Sessions(Case):
         os.write(fd, b"retry get be\r")
         expect("retry limits of be (0, best effort): 9, 9")
         os.write(fd, b"monitor --count 2\r")    # frames as they come
-        expect("probe-request")
-        expect("probe-request")
+        expect("kind 16")
+        expect("kind 16")
         expect("zymwlan> ")
         os.write(fd, b"quit\r")
         _, status = os.waitpid(pid, 0)
@@ -304,7 +304,7 @@ if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["--wine"]:
         RUNNER, WINE, SIM, args = [args[1]], True, ["--sim"], args[2:]
-    TOOL, args = args[0], args[1:]
+    TOOL, args = os.path.abspath(args[0]), args[1:]
     if WINE:
         args = args or ["Windows", "JsonErrors", "Sessions.test_script_keeps_one_adapter"]
     unittest.main(argv=[sys.argv[0], *args], verbosity=1)

@@ -73,7 +73,8 @@ void SetLe32(Bytes &bytes, size_t offset, uint32_t value);
 Bytes DeviceRecord(const Bytes &address, uint32_t deviceWord, const Bytes &block1,
                    const Bytes &block2);
 
-/* A peer of the built-in scenario. */
+/* A peer of the built-in scenario; its blocks are read from the simulator,
+ * so the built-in scenario must be the one loaded. */
 struct ScenarioPeer {
     Bytes address;
     uint32_t deviceWord = 0;

@@ -119,8 +119,6 @@ WaitEnd WaitFor(std::unique_lock<std::mutex> &lock, std::condition_variable &wak
                 double timeoutSeconds, const std::function<bool()> &done,
                 const std::function<void(double)> &tick = {});
 bool StderrIsTerminal();
-/* Local wall-clock time as HH:MM:SS.mmm. */
-std::string ClockTime();
 
 /* A discovered device, copied out of a list. */
 struct DeviceRow {

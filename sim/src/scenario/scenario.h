@@ -13,6 +13,7 @@
 
 #include "bytes.h"
 #include "control/rule.h"
+#include "scenario/describe.h"
 #include "sim_platform.h"
 
 namespace zymsim {
@@ -55,11 +56,13 @@ struct IeRecordSpec {
     Bytes data;             /* "data": hex */
 };
 
-/* Frame kinds a peer can send (see kFrameKinds in driver/frames.cpp). */
+/* Frame kinds a peer can send: FrameKinds() in scenario/describe.cpp. */
 struct FrameSpec {
-    std::string kind;        /* "kind": "probe-request", "action", ... */
+    std::string kind;        /* "kind": "probe-request", "provision-discovery-request", ... */
     uint32_t intervalMs = 0; /* "intervalMs": 0 = only on demand */
-    Bytes body;              /* "body": hex, the frame body after the MAC header */
+    uint8_t dialogToken = 1; /* "dialogToken": of a P2P public action frame */
+    Bytes body;              /* "body": hex, the frame body after the MAC header; without it
+                                a described peer builds the body of its kind */
 };
 
 struct PeerSpec {
@@ -74,6 +77,8 @@ struct PeerSpec {
     std::vector<IeRecordSpec> ies;        /* "ies" */
     int32_t rssi = -60;                   /* "rssi" */
     std::vector<FrameSpec> frames;        /* "frames" */
+    std::optional<PeerDescription> device;/* "device": what the peer is; it gives block1,
+                                             block2, ies and frame bodies not given as hex */
 };
 
 struct Scenario {
