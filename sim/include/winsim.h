@@ -109,6 +109,9 @@ SIMAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSectio
 SIMAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+SIMAPI PVOID WINAPI InterlockedExchangePointer(PVOID volatile *Target, PVOID Value);
+SIMAPI PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile *Destination, PVOID Exchange,
+                                                      PVOID Comparand);
 SIMAPI DWORD WINAPI GetLastError(void);
 SIMAPI void WINAPI SetLastError(DWORD dwErrCode);
 SIMAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr,

@@ -59,9 +59,9 @@ class Output {
         pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
         if (!pcap_->Begin() || !pcap_->Flush())
             return ReportError("cannot write " + PcapName(), kExitUsage);
-        std::cerr << "zymwlan: the capture holds each 802.11 frame and its time only: not the "
-                     "peer address and frame kind that come with it, nor reports without a "
-                     "frame (and the driver reports no signal strength with a frame)\n";
+        std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not the "
+                     "peer address and frame kind reported with each (nor reports without a "
+                     "frame)\n";
         return kExitOk;
     }
 
