@@ -7,12 +7,6 @@ namespace {
 
 Field Elements(const Bytes &b) { return zymdecode::DecodeElements(b.data(), b.size()); }
 
-struct ElementCase {
-    Bytes element;
-    const char *key;
-    const char *value;
-};
-
 Bytes HtCapabilities() {
     Bytes b;
     b.Le16(0x016e).U8(0x17);        // 40 MHz, SM power save disabled, short GI 20/40, Rx STBC 1
@@ -26,7 +20,7 @@ Bytes Rsn() {
 }
 
 TEST(Elements, EveryElementByName) {
-    const ElementCase cases[] = {
+    const ValueCase cases[] = {
         {Element(0, Bytes().Str("DIRECT-ab")), "ssid", "DIRECT-ab"},
         {Element(0, Bytes()), "ssid", "<wildcard>"},
         {Element(0, Bytes().Str("a\x1b[2Jb\\")), "ssid", "a\\x1b[2Jb\\\\"},
@@ -79,21 +73,11 @@ TEST(Elements, EveryElementByName) {
         {Element(42, {0x04}), "ie_erp", "04"},
         {Element(255, {35, 1, 2}), "extension_id", "35"},
     };
-    for (const ElementCase &c : cases) {
-        Field f = Elements(c.element);
-        EXPECT_EQ(Value(f, c.key), c.value) << c.key;
-        EXPECT_EQ(FirstProblem(f), nullptr) << c.key;
-        ExpectInside(f, c.element);
-    }
+    for (const ValueCase &c : cases) ExpectValue(Elements(c.input), c);
 }
 
 TEST(Elements, TruncatedOverlongUnknownAndMalformed) {
-    struct {
-        const char *what;
-        Bytes stream;
-        const char *key;
-        FieldStatus status;
-    } const cases[] = {
+    const BadCase cases[] = {
         {"length past the end", Bytes({0, 10}).Str("abc"), "ie_ssid", FieldStatus::Truncated},
         {"header cut", Element(3, {1}).U8(0), "truncated", FieldStatus::Truncated},
         {"SSID over 32 bytes", Element(0, Bytes().Zeros(33)), "ie_ssid", FieldStatus::Overlong},
@@ -109,14 +93,7 @@ TEST(Elements, TruncatedOverlongUnknownAndMalformed) {
         {"WFD subelement past the end", WfdIe(Bytes({1, 0, 9}).Add(Mac(1))), "associated_bssid",
          FieldStatus::Truncated},
     };
-    for (const auto &c : cases) {
-        Field f = Elements(c.stream);
-        const Field *bad = f.Find(c.key);
-        ASSERT_NE(bad, nullptr) << c.what;
-        EXPECT_EQ(bad->status, c.status) << c.what;
-        EXPECT_FALSE(bad->raw.empty()) << c.what;
-        ExpectInside(f, c.stream);
-    }
+    for (const BadCase &c : cases) ExpectMarked(Elements(c.input), c);
 }
 
 TEST(Elements, OneElementFromItsBody) {

@@ -7,15 +7,9 @@ namespace {
 
 Field Attributes(const Bytes &b) { return zymdecode::DecodeWpsAttributes(b.data(), b.size()); }
 
-struct TlvCase {
-    Bytes tlv;
-    const char *key;
-    const char *value;
-};
-
 TEST(WpsAttributes, EveryAttributeByName) {
     Bytes uuid = {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0, 1, 2, 3, 4, 5, 6, 7, 8};
-    const TlvCase cases[] = {
+    const ValueCase cases[] = {
         {WpsTlv(0x104a, {0x10}), "version", "0x10 (1.0)"},
         {WpsTlv(0x1049, {0x00, 0x37, 0x2a, 0, 1, 0x20}), "version2", "0x20 (2.0)"},
         {WpsTlv(0x1049, {0x00, 0x37, 0x2a, 3, 1, 1}), "request_to_enroll", "true"},
@@ -51,21 +45,11 @@ TEST(WpsAttributes, EveryAttributeByName) {
         {WpsTlv(0x1055, Phone() + Tablet()), "wps_secondary_device_types",
          "10-0050F204-5 (Telephone: smartphone dual mode), 1-0050F204-9 (Computer: tablet)"},
     };
-    for (const TlvCase &c : cases) {
-        Field f = Attributes(c.tlv);
-        EXPECT_EQ(Value(f, c.key), c.value) << c.key;
-        EXPECT_EQ(FirstProblem(f), nullptr) << c.key;
-        ExpectInside(f, c.tlv);
-    }
+    for (const ValueCase &c : cases) ExpectValue(Attributes(c.input), c);
 }
 
 TEST(WpsAttributes, TruncatedOverlongUnknownAndMalformed) {
-    struct {
-        const char *what;
-        Bytes stream;
-        const char *key;
-        FieldStatus status;
-    } const cases[] = {
+    const BadCase cases[] = {
         {"length past the end", Bytes().Be16(0x1011).Be16(20).Str("Phone"), "device_name", FieldStatus::Truncated},
         {"header cut", Bytes({0x10, 0x11, 0x00}), "truncated", FieldStatus::Truncated},
         {"state of two bytes", WpsTlv(0x1044, {2, 2}), "wps_state", FieldStatus::Overlong},
@@ -80,14 +64,7 @@ TEST(WpsAttributes, TruncatedOverlongUnknownAndMalformed) {
         {"device type list not a multiple of 8", WpsTlv(0x1055, Phone().U8(1)), "wps_secondary_device_types",
          FieldStatus::Malformed},
     };
-    for (const auto &c : cases) {
-        Field f = Attributes(c.stream);
-        const Field *bad = f.Find(c.key);
-        ASSERT_NE(bad, nullptr) << c.what;
-        EXPECT_EQ(bad->status, c.status) << c.what;
-        EXPECT_FALSE(bad->raw.empty()) << c.what;
-        ExpectInside(f, c.stream);
-    }
+    for (const BadCase &c : cases) ExpectMarked(Attributes(c.input), c);
 }
 
 TEST(WpsAttributes, SplitAcrossWpsElementsIsJoined) {
