@@ -51,7 +51,16 @@ ZYMSIM_API const char *zymsim_last_error(void);
 ZYMSIM_API const char *zymsim_default_scenario(void);
 
 /* The adapter's interface GUID in braced form, e.g. "{0A1B...}" (static storage,
- * valid until the next load or reset). */
+ * valid until the next load or reset).
+ *
+ * WlanEnumInterfaces lists the scenario's "interfaces", each {"guid",
+ * "description", "state": "not-ready" | "connected" | "ad-hoc-network-formed"
+ * | "disconnecting" | "disconnected" | "associating" | "discovering" |
+ * "authenticating", "vendor": true for the adapter's own and no other};
+ * without "interfaces" it lists the adapter's own, "ZYM Wireless Adapter",
+ * connected.  WlanIhvControl answers a request to an interface that is
+ * listed but not the vendor's with ERROR_NOT_SUPPORTED (50), and one to an
+ * interface that is not listed with ERROR_NOT_FOUND (1168). */
 ZYMSIM_API const char *zymsim_interface_guid(void);
 
 /* ---- Rules --------------------------------------------------------------

@@ -116,16 +116,6 @@ class HandleTest : public SimTest {
     ZymWlanHandle *handle = nullptr;
 };
 
-/* Fails the 1st, 2nd, ... heap allocation (and separately WLAN allocation)
- * inside `call` until it completes without the failure firing.  `reset`
- * runs before every attempt.  Each failed attempt must return a status in
- * `allowed` and leave nothing outstanding; returns the number of allocation
- * points found.  Heap sweeps are skipped where the heap is not simulated. */
-template <typename Reset, typename Call>
-int SweepAllocationFailures(bool wlan, Reset reset, Call call, std::vector<ZymWlanStatus> allowed);
-
 }  // namespace zymtest
-
-#include "sweep.inl"
 
 #endif

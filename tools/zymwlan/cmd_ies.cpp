@@ -196,7 +196,9 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
 {
     auto ies = std::make_shared<IesOptions>();
     CLI::App *cmd = app.add_subcommand("ies", "Show the IEs that the adapter holds for a peer");
-    cmd->add_option("PEER", ies->peer, "The peer's device address, e.g. 02:11:22:33:44:55")->required();
+    cmd->add_option("PEER", ies->peer, "The peer's device address, e.g. 02:11:22:33:44:55")
+        ->required()
+        ->check(DeviceAddress());
     cmd->add_option("--filter", ies->filters,
                     "ID:MASK: element id and frame-kind bits wanted (repeatable, up to 16;\n"
                     "default 1:0xffffffff once and 221:0xffffffff 15 times: every IE)");
@@ -205,7 +207,7 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
                   "Run a discovery first, so that the peer's device record blocks come first");
     cmd->add_option("--timeout", ies->timeout, "With --discover: cancel the search after SECONDS")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(Seconds());
     cmd->footer("Each IE is decoded: the device record blocks as P2P and WPS attributes,\n"
                 "vendor-specific IEs by OUI (P2P, WPS, Wi-Fi Display), others by element id.\n"
                 "Examples:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"

@@ -6,10 +6,12 @@
 
 namespace cli {
 
-/* Loads the scenario (the built-in one when `scenario` is empty) and gives
- * the adapter's interface GUID.  False with `error` set when the simulator
- * is not there or the scenario does not load. */
-bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std::string &error);
+/* Loads the scenario (the built-in one when `scenario` is empty).  False
+ * with `error` set when the simulator is not there or the scenario does not
+ * load. */
+bool StartSimulator(const std::string &scenario, std::string &error);
+/* The simulated adapter's interface GUID, "" without the simulator. */
+std::string SimulatedInterfaceGuid();
 
 }  // namespace cli
 
