@@ -1,6 +1,6 @@
 #include "capture/frame_queue.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace capture {
 
@@ -10,16 +10,16 @@ FrameQueue::FrameQueue(size_t capacity) : slots_(capacity ? capacity : 1)
         slot.bytes.reserve(kSlotBytes);
 }
 
-bool FrameQueue::Push(const ZymWlanFrameRxInfo &info, int64_t unixNanos)
+bool FrameQueue::Push(const ZymWlanFrameRxInfo &info)
 {
     uint64_t tail = tail_.load(std::memory_order_relaxed);
     if (tail - head_.load(std::memory_order_acquire) == slots_.size()) {
         dropped_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
-    CapturedFrame &slot = slots_[tail % slots_.size()];
-    slot.unixNanos = unixNanos;
-    std::copy(info.address, info.address + 6, slot.address);
+    CapturedFrame &slot = slots_[writeSlot_];
+    writeSlot_ = writeSlot_ + 1 == slots_.size() ? 0 : writeSlot_ + 1;
+    std::memcpy(slot.address, info.address, sizeof slot.address);
     slot.frameKind = info.frameKind;
     slot.hasFrame = info.frame != nullptr;
     if (info.frame)
@@ -45,13 +45,15 @@ CapturedFrame *FrameQueue::Front()
 {
     if (Empty())
         return nullptr;
-    return &slots_[head_.load(std::memory_order_relaxed) % slots_.size()];
+    return &slots_[readSlot_];
 }
 
 void FrameQueue::Pop()
 {
-    if (!Empty())
-        head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    if (Empty())
+        return;
+    readSlot_ = readSlot_ + 1 == slots_.size() ? 0 : readSlot_ + 1;
+    head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 bool FrameQueue::Wait(std::chrono::milliseconds timeout)
@@ -74,7 +76,7 @@ int64_t UnixNanosNow()
 
 void ZYMWLAN_CALL QueueFrame(void *frameQueue, const ZymWlanFrameRxInfo *info)
 {
-    static_cast<FrameQueue *>(frameQueue)->Push(*info, UnixNanosNow());
+    static_cast<FrameQueue *>(frameQueue)->Push(*info);
 }
 
 }  // namespace capture
