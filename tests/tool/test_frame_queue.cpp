@@ -35,8 +35,8 @@ TEST(FrameQueue, KeepsOrderAndCopiesEveryFieldAcrossWrapAround)
             EXPECT_TRUE(f->hasFrame);
             EXPECT_EQ(f->frameKind, 16u);
             EXPECT_EQ(0, memcmp(f->address, kPeer, 6));
-            EXPECT_EQ(f->bytes.size(), want->bytes.size());
-            EXPECT_EQ(f->bytes[0], want == &a ? round : round + 100);
+            EXPECT_EQ(f->size(), want->bytes.size());
+            EXPECT_EQ(f->data()[0], want == &a ? round : round + 100);
             queue.Pop();
         }
         EXPECT_EQ(queue.Front(), nullptr);
@@ -56,7 +56,7 @@ TEST(FrameQueue, FullQueueDropsAndCountsExactlyThenTakesFramesAgain)
     EXPECT_TRUE(queue.Push(TestFrame(99, 24).info));
     std::vector<uint8_t> order;
     while (CapturedFrame *c = queue.Front()) {
-        order.push_back(c->bytes[0]);
+        order.push_back(c->data()[0]);
         queue.Pop();
     }
     /* The dropped ones never took a slot. */
@@ -67,13 +67,21 @@ TEST(FrameQueue, ReportWithoutFrameAndFrameLongerThanASlot)
 {
     FrameQueue queue(2);
     ZymWlanFrameRxInfo empty = {kPeer, 1, 16, nullptr, 0};
-    TestFrame big(7, FrameQueue::kSlotBytes + 5000);
+    TestFrame big(7, capture::kFrameSlotBytes + 5000);
     ASSERT_TRUE(queue.Push(empty));
     ASSERT_TRUE(queue.Push(big.info));
     EXPECT_FALSE(queue.Front()->hasFrame);
-    EXPECT_TRUE(queue.Front()->bytes.empty());
+    EXPECT_EQ(queue.Front()->size(), 0u);
     queue.Pop();
-    EXPECT_EQ(queue.Front()->bytes, big.bytes);
+    const CapturedFrame *f = queue.Front();
+    EXPECT_EQ(std::vector<uint8_t>(f->data(), f->data() + f->size()), big.bytes);
+    queue.Pop();
+    TestFrame small(8, 30);  /* the slot that held the long frame */
+    ASSERT_TRUE(queue.Push(small.info));
+    queue.Pop();
+    ASSERT_TRUE(queue.Push(small.info));
+    f = queue.Front();
+    EXPECT_EQ(std::vector<uint8_t>(f->data(), f->data() + f->size()), small.bytes);
 }
 
 TEST(FrameQueue, ConsumerThreadGetsEveryFrameOfAFastProducer)
@@ -95,7 +103,7 @@ TEST(FrameQueue, ConsumerThreadGetsEveryFrameOfAFastProducer)
             break;
         while (CapturedFrame *f = queue.Front()) {
             int seen;
-            memcpy(&seen, f->bytes.data(), sizeof seen);
+            memcpy(&seen, f->data(), sizeof seen);
             ASSERT_EQ(seen, next);
             queue.Pop();
             next++;

@@ -69,7 +69,7 @@ class Output {
     /* False when the capture file cannot be written. */
     bool Frame(const capture::CapturedFrame &f)
     {
-        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.bytes.data(), f.bytes.size()))
+        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size()))
             return false;
         if (pcap_ && !f.hasFrame)
             notCaptured_++;

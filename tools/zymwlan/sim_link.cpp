@@ -14,7 +14,6 @@ struct SimFunctions {
     decltype(&zymsim_reset) reset = nullptr;
     decltype(&zymsim_load_scenario) load = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
-    decltype(&zymsim_interface_guid) interfaceGuid = nullptr;
 };
 
 #ifdef _WIN32
@@ -34,8 +33,7 @@ static bool LoadSimFunctions(SimFunctions &f)
     Resolve(module, "zymsim_reset", f.reset);
     Resolve(module, "zymsim_load_scenario", f.load);
     Resolve(module, "zymsim_last_error", f.lastError);
-    Resolve(module, "zymsim_interface_guid", f.interfaceGuid);
-    return f.reset && f.load && f.lastError && f.interfaceGuid;
+    return f.reset && f.load && f.lastError;
 }
 #else
 static bool LoadSimFunctions(SimFunctions &f)
@@ -43,7 +41,6 @@ static bool LoadSimFunctions(SimFunctions &f)
     f.reset = zymsim_reset;
     f.load = zymsim_load_scenario;
     f.lastError = zymsim_last_error;
-    f.interfaceGuid = zymsim_interface_guid;
     return true;
 }
 #endif
@@ -64,12 +61,6 @@ bool StartSimulator(const std::string &scenario, std::string &error)
         return false;
     }
     return true;
-}
-
-std::string SimulatedInterfaceGuid()
-{
-    SimFunctions f;
-    return LoadSimFunctions(f) ? f.interfaceGuid() : "";
 }
 
 }  // namespace cli

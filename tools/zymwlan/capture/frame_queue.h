@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,22 +19,32 @@
 
 namespace capture {
 
-struct CapturedFrame {
+/* Room kept in each slot: the largest management frame (MMPDU of 2304
+ * bytes plus header and FCS); a longer frame allocates. */
+const size_t kFrameSlotBytes = 2346;
+
+class CapturedFrame {
+  public:
     /* UTC, nanoseconds since 1970: set by the consumer as it takes the frame,
      * since reading the clock would cost the callback more than the copy. */
     int64_t unixNanos = 0;
     uint8_t address[6] = {};
     uint32_t frameKind = 0;
     bool hasFrame = false;  /* false: the event held no frame */
-    std::vector<uint8_t> bytes;
+
+    const uint8_t *data() const { return size_ <= kFrameSlotBytes ? room_.get() : large_.data(); }
+    size_t size() const { return size_; }
+
+  private:
+    friend class FrameQueue;
+    std::unique_ptr<uint8_t[]> room_{new uint8_t[kFrameSlotBytes]};
+    std::vector<uint8_t> large_;
+    size_t size_ = 0;
 };
 
 class FrameQueue {
   public:
     static constexpr size_t kDefaultCapacity = 4096;
-    /* Room kept in each slot: the largest management frame (MMPDU of 2304
-     * bytes plus header and FCS); a longer frame allocates. */
-    static constexpr size_t kSlotBytes = 2346;
 
     explicit FrameQueue(size_t capacity = kDefaultCapacity);
     FrameQueue(const FrameQueue &) = delete;
@@ -54,6 +65,8 @@ class FrameQueue {
 
   private:
     bool Empty() const;
+    __attribute__((noinline)) bool Drop();
+    __attribute__((noinline)) void WakeConsumer();
 
     std::vector<CapturedFrame> slots_;
     /* Frames taken and frames put, counted from 0; and the slots they are at. */
