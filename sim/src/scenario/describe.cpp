@@ -34,8 +34,8 @@ enum : int {
     kProvisionDiscoveryResponse = 8,
 };
 
-/* Plain arrays: the notification thread builds frames from these until the
- * process ends, after static destructors have run. */
+/* A plain array: the simulator's thread may still look kinds up while the
+ * process exits. */
 const FrameKindInfo kFrameKinds[] = {
     {"probe-request", 4, true, -1},
     {"probe-response", 5, false, -1},
