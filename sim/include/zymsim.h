@@ -51,7 +51,16 @@ ZYMSIM_API const char *zymsim_last_error(void);
 ZYMSIM_API const char *zymsim_default_scenario(void);
 
 /* The adapter's interface GUID in braced form, e.g. "{0A1B...}" (static storage,
- * valid until the next load or reset). */
+ * valid until the next load or reset).
+ *
+ * WlanEnumInterfaces lists the scenario's "interfaces", each {"guid",
+ * "description", "state": "not-ready" | "connected" | "ad-hoc-network-formed"
+ * | "disconnecting" | "disconnected" | "associating" | "discovering" |
+ * "authenticating", "vendor": true for the adapter's own and no other};
+ * without "interfaces" it lists the adapter's own, "ZYM Wireless Adapter",
+ * connected.  WlanIhvControl answers a request to an interface that is
+ * listed but not the vendor's with ERROR_NOT_SUPPORTED (50), and one to an
+ * interface that is not listed with ERROR_NOT_FOUND (1168). */
 ZYMSIM_API const char *zymsim_interface_guid(void);
 
 /* ---- Rules --------------------------------------------------------------
@@ -112,8 +121,14 @@ ZYMSIM_API const char *zymsim_interface_guid(void);
  *   "empty-reply"       "reply" {"data": hex}   "cut-reply" {"length"}
  *   "pad-reply" {"bytes"}   "overstate-length" {"bytes"}
  *   "grow-after-probe" {"bytes"}   "peer-range" {"peer": address, "inRange"}
- * Command names: "discovery-start" 0x0E050105, "device-list" 0x0E050106,
- * "discovery-cancel" 0x0E050112, "rssi" 0xFFE4149F.
+ * Names as the driver sees them:
+ *   commands    "discovery-start" 0x0E050105   "device-list" 0x0E050106
+ *               "discovery-cancel" 0x0E050112  "rssi" 0xFFE4149F
+ *               (a number matches any code, known or not)
+ *   variables   "ver", "p2p_dev", "event_msgs", "ampdumac", "wme_tx_params",
+ *               "ampdu_retry_limit_tid", "p2p_if", "p2p_vndr_ie" (any name
+ *               matches; the driver answers others with 50)
+ *   functions   the list under ZYMSIM_MATCH_FUNCTION above
  */
 
 enum {

@@ -160,14 +160,18 @@ int RunIes(const Options &options, const IesOptions &ies)
     if (filters.empty())
         filters = AllPeerIeFilters();
 
-    DiscoveryWait wait;  /* outlives the handle, which may still call back */
+    DiscoveryWait wait;
     Session session;
     if (int code = session.Open(options))
         return code;
     ZymWlanDiscoveredDeviceList *devices = nullptr;
     if (ies.discover) {
-        if (int code = RunDiscovery(session.handle(), peer, ies.timeout, wait))
+        if (int code = RunDiscovery(session.handle(), peer, ies.timeout, wait)) {
+            /* The handle outlives this command: one whose discovery may not
+             * have ended is closed, so that no callback finds `wait` gone. */
+            session.Abandon();
             return code;
+        }
         ZymWlanStatus status = ZymWlanCreateDiscoveredDeviceList(session.handle(), 0, &devices);
         if (status != ZymWlanSuccess)
             return ReportStatus("ZymWlanCreateDiscoveredDeviceList", status);
@@ -196,7 +200,9 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
 {
     auto ies = std::make_shared<IesOptions>();
     CLI::App *cmd = app.add_subcommand("ies", "Show the IEs that the adapter holds for a peer");
-    cmd->add_option("PEER", ies->peer, "The peer's device address, e.g. 02:11:22:33:44:55")->required();
+    cmd->add_option("PEER", ies->peer, "The peer's device address, e.g. 02:11:22:33:44:55")
+        ->required()
+        ->check(DeviceAddress());
     cmd->add_option("--filter", ies->filters,
                     "ID:MASK: element id and frame-kind bits wanted (repeatable, up to 16;\n"
                     "default 1:0xffffffff once and 221:0xffffffff 15 times: every IE)");
@@ -205,7 +211,7 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
                   "Run a discovery first, so that the peer's device record blocks come first");
     cmd->add_option("--timeout", ies->timeout, "With --discover: cancel the search after SECONDS")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(Seconds());
     cmd->footer("Each IE is decoded: the device record blocks as P2P and WPS attributes,\n"
                 "vendor-specific IEs by OUI (P2P, WPS, Wi-Fi Display), others by element id.\n"
                 "Examples:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"

@@ -56,6 +56,7 @@ class Output {
             if (!pcapFile_)
                 return ReportError("cannot create " + args_.pcap, kExitUsage);
         }
+        std::setvbuf(pcapFile_, nullptr, _IOFBF, capture::kPcapBufferBytes);
         pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
         if (!pcap_->Begin() || !pcap_->Flush())
             return ReportError("cannot write " + PcapName(), kExitUsage);
@@ -68,7 +69,7 @@ class Output {
     /* False when the capture file cannot be written. */
     bool Frame(const capture::CapturedFrame &f)
     {
-        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.bytes.data(), f.bytes.size()))
+        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size()))
             return false;
         if (pcap_ && !f.hasFrame)
             notCaptured_++;
@@ -138,6 +139,7 @@ End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, u
         while (capture::CapturedFrame *f = queue.Front()) {
             if (args.count && frames >= args.count)
                 return End::Count;
+            f->unixNanos = capture::UnixNanosNow();
             bool written = output.Frame(*f);
             queue.Pop();
             frames++;
@@ -164,6 +166,7 @@ void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &ar
     while (capture::CapturedFrame *f = queue.Front()) {
         if (args.count && frames >= args.count)
             break;
+        f->unixNanos = capture::UnixNanosNow();
         bool written = output.Frame(*f);
         queue.Pop();
         frames++;
@@ -215,20 +218,22 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
 
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
 {
-    static MonitorArgs args;
+    auto args = std::make_shared<MonitorArgs>();
     CLI::App *monitor = app.add_subcommand("monitor", "Print or capture the frames that the driver reports");
-    monitor->add_option("--count", args.count, "Stop after N frames (0: no limit)");
-    monitor->add_option("--timeout", args.timeout, "Stop after SECONDS (0: no limit)")
-        ->check(CLI::NonNegativeNumber);
-    monitor->add_flag("--verbose", args.verbose, "Print every decoded field of each frame");
-    monitor->add_flag("--hex", args.hex, "Print the bytes of each frame");
-    monitor->add_option("--pcap", args.pcap,
+    monitor->add_option("--count", args->count, "Stop after N frames (0: no limit)")
+        ->check(WholeNumber(0, 0xFFFFFFFFu));
+    monitor->add_option("--timeout", args->timeout, "Stop after SECONDS (0: no limit)")
+        ->check(Seconds());
+    monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
+    monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
+    monitor->add_option("--pcap", args->pcap,
                         "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
                         "them to standard output, which then carries nothing else");
-    monitor->add_option("--queue-size", args.queueSize,
+    monitor->add_option("--queue-size", args->queueSize,
                         "Frames held while waiting to be printed or written; a frame that finds\n"
                         "the queue full is dropped and counted")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(WholeNumber(1, 1u << 20));
     monitor->footer(
         "Each line: time, peer address, frame kind, length, and a summary of the decoded\n"
         "frame (subtype; P2P frame name and dialog token; device name).  With --json one\n"
@@ -237,7 +242,9 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
         "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json\n"
         "  zymwlan monitor --pcap - | wireshark -k -i -\n"
         "  zymwlan monitor --count 100 --pcap capture.pcap --verbose");
-    monitor->callback([&options, &run] { run = [&options] { return RunMonitor(options, args); }; });
+    monitor->callback([&options, &run, args] {
+        run = [&options, args] { return RunMonitor(options, *args); };
+    });
 }
 
 }  // namespace cli

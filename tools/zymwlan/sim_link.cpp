@@ -1,5 +1,7 @@
 #include "sim_link.h"
 
+#include "console.h"
+
 #include "zymsim.h"
 
 #ifdef _WIN32
@@ -10,9 +12,8 @@ namespace cli {
 
 struct SimFunctions {
     decltype(&zymsim_reset) reset = nullptr;
-    decltype(&zymsim_load_scenario_file) loadFile = nullptr;
+    decltype(&zymsim_load_scenario) load = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
-    decltype(&zymsim_interface_guid) interfaceGuid = nullptr;
 };
 
 #ifdef _WIN32
@@ -30,35 +31,35 @@ static bool LoadSimFunctions(SimFunctions &f)
     if (!module)
         return false;
     Resolve(module, "zymsim_reset", f.reset);
-    Resolve(module, "zymsim_load_scenario_file", f.loadFile);
+    Resolve(module, "zymsim_load_scenario", f.load);
     Resolve(module, "zymsim_last_error", f.lastError);
-    Resolve(module, "zymsim_interface_guid", f.interfaceGuid);
-    return f.reset && f.loadFile && f.lastError && f.interfaceGuid;
+    return f.reset && f.load && f.lastError;
 }
 #else
 static bool LoadSimFunctions(SimFunctions &f)
 {
     f.reset = zymsim_reset;
-    f.loadFile = zymsim_load_scenario_file;
+    f.load = zymsim_load_scenario;
     f.lastError = zymsim_last_error;
-    f.interfaceGuid = zymsim_interface_guid;
     return true;
 }
 #endif
 
-bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std::string &error)
+bool StartSimulator(const std::string &scenario, std::string &error)
 {
     SimFunctions f;
     if (!LoadSimFunctions(f)) {
         error = "the simulated adapter is not available (wlanapi.dll is not the simulator's)";
         return false;
     }
+    std::string text;
+    if (!scenario.empty() && !ReadWholeFile(scenario, text, error))
+        return false;
     f.reset();
-    if (!scenario.empty() && f.loadFile(scenario.c_str()) != 0) {
+    if (!scenario.empty() && f.load(text.c_str()) != 0) {
         error = "cannot load scenario " + scenario + ": " + f.lastError();
         return false;
     }
-    interfaceGuid = f.interfaceGuid();
     return true;
 }
 

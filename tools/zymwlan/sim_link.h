@@ -6,10 +6,10 @@
 
 namespace cli {
 
-/* Loads the scenario (the built-in one when `scenario` is empty) and gives
- * the adapter's interface GUID.  False with `error` set when the simulator
- * is not there or the scenario does not load. */
-bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std::string &error);
+/* Loads the scenario (the built-in one when `scenario` is empty).  False
+ * with `error` set when the simulator is not there or the scenario does not
+ * load. */
+bool StartSimulator(const std::string &scenario, std::string &error);
 
 }  // namespace cli
 

@@ -105,6 +105,7 @@ void ReadValue(const json &v, const std::string &path, PeerDescription &d);
 void ReadValue(const json &v, const std::string &path, WfdDescription &w);
 void ReadValue(const json &v, const std::string &path, DeviceType &out);
 void ReadValue(const json &v, const std::string &path, Rule &rule);
+void ReadValue(const json &v, const std::string &path, InterfaceSpec &i);
 
 /* Hex text; a braced GUID stands for its 16 bytes. */
 void ReadValue(const json &v, const std::string &path, Bytes &out)
@@ -584,6 +585,76 @@ void CheckRulePeers(const Scenario &s, const std::string &path)
     }
 }
 
+const char *const kInterfaceStates[] = {
+    "not-ready",    "connected",   "ad-hoc-network-formed", "disconnecting",
+    "disconnected", "associating", "discovering",           "authenticating",
+};
+
+/* UTF-8 (checked by the JSON parser) to UTF-16. */
+std::u16string Utf16(const std::string &text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t point = extra ? c & (0x3F >> extra) : c;
+        for (int k = 1; k <= extra && i + k < text.size(); k++)
+            point = point << 6 | ((unsigned char)text[i + k] & 0x3F);
+        i += 1 + extra;
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            out.push_back((char16_t)(0xD800 | point >> 10));
+            out.push_back((char16_t)(0xDC00 | (point & 0x3FF)));
+        } else {
+            out.push_back((char16_t)point);
+        }
+    }
+    return out;
+}
+
+void ReadValue(const json &v, const std::string &path, InterfaceSpec &i)
+{
+    ObjectReader r(v, path);
+    r.Need("guid", i.guid, "");
+    std::string description;
+    r.Read("description", description);
+    i.description = Utf16(description);
+    if (i.description.size() >= WLAN_MAX_NAME_LENGTH)
+        Fail(r.Path("description"), "at most 255 UTF-16 units");
+    std::string state = "connected";
+    r.Read("state", state);
+    auto it = std::find(std::begin(kInterfaceStates), std::end(kInterfaceStates), state);
+    if (it == std::end(kInterfaceStates))
+        Fail(r.Path("state"), "unknown interface state \"" + state + "\"");
+    i.state = (uint32_t)(it - std::begin(kInterfaceStates));
+    r.Read("vendor", i.vendor);
+    r.Finish();
+}
+
+InterfaceSpec AdapterInterface(const AdapterSpec &adapter)
+{
+    InterfaceSpec own;
+    own.guid = adapter.interfaceGuid;
+    own.description = u"ZYM Wireless Adapter";
+    own.vendor = true;
+    return own;
+}
+
+/* GUIDs differ, and only the adapter's interface is the vendor's. */
+void CheckInterfaces(const Scenario &s, const std::string &path)
+{
+    for (size_t i = 0; i < s.interfaces.size(); i++) {
+        const InterfaceSpec &listed = s.interfaces[i];
+        for (size_t j = 0; j < i; j++) {
+            if (SameGuid(listed.guid, s.interfaces[j].guid))
+                Fail(Member(Element(path, i), "guid"), "the GUID of " + Element(path, j) + " too");
+        }
+        if (listed.vendor != SameGuid(listed.guid, s.adapter.interfaceGuid))
+            Fail(Member(Element(path, i), "vendor"),
+                 "true for the adapter's interface (adapter.interfaceGuid) and no other");
+    }
+}
+
 /* Two peers with one device address would answer the IE request and the
  * device list as two different peers. */
 void CheckPeerAddresses(const std::vector<PeerSpec> &peers, const std::string &path)
@@ -606,7 +677,13 @@ void ReadValue(const json &v, const std::string &path, Scenario &s)
     r.Read("deviceNodes", s.deviceNodes);
     r.Read("peers", s.peers);
     r.Read("rules", s.rules);
+    bool listed = r.Take("interfaces") != nullptr;
+    r.Read("interfaces", s.interfaces);
     r.Finish();
+    if (listed)
+        CheckInterfaces(s, r.Path("interfaces"));
+    else
+        s.interfaces = {AdapterInterface(s.adapter)};
     CheckPeerAddresses(s.peers, r.Path("peers"));
     CheckRulePeers(s, r.Path("rules"));
 }

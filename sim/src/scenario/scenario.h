@@ -56,7 +56,7 @@ struct IeRecordSpec {
     Bytes data;             /* "data": hex */
 };
 
-/* Frame kinds a peer can send: FrameKinds() in scenario/describe.cpp. */
+/* Frame kinds a peer can send: kFrameKinds in scenario/describe.cpp. */
 struct FrameSpec {
     std::string kind;        /* "kind": "probe-request", "provision-discovery-request", ... */
     uint32_t intervalMs = 0; /* "intervalMs": 0 = only on demand */
@@ -81,12 +81,22 @@ struct PeerSpec {
                                              block2, ies and frame bodies not given as hex */
 };
 
+/* A WLAN interface as WlanEnumInterfaces lists it. */
+struct InterfaceSpec {
+    GUID guid{};              /* "guid" */
+    std::u16string description; /* "description": UTF-8 in JSON, at most 255 units */
+    uint32_t state = 1;       /* "state": "connected", "disconnected", ... (1: connected) */
+    bool vendor = false;      /* "vendor": the adapter's own, served by the driver model */
+};
+
 struct Scenario {
     AdapterSpec adapter;                             /* "adapter" */
     std::vector<NetworkAdapterSpec> networkAdapters; /* "networkAdapters" */
     std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
     std::vector<PeerSpec> peers;                     /* "peers": device addresses differ */
     std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
+    std::vector<InterfaceSpec> interfaces;           /* "interfaces": absent = the
+                                                        adapter's own only */
 };
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
@@ -95,6 +105,9 @@ bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
 /* The peer with this device address, or null. */
 PeerSpec *FindPeer(Scenario &scenario, const Address &address);
 const PeerSpec *FindPeer(const Scenario &scenario, const Address &address);
+
+/* The listed interface with this GUID, or null. */
+const InterfaceSpec *FindInterface(const Scenario &scenario, const GUID &guid);
 
 /* The built-in scenario as JSON text, and parsed. */
 const char *DefaultScenarioJson();
