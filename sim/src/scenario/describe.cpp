@@ -33,7 +33,8 @@ enum : int {
     kProvisionDiscoveryResponse = 8,
 };
 
-const std::vector<FrameKindInfo> kFrameKinds = {
+/* Never destroyed: the notification thread sends frames during static destruction. */
+const std::vector<FrameKindInfo> &kFrameKinds = *new std::vector<FrameKindInfo>{
     {"probe-request", 4, true, -1},
     {"probe-response", 5, false, -1},
     {"beacon", 8, true, -1},
