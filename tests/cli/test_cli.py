@@ -180,6 +180,11 @@ class Sessions(Case):
         expect("kind 16")
         expect("zymwlan> ")
         os.write(fd, b"quit\r")
+        try:  # read to the end, so that the tool never blocks on a full terminal
+            while os.read(fd, 4096):
+                pass
+        except OSError:
+            pass
         _, status = os.waitpid(pid, 0)
         os.close(fd)
         self.assertEqual(os.waitstatus_to_exitcode(status), 0)

@@ -7,26 +7,32 @@ namespace capture {
 
 namespace {
 
-/* Year, month (1-12) and day of a count of days since 1970-01-01 in the
- * Gregorian calendar, by eras of 400 years (146,097 days) that start on a
- * 1 March.  Done here rather than with gmtime, which a 32-bit C runtime
- * gives up on after 2038. */
-void CivilDate(int64_t days, int64_t &year, int &month, int &day)
+/* Frames are never from before 1970: plain division truncates right. */
+void Split(int64_t unixNanos, std::time_t &seconds, int &millis)
 {
-    days += 719468;  /* days from 0000-03-01 */
-    int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    int64_t dayOfEra = days - era * 146097;
-    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    int64_t marchMonth = (5 * dayOfYear + 2) / 153;  /* 0 = March ... 11 = February */
-    day = (int)(dayOfYear - (153 * marchMonth + 2) / 5 + 1);
-    month = (int)(marchMonth < 10 ? marchMonth + 3 : marchMonth - 9);
-    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    int64_t ms = unixNanos / 1000000;
+    seconds = (std::time_t)(ms / 1000);
+    millis = (int)(ms % 1000);
 }
 
 }  // namespace
 
-/* Frames are never from before 1970: plain division truncates right. */
+/* The proleptic Gregorian date of a day count from 1970-01-01, in 400-year
+ * eras of 146097 days whose years start on 1 March.  Plain arithmetic: the
+ * C library's gmtime stops at 2038 where time_t has 32 bits. */
+static void CivilDate(int64_t days, int64_t &year, int &month, int &day)
+{
+    days += 719468;  /* from 0000-03-01 */
+    int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    int64_t dayOfEra = days - era * 146097;
+    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  /* 0 = March */
+    day = (int)(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = (int)(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
 std::string IsoUtcTime(int64_t unixNanos)
 {
     int64_t ms = unixNanos / 1000000;
@@ -34,17 +40,19 @@ std::string IsoUtcTime(int64_t unixNanos)
     int64_t year;
     int month, day;
     CivilDate(seconds / 86400, year, month, day);
-    int secondOfDay = (int)(seconds % 86400);
+    int64_t secondOfDay = seconds % 86400;
     char text[64];
-    std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02d.%03dZ", (long long)year, month,
-                  day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, (int)(ms % 1000));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", (int)year,
+                  month, day, (int)(secondOfDay / 3600), (int)(secondOfDay / 60 % 60),
+                  (int)(secondOfDay % 60), (int)(ms % 1000));
     return text;
 }
 
 std::string LocalClockTime(int64_t unixNanos)
 {
-    int64_t ms = unixNanos / 1000000;
-    std::time_t seconds = (std::time_t)(ms / 1000);
+    std::time_t seconds;
+    int millis;
+    Split(unixNanos, seconds, millis);
     std::tm local = {};
 #ifdef _WIN32
     localtime_s(&local, &seconds);
@@ -53,7 +61,7 @@ std::string LocalClockTime(int64_t unixNanos)
 #endif
     char text[48];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                  local.tm_sec, (int)(ms % 1000));
+                  local.tm_sec, millis);
     return text;
 }
 
