@@ -92,6 +92,9 @@ class WorldLock {
     World &world_;
 };
 
+/* The scenario the process starts with and zymsim_reset restores. */
+const Scenario &StartScenario();
+
 /* Puts a scenario in force: cancels the timers, sets the driver's state
  * afresh (ResetDriverState).  Faults, trace and device lists stay. */
 void InstallScenario(World &world, const Scenario &scenario);

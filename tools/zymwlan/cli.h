@@ -99,6 +99,7 @@ void AddRssiCommand(CLI::App &app, Options &options, Command &run);
 void AddRetryCommand(CLI::App &app, Options &options, Command &run);
 void AddIesCommand(CLI::App &app, Options &options, Command &run);
 void AddVendorIeCommand(CLI::App &app, Options &options, Command &run);
+void AddScenarioCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli
 

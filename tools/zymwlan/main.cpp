@@ -29,6 +29,7 @@ int main(int argc, char **argv)
     cli::AddRetryCommand(app, options, run);
     cli::AddIesCommand(app, options, run);
     cli::AddVendorIeCommand(app, options, run);
+    cli::AddScenarioCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

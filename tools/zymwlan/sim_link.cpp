@@ -13,27 +13,35 @@ struct SimFunctions {
     decltype(&zymsim_load_scenario_file) loadFile = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
     decltype(&zymsim_interface_guid) interfaceGuid = nullptr;
+    decltype(&zymsim_default_scenario) defaultScenario = nullptr;
 };
 
 #ifdef _WIN32
-/* On Windows the simulator is present only when its wlanapi.dll stands in
- * for the system's; look its control functions up there. */
+/* On Windows the simulator is present only in the test kit's ZYMWLANAPI.dll
+ * or when its wlanapi.dll stands in for the system's; look its control
+ * functions up there. */
 template <typename F>
 static void Resolve(HMODULE module, const char *name, F &out)
 {
     out = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
 }
 
-static bool LoadSimFunctions(SimFunctions &f)
+static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
 {
-    HMODULE module = GetModuleHandleW(L"wlanapi.dll");
+    HMODULE module = GetModuleHandleW(dll);
     if (!module)
         return false;
     Resolve(module, "zymsim_reset", f.reset);
     Resolve(module, "zymsim_load_scenario_file", f.loadFile);
     Resolve(module, "zymsim_last_error", f.lastError);
     Resolve(module, "zymsim_interface_guid", f.interfaceGuid);
-    return f.reset && f.loadFile && f.lastError && f.interfaceGuid;
+    Resolve(module, "zymsim_default_scenario", f.defaultScenario);
+    return f.reset && f.loadFile && f.lastError && f.interfaceGuid && f.defaultScenario;
+}
+
+static bool LoadSimFunctions(SimFunctions &f)
+{
+    return LoadSimFunctionsFrom(L"ZYMWLANAPI.dll", f) || LoadSimFunctionsFrom(L"wlanapi.dll", f);
 }
 #else
 static bool LoadSimFunctions(SimFunctions &f)
@@ -42,17 +50,24 @@ static bool LoadSimFunctions(SimFunctions &f)
     f.loadFile = zymsim_load_scenario_file;
     f.lastError = zymsim_last_error;
     f.interfaceGuid = zymsim_interface_guid;
+    f.defaultScenario = zymsim_default_scenario;
     return true;
 }
 #endif
 
+static bool FindSimulator(SimFunctions &f, std::string &error)
+{
+    if (LoadSimFunctions(f))
+        return true;
+    error = "the simulated adapter is not available (neither ZYMWLANAPI.dll nor wlanapi.dll is the simulator's)";
+    return false;
+}
+
 bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std::string &error)
 {
     SimFunctions f;
-    if (!LoadSimFunctions(f)) {
-        error = "the simulated adapter is not available (wlanapi.dll is not the simulator's)";
+    if (!FindSimulator(f, error))
         return false;
-    }
     f.reset();
     if (!scenario.empty() && f.loadFile(scenario.c_str()) != 0) {
         error = "cannot load scenario " + scenario + ": " + f.lastError();
@@ -60,6 +75,26 @@ bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std
     }
     interfaceGuid = f.interfaceGuid();
     return true;
+}
+
+bool SimDefaultScenario(std::string &text, std::string &error)
+{
+    SimFunctions f;
+    if (!FindSimulator(f, error))
+        return false;
+    text = f.defaultScenario();
+    return true;
+}
+
+bool CheckScenarioFile(const std::string &path, std::string &error)
+{
+    SimFunctions f;
+    if (!FindSimulator(f, error))
+        return false;
+    if (f.loadFile(path.c_str()) == 0)
+        return true;
+    error = f.lastError();
+    return false;
 }
 
 }  // namespace cli

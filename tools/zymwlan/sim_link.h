@@ -11,6 +11,14 @@ namespace cli {
  * is not there or the scenario does not load. */
 bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std::string &error);
 
+/* The built-in scenario's JSON text; false with `error` set when the
+ * simulator is not there. */
+bool SimDefaultScenario(std::string &text, std::string &error);
+
+/* Loads a scenario file to check it; false with `error` set to the loader's
+ * message, or to why the simulator is not there. */
+bool CheckScenarioFile(const std::string &path, std::string &error);
+
 }  // namespace cli
 
 #endif

@@ -83,6 +83,9 @@ struct Scenario {
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
 bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
 
+/* Reads and parses a scenario file; false with `error` set. */
+bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error);
+
 /* The built-in scenario as JSON text, and parsed. */
 const char *DefaultScenarioJson();
 const Scenario &DefaultScenario();
