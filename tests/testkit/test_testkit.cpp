@@ -107,11 +107,8 @@ TEST_F(Testkit, VersionResourceAndDriverVersionSaySimulated)
 /* A scenario loaded through the control API is what the library sees. */
 TEST_F(Testkit, ControlApiAndLibraryShareOneAdapter)
 {
-    ASSERT_EQ(zymsim_load_scenario(R"({"peers": [{"deviceAddress": "02:00:00:00:00:07",
-        "interfaceAddress": "02:00:00:00:00:87", "connected": true, "rssi": -33,
-        "servingInterface": "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"}],
-        "networkAdapters": [{"name": "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}",
-        "physicalAddress": "5a:79:6d:00:00:02", "p2pIfIndex": 2}]})"),
+    ASSERT_EQ(zymsim_load_scenario(
+                  R"({"peers": [{"deviceAddress": "02:00:00:00:00:07", "connected": true, "rssi": -33}]})"),
               0)
         << zymsim_last_error();
     Opened opened;

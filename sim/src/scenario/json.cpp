@@ -285,6 +285,8 @@ bool ParseScenario(const std::string &text, Scenario &out, std::string &error)
     try {
         Scenario scenario;
         ReadValue(document, "", scenario);
+        if (!CompleteScenario(scenario, document.contains("networkAdapters"), error))
+            return false;
         out = scenario;
         return true;
     } catch (const ScenarioError &e) {
