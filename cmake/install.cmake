@@ -2,6 +2,7 @@
 # (zymwlanapi::zymwlanapi) and, off Windows, a pkg-config file.
 #
 #   include/zymwlanapi.h
+#   include/zymdecode.h, lib/libzymdecode.a   the frame decoder (zymwlanapi::zymdecode)
 #   bin/ZYMWLANAPI.dll                      Windows
 #   lib/libZYMWLANAPI.dll.a                 Windows (MinGW import library)
 #   lib/libzymwlanapi.so*                   elsewhere, with libzymsim.so and
@@ -14,8 +15,9 @@ include(CMakePackageConfigHelpers)
 
 set(ZYMWLAN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zymwlanapi)
 
-install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-set(ZYMWLAN_INSTALL_TARGETS zymwlanapi)
+install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h ${PROJECT_SOURCE_DIR}/decode/include/zymdecode.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+set(ZYMWLAN_INSTALL_TARGETS zymwlanapi zymdecode)
 if(NOT WIN32)
   # Off Windows the simulator plays the Windows API that the library calls.
   list(APPEND ZYMWLAN_INSTALL_TARGETS zymsim)

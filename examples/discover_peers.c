@@ -69,7 +69,7 @@ static void PrintRssi(ZymWlanHandle *handle, const uint8_t *peer)
     else if (status == ZymWlanUnavailable)
         printf("  RSSI unavailable: not connected\n");
     else
-        printf("  RSSI failed: status %u\n", (unsigned)status);
+        printf("  RSSI failed: %s\n", ZymWlanStatusName(status));
 }
 
 /* The device record's two blocks (element id 1) and the vendor-specific IEs
@@ -86,7 +86,7 @@ static void PrintIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices
     ZymWlanIeInfoList *ies;
     ZymWlanStatus status = ZymWlanCreateIeInfoList(handle, &params, &ies);
     if (status != ZymWlanSuccess) {
-        printf("  IEs unavailable: status %u\n", (unsigned)status);
+        printf("  IEs unavailable: %s\n", ZymWlanStatusName(status));
         return;
     }
     ZymWlanIeEntry entry = {.size = sizeof entry};

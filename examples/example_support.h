@@ -116,7 +116,7 @@ static inline void ExamplePrintHex(const uint8_t *data, uint32_t length)
 
 static inline void ExampleReportStatus(const char *what, ZymWlanStatus status)
 {
-    fprintf(stderr, "%s failed: status %u\n", what, (unsigned)status);
+    fprintf(stderr, "%s failed: %s (%u)\n", what, ZymWlanStatusName(status), (unsigned)status);
 }
 
 /* ---- Library and handle -------------------------------------------------- */

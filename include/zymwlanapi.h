@@ -116,6 +116,14 @@ typedef char16_t ZymWlanChar16;
 typedef uint_least16_t ZymWlanChar16;
 #endif
 
+/** A UTF-16 string literal of type `const ZymWlanChar16[]`, for ZymWlanOpen():
+ * `ZYMWLAN_TEXT("{6B29FC40-CA47-1067-B31D-00DD010662DA}")`. */
+#if defined(_WIN32)
+#define ZYMWLAN_TEXT(s) L##s
+#else
+#define ZYMWLAN_TEXT(s) u##s
+#endif
+
 /* ---- Statuses ---------------------------------------------------------- */
 
 /** Result of every function: one of the values below. */
@@ -142,6 +150,24 @@ enum {
     ZymWlanBadIeFrameFlags = 16, /**< A vendor IE names no frame its class allows. */
     ZymWlanTidMismatch = 17      /**< A restore blob belongs to another access category. */
 };
+
+/** The name of a status as it is written above, e.g. "ZymWlanServiceError";
+ * "ZymWlanUnknownStatus" for a value that is not a status.  The text is static.
+ * (An inline function of this header, not an export of the library.) */
+static inline const char *ZymWlanStatusName(ZymWlanStatus status)
+{
+    static const char *const names[] = {
+        "ZymWlanSuccess",          "ZymWlanFailure",         NULL,
+        "ZymWlanServiceError",     "ZymWlanNullArgument",    "ZymWlanOutOfMemory",
+        "ZymWlanInvalidParameter", "ZymWlanIeTooLong",       "ZymWlanBufferTooSmall",
+        "ZymWlanUnavailable",      "ZymWlanNotInitialized",  "ZymWlanNotSupported",
+        "ZymWlanInvalidState",     NULL,                     "ZymWlanCancelled",
+        "ZymWlanBadIeClass",       "ZymWlanBadIeFrameFlags", "ZymWlanTidMismatch",
+    };
+    if (status < sizeof names / sizeof names[0] && names[status])
+        return names[status];
+    return "ZymWlanUnknownStatus";
+}
 
 /* ---- Opaque objects ---------------------------------------------------- */
 

@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     }
     ZymWlanDeinitialize();
     if (status != ZymWlanSuccess) {
-        fprintf(stderr, "consumer: status %u\n", (unsigned)status);
+        fprintf(stderr, "consumer: %s (%u)\n", ZymWlanStatusName(status), (unsigned)status);
         return 1;
     }
     printf("zymwlanapi %s, driver %.256s, P2P device %s\n", ZYMWLAN_VERSION_STRING,

@@ -42,15 +42,17 @@ extern "C" {
  * A file that does not load ends the process with the loader's message on
  * stderr and exit code 4.
  *
- * zymsim_reset restores that starting scenario and clears faults, the trace, queued
- * notifications, timers and driver state; allocation counts start afresh and
- * failure settings are disarmed (a block from before the reset may still be
- * freed, but no longer counts as outstanding).  Open client handles and their
+ * zymsim_reset restores that starting scenario (with its rules) and clears
+ * the other rules, the trace, queued notifications, timers and driver state;
+ * allocation counts start afresh and failure settings are disarmed (a block
+ * from before the reset may still be freed, but no longer counts as
+ * outstanding).  Open client handles and their
  * registrations are kept. */
 ZYMSIM_API void zymsim_reset(void);
 
 /* Loads a scenario from JSON text or a file; 0 on success, -1 on error
- * (zymsim_last_error() says why).  Replaces the current scenario. */
+ * (zymsim_last_error() says why).  Replaces the current scenario; the rules
+ * pending stay, and the scenario's rules are added after them. */
 ZYMSIM_API int zymsim_load_scenario(const char *json);
 ZYMSIM_API int zymsim_load_scenario_file(const char *path);
 ZYMSIM_API const char *zymsim_last_error(void);
@@ -62,18 +64,129 @@ ZYMSIM_API const char *zymsim_default_scenario(void);
  * valid until the next load or reset). */
 ZYMSIM_API const char *zymsim_interface_guid(void);
 
-/* ---- Request faults ----------------------------------------------------- */
+/* ---- Rules --------------------------------------------------------------
+ *
+ * Every test-owned setting of requests is a rule in one table.  A rule
+ * matches requests of one kind and acts on them:
+ *
+ *   match                    what it matches
+ *   ZYMSIM_MATCH_COMMAND     a driver command by `commandCode` and `direction`
+ *   ZYMSIM_MATCH_VARIABLE    a driver variable by `name` as the driver sees it
+ *                            (lower case, without "bsscfg:") and `direction`
+ *   ZYMSIM_MATCH_SERVICE     the service control request (the peer IE request)
+ *   ZYMSIM_MATCH_FUNCTION    a platform function by `name`: "WlanOpenHandle",
+ *                            "WlanCloseHandle", "WlanRegisterNotification",
+ *                            "WlanUnregister" (a registration with source 0),
+ *                            "WlanEnumInterfaces", "GetAdaptersAddresses",
+ *                            "SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo"
+ *
+ * The first three actions answer in place of the model; the others change
+ * the model's answer and count only requests that the model answers.  A
+ * driver "probe" is a request answered with "more room needed" (122 from the
+ * driver, 234 from the service, 111 from GetAdaptersAddresses).
+ *
+ *   action                         applies to            what it does
+ *   ZYMSIM_ACT_ERROR               all                   fails with `error`, nothing written
+ *   ZYMSIM_ACT_EMPTY_REPLY         requests              succeeds with no reply payload
+ *   ZYMSIM_ACT_ERROR_WITH_LENGTH   requests              fails with `error`, `value` in the
+ *                                                        reply's length word
+ *   ZYMSIM_ACT_REPLY               gets, service         the reply data are `data` instead
+ *   ZYMSIM_ACT_CUT_REPLY           gets, service         the reply data cut to `value` bytes
+ *   ZYMSIM_ACT_PAD_REPLY           gets, service,        the reply data `value` zero bytes
+ *                                  GetAdaptersAddresses  longer (the adapter list: needs
+ *                                                        `value` bytes more room)
+ *   ZYMSIM_ACT_OVERSTATE_LENGTH    gets, service         a successful answer with room reports
+ *                                                        `value` bytes more than that room
+ *   ZYMSIM_ACT_GROW_AFTER_PROBE    gets, service,        after a probe, the data grow by `value`
+ *                                  GetAdaptersAddresses  bytes for good (until reset or load)
+ *   ZYMSIM_ACT_PEER_RANGE          requests              after the answer, the peer `address`
+ *                                                        comes into (`value` 1) or goes out
+ *                                                        of (0) range
+ *
+ * `skip` matching requests pass first; then the rule fires on `times`
+ * matching requests (0 counts as 1; ZYMSIM_ALWAYS: without end).  Rules act
+ * in the order they were added; of the three answering actions one at most
+ * fires on a request, and then the others do not count it.
+ *
+ * Lifetime: a rule lasts until it is spent, zymsim_clear_rules or
+ * zymsim_reset.  Loading a scenario keeps it, and adds the scenario's own
+ * "rules" after it.
+ *
+ * In scenario JSON a rule is an object of the "rules" array:
+ *   {"match": {"command": "rssi" | 4293137567, "direction": "get"},
+ *    "action": "cut-reply", "length": 2, "after": 0, "times": 1 | "always"}
+ * with "match" one of {"command": ...}, {"variable": "ampdumac"},
+ * {"service": true}, {"function": "WlanOpenHandle"} ("direction": "get",
+ * "set" or "any" for commands and variables), and the action's fields:
+ *   "error" {"error"}   "error-with-length" {"error", "length"}
+ *   "empty-reply"       "reply" {"data": hex}   "cut-reply" {"length"}
+ *   "pad-reply" {"bytes"}   "overstate-length" {"bytes"}
+ *   "grow-after-probe" {"bytes"}   "peer-range" {"peer": address, "inRange"}
+ * Command names: "discovery-start" 0x0E050105, "device-list" 0x0E050106,
+ * "discovery-cancel" 0x0E050112, "rssi" 0xFFE4149F.
+ */
 
 enum {
-    ZYMSIM_FAIL_ERROR = 0,             /* answer with `error`, nothing written */
-    ZYMSIM_FAIL_EMPTY_REPLY = 1,       /* succeed with no reply payload */
-    ZYMSIM_FAIL_ERROR_WITH_LENGTH = 2  /* answer with `error`, `length` in the marker's place */
+    ZYMSIM_MATCH_COMMAND = 0,
+    ZYMSIM_MATCH_VARIABLE = 1,
+    ZYMSIM_MATCH_SERVICE = 2,
+    ZYMSIM_MATCH_FUNCTION = 3
 };
 
 enum {
     ZYMSIM_DIR_ANY = 0,
     ZYMSIM_DIR_GET = 1,
     ZYMSIM_DIR_SET = 2
+};
+
+enum {
+    ZYMSIM_ACT_ERROR = 0,
+    ZYMSIM_ACT_EMPTY_REPLY = 1,
+    ZYMSIM_ACT_ERROR_WITH_LENGTH = 2,
+    ZYMSIM_ACT_REPLY = 3,
+    ZYMSIM_ACT_CUT_REPLY = 4,
+    ZYMSIM_ACT_PAD_REPLY = 5,
+    ZYMSIM_ACT_OVERSTATE_LENGTH = 6,
+    ZYMSIM_ACT_GROW_AFTER_PROBE = 7,
+    ZYMSIM_ACT_PEER_RANGE = 8
+};
+
+#define ZYMSIM_ALWAYS 0xFFFFFFFFu
+
+typedef struct ZymSimRule {
+    uint32_t match;        /* ZYMSIM_MATCH_* */
+    uint32_t commandCode;  /* ZYMSIM_MATCH_COMMAND */
+    const char *name;      /* ZYMSIM_MATCH_VARIABLE, ZYMSIM_MATCH_FUNCTION */
+    uint32_t direction;    /* ZYMSIM_DIR_*, for commands and variables */
+    uint32_t action;       /* ZYMSIM_ACT_* */
+    uint32_t error;        /* Windows error code of the failing actions */
+    uint32_t value;        /* length word, length, bytes or in-range flag */
+    const uint8_t *data;   /* ZYMSIM_ACT_REPLY: copied */
+    uint32_t dataLength;
+    uint8_t address[6];    /* ZYMSIM_ACT_PEER_RANGE: the peer's device address */
+    uint32_t skip;         /* matching requests to let through first */
+    uint32_t times;        /* how many times it fires; ZYMSIM_ALWAYS */
+} ZymSimRule;
+
+/* Adds a rule at the end of the table; 0, or -1 with zymsim_last_error()
+ * set (an unknown match, action or function, or an action that does not
+ * apply to the match). */
+ZYMSIM_API int zymsim_add_rule(const ZymSimRule *rule);
+/* Rules not yet spent. */
+ZYMSIM_API uint32_t zymsim_rules_pending(void);
+/* The pending rules as text, one line each, written into `buffer` (NUL
+ * terminated, cut to `size`); returns the length of the whole text. */
+ZYMSIM_API uint32_t zymsim_describe_rules(char *buffer, uint32_t size);
+/* Times a rule fired since the last reset. */
+ZYMSIM_API uint32_t zymsim_rules_fired(void);
+ZYMSIM_API void zymsim_clear_rules(void);
+
+/* ---- Shorthands that add one rule ---------------------------------------- */
+
+enum {
+    ZYMSIM_FAIL_ERROR = ZYMSIM_ACT_ERROR,
+    ZYMSIM_FAIL_EMPTY_REPLY = ZYMSIM_ACT_EMPTY_REPLY,
+    ZYMSIM_FAIL_ERROR_WITH_LENGTH = ZYMSIM_ACT_ERROR_WITH_LENGTH
 };
 
 typedef struct ZymSimFault {
@@ -83,23 +196,35 @@ typedef struct ZymSimFault {
     uint32_t skip;    /* matching requests to let through before the fault fires */
 } ZymSimFault;
 
-/* Each call arms one fault that fires once, on the next matching request
- * (after `skip` matching requests pass).  Several faults may be armed. */
+/* A rule that fires once: on a command code, on a driver variable and
+ * direction, on the service request, or (with `error`) on a platform
+ * function. */
 ZYMSIM_API void zymsim_fail_command(uint32_t commandCode, const ZymSimFault *fault);
-/* Matches a driver variable by its name as the driver sees it (lower case,
- * without the "bsscfg:" prefix) and by direction. */
 ZYMSIM_API void zymsim_fail_variable(const char *name, uint32_t direction,
                                      const ZymSimFault *fault);
-/* Matches the service control request (the peer IE request). */
 ZYMSIM_API void zymsim_fail_service(const ZymSimFault *fault);
-/* The next call of a WLAN client function ("WlanOpenHandle",
- * "WlanRegisterNotification", "WlanUnregister" for a registration with source 0,
- * "WlanCloseHandle", "GetAdaptersAddresses", "SetupDiGetClassDevsW",
- * "SetupDiEnumDeviceInfo") fails with `error`. */
 ZYMSIM_API void zymsim_fail_api(const char *function, uint32_t error);
-/* Number of armed faults that have fired since the last reset. */
+/* The same as zymsim_rules_fired. */
 ZYMSIM_API uint32_t zymsim_faults_fired(void);
-ZYMSIM_API void zymsim_clear_faults(void);
+
+/* Shorthands that set standing rules, replacing the ones they set before:
+ * the device list command and the IE service answer with these reply bytes
+ * (copied; NULL removes the rule); the adapter list needs `extra` bytes
+ * more room, and `growth` more after every call it did not fit (0 removes
+ * each); the RSSI reply is cut to `length` payload bytes (12 or more
+ * removes it). */
+ZYMSIM_API void zymsim_set_device_list_reply(const void *reply, uint32_t length);
+ZYMSIM_API void zymsim_set_ie_reply(const void *data, uint32_t length);
+ZYMSIM_API void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth);
+ZYMSIM_API void zymsim_set_rssi_reply_length(uint32_t length);
+/* Rules that fire once or `times` times: after the next device list answer
+ * (the size probe, when the library reads the list) the peer comes into or
+ * goes out of range (-1 when no peer has this address); after each of the
+ * next `times` IE probes the peer IE data grow by `bytes`; the next IE
+ * fetch that succeeds reports `extra` bytes more than it was offered. */
+ZYMSIM_API int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange);
+ZYMSIM_API void zymsim_grow_ie_data(uint32_t bytes, uint32_t times);
+ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
 
 /* ---- Allocation ---------------------------------------------------------- */
 
@@ -117,6 +242,11 @@ ZYMSIM_API uint32_t zymsim_wlan_outstanding(void);
 ZYMSIM_API uint64_t zymsim_wlan_allocations(void);
 /* Device information lists created and not destroyed. */
 ZYMSIM_API uint32_t zymsim_devinfo_outstanding(void);
+/* WLAN client handles open (a reset keeps them). */
+ZYMSIM_API uint32_t zymsim_wlan_clients_open(void);
+/* Critical sections initialised and not deleted; 0 where the kernel is not
+ * simulated (Windows). */
+ZYMSIM_API uint32_t zymsim_critical_sections(void);
 
 /* ---- Trace of WlanIhvControl exchanges ---------------------------------- */
 
@@ -172,7 +302,8 @@ ZYMSIM_API int zymsim_set_peer_in_range(const uint8_t address[6], int inRange);
  * a 40-byte prefix, then the 802.11 management frame.  1 sent, 0 when the
  * event's bit is clear or the peer is out of range, -1 no such peer or frame. */
 ZYMSIM_API int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex);
-/* Frames sent by themselves at their scenario intervals: on after a reset. */
+/* Sets the "periodicFrames" of the scenario in force: whether frames are
+ * sent by themselves at their scenario intervals.  A load sets it anew. */
 ZYMSIM_API void zymsim_set_periodic_frames(int enabled);
 
 /* 1 while the driver runs a discovery that has not completed. */
@@ -183,24 +314,7 @@ ZYMSIM_API int zymsim_discovery_running(void);
  * no discovery runs. */
 ZYMSIM_API int zymsim_complete_discovery(const void *data, uint32_t length);
 
-/* The device list command answers with these reply bytes (probe and read)
- * instead of the driver's results; NULL restores the driver's own. */
-ZYMSIM_API void zymsim_set_device_list_reply(const void *reply, uint32_t length);
-/* Right after the next device list size probe is answered, the peer is
- * brought into (1) or out of (0) range, so that the read sees another list.
- * 0, or -1 when no peer has this address. */
-ZYMSIM_API int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange);
 /* ---- Peer IEs and vendor IEs --------------------------------------------- */
-
-/* After each of the next `times` IE probes the peer's IE data grow by `bytes`
- * bytes, so that the fetch which follows finds its buffer too small. */
-ZYMSIM_API void zymsim_grow_ie_data(uint32_t bytes, uint32_t times);
-/* The next IE fetch that succeeds reports a reply length `extra` bytes
- * larger than the length it was offered. */
-ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
-/* Until reset (or a call with data NULL), every IE request, for any peer, is
- * answered with these `length` bytes of reply data.  The bytes are copied. */
-ZYMSIM_API void zymsim_set_ie_reply(const void *data, uint32_t length);
 
 typedef struct ZymSimVendorIe {
     uint32_t packetFlags;   /* as written: class 1 in bits 0-5, class 2 in bits 12-20 */
@@ -216,15 +330,9 @@ ZYMSIM_API int zymsim_vendor_ie_get(uint32_t index, ZymSimVendorIe *out);
 
 /* ---- Link: device nodes, network adapters, retry state ------------------- */
 
-/* Calls of "SetupDiGetClassDevsW" or "GetAdaptersAddresses" since the last
- * reset, failed ones included. */
+/* Calls of a platform function that rules can match (see Rules) since the
+ * last reset, failed ones included. */
 ZYMSIM_API uint32_t zymsim_api_calls(const char *function);
-/* The adapter list needs `extra` bytes more room than its adapters take, and
- * `growth` bytes more after every call that it did not fit.  Reset: 0, 0. */
-ZYMSIM_API void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth);
-/* The RSSI command answers with only the first `length` payload bytes
- * (at most 12).  Reset: 12. */
-ZYMSIM_API void zymsim_set_rssi_reply_length(uint32_t length);
 /* The driver's retry state: the "wme_tx_params" table and the limit of TID
  * 0 to 7 (-1 for another TID). */
 ZYMSIM_API void zymsim_get_wme_tx_params(uint8_t table[24]);

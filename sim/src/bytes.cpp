@@ -1,5 +1,7 @@
 #include "bytes.h"
 
+#include <cstdio>
+
 namespace zymsim {
 
 int HexDigit(char c)
@@ -31,6 +33,14 @@ bool ParseHex(const std::string &text, Bytes &out)
     }
     out = bytes;
     return true;
+}
+
+std::string FormatAddress(const Address &a)
+{
+    char text[18];
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", a[0], a[1], a[2], a[3], a[4],
+                  a[5]);
+    return text;
 }
 
 }  // namespace zymsim

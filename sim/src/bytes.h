@@ -44,6 +44,8 @@ inline void AppendLe32(Bytes &out, uint32_t v)
 int HexDigit(char c);
 /* "0a1b2c", "0a:1b:2c" or "0a 1b 2c"; false on anything else. */
 bool ParseHex(const std::string &text, Bytes &out);
+/* "02:11:22:33:44:55" */
+std::string FormatAddress(const Address &address);
 
 }  // namespace zymsim
 

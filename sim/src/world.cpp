@@ -56,19 +56,9 @@ void InstallScenario(World &world, const Scenario &scenario)
     CancelAllTimers();
     world.scenario = scenario;
     world.interfaceGuidText = FormatGuid(scenario.adapter.interfaceGuid);
+    world.growth.clear();
+    world.rules.insert(world.rules.end(), scenario.rules.begin(), scenario.rules.end());
     ResetDriverState(world);
-}
-
-bool TakeApiFault(const char *function, uint32_t *error)
-{
-    WorldLock world;
-    auto it = world->apiFaults.find(function);
-    if (it == world->apiFaults.end())
-        return false;
-    *error = it->second;
-    world->apiFaults.erase(it);
-    world->faultsFired++;
-    return true;
 }
 
 }  // namespace zymsim

@@ -8,5 +8,7 @@ _Static_assert(sizeof(ZymWlanHandleInfoRecord) == 264, "handle info");
 int zymwlan_header_c_status(void)
 {
     ZymWlanHandleInfoRecord info = {sizeof info, 0, {0}};
-    return (int)info.size + ZymWlanTidMismatch;
+    static const ZymWlanChar16 guid[] = ZYMWLAN_TEXT("{00000000-0000-0000-0000-000000000000}");
+    int helpers = guid[0] == '{' && ZymWlanStatusName(ZymWlanSuccess)[7] == 'S';
+    return helpers ? (int)info.size + ZymWlanTidMismatch : -1;
 }

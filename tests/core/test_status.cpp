@@ -45,3 +45,23 @@ TEST_F(HandleTest, RequestBufferAllocationFailureIsOutOfMemory)
     EXPECT_EQ(zymsim_alloc_fault_fired(), 1);
     EXPECT_EQ(Trace().size(), 0u);
 }
+
+TEST(StatusName, NamesEveryStatusAndOnlyThose)
+{
+    const struct {
+        ZymWlanStatus status;
+        const char *name;
+    } cases[] = {
+        {ZymWlanSuccess, "ZymWlanSuccess"},
+        {ZymWlanServiceError, "ZymWlanServiceError"},
+        {ZymWlanInvalidState, "ZymWlanInvalidState"},
+        {ZymWlanCancelled, "ZymWlanCancelled"},
+        {ZymWlanTidMismatch, "ZymWlanTidMismatch"},
+        {2, "ZymWlanUnknownStatus"},
+        {13, "ZymWlanUnknownStatus"},
+        {18, "ZymWlanUnknownStatus"},
+        {0xFFFFFFFFu, "ZymWlanUnknownStatus"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(ZymWlanStatusName(c.status), c.name) << c.status;
+}

@@ -147,9 +147,18 @@ ZymSimFault Fault(uint32_t error, uint32_t mode, uint32_t length, uint32_t skip)
     return ::testing::AssertionSuccess();
 }
 
+std::string PendingRules()
+{
+    std::string text(zymsim_describe_rules(nullptr, 0) + 1, '\0');
+    text.resize(zymsim_describe_rules(&text[0], (uint32_t)text.size()));
+    return text;
+}
+
 void SimTest::SetUp()
 {
     zymsim_reset();
+    clientsAtSetUp_ = zymsim_wlan_clients_open();
+    criticalSectionsAtSetUp_ = zymsim_critical_sections();
 }
 
 void SimTest::TearDown()
@@ -158,6 +167,14 @@ void SimTest::TearDown()
     EXPECT_EQ(zymsim_heap_outstanding(), 0u) << "heap blocks left outstanding";
     EXPECT_EQ(zymsim_wlan_outstanding(), 0u) << "WLAN buffers left outstanding";
     EXPECT_EQ(zymsim_devinfo_outstanding(), 0u) << "device information lists left outstanding";
+    EXPECT_EQ(zymsim_wlan_clients_open(), clientsAtSetUp_ + clientsKept)
+        << "WLAN client handles left open";
+    /* The library's lock is made at the first ZymWlanInitialize and kept. */
+    uint32_t libraryLock = criticalSectionsAtSetUp_ == 0 ? 1 : 0;
+    EXPECT_LE(zymsim_critical_sections(), criticalSectionsAtSetUp_ + libraryLock)
+        << "critical sections left initialised";
+    if (HasFailure() && zymsim_rules_pending())
+        std::printf("rules still pending:\n%s", PendingRules().c_str());
 }
 
 void HandleTest::SetUp()

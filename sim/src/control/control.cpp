@@ -2,6 +2,9 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#ifndef _WIN32
+#include "kernel/kernel.h"
+#endif
 #include "wlan/ledger.h"
 #include "wlan/responder.h"
 #include "wlan/service.h"
@@ -43,12 +46,10 @@ void zymsim_reset(void)
     ResetNotificationsDelivered();
     {
         WorldLock world;
-        world->faults.clear();
-        world->apiFaults.clear();
-        world->faultsFired = 0;
+        world->rules.clear();
+        world->rulesFired = 0;
         world->trace.clear();
-        world->link = LinkTestState();
-        world->ieService = IeServiceControl();
+        world->apiCalls.clear();
         world->generation++;
         InstallScenario(*world, StartScenario());
     }
@@ -103,62 +104,6 @@ const char *zymsim_interface_guid(void)
 {
     WorldLock world;
     return world->interfaceGuidText.c_str();
-}
-
-/* ---- Request faults ----------------------------------------------------- */
-
-static void ArmFault(RequestFault fault, const ZymSimFault *spec)
-{
-    if (!spec)
-        return;
-    fault.fault = *spec;
-    WorldLock world;
-    world->faults.push_back(fault);
-}
-
-void zymsim_fail_command(uint32_t commandCode, const ZymSimFault *fault)
-{
-    RequestFault f;
-    f.target = FaultTarget::Command;
-    f.commandCode = commandCode;
-    ArmFault(f, fault);
-}
-
-void zymsim_fail_variable(const char *name, uint32_t direction, const ZymSimFault *fault)
-{
-    RequestFault f;
-    f.target = FaultTarget::Variable;
-    f.variable = name ? name : "";
-    f.direction = direction;
-    ArmFault(f, fault);
-}
-
-void zymsim_fail_service(const ZymSimFault *fault)
-{
-    RequestFault f;
-    f.target = FaultTarget::Service;
-    ArmFault(f, fault);
-}
-
-void zymsim_fail_api(const char *function, uint32_t error)
-{
-    if (!function)
-        return;
-    WorldLock world;
-    world->apiFaults[function] = error;
-}
-
-uint32_t zymsim_faults_fired(void)
-{
-    WorldLock world;
-    return world->faultsFired;
-}
-
-void zymsim_clear_faults(void)
-{
-    WorldLock world;
-    world->faults.clear();
-    world->apiFaults.clear();
 }
 
 /* ---- Allocation ---------------------------------------------------------- */
@@ -223,6 +168,20 @@ uint32_t zymsim_devinfo_outstanding(void)
             count++;
     }
     return count;
+}
+
+uint32_t zymsim_wlan_clients_open(void)
+{
+    return OpenClientCount();
+}
+
+uint32_t zymsim_critical_sections(void)
+{
+#ifdef _WIN32
+    return 0;
+#else
+    return CriticalSectionsLive();
+#endif
 }
 
 /* ---- Trace ---------------------------------------------------------------- */

@@ -1,34 +1,10 @@
-/* Control of the IE service answers and a view of the vendor IEs in force
- * (zymsim.h). */
+/* A view of the vendor IEs in force (zymsim.h). */
 #include <algorithm>
 #include <cstring>
 
 #include "world.h"
 
 using namespace zymsim;
-
-void zymsim_grow_ie_data(uint32_t bytes, uint32_t times)
-{
-    WorldLock world;
-    world->ieService.growBytes = bytes;
-    world->ieService.growTimes = times;
-}
-
-void zymsim_overstate_ie_reply(uint32_t extra)
-{
-    WorldLock world;
-    world->ieService.overstateBy = extra;
-}
-
-void zymsim_set_ie_reply(const void *data, uint32_t length)
-{
-    WorldLock world;
-    IeServiceControl &control = world->ieService;
-    control.cannedReply = data != nullptr;
-    control.canned.clear();
-    if (data)
-        control.canned.assign((const uint8_t *)data, (const uint8_t *)data + length);
-}
 
 uint32_t zymsim_vendor_ie_count(void)
 {

@@ -1,39 +1,15 @@
-/* The control functions of the device and adapter lists, the RSSI reply and
- * the driver's retry state. */
+/* The count of platform function calls and the driver's retry state. */
 #include <cstring>
 
 #include "world.h"
 
 using namespace zymsim;
 
-namespace zymsim {
-
-void CountApiCall(const char *function)
-{
-    WorldLock world;
-    world->link.apiCalls[function]++;
-}
-
-}  // namespace zymsim
-
 uint32_t zymsim_api_calls(const char *function)
 {
     WorldLock world;
-    auto it = world->link.apiCalls.find(function ? function : "");
-    return it == world->link.apiCalls.end() ? 0 : it->second;
-}
-
-void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth)
-{
-    WorldLock world;
-    world->link.adapterListExtra = extra;
-    world->link.adapterListGrowth = growth;
-}
-
-void zymsim_set_rssi_reply_length(uint32_t length)
-{
-    WorldLock world;
-    world->link.rssiReplyLength = length;
+    auto it = world->apiCalls.find(function ? function : "");
+    return it == world->apiCalls.end() ? 0 : it->second;
 }
 
 void zymsim_get_wme_tx_params(uint8_t table[24])

@@ -16,7 +16,7 @@ static Address ToAddress(const uint8_t *bytes)
 
 static PeerSpec *FindPeer(World &world, const uint8_t *address)
 {
-    return address ? zymsim::FindPeer(world, ToAddress(address)) : nullptr;
+    return address ? zymsim::FindPeer(world.scenario, ToAddress(address)) : nullptr;
 }
 
 int zymsim_add_peer(const char *peerJson)
@@ -29,7 +29,13 @@ int zymsim_add_peer(const char *peerJson)
         return -1;
     }
     WorldLock world;
-    world->scenario.peers.push_back(parsed.peers[0]);
+    const PeerSpec &peer = parsed.peers[0];
+    if (zymsim::FindPeer(world->scenario, peer.deviceAddress)) {
+        SetLastErrorText("peer: device address " + FormatAddress(peer.deviceAddress) +
+                         " is taken by a peer of the scenario");
+        return -1;
+    }
+    world->scenario.peers.push_back(peer);
     StartPeriodicFrames(*world, &world->scenario.peers.back());
     return 0;
 }
@@ -68,7 +74,7 @@ void zymsim_set_periodic_frames(int enabled)
 {
     WorldLock world;
     StopPeriodicFrames(*world);
-    world->driver.frames.periodic = enabled != 0;
+    world->scenario.adapter.periodicFrames = enabled != 0;
     StartPeriodicFrames(*world, nullptr);
 }
 
@@ -82,27 +88,4 @@ int zymsim_complete_discovery(const void *data, uint32_t length)
 {
     WorldLock world;
     return CompleteDiscoveryRun(*world, static_cast<const uint8_t *>(data), length) ? 1 : 0;
-}
-
-void zymsim_set_device_list_reply(const void *reply, uint32_t length)
-{
-    WorldLock world;
-    DeviceListHooks &hooks = world->driver.deviceList;
-    hooks.replaced = reply != nullptr;
-    hooks.reply.clear();
-    if (reply)
-        hooks.reply.assign(static_cast<const uint8_t *>(reply),
-                           static_cast<const uint8_t *>(reply) + length);
-}
-
-int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
-{
-    WorldLock world;
-    if (!FindPeer(*world, address))
-        return -1;
-    DeviceListHooks &hooks = world->driver.deviceList;
-    hooks.changeAfterProbe = true;
-    hooks.changeAddress = ToAddress(address);
-    hooks.changeInRange = inRange != 0;
-    return 0;
 }

@@ -2,6 +2,7 @@
  * into the caller's buffer: the records first, then their strings. */
 #include <cstring>
 
+#include "control/rules.h"
 #include "devices/forward.h"
 #include "world.h"
 
@@ -70,9 +71,8 @@ static void FillList(const std::vector<NetworkAdapterSpec> &adapters, PIP_ADAPTE
 ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
                                PIP_ADAPTER_ADDRESSES addresses, PULONG size)
 {
-    CountApiCall("GetAdaptersAddresses");
     uint32_t error;
-    if (TakeApiFault("GetAdaptersAddresses", &error))
+    if (FunctionFails("GetAdaptersAddresses", &error))
         return error;
     if (!size || reserved || (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
         return ERROR_INVALID_PARAMETER;
@@ -80,10 +80,13 @@ ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
     const std::vector<NetworkAdapterSpec> &adapters = world->scenario.networkAdapters;
     if (adapters.empty())
         return ERROR_NO_DATA;
-    ULONG needed = (ULONG)(ListSize(adapters) + world->link.adapterListExtra);
+    RuleRequest rule;
+    rule.match = ZYMSIM_MATCH_FUNCTION;
+    rule.name = "GetAdaptersAddresses";
+    ULONG needed = (ULONG)(ListSize(adapters) + ExtraRoom(*world, rule));
     if (!addresses || *size < needed) {
         *size = needed;
-        world->link.adapterListExtra += world->link.adapterListGrowth;
+        AfterAnswer(*world, rule, Outcome::Probe);
         return ERROR_BUFFER_OVERFLOW;
     }
     FillList(adapters, addresses);

@@ -2,6 +2,7 @@
  * operating system's Wi-Fi Direct property keys. */
 #include <cstring>
 
+#include "control/rules.h"
 #include "devices/forward.h"
 #include "world.h"
 
@@ -54,9 +55,8 @@ static const std::optional<Bytes> *FindProperty(const DeviceNodeSpec &node, cons
 
 HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND parent, DWORD flags)
 {
-    CountApiCall("SetupDiGetClassDevsW");
     uint32_t error;
-    if (TakeApiFault("SetupDiGetClassDevsW", &error)) {
+    if (FunctionFails("SetupDiGetClassDevsW", &error)) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
@@ -82,7 +82,7 @@ HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND pa
 BOOL zymsim_devices_enum(HDEVINFO set, DWORD index, PSP_DEVINFO_DATA data)
 {
     uint32_t error;
-    if (TakeApiFault("SetupDiEnumDeviceInfo", &error))
+    if (FunctionFails("SetupDiEnumDeviceInfo", &error))
         return Fail(error);
     WorldLock world;
     DeviceInfoList *list = FindList(*world, set);

@@ -162,36 +162,16 @@ uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Byte
     return ERROR_SUCCESS;
 }
 
-PeerSpec *FindPeer(World &world, const Address &address)
-{
-    for (PeerSpec &peer : world.scenario.peers) {
-        if (peer.deviceAddress == address)
-            return &peer;
-    }
-    return nullptr;
-}
-
 uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply)
 {
     if (request.isSet || request.parameter != world.scenario.adapter.p2pDeviceIndex)
         return ERROR_INVALID_PARAMETER;
-    DeviceListHooks &hooks = world.driver.deviceList;
-    if (hooks.replaced) {
-        reply = hooks.reply;
-    } else {
-        uint32_t count;
-        Bytes records = PeerRecords(world, nullptr, count);
-        AppendLe32(reply, 0);
-        AppendLe32(reply, (uint32_t)records.size());
-        AppendLe32(reply, count);
-        reply.insert(reply.end(), records.begin(), records.end());
-    }
-    /* A reply larger than the room offered answers a size probe. */
-    if (reply.size() > request.dataLength && hooks.changeAfterProbe) {
-        hooks.changeAfterProbe = false;
-        if (PeerSpec *peer = FindPeer(world, hooks.changeAddress))
-            peer->inRange = hooks.changeInRange;
-    }
+    uint32_t count;
+    Bytes records = PeerRecords(world, nullptr, count);
+    AppendLe32(reply, 0);
+    AppendLe32(reply, (uint32_t)records.size());
+    AppendLe32(reply, count);
+    reply.insert(reply.end(), records.begin(), records.end());
     return ERROR_SUCCESS;
 }
 

@@ -1,7 +1,8 @@
 /* From a decoded request to its handler, and the handler's reply into the
- * caller's buffer. */
+ * caller's buffer, with the rules applied at each stage. */
 #include <cstring>
 
+#include "control/rules.h"
 #include "driver/driver.h"
 
 namespace zymsim {
@@ -36,15 +37,45 @@ static uint32_t PlaceReply(const DriverRequest &request, const Bytes &reply, uin
     return ERROR_SUCCESS;
 }
 
-uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
-                               uint32_t outSize, DWORD *bytesReturned)
+static RuleRequest RuleRequestOf(const DriverRequest &request)
 {
-    *bytesReturned = 0;
+    RuleRequest rule;
+    rule.match = request.kind == RequestKind::Command ? ZYMSIM_MATCH_COMMAND
+                                                      : ZYMSIM_MATCH_VARIABLE;
+    rule.commandCode = request.commandCode;
+    rule.name = request.name;
+    rule.isSet = request.isSet;
+    return rule;
+}
+
+static uint32_t Answer(World &world, const DriverRequest &request, const RuleRequest &rule,
+                       uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
+{
     Bytes reply;
     uint32_t result = RunHandler(world, request, reply);
     if (result != ERROR_SUCCESS || request.isSet)
         return result;
+    TakeReplacement(world, rule, reply);
+    ResizeReply(world, rule, reply);
     return PlaceReply(request, reply, out, outSize, bytesReturned);
+}
+
+uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
+                               uint32_t outSize, DWORD *bytesReturned)
+{
+    *bytesReturned = 0;
+    RuleRequest rule = RuleRequestOf(request);
+    Rule answering;
+    if (TakeAnswerRule(world, rule, answering))
+        return AnswerByRule(answering, request.headerSize, request.markerOffset, request.isSet,
+                            out, outSize, bytesReturned);
+    uint32_t result = Answer(world, request, rule, out, outSize, bytesReturned);
+    Outcome outcome = result == ERROR_INSUFFICIENT_BUFFER             ? Outcome::Probe
+                      : result == ERROR_SUCCESS && !request.isSet ? Outcome::Filled
+                                                                      : Outcome::Other;
+    if (uint32_t overstate = AfterAnswer(world, rule, outcome))
+        *bytesReturned = outSize + overstate;
+    return result;
 }
 
 }  // namespace zymsim

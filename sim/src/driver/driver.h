@@ -65,14 +65,17 @@ struct DriverVariable {
 
 struct DriverCommand {
     uint32_t code;
+    const char *name;
     CommandHandler handler; /* for both directions; request.isSet tells which */
 };
 
 const DriverVariable *FindDriverVariable(const std::string &name);
 const DriverCommand *FindDriverCommand(uint32_t code);
+const DriverCommand *FindDriverCommandByName(const std::string &name);
 
-/* Answers a decoded request: looks up its row, runs the handler, places the
- * reply in `out`.  Unknown names and codes give 50. */
+/* Answers a decoded request as the rules and the driver say: looks up its
+ * row, runs the handler, places the reply in `out`.  Unknown names and
+ * codes give 50. */
 uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
                                uint32_t outSize, DWORD *bytesReturned);
 
@@ -121,8 +124,6 @@ bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const ui
                      const uint8_t *data, uint32_t length);
 
 /* ---- Discovery and the device list (discovery.cpp) ---- */
-/* The scenario's peer with this device address, or null. */
-PeerSpec *FindPeer(World &world, const Address &address);
 uint32_t StartDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply);

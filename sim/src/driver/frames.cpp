@@ -68,7 +68,7 @@ static Bytes ManagementFrame(World &world, const PeerSpec &peer, const FrameSpec
 
 int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
 {
-    const PeerSpec *peer = FindPeer(world, address);
+    const PeerSpec *peer = FindPeer(world.scenario, address);
     if (!peer || frameIndex >= peer->frames.size())
         return -1;
     if (!peer->inRange)
@@ -95,7 +95,7 @@ static void StartFramesOf(World &world, const PeerSpec &peer)
             interval,
             [address, i] {
                 WorldLock locked;
-                if (locked->driver.frames.periodic)
+                if (locked->scenario.adapter.periodicFrames)
                     SendPeerFrame(*locked, address, i);
             },
             interval));
@@ -104,7 +104,7 @@ static void StartFramesOf(World &world, const PeerSpec &peer)
 
 void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer)
 {
-    if (!world.driver.frames.periodic)
+    if (!world.scenario.adapter.periodicFrames)
         return;
     if (onlyPeer) {
         StartFramesOf(world, *onlyPeer);

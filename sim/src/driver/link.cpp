@@ -67,8 +67,7 @@ static const PeerSpec *FindConnectedPeer(const World &world, uint32_t bssIndex,
 }
 
 /* A get on the peer's BSS configuration with the 12-byte payload {0, peer
- * interface address, 0}; the reply is the payload with the RSSI in word 0,
- * cut to the length that the test asked for. */
+ * interface address, 0}; the reply is the payload with the RSSI in word 0. */
 uint32_t RssiCommand(World &world, const DriverRequest &request, Bytes &reply)
 {
     if (request.isSet)
@@ -81,7 +80,6 @@ uint32_t RssiCommand(World &world, const DriverRequest &request, Bytes &reply)
         return ERROR_NOT_FOUND;
     reply.assign(request.data, request.data + kRssiPayloadSize);
     StoreLe32(reply.data(), (uint32_t)peer->rssi);
-    reply.resize(std::min<size_t>(reply.size(), world.link.rssiReplyLength));
     return ERROR_SUCCESS;
 }
 

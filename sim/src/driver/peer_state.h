@@ -1,5 +1,5 @@
 /* What the driver keeps about peers beyond the scenario: the discovery in
- * progress, the test hooks of the device list, and the periodic frames. */
+ * progress and the timers of the periodic frames. */
 #ifndef ZYMSIM_PEER_STATE_H
 #define ZYMSIM_PEER_STATE_H
 
@@ -19,16 +19,7 @@ struct DiscoveryRun {
     uint64_t timer = 0;  /* the completion's timer, 0 when none */
 };
 
-struct DeviceListHooks {
-    bool replaced = false;  /* answer with `reply` instead of the peers */
-    Bytes reply;
-    bool changeAfterProbe = false;
-    Address changeAddress{};
-    bool changeInRange = false;
-};
-
 struct PeerFrames {
-    bool periodic = true;
     std::vector<uint64_t> timers;
     uint16_t sequence = 0;
 };

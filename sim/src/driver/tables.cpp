@@ -18,17 +18,26 @@ static const DriverVariable kDriverVariables[] = {
     {"p2p_vndr_ie", nullptr, SetVendorIes},
 };
 
-/* {code, handler} */
+/* {code, name in rules and scenario JSON, handler} */
 static const std::vector<DriverCommand> kDriverCommands = {
-    {0x0E050105u, StartDiscoveryCommand},
-    {0x0E050106u, DeviceListCommand},
-    {0x0E050112u, CancelDiscoveryCommand},
-    {0xFFE4149Fu, RssiCommand},
+    {0x0E050105u, "discovery-start", StartDiscoveryCommand},
+    {0x0E050106u, "device-list", DeviceListCommand},
+    {0x0E050112u, "discovery-cancel", CancelDiscoveryCommand},
+    {0xFFE4149Fu, "rssi", RssiCommand},
 };
 
 const DriverVariable *FindDriverVariable(const std::string &name)
 {
     for (const DriverVariable &row : kDriverVariables) {
+        if (name == row.name)
+            return &row;
+    }
+    return nullptr;
+}
+
+const DriverCommand *FindDriverCommandByName(const std::string &name)
+{
+    for (const DriverCommand &row : kDriverCommands) {
         if (name == row.name)
             return &row;
     }

@@ -1,7 +1,16 @@
 /* Critical sections: re-entrant locks kept outside the counted heap. */
+#include <atomic>
 #include <mutex>
 
+#include "kernel/kernel.h"
 #include "sim_platform.h"
+
+static std::atomic<uint32_t> g_live{0};
+
+uint32_t zymsim::CriticalSectionsLive()
+{
+    return g_live.load();
+}
 
 static std::recursive_mutex &Mutex(LPCRITICAL_SECTION section)
 {
@@ -11,6 +20,7 @@ static std::recursive_mutex &Mutex(LPCRITICAL_SECTION section)
 void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
     lpCriticalSection->impl = new std::recursive_mutex;
+    g_live++;
 }
 
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
@@ -27,4 +37,5 @@ void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
     delete &Mutex(lpCriticalSection);
     lpCriticalSection->impl = nullptr;
+    g_live--;
 }

@@ -17,7 +17,8 @@ const char *DefaultScenarioJson()
     "wmeTxParams": "070104020a00 070104020a00 0a0106020500 0f0108020200",
     "tidRetryLimits": [10, 11, 12, 13, 14, 15, 16, 17],
     "discoveryDurationMs": 1000,
-    "refuseDiscoveryCancel": false
+    "refuseDiscoveryCancel": false,
+    "periodicFrames": true
   },
   "networkAdapters": [
     {"name": "loopback", "physicalAddress": ""},

@@ -1,11 +1,14 @@
 /* Scenario JSON: every field checked, every error named by its JSON path. */
 #include "scenario/scenario.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "driver/driver.h"
 #include "guid.h"
 
 namespace zymsim {
@@ -41,7 +44,8 @@ int64_t ReadInteger(const json &v, const std::string &path, int64_t min, int64_t
         "expected an integer from " + std::to_string(min) + " to " + std::to_string(max);
     if (!v.is_number_integer())
         Fail(path, range);
-    if (v.is_number_unsigned() ? v.get<uint64_t>() > (uint64_t)max : v.get<int64_t>() < min)
+    bool above = v.is_number_unsigned() && v.get<uint64_t>() > (uint64_t)max;
+    if (above || v.get<int64_t>() < min)
         Fail(path, range);
     return v.get<int64_t>();
 }
@@ -93,6 +97,7 @@ void ReadValue(const json &v, const std::string &path, DeviceNodeSpec &d);
 void ReadValue(const json &v, const std::string &path, IeRecordSpec &ie);
 void ReadValue(const json &v, const std::string &path, FrameSpec &f);
 void ReadValue(const json &v, const std::string &path, PeerSpec &p);
+void ReadValue(const json &v, const std::string &path, Rule &rule);
 
 /* Hex text; a braced GUID stands for its 16 bytes. */
 void ReadValue(const json &v, const std::string &path, Bytes &out)
@@ -178,6 +183,25 @@ class ObjectReader {
         }
     }
 
+    /* Like Read, and the key must be there. */
+    template <typename T>
+    void Need(const char *key, T &field, const std::string &why)
+    {
+        if (!node_.contains(key))
+            Fail(Path(key), why.empty() ? "required" : "required " + why);
+        Read(key, field);
+    }
+
+    /* The member's node, or null when absent. */
+    const json *Take(const char *key)
+    {
+        auto it = node_.find(key);
+        if (it == node_.end())
+            return nullptr;
+        seen_.insert(key);
+        return &*it;
+    }
+
     std::string Path(const char *key) const { return Member(path_, key); }
 
   private:
@@ -199,6 +223,7 @@ void ReadValue(const json &v, const std::string &path, AdapterSpec &a)
     r.Read("tidRetryLimits", a.tidRetryLimits);
     r.Read("discoveryDurationMs", a.discoveryDurationMs);
     r.Read("refuseDiscoveryCancel", a.refuseDiscoveryCancel);
+    r.Read("periodicFrames", a.periodicFrames);
     r.Finish();
 }
 
@@ -263,6 +288,141 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p)
     r.Finish();
 }
 
+/* {"command": code or name} | {"variable": name} | {"service": true} |
+ * {"function": name}; commands and variables take a "direction". */
+void ReadMatch(const json &v, const std::string &path, Rule &rule)
+{
+    ObjectReader r(v, path);
+    const char *const kinds[] = {"command", "variable", "service", "function"};
+    int found = 0;
+    for (uint32_t kind = 0; kind < 4; kind++) {
+        if (v.contains(kinds[kind])) {
+            rule.match = kind;
+            found++;
+        }
+    }
+    if (found != 1)
+        Fail(path, "expected one of \"command\", \"variable\", \"service\" or \"function\"");
+    const json *command = r.Take("command");
+    if (command && command->is_string()) {
+        const DriverCommand *known = FindDriverCommandByName(command->get<std::string>());
+        if (!known)
+            Fail(r.Path("command"), "unknown command \"" + command->get<std::string>() + "\"");
+        rule.commandCode = known->code;
+    } else if (command) {
+        ReadValue(*command, r.Path("command"), rule.commandCode);
+    }
+    r.Read("variable", rule.name);
+    r.Read("function", rule.name);
+    if (const json *service = r.Take("service")) {
+        if (*service != true)
+            Fail(r.Path("service"), "expected true");
+    }
+    if (rule.match <= ZYMSIM_MATCH_VARIABLE) {
+        std::string direction = "any";
+        r.Read("direction", direction);
+        const char *const directions[] = {"any", "get", "set"};
+        auto it = std::find(std::begin(directions), std::end(directions), direction);
+        if (it == std::end(directions))
+            Fail(r.Path("direction"), "expected \"get\", \"set\" or \"any\"");
+        rule.direction = (uint32_t)(it - std::begin(directions));
+    }
+    r.Finish();
+}
+
+/* Each action's own fields (zymsim.h lists them). */
+void ReadActionFields(ObjectReader &r, const std::string &action, Rule &rule)
+{
+    std::string why = "for action \"" + action + "\"";
+    switch (rule.action) {
+    case ZYMSIM_ACT_ERROR:
+        r.Need("error", rule.error, why);
+        break;
+    case ZYMSIM_ACT_ERROR_WITH_LENGTH:
+        r.Need("error", rule.error, why);
+        r.Need("length", rule.value, why);
+        break;
+    case ZYMSIM_ACT_REPLY:
+        r.Need("data", rule.data, why);
+        break;
+    case ZYMSIM_ACT_CUT_REPLY:
+        r.Need("length", rule.value, why);
+        break;
+    case ZYMSIM_ACT_PAD_REPLY:
+    case ZYMSIM_ACT_OVERSTATE_LENGTH:
+    case ZYMSIM_ACT_GROW_AFTER_PROBE:
+        r.Need("bytes", rule.value, why);
+        break;
+    case ZYMSIM_ACT_PEER_RANGE: {
+        bool inRange = false;
+        r.Need("peer", rule.address, why);
+        r.Need("inRange", inRange, why);
+        rule.value = inRange;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+/* "times": a count from 1, or "always". */
+void ReadTimes(const json *v, const std::string &path, uint32_t &times)
+{
+    if (!v)
+        return;
+    if (*v == "always") {
+        times = ZYMSIM_ALWAYS;
+        return;
+    }
+    if (!v->is_number_integer())
+        Fail(path, "expected a count or \"always\"");
+    times = (uint32_t)ReadInteger(*v, path, 1, ZYMSIM_ALWAYS - 1);
+}
+
+void ReadValue(const json &v, const std::string &path, Rule &rule)
+{
+    ObjectReader r(v, path);
+    const json *match = r.Take("match");
+    if (!match)
+        Fail(r.Path("match"), "required");
+    ReadMatch(*match, r.Path("match"), rule);
+    std::string action;
+    r.Need("action", action, "");
+    if (!ActionByName(action, rule.action))
+        Fail(r.Path("action"), "unknown action \"" + action + "\"");
+    ReadActionFields(r, action, rule);
+    r.Read("after", rule.skip);
+    ReadTimes(r.Take("times"), r.Path("times"), rule.times);
+    r.Finish();
+    std::string error;
+    if (!CheckRule(rule, error))
+        Fail(path, error);
+}
+
+/* A rule that moves a peer names one of the scenario's. */
+void CheckRulePeers(const Scenario &s, const std::string &path)
+{
+    for (size_t i = 0; i < s.rules.size(); i++) {
+        if (s.rules[i].action == ZYMSIM_ACT_PEER_RANGE && !FindPeer(s, s.rules[i].address))
+            Fail(Member(Element(path, i), "peer"),
+                 FormatAddress(s.rules[i].address) + " is no peer of the scenario");
+    }
+}
+
+/* Two peers with one device address would answer the IE request and the
+ * device list as two different peers. */
+void CheckPeerAddresses(const std::vector<PeerSpec> &peers, const std::string &path)
+{
+    for (size_t i = 0; i < peers.size(); i++) {
+        for (size_t j = 0; j < i; j++) {
+            if (peers[i].deviceAddress == peers[j].deviceAddress)
+                Fail(Member(Element(path, i), "deviceAddress"),
+                     FormatAddress(peers[i].deviceAddress) + " is the address of " +
+                         Element(path, j) + " too");
+        }
+    }
+}
+
 void ReadValue(const json &v, const std::string &path, Scenario &s)
 {
     ObjectReader r(v, path);
@@ -270,7 +430,10 @@ void ReadValue(const json &v, const std::string &path, Scenario &s)
     r.Read("networkAdapters", s.networkAdapters);
     r.Read("deviceNodes", s.deviceNodes);
     r.Read("peers", s.peers);
+    r.Read("rules", s.rules);
     r.Finish();
+    CheckPeerAddresses(s.peers, r.Path("peers"));
+    CheckRulePeers(s, r.Path("rules"));
 }
 
 }  // namespace

@@ -36,6 +36,20 @@ bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error
     return ParseScenario(text.str(), out, error);
 }
 
+const PeerSpec *FindPeer(const Scenario &scenario, const Address &address)
+{
+    for (const PeerSpec &peer : scenario.peers) {
+        if (peer.deviceAddress == address)
+            return &peer;
+    }
+    return nullptr;
+}
+
+PeerSpec *FindPeer(Scenario &scenario, const Address &address)
+{
+    return const_cast<PeerSpec *>(FindPeer(static_cast<const Scenario &>(scenario), address));
+}
+
 std::vector<DeviceNodeSpec> DeviceNodes(const Scenario &scenario)
 {
     std::vector<DeviceNodeSpec> nodes = scenario.deviceNodes;

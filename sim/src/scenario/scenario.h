@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "control/rule.h"
 #include "sim_platform.h"
 
 namespace zymsim {
@@ -32,6 +33,8 @@ struct AdapterSpec {
                                              /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
     uint32_t discoveryDurationMs = 1000;     /* "discoveryDurationMs" */
     bool refuseDiscoveryCancel = false;      /* "refuseDiscoveryCancel" */
+    bool periodicFrames = true;              /* "periodicFrames": peers send their
+                                                frames at their intervals */
 };
 
 /* One entry of the IP helper's adapter list. */
@@ -87,7 +90,8 @@ struct Scenario {
                                                         adapter's own and one local
                                                         Wi-Fi Direct interface */
     std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
-    std::vector<PeerSpec> peers;                     /* "peers" */
+    std::vector<PeerSpec> peers;                     /* "peers": device addresses differ */
+    std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
 };
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
@@ -99,6 +103,10 @@ bool CompleteScenario(Scenario &scenario, bool networkAdaptersGiven, std::string
 
 /* Reads and parses a scenario file; false with `error` set. */
 bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error);
+
+/* The peer with this device address, or null. */
+PeerSpec *FindPeer(Scenario &scenario, const Address &address);
+const PeerSpec *FindPeer(const Scenario &scenario, const Address &address);
 
 /* The built-in scenario as JSON text, and parsed. */
 const char *DefaultScenarioJson();

@@ -10,16 +10,6 @@
 
 namespace zymsim {
 
-/* What the control interface asks of the coming IE answers. */
-struct IeServiceControl {
-    uint32_t growBytes = 0;     /* trailing bytes added after each armed probe */
-    uint32_t growTimes = 0;
-    uint32_t grownBytes = 0;    /* added so far */
-    uint32_t overstateBy = 0;   /* 0: not armed */
-    bool cannedReply = false;
-    Bytes canned;
-};
-
 /* The IE info reply for a peer's records: 16-byte header (recordsLength at
  * offset 8), then one record each, data at offset 14, padded to 4 bytes. */
 Bytes BuildIeReply(const std::vector<IeRecordSpec> &records);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "control/rules.h"
 #include "service/ie_model.h"
 #include "service/service.h"
 
@@ -66,59 +67,54 @@ static bool DecodeIeRequest(const Bytes &request, uint32_t outSize, uint32_t &of
     return true;
 }
 
-/* The reply data for the peer: the canned reply when one is set, else the
- * peer's records; then the bytes the data grew by. */
-static bool ReplyFor(const World &world, const Address &peer, Bytes &reply)
+/* The reply data for the peer: a replacement when a rule gives one, else
+ * the peer's records; then resized as the rules say. */
+static bool ReplyFor(World &world, const RuleRequest &rule, const Address &peer, Bytes &reply)
 {
-    const IeServiceControl &control = world.ieService;
-    if (control.cannedReply) {
-        reply = control.canned;
-    } else {
-        const PeerSpec *found = nullptr;
-        for (const PeerSpec &p : world.scenario.peers) {
-            if (p.deviceAddress == peer)
-                found = &p;
-        }
+    if (!TakeReplacement(world, rule, reply)) {
+        const PeerSpec *found = FindPeer(world.scenario, peer);
         if (!found)
             return false;
         reply = BuildIeReply(found->ies);
     }
-    reply.resize(reply.size() + control.grownBytes, 0);
+    ResizeReply(world, rule, reply);
     return true;
+}
+
+static uint32_t Answer(World &world, const RuleRequest &rule, const Bytes &request, uint8_t *out,
+                       uint32_t outSize, DWORD *bytesReturned, uint32_t &offered)
+{
+    Address peer;
+    if (!DecodeIeRequest(request, outSize, offered, peer))
+        return ERROR_INVALID_PARAMETER;
+    Bytes reply;
+    if (!ReplyFor(world, rule, peer, reply))
+        return ERROR_NOT_FOUND;
+    uint32_t needed = (uint32_t)reply.size();
+    StoreLe32(out + kServiceLengthOffset, needed);
+    if (needed > offered)
+        return ERROR_MORE_DATA;
+    if (needed)
+        std::memcpy(out + kServiceHeaderSize, reply.data(), needed);
+    *bytesReturned = kServiceHeaderSize + needed;
+    return ERROR_SUCCESS;
 }
 
 uint32_t HandleServiceRequest(World &world, const Bytes &request, uint8_t *out, uint32_t outSize,
                               DWORD *bytesReturned)
 {
     *bytesReturned = 0;
-    uint32_t offered;
-    Address peer;
-    if (!DecodeIeRequest(request, outSize, offered, peer))
-        return ERROR_INVALID_PARAMETER;
-    Bytes reply;
-    if (!ReplyFor(world, peer, reply))
-        return ERROR_NOT_FOUND;
-
-    IeServiceControl &control = world.ieService;
-    uint32_t needed = (uint32_t)reply.size();
-    if (needed > offered) {
-        StoreLe32(out + kServiceLengthOffset, needed);
-        if (offered == 0 && control.growTimes > 0) {
-            control.growTimes--;
-            control.grownBytes += control.growBytes;
-        }
-        return ERROR_MORE_DATA;
-    }
-    if (needed)
-        std::memcpy(out + kServiceHeaderSize, reply.data(), needed);
-    uint32_t reported = needed;
-    if (control.overstateBy && offered > 0) {
-        reported = offered + control.overstateBy;
-        control.overstateBy = 0;
-    }
-    StoreLe32(out + kServiceLengthOffset, reported);
-    *bytesReturned = kServiceHeaderSize + needed;
-    return ERROR_SUCCESS;
+    RuleRequest rule;
+    rule.match = ZYMSIM_MATCH_SERVICE;
+    uint32_t offered = 0;
+    uint32_t result = Answer(world, rule, request, out, outSize, bytesReturned, offered);
+    Outcome outcome = result == ERROR_MORE_DATA                     ? Outcome::Probe
+                      : result == ERROR_SUCCESS && offered > 0 ? Outcome::Filled
+                                                               : Outcome::Other;
+    /* An overstated length says more than the room offered. */
+    if (uint32_t overstate = AfterAnswer(world, rule, outcome))
+        StoreLe32(out + kServiceLengthOffset, offered + overstate);
+    return result;
 }
 
 }  // namespace zymsim

@@ -11,8 +11,9 @@ namespace zymsim {
 const uint32_t kServiceHeaderSize = 28;
 const uint32_t kServiceLengthOffset = 24;
 
-/* Runs with the world locked.  `request` is a copy of the in buffer; the
- * reply is written to `out` (the caller's out buffer, `outSize` bytes). */
+/* Runs with the world locked, after the answering rules.  `request` is a
+ * copy of the in buffer; the reply is written to `out` (the caller's out
+ * buffer, `outSize` bytes). */
 uint32_t HandleServiceRequest(World &world, const Bytes &request, uint8_t *out, uint32_t outSize,
                               DWORD *bytesReturned);
 

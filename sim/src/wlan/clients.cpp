@@ -1,6 +1,6 @@
 /* WLAN client handles and notification registration. */
 #include "wlan/service.h"
-#include "world.h"
+#include "control/rules.h"
 
 using namespace zymsim;
 
@@ -8,7 +8,7 @@ ZYMSIM_ENTRY DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
                                          PDWORD pdwNegotiatedVersion, PHANDLE phClientHandle)
 {
     uint32_t error;
-    if (TakeApiFault("WlanOpenHandle", &error))
+    if (FunctionFails("WlanOpenHandle", &error))
         return error;
     if (pReserved || !pdwNegotiatedVersion || !phClientHandle)
         return ERROR_INVALID_PARAMETER;
@@ -22,7 +22,7 @@ ZYMSIM_ENTRY DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
 ZYMSIM_ENTRY DWORD WINAPI WlanCloseHandle(HANDLE hClientHandle, PVOID pReserved)
 {
     uint32_t error;
-    if (TakeApiFault("WlanCloseHandle", &error))
+    if (FunctionFails("WlanCloseHandle", &error))
         return error;
     if (pReserved)
         return ERROR_INVALID_PARAMETER;
@@ -37,7 +37,7 @@ ZYMSIM_ENTRY DWORD WINAPI WlanRegisterNotification(HANDLE hClientHandle, DWORD d
 {
     uint32_t error;
     const char *function = dwNotifSource ? "WlanRegisterNotification" : "WlanUnregister";
-    if (TakeApiFault(function, &error))
+    if (FunctionFails(function, &error))
         return error;
     if (pReserved || (dwNotifSource && !funcCallback))
         return ERROR_INVALID_PARAMETER;

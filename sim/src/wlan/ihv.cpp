@@ -1,9 +1,9 @@
 /* WlanIhvControl: driver requests to the driver model, service requests to
- * the service extension, each with the armed faults applied, and every
+ * the service extension, each with the rules applied, and every
  * exchange recorded in the trace; or, while one is set, straight to the
  * immediate responder. */
 #include "driver/driver.h"
-#include "control/faults.h"
+#include "control/rules.h"
 #include "guid.h"
 #include "wlan/responder.h"
 #include "service/service.h"
@@ -17,27 +17,22 @@ static uint32_t DriverControl(World &world, const Bytes &request, uint8_t *out, 
     DriverRequest decoded;
     if (!DecodeDriverRequest(request, outSize, decoded))
         return ERROR_INVALID_PARAMETER;
-    FaultProbe probe{decoded.kind == RequestKind::Command ? FaultTarget::Command
-                                                          : FaultTarget::Variable,
-                     decoded.commandCode, decoded.name, decoded.isSet};
-    ZymSimFault fault;
-    if (TakeRequestFault(world, probe, fault))
-        return ApplyFault(fault, decoded.headerSize, decoded.markerOffset, decoded.isSet, out,
-                          outSize, bytesReturned);
     return DispatchDriverRequest(world, decoded, out, outSize, bytesReturned);
 }
 
 static uint32_t ServiceControl(World &world, const Bytes &request, uint8_t *out, DWORD outSize,
                                DWORD *bytesReturned)
 {
-    ZymSimFault fault;
-    if (!TakeRequestFault(world, FaultProbe{FaultTarget::Service, 0, "", false}, fault))
+    RuleRequest rule;
+    rule.match = ZYMSIM_MATCH_SERVICE;
+    Rule answer;
+    if (!TakeAnswerRule(world, rule, answer))
         return HandleServiceRequest(world, request, out, outSize, bytesReturned);
     /* A reply without payload says so in its length word. */
-    if (fault.mode == ZYMSIM_FAIL_EMPTY_REPLY && kServiceLengthOffset + 4 <= outSize)
+    if (answer.action == ZYMSIM_ACT_EMPTY_REPLY && kServiceLengthOffset + 4 <= outSize)
         StoreLe32(out + kServiceLengthOffset, 0);
-    return ApplyFault(fault, kServiceHeaderSize, kServiceLengthOffset, false, out, outSize,
-                      bytesReturned);
+    return AnswerByRule(answer, kServiceHeaderSize, kServiceLengthOffset, false, out, outSize,
+                        bytesReturned);
 }
 
 static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DWORD type,

@@ -61,4 +61,11 @@ bool IsOpenClient(HANDLE client)
     return s.clients.count(Key(client)) != 0;
 }
 
+uint32_t OpenClientCount()
+{
+    ServiceState &s = Service();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return (uint32_t)s.clients.size();
+}
+
 }  // namespace zymsim

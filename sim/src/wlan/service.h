@@ -49,6 +49,7 @@ bool RemoveClient(HANDLE client);
 bool SetRegistration(HANDLE client, DWORD source, WLAN_NOTIFICATION_CALLBACK callback,
                      PVOID context, DWORD *previousSource);
 bool IsOpenClient(HANDLE client);
+uint32_t OpenClientCount();
 
 }  // namespace zymsim
 

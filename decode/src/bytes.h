@@ -1,0 +1,71 @@
+// Internal: a window on the input, reads that never leave it, and the
+// display formats shared by every decoder.
+#ifndef ZYMDECODE_BYTES_H
+#define ZYMDECODE_BYTES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "zymdecode.h"
+
+namespace zymdecode {
+
+// data[0] lies at offset base of the top-level input.
+struct Span {
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    size_t base = 0;
+
+    // The bytes [at, at + n) clipped to the span.
+    Span Sub(size_t at, size_t n) const;
+    Span From(size_t at) const { return Sub(at, size); }
+    uint8_t U8(size_t at) const { return data[at]; }
+    uint16_t Le16(size_t at) const { return uint16_t(data[at] | data[at + 1] << 8); }
+    uint16_t Be16(size_t at) const { return uint16_t(data[at] << 8 | data[at + 1]); }
+    uint32_t Le32(size_t at) const { return uint32_t(Le16(at)) | uint32_t(Le16(at + 2)) << 16; }
+    uint32_t Be32(size_t at) const { return uint32_t(Be16(at)) << 16 | Be16(at + 2); }
+    uint64_t Le64(size_t at) const { return uint64_t(Le32(at)) | uint64_t(Le32(at + 4)) << 32; }
+};
+
+// A field over s[at, at + n) (clipped), raw bytes included.
+Field Leaf(const Span &s, size_t at, size_t n, const char *key, const char *name,
+           std::string value);
+// A container over s[at, at + n) (clipped), no raw bytes.
+Field Node(const Span &s, size_t at, size_t n, const char *key, const char *name,
+           std::string value = {});
+void SetRaw(Field &f, const Span &s);
+
+// Marks f Malformed with its raw bytes when s is shorter than need.
+bool Need(Field &f, const Span &s, size_t need);
+// Bytes of s past used: marks f Overlong and adds them as "extra".
+void Extra(Field &f, const Span &s, size_t used);
+
+// Display formats.
+std::string Dec(uint64_t v);
+std::string Hex(uint64_t v, int digits);  // "0x0188"
+std::string HexBytes(const Span &s);      // "0a1b2c"
+std::string Mac(const Span &s, size_t at);
+std::string Oui(const Span &s, size_t at);  // "50:6f:9a"
+std::string Uuid(const Span &s, size_t at);
+// Text from the air: printable ASCII and well-formed UTF-8 kept, the rest \xNN.
+std::string Text(const Span &s);
+
+// "0x0188 (display, push button, keypad)": names[i] is bit i's; null lists it
+// as "bit i", "" not at all (a bit of a field shown on its own).
+std::string Bits(uint32_t v, int digits, const char *const *names, size_t count);
+// "5 (name)" from a table of names indexed by value, or "5" when none.
+std::string Enum(uint32_t v, const char *const *names, size_t count);
+
+template <size_t N>
+std::string Bits(uint32_t v, int digits, const char *const (&names)[N]) {
+    return Bits(v, digits, names, N);
+}
+template <size_t N>
+std::string Enum(uint32_t v, const char *const (&names)[N]) {
+    return Enum(v, names, N);
+}
+
+}  // namespace zymdecode
+
+#endif

@@ -1,0 +1,188 @@
+// 802.11 management frames: MAC header, fixed fields by subtype, elements.
+#include "decoders.h"
+
+namespace zymdecode {
+namespace {
+
+using Format = std::string (*)(const Span &s, size_t at);
+
+std::string U16(const Span &s, size_t at) { return Dec(s.Le16(at)); }
+std::string Micros(const Span &s, size_t at) { return Dec(s.Le16(at)) + " us"; }
+std::string TimeUnits(const Span &s, size_t at) { return Dec(s.Le16(at)) + " TU"; }
+std::string Address(const Span &s, size_t at) { return Mac(s, at); }
+std::string Byte(const Span &s, size_t at) { return Dec(s.U8(at)); }
+std::string Hex32(const Span &s, size_t at) { return Hex(s.Le32(at), 8); }
+std::string Timestamp(const Span &s, size_t at) { return Dec(s.Le64(at)); }
+
+std::string Capability(const Span &s, size_t at) {
+    static const char *const bits[] = {
+        "ess", "ibss", "cf pollable", "cf poll request", "privacy", "short preamble", nullptr,
+        nullptr, "spectrum management", "qos", "short slot time", "apsd", "radio measurement",
+        nullptr, "delayed block ack", "immediate block ack"};
+    return Bits(s.Le16(at), 4, bits);
+}
+
+// A field of n bytes at `at`, or what is left of it marked truncated; false when cut.
+bool Fixed(Field &frame, const Span &s, size_t &at, size_t n, const char *key, const char *name,
+           Format format) {
+    if (s.size - at < n) {
+        Field rest = Leaf(s, at, n, key, name, Dec(s.size - at) + " of " + Dec(n) + " bytes");
+        rest.status = FieldStatus::Truncated;
+        frame.children.push_back(std::move(rest));
+        frame.status = FieldStatus::Truncated;
+        return false;
+    }
+    frame.children.push_back(Leaf(s, at, n, key, name, format(s, at)));
+    at += n;
+    return true;
+}
+
+void Elements(Field &frame, const Span &s, size_t at) {
+    Field elements = Node(s, at, s.size, "elements", "Elements");
+    DecodeElementStream(elements, s.From(at));
+    frame.children.push_back(std::move(elements));
+}
+
+void Rest(Field &frame, const Span &s, size_t at, const char *key, const char *name) {
+    if (at < s.size) frame.children.push_back(Leaf(s, at, s.size, key, name, HexBytes(s.From(at))));
+}
+
+const char *const kP2pPublicFrames[] = {
+    "go negotiation request", "go negotiation response", "go negotiation confirmation",
+    "invitation request", "invitation response", "device discoverability request",
+    "device discoverability response", "provision discovery request",
+    "provision discovery response"};
+const char *const kP2pActionFrames[] = {"notice of absence", "presence request",
+                                        "presence response", "go discoverability request"};
+
+// After the category: OUI 50:6f:9a, type 9, subtype, dialog token, elements.
+bool P2pAction(Field &frame, const Span &s, size_t at, const char *const *names, size_t count) {
+    if (s.size - at < 4 || s.Be32(at) != 0x506f9a09) return false;
+    Fixed(frame, s, at, 3, "oui", "OUI", Oui);
+    Fixed(frame, s, at, 1, "oui_type", "OUI Type", Byte);
+    if (at == s.size) return Fixed(frame, s, at, 1, "p2p_frame_type", "P2P Frame Type", Byte), true;
+    unsigned type = s.U8(at);
+    frame.children.push_back(Leaf(s, at, 1, "p2p_frame_type", "P2P Frame Type",
+                                  type < count ? names[type] : "subtype " + Dec(type)));
+    at++;
+    if (Fixed(frame, s, at, 1, "dialog_token", "Dialog Token", Byte)) Elements(frame, s, at);
+    return true;
+}
+
+void Action(Field &frame, const Span &s, size_t at) {
+    static const char *const categories[] = {
+        "spectrum management", "qos", "dls", "block ack", "public", "radio measurement",
+        "fast bss transition", "ht", "sa query", "protected dual of public action", "wnm",
+        "unprotected wnm", "tdls", "mesh", "multihop", "self-protected", "dmg", "wmm", "fst",
+        "robust av streaming", "unprotected dmg", "vht"};
+    if (at == s.size) return (void)Fixed(frame, s, at, 1, "category", "Category", Byte);
+    unsigned category = s.U8(at);
+    std::string name = category == 126 ? "126 (vendor-specific protected)"
+                       : category == 127 ? "127 (vendor-specific)"
+                                         : Enum(category, categories);
+    frame.children.push_back(Leaf(s, at, 1, "category", "Category", name));
+    at++;
+    if (category == 4) {
+        if (at == s.size) return;
+        unsigned action = s.U8(at);
+        frame.children.push_back(Leaf(s, at, 1, "public_action", "Public Action",
+                                      action == 9 ? "9 (vendor specific)" : Dec(action)));
+        at++;
+        if (action == 9 && P2pAction(frame, s, at, kP2pPublicFrames, 9)) return;
+    } else if (category == 127 && P2pAction(frame, s, at, kP2pActionFrames, 4)) {
+        return;
+    }
+    Rest(frame, s, at, "action_body", "Action Body");
+}
+
+const char *const kSubtypes[16] = {
+    "association request", "association response", "reassociation request",
+    "reassociation response", "probe request", "probe response", "timing advertisement",
+    nullptr, "beacon", "atim", "disassociation", "authentication", "deauthentication", "action",
+    "action no ack", nullptr};
+
+void ManagementBody(Field &frame, const Span &s, size_t at, unsigned subtype) {
+    switch (subtype) {
+    case 0:
+    case 2:
+        if (!Fixed(frame, s, at, 2, "capability", "Capability Information", Capability)) return;
+        if (!Fixed(frame, s, at, 2, "listen_interval", "Listen Interval", U16)) return;
+        if (subtype == 2 && !Fixed(frame, s, at, 6, "current_ap", "Current AP Address", Address)) return;
+        return Elements(frame, s, at);
+    case 1:
+    case 3:
+        if (!Fixed(frame, s, at, 2, "capability", "Capability Information", Capability)) return;
+        if (!Fixed(frame, s, at, 2, "status_code", "Status Code", U16)) return;
+        if (!Fixed(frame, s, at, 2, "aid", "Association ID", U16)) return;
+        return Elements(frame, s, at);
+    case 4:
+        return Elements(frame, s, at);
+    case 5:
+    case 8:
+        if (!Fixed(frame, s, at, 8, "timestamp", "Timestamp", Timestamp)) return;
+        if (!Fixed(frame, s, at, 2, "beacon_interval", "Beacon Interval", TimeUnits)) return;
+        if (!Fixed(frame, s, at, 2, "capability", "Capability Information", Capability)) return;
+        return Elements(frame, s, at);
+    case 10:
+    case 12:
+        if (!Fixed(frame, s, at, 2, "reason_code", "Reason Code", U16)) return;
+        return Elements(frame, s, at);
+    case 11:
+        if (!Fixed(frame, s, at, 2, "auth_algorithm", "Authentication Algorithm", U16)) return;
+        if (!Fixed(frame, s, at, 2, "auth_sequence", "Authentication Sequence", U16)) return;
+        if (!Fixed(frame, s, at, 2, "status_code", "Status Code", U16)) return;
+        return Elements(frame, s, at);
+    case 13:
+    case 14:
+        return Action(frame, s, at);
+    default:
+        return Rest(frame, s, at, "body", "Frame Body");
+    }
+}
+
+void FrameControl(Field &frame, const Span &s) {
+    static const char *const types[] = {"management", "control", "data", "extension"};
+    static const char *const flags[] = {"to ds", "from ds", "more fragments", "retry",
+                                        "power management", "more data", "protected", "+htc/order"};
+    uint8_t b0 = s.U8(0), b1 = s.U8(1);
+    unsigned type = b0 >> 2 & 3, subtype = b0 >> 4;
+    Field fc = Leaf(s, 0, 2, "frame_control", "Frame Control", Hex(b0 << 8 | b1, 4));
+    fc.children.push_back(Leaf(s, 0, 1, "protocol_version", "Protocol Version", Dec(b0 & 3)));
+    fc.children.push_back(Leaf(s, 0, 1, "type", "Type", types[type]));
+    const char *name = type == 0 ? kSubtypes[subtype] : nullptr;
+    fc.children.push_back(Leaf(s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype)));
+    fc.children.push_back(Leaf(s, 1, 1, "flags", "Flags", Bits(b1, 2, flags)));
+    frame.children.push_back(std::move(fc));
+}
+
+std::string Fragment(const Span &s, size_t at) { return Dec(s.Le16(at) & 15); }
+std::string Sequence(const Span &s, size_t at) { return Dec(s.Le16(at) >> 4); }
+
+}  // namespace
+
+Field DecodeFrame(const uint8_t *data, size_t size) {
+    Span s{data, size, 0};
+    Field frame = Node(s, 0, size, "frame", "802.11 Frame");
+    size_t at = 0;
+    if (!Fixed(frame, s, at, 2, "frame_control", "Frame Control", U16)) return frame;
+    frame.children.pop_back();
+    FrameControl(frame, s);
+    if (!Fixed(frame, s, at, 2, "duration", "Duration", Micros)) return frame;
+    bool management = (s.U8(0) >> 2 & 3) == 0;
+    if (!management) {
+        Rest(frame, s, at, "body", "Frame Body");
+        return frame;
+    }
+    if (!Fixed(frame, s, at, 6, "addr1", "Destination Address", Address)) return frame;
+    if (!Fixed(frame, s, at, 6, "addr2", "Source Address", Address)) return frame;
+    if (!Fixed(frame, s, at, 6, "addr3", "BSSID", Address)) return frame;
+    if (s.size - at < 2) return Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16), frame;
+    frame.children.push_back(Leaf(s, at, 2, "fragment_number", "Fragment Number", Fragment(s, at)));
+    frame.children.push_back(Leaf(s, at, 2, "sequence_number", "Sequence Number", Sequence(s, at)));
+    at += 2;
+    if (s.U8(1) & 0x80 && !Fixed(frame, s, at, 4, "ht_control", "HT Control", Hex32)) return frame;
+    ManagementBody(frame, s, at, s.U8(0) >> 4);
+    return frame;
+}
+
+}  // namespace zymdecode

@@ -1,0 +1,88 @@
+// The device descriptions of P2P Device Info and of P2P Group Info's clients.
+#include "decoders.h"
+#include "names.h"
+
+namespace zymdecode {
+
+// A part that runs past the end: shown truncated, the whole item malformed.
+static void Cut(Field &item, const Span &b, size_t at, const char *key, const char *name) {
+    Field f = Leaf(b, at, b.size, key, name, "");
+    f.status = FieldStatus::Truncated;
+    item.children.push_back(std::move(f));
+    item.status = FieldStatus::Malformed;
+}
+
+// Config methods, primary and secondary device types and the device name,
+// from b[at] on; returns where the description ends.
+static size_t DeviceTail(Field &item, const Span &b, size_t at) {
+    if (at + 11 > b.size) {
+        Cut(item, b, at, "device_tail", "Device Description");
+        return b.size;
+    }
+    item.children.push_back(Leaf(b, at, 2, "config_methods", "Config Methods",
+                                 ConfigMethods(b.Be16(at))));
+    item.children.push_back(Leaf(b, at + 2, 8, "primary_device_type", "Primary Device Type",
+                                 DeviceType(b, at + 2)));
+    size_t count = b.U8(at + 10);
+    at += 11;
+    if (count) {
+        Field list = Node(b, at, 8 * count, "secondary_device_types", "Secondary Device Types");
+        if (at + 8 * count > b.size) {
+            Cut(item, b, at, "secondary_device_types", "Secondary Device Types");
+            return b.size;
+        }
+        for (size_t i = 0; i < count; i++, at += 8) {
+            std::string type = DeviceType(b, at);
+            list.value += (i ? ", " : "") + type;
+            list.children.push_back(Leaf(b, at, 8, "secondary_device_type", "Secondary Device Type", type));
+        }
+        item.children.push_back(std::move(list));
+    }
+    if (at + 4 > b.size) {
+        Cut(item, b, at, "device_name", "Device Name");
+        return b.size;
+    }
+    size_t length = b.Be16(at + 2);
+    if (b.Be16(at) != 0x1011) item.status = FieldStatus::Malformed;
+    if (at + 4 + length > b.size) {
+        Cut(item, b, at + 4, "device_name", "Device Name");
+        return b.size;
+    }
+    item.children.push_back(Leaf(b, at + 4, length, "device_name", "Device Name",
+                                 Text(b.Sub(at + 4, length))));
+    return at + 4 + length;
+}
+
+void P2pDeviceInfo(Field &item, const Span &b) {
+    item.children.push_back(Leaf(b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0)));
+    Extra(item, b, DeviceTail(item, b, 6));
+}
+
+static void ClientInfo(Field &client, const Span &d) {
+    if (!Need(client, d, 13)) return SetRaw(client, d);
+    client.children.push_back(Leaf(d, 0, 6, "device_address", "P2P Device Address", Mac(d, 0)));
+    client.children.push_back(Leaf(d, 6, 6, "interface_address", "P2P Interface Address", Mac(d, 6)));
+    client.children.push_back(Leaf(d, 12, 1, "device_capability", "Device Capability",
+                                   DeviceCapability(d.U8(12))));
+    Extra(client, d, DeviceTail(client, d, 13));
+}
+
+void P2pGroupInfo(Field &item, const Span &b) {
+    for (size_t at = 0; at < b.size;) {
+        size_t length = b.U8(at);
+        Span d = b.Sub(at + 1, length);
+        Field client = Node(b, at, 1 + length, "p2p_client_info", "Client Info Descriptor");
+        if (d.size < length) {
+            client.status = FieldStatus::Truncated;
+            SetRaw(client, b.From(at));
+            item.status = FieldStatus::Malformed;
+        } else {
+            ClientInfo(client, d);
+            if (client.status != FieldStatus::Ok) item.status = FieldStatus::Malformed;
+        }
+        item.children.push_back(std::move(client));
+        at += 1 + d.size;
+    }
+}
+
+}  // namespace zymdecode

@@ -1,0 +1,59 @@
+// Wi-Fi Display subelements: id, big-endian 16-bit length, body.
+#include "decoders.h"
+#include "tlv.h"
+
+namespace zymdecode {
+namespace {
+
+void DeviceInfo(Field &item, const Span &b) {
+    static const char *const types[] = {"source", "primary sink", "secondary sink",
+                                        "dual-role possible"};
+    static const char *const sessions[] = {"not available", "available"};
+    static const char *const bits[] = {
+        "", "", "coupled sink supported by source", "coupled sink supported by sink", "", "",
+        "service discovery", "preferred connectivity tdls",
+        "content protection", "time synchronization", "audio unsupported at primary sink",
+        "audio only at source", "tdls persistent group", "tdls persistent group re-invoke"};
+    uint16_t info = b.Be16(0);
+    item.children.push_back(Leaf(b, 0, 2, "wfd_device_info_bits", "Device Information",
+                                 Bits(info, 4, bits)));
+    item.children.push_back(Leaf(b, 0, 2, "wfd_device_type", "Device Type", Enum(info & 3, types)));
+    item.children.push_back(Leaf(b, 0, 2, "session_availability", "Session Availability",
+                                 Enum(info >> 4 & 3, sessions)));
+    item.children.push_back(Leaf(b, 2, 2, "control_port", "Session Management Control Port",
+                                 Dec(b.Be16(2))));
+    item.children.push_back(Leaf(b, 4, 2, "max_throughput", "Maximum Throughput",
+                                 Dec(b.Be16(4)) + " Mbps"));
+}
+
+void CoupledSink(Field &item, const Span &b) {
+    static const char *const states[] = {"not coupled", "coupled", "teardown coupling"};
+    item.children.push_back(Leaf(b, 0, 1, "coupled_sink_status", "Coupled Sink Status",
+                                 Enum(b.U8(0) & 3, states)));
+    if (b.size >= 7)
+        item.children.push_back(Leaf(b, 1, 6, "coupled_sink_address", "Coupled Peer Sink Address",
+                                     Mac(b, 1)));
+}
+
+const ItemDef kSubelements[] = {
+    {0, "wfd_device_info", "WFD Device Information", 6, 6, DeviceInfo},
+    {1, "associated_bssid", "Associated BSSID", 6, 6, MacValue},
+    {2, "wfd_audio_formats", "WFD Audio Formats", 0, kAny, nullptr},
+    {3, "wfd_video_formats", "WFD Video Formats", 0, kAny, nullptr},
+    {4, "wfd_3d_video_formats", "WFD 3D Video Formats", 0, kAny, nullptr},
+    {5, "wfd_content_protection", "WFD Content Protection", 0, kAny, nullptr},
+    {6, "wfd_coupled_sink", "Coupled Sink Information", 1, 7, CoupledSink},
+    {7, "wfd_extended_capability", "WFD Extended Capability", 0, kAny, nullptr},
+    {8, "wfd_local_ip_address", "Local IP Address", 0, kAny, nullptr},
+    {9, "wfd_session_info", "WFD Session Information", 0, kAny, nullptr},
+    {10, "wfd_alternative_mac", "Alternative MAC Address", 0, kAny, nullptr},
+};
+
+const TlvFormat kWfdFormat = {1, 2, true, kSubelements, sizeof kSubelements / sizeof *kSubelements,
+                              "wfd_unknown", "WFD Subelement"};
+
+}  // namespace
+
+void DecodeWfdStream(Field &parent, const Span &s) { DecodeTlvStream(parent, s, kWfdFormat); }
+
+}  // namespace zymdecode
