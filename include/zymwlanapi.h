@@ -232,8 +232,10 @@ typedef struct ZymWlanDiscoveredDevice {
 /** The end of a discovery, given to the ::ZymWlanDiscoverCallback. */
 typedef struct ZymWlanDiscoverCompletion {
     /** 0: the devices that the driver reported, or NULL when it reported
-     * none.  Valid only during the callback: enumerate it there, never
-     * destroy it. */
+     * none, when the completion cannot be used (a failed discovery, or
+     * records that do not lie inside the event) or when no memory was left
+     * for the list.  Valid only during the callback: enumerate it there,
+     * never destroy it. */
     ZymWlanDiscoveredDeviceList *deviceList;
     /** 4: ::ZymWlanSuccess, or ::ZymWlanCancelled after an accepted cancel. */
     ZymWlanStatus status;

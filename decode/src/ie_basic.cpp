@@ -31,7 +31,7 @@ void TimElement(Field &item, const Span &b) {
 }
 
 void CountryElement(Field &item, const Span &b) {
-    item.children.push_back(Leaf(b, 0, 3, "country", "Country String", Text(b.Sub(0, 3))));
+    item.children.push_back(Leaf(b, 0, 3, "country_code", "Country String", Text(b.Sub(0, 3))));
     size_t at = 3;
     for (; at + 3 <= b.size; at += 3) {
         unsigned first = b.U8(at), second = b.U8(at + 1), third = b.U8(at + 2);

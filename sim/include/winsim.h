@@ -109,6 +109,9 @@ SIMAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSectio
 SIMAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+SIMAPI PVOID WINAPI InterlockedExchangePointer(PVOID volatile *Target, PVOID Value);
+SIMAPI PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile *Destination, PVOID Exchange,
+                                                      PVOID Comparand);
 SIMAPI DWORD WINAPI GetLastError(void);
 SIMAPI void WINAPI SetLastError(DWORD dwErrCode);
 SIMAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr,
@@ -152,6 +155,35 @@ SIMAPI DWORD WINAPI WlanIhvControl(HANDLE hClientHandle, const GUID *pInterfaceG
                                    WLAN_IHV_CONTROL_TYPE Type, DWORD dwInBufferSize,
                                    PVOID pInBuffer, DWORD dwOutBufferSize, PVOID pOutBuffer,
                                    PDWORD pdwBytesReturned);
+
+typedef enum _WLAN_INTERFACE_STATE { /* from 0 */
+    wlan_interface_state_not_ready,
+    wlan_interface_state_connected,
+    wlan_interface_state_ad_hoc_network_formed,
+    wlan_interface_state_disconnecting,
+    wlan_interface_state_disconnected,
+    wlan_interface_state_associating,
+    wlan_interface_state_discovering,
+    wlan_interface_state_authenticating
+} WLAN_INTERFACE_STATE, *PWLAN_INTERFACE_STATE;
+
+#define WLAN_MAX_NAME_LENGTH 256
+
+typedef struct _WLAN_INTERFACE_INFO {
+    GUID InterfaceGuid;
+    WCHAR strInterfaceDescription[WLAN_MAX_NAME_LENGTH];
+    WLAN_INTERFACE_STATE isState;
+} WLAN_INTERFACE_INFO, *PWLAN_INTERFACE_INFO;
+
+typedef struct _WLAN_INTERFACE_INFO_LIST {
+    DWORD dwNumberOfItems;
+    DWORD dwIndex;
+    WLAN_INTERFACE_INFO InterfaceInfo[1];
+} WLAN_INTERFACE_INFO_LIST, *PWLAN_INTERFACE_INFO_LIST;
+
+/* The list is one WLAN buffer: free it with WlanFreeMemory. */
+SIMAPI DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserved,
+                                       PWLAN_INTERFACE_INFO_LIST *ppInterfaceList);
 SIMAPI PVOID WINAPI WlanAllocateMemory(DWORD dwMemorySize);
 SIMAPI void WINAPI WlanFreeMemory(PVOID pMemory);
 

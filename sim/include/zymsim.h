@@ -61,7 +61,16 @@ ZYMSIM_API const char *zymsim_last_error(void);
 ZYMSIM_API const char *zymsim_default_scenario(void);
 
 /* The adapter's interface GUID in braced form, e.g. "{0A1B...}" (static storage,
- * valid until the next load or reset). */
+ * valid until the next load or reset).
+ *
+ * WlanEnumInterfaces lists the scenario's "interfaces", each {"guid",
+ * "description", "state": "not-ready" | "connected" | "ad-hoc-network-formed"
+ * | "disconnecting" | "disconnected" | "associating" | "discovering" |
+ * "authenticating", "vendor": true for the adapter's own and no other};
+ * without "interfaces" it lists the adapter's own, "ZYM Wireless Adapter",
+ * connected.  WlanIhvControl answers a request to an interface that is
+ * listed but not the vendor's with ERROR_NOT_SUPPORTED (50), and one to an
+ * interface that is not listed with ERROR_NOT_FOUND (1168). */
 ZYMSIM_API const char *zymsim_interface_guid(void);
 
 /* ---- Rules --------------------------------------------------------------
@@ -302,6 +311,22 @@ ZYMSIM_API int zymsim_set_peer_in_range(const uint8_t address[6], int inRange);
  * a 40-byte prefix, then the 802.11 management frame.  1 sent, 0 when the
  * event's bit is clear or the peer is out of range, -1 no such peer or frame. */
 ZYMSIM_API int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex);
+/* Byte block 1 or 2 of the peer's device record, as given in hex or built
+ * from its description: copies up to `size` bytes to `out` (which may be
+ * NULL) and gives the block's whole length, or -1 for no such peer or block. */
+ZYMSIM_API int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
+                                         uint32_t size);
+/* A peer described in the scenario (its "device" object) sends a frame of
+ * `kind`, built from its description: "probe-request", "probe-response",
+ * "beacon" (group owner only), or a P2P public action frame with
+ * `dialogToken` (0-255): "go-negotiation-request", "go-negotiation-response",
+ * "go-negotiation-confirm", "invitation-request", "invitation-response",
+ * "device-discoverability-request", "device-discoverability-response",
+ * "provision-discovery-request", "provision-discovery-response".  1 sent, 0
+ * when the event's bit is clear or the peer is out of range, -1 no such
+ * described peer, a kind it cannot build, or a token above 255. */
+ZYMSIM_API int zymsim_send_described_frame(const uint8_t address[6], const char *kind,
+                                           uint32_t dialogToken);
 /* Sets the "periodicFrames" of the scenario in force: whether frames are
  * sent by themselves at their scenario intervals.  A load sets it anew. */
 ZYMSIM_API void zymsim_set_periodic_frames(int enabled);

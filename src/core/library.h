@@ -40,12 +40,18 @@ enum {
 void LockLibrary(void);
 void UnlockLibrary(void);
 
-int LibraryInitialized(void);
+/* The notification thread reads eventHandler without the lock, and then
+ * ownerHandle: every access to eventHandler is interlocked (a full barrier),
+ * so a handler seen non-null comes with the ownerHandle stored before it. */
+static inline void PublishEventHandler(InterfaceContext *context, EventHandler handler)
+{
+    InterlockedExchangePointer((PVOID volatile *)&context->eventHandler, (PVOID)handler);
+}
 
-/* Interface contexts (lifecycle.cpp). */
-InterfaceContext *FindInterfaceContext(const GUID *interfaceGuid);
-ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid, InterfaceContext **contextOut);
-ZymWlanStatus AttachHandle(InterfaceContext *context, ZymWlanHandle *handle);
-ZymWlanStatus ReleaseInterfaceContext(InterfaceContext *context, int *removed);
+static inline EventHandler CurrentEventHandler(InterfaceContext *context)
+{
+    return (EventHandler)InterlockedCompareExchangePointer(
+        (PVOID volatile *)&context->eventHandler, nullptr, nullptr);
+}
 
 #endif

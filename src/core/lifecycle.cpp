@@ -20,11 +20,6 @@ void UnlockLibrary(void)
     LeaveCriticalSection(&g_libraryLock);
 }
 
-int LibraryInitialized(void)
-{
-    return g_initialized;
-}
-
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanInitialize(uint32_t version, uint32_t *versionOut)
 {
     if (version != ZYMWLAN_INTERFACE_VERSION)
@@ -50,7 +45,7 @@ static int SameGuid(const GUID *a, const GUID *b)
     return memcmp(a, b, sizeof(GUID)) == 0;
 }
 
-InterfaceContext *FindInterfaceContext(const GUID *interfaceGuid)
+static InterfaceContext *FindInterfaceContext(const GUID *interfaceGuid)
 {
     if (!interfaceGuid)
         return nullptr;
@@ -71,7 +66,8 @@ static void UnlinkContext(InterfaceContext *context)
     }
 }
 
-ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid, InterfaceContext **contextOut)
+static ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid,
+                                             InterfaceContext **contextOut)
 {
     if (!interfaceGuid || !contextOut)
         return ZymWlanNullArgument;
@@ -100,11 +96,11 @@ ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid, InterfaceContex
     return ZymWlanSuccess;
 }
 
-ZymWlanStatus AttachHandle(InterfaceContext *context, ZymWlanHandle *handle)
+static ZymWlanStatus AttachHandle(InterfaceContext *context, ZymWlanHandle *handle)
 {
     if (!FindInterfaceContext(&context->interfaceGuid))
         return ZymWlanInvalidParameter;
-    if (context->eventHandler)
+    if (CurrentEventHandler(context))
         return ZymWlanUnavailable;
     if (!g_initialized)
         return ZymWlanNotInitialized;
@@ -113,13 +109,11 @@ ZymWlanStatus AttachHandle(InterfaceContext *context, ZymWlanHandle *handle)
         return ZymWlanServiceError;
     context->ownerHandle = handle;
     context->registeredCallback = (uintptr_t)&OnWlanNotification;
-    /* The notification thread reads eventHandler first, without a lock: the
-     * release store keeps ownerHandle visible before it. */
-    __atomic_store_n(&context->eventHandler, &HandleDriverEvent, __ATOMIC_RELEASE);
+    PublishEventHandler(context, &HandleDriverEvent);
     return ZymWlanSuccess;
 }
 
-ZymWlanStatus ReleaseInterfaceContext(InterfaceContext *context, int *removed)
+static ZymWlanStatus ReleaseInterfaceContext(InterfaceContext *context, int *removed)
 {
     *removed = 0;
     if (!context)
@@ -128,7 +122,7 @@ ZymWlanStatus ReleaseInterfaceContext(InterfaceContext *context, int *removed)
         return ZymWlanInvalidParameter;
     if (--context->referenceCount > 0)
         return ZymWlanSuccess;
-    if (context->eventHandler) {
+    if (CurrentEventHandler(context)) {
         if (!g_initialized)
             return ZymWlanNotInitialized;
         if (context->registeredCallback != 0 &&
@@ -136,7 +130,7 @@ ZymWlanStatus ReleaseInterfaceContext(InterfaceContext *context, int *removed)
                                      nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             return ZymWlanServiceError;
         context->registeredCallback = 0;
-        __atomic_store_n(&context->eventHandler, (EventHandler)nullptr, __ATOMIC_RELEASE);
+        PublishEventHandler(context, nullptr);
         context->ownerHandle = nullptr;
     }
     WlanCloseHandle(context->clientHandle, nullptr);

@@ -21,7 +21,8 @@ InternalResult ToInternalResult(uint32_t code);
 /* -4 reads the last-error value: 8, 14 → out of memory; 50 → not supported. */
 ZymWlanStatus TranslateResult(InternalResult result);
 
-/* Both steps at once, for operations that hold a Windows error code. */
+/* Both steps at once, for operations that hold a Windows error code: any
+ * code but 0, 122 and 234 is left in the last-error value. */
 static inline ZymWlanStatus TranslateCode(uint32_t code)
 {
     return TranslateResult(ToInternalResult(code));

@@ -81,8 +81,8 @@ static void FillEntry(const uint8_t *record, ZymWlanDiscoveredDevice *entry)
     entry->block2Length = LoadLe32(record + kRecordBlock2Offset + 4);
 }
 
-ZymWlanStatus NextDiscoveredDevice(ZymWlanDiscoveredDeviceList *list,
-                                   ZymWlanDiscoveredDevice *entry, uint32_t index)
+static ZymWlanStatus NextDiscoveredDevice(ZymWlanDiscoveredDeviceList *list,
+                                          ZymWlanDiscoveredDevice *entry, uint32_t index)
 {
     if (index < list->currentIndex)
         Rewind(list);

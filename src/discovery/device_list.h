@@ -26,11 +26,4 @@ void DestroyDeviceList(ZymWlanDiscoveredDeviceList *list);
 /* The BSS configuration index of the interface's P2P device ("p2p_dev"). */
 InternalResult QueryDeviceBssIndex(const InterfaceContext *context, uint32_t *bssIndex);
 
-/* Reads the driver's device list (size probe, then the read) into a new list. */
-ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
-                              ZymWlanDiscoveredDeviceList **listOut);
-
-ZymWlanStatus NextDiscoveredDevice(ZymWlanDiscoveredDeviceList *list,
-                                   ZymWlanDiscoveredDevice *entry, uint32_t index);
-
 #endif

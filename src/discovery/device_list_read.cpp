@@ -32,8 +32,9 @@ InternalResult QueryDeviceBssIndex(const InterfaceContext *context, uint32_t *bs
     return result;
 }
 
-ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
-                              ZymWlanDiscoveredDeviceList **listOut)
+/* Reads the driver's device list (size probe, then the read) into a new list. */
+static ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
+                                     ZymWlanDiscoveredDeviceList **listOut)
 {
     const InterfaceContext *context = handle->context;
     uint32_t size = 0;

@@ -3,6 +3,12 @@
  * notification data. */
 #include "events/frame_rx.h"
 
+struct FrameLookup {
+    uint32_t frameKind;
+    const uint8_t *frame;
+    uint32_t frameLength;
+};
+
 struct FrameEventRow {
     uint32_t eventCode;
     uint32_t frameKind;
@@ -35,28 +41,17 @@ static void LocateFrame(const FrameEventRow &row, const uint8_t *data, uint32_t 
     }
 }
 
-int LookupFrameEvent(uint32_t eventCode, const uint8_t *data, uint32_t dataLength,
-                     FrameLookup *out)
-{
-    const FrameEventRow *row = FindFrameEventRow(eventCode);
-    if (!row)
-        return 0;
-    LocateFrame(*row, data, dataLength, out);
-    return 1;
-}
-
 /* Only event 72 is delivered, so its row is looked up once, when the library
  * is compiled. */
 static constexpr const FrameEventRow *kFrameReceivedRow = FindFrameEventRow(kEventFrameReceived);
 static_assert(kFrameReceivedRow->eventCode == kEventFrameReceived, "event 72 has a row");
 
-int BuildFrameRxInfo(const DriverEvent *event, ZymWlanFrameRxInfo *info)
+static void BuildFrameRxInfo(const DriverEvent *event, ZymWlanFrameRxInfo *info)
 {
     FrameLookup lookup;
     LocateFrame(*kFrameReceivedRow, event->data, event->dataLength, &lookup);
     *info = ZymWlanFrameRxInfo{event->address, 1, lookup.frameKind, lookup.frame,
                                lookup.frameLength};
-    return 1;
 }
 
 void DeliverReceivedFrame(ZymWlanHandle *handle, const DriverEvent *event)
@@ -64,7 +59,6 @@ void DeliverReceivedFrame(ZymWlanHandle *handle, const DriverEvent *event)
     if (!handle->frameRxCallback)
         return;
     ZymWlanFrameRxInfo info;
-    if (!BuildFrameRxInfo(event, &info))
-        return;
+    BuildFrameRxInfo(event, &info);
     handle->frameRxCallback(handle->frameRxContext, &info);
 }

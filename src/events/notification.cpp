@@ -5,10 +5,23 @@
 #include "events/frame_rx.h"
 #include "events/notification.h"
 
+/* Succeeds only when the whole event message lies inside dataSize bytes
+ * counted from the notification data (message = data + 8). */
+static int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverEvent *event)
+{
+    if (dataSize < kEventMessageOffset) {
+        *event = DriverEvent{};
+        return 0;
+    }
+    *event = DriverEvent{LoadBe32(message + 4), message + kEventHeaderSize, LoadBe32(message + 20),
+                         message + 24};
+    return event->dataLength <= dataSize - kEventMessageOffset;
+}
+
 void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callbackContext)
 {
     InterfaceContext *context = (InterfaceContext *)callbackContext;
-    EventHandler handler = __atomic_load_n(&context->eventHandler, __ATOMIC_ACQUIRE);
+    EventHandler handler = CurrentEventHandler(context);
     if (!handler)
         return;
     /* Stored before eventHandler and read only after it: while eventHandler
@@ -24,17 +37,6 @@ void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callb
                             notification->dwDataSize, &event))
         return;
     handler(owner, &event);
-}
-
-int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverEvent *event)
-{
-    if (dataSize < kEventMessageOffset) {
-        *event = DriverEvent{};
-        return 0;
-    }
-    *event = DriverEvent{LoadBe32(message + 4), message + kEventHeaderSize, LoadBe32(message + 20),
-                         message + 24};
-    return event->dataLength <= dataSize - kEventMessageOffset;
 }
 
 static void DispatchNestedEvent(ZymWlanHandle *handle, DriverEvent *event)

@@ -27,10 +27,6 @@ struct DriverEvent {
 
 void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID context);
 
-/* Succeeds only when the whole event message lies inside dataSize bytes
- * counted from the notification data (message = data + 8). */
-int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverEvent *event);
-
 void HandleDriverEvent(ZymWlanHandle *handle, DriverEvent *event);
 
 /* Discovery completion, for every event 94 with its nested code (discovery/). */

@@ -20,13 +20,6 @@ struct IeReply {
     uint32_t received;  /* reply bytes the fetch copied into buffer */
 };
 
-/* A failed exchange: its code travels in the last-error value. */
-static ZymWlanStatus ServiceFailure(uint32_t code)
-{
-    SetLastError(code);
-    return TranslateResult(kResultWinError);
-}
-
 static ZymWlanStatus FetchIeReply(const InterfaceContext *context, const uint8_t *query,
                                   IeReply *reply)
 {
@@ -36,7 +29,7 @@ static ZymWlanStatus FetchIeReply(const InterfaceContext *context, const uint8_t
         code = SendServiceRequest(context->clientHandle, &context->interfaceGuid, query, nullptr, 0,
                                   &length);
         if (code != 0 && !IsMoreDataCode(code))
-            return ServiceFailure(code);
+            return TranslateCode(code);
         if (length == 0)
             return ZymWlanInvalidState;
         uint8_t *buffer = (uint8_t *)HeapAllocZeroed(length);
@@ -53,9 +46,12 @@ static ZymWlanStatus FetchIeReply(const InterfaceContext *context, const uint8_t
         }
         HeapFreeBlock(buffer);
         if (!IsMoreDataCode(code))
-            return ServiceFailure(code);
+            return TranslateCode(code);
     }
-    return ServiceFailure(code);
+    /* The last answer, 122 or 234, stays in the last-error value as any
+     * other failing code does. */
+    SetLastError(code);
+    return TranslateCode(code);
 }
 
 /* The records lie after the reply's 16-byte header and never beyond the

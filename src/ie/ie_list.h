@@ -32,11 +32,6 @@ struct ZymWlanIeInfoList {
 
 void RewindIeList(ZymWlanIeInfoList *list);
 
-/* Produces an entry when a working filter takes (id, mask); returns 1 then,
- * and the filter loses the bits of mask. */
-int MatchFilter(ZymWlanIeInfoList *list, uint32_t id, uint32_t mask, const uint8_t *data,
-                uint32_t length, ZymWlanIeEntry *entry);
-
 /* The next entry after the cursor, or ZymWlanBufferTooSmall at the end. */
 ZymWlanStatus NextIeEntry(ZymWlanIeInfoList *list, ZymWlanIeEntry *entry);
 

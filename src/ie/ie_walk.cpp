@@ -14,8 +14,10 @@ void RewindIeList(ZymWlanIeInfoList *list)
     list->currentIndex = 0;
 }
 
-int MatchFilter(ZymWlanIeInfoList *list, uint32_t id, uint32_t mask, const uint8_t *data,
-                uint32_t length, ZymWlanIeEntry *entry)
+/* Produces an entry when a working filter takes (id, mask); returns 1 then,
+ * and the filter loses the bits of mask. */
+static int MatchFilter(ZymWlanIeInfoList *list, uint32_t id, uint32_t mask, const uint8_t *data,
+                       uint32_t length, ZymWlanIeEntry *entry)
 {
     for (uint32_t i = 0; i < list->workingFilterCount; i++) {
         ZymWlanIeFilter *filter = &list->workingFilters[i];

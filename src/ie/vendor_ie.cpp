@@ -14,7 +14,9 @@
 static const uint32_t kAllowedFrameFlags[] = {0, 0x37u, 0x1FFu};
 enum : uint32_t { kVendorIeClassCount = 3u };
 
-ZymWlanStatus ValidateVendorIes(const ZymWlanVendorIe *list, uint32_t count, uint32_t *total)
+/* Checks one list; *total receives the sum of its data lengths. */
+static ZymWlanStatus ValidateVendorIes(const ZymWlanVendorIe *list, uint32_t count,
+                                       uint32_t *total)
 {
     *total = 0;
     if (count == 0)

@@ -14,9 +14,6 @@ enum : uint32_t {
     kVendorIeClass2Shift = 12u
 };
 
-/* Checks one list; *total receives the sum of its data lengths. */
-ZymWlanStatus ValidateVendorIes(const ZymWlanVendorIe *list, uint32_t count, uint32_t *total);
-
 /* Validates both lists and gives the value's size in *size.  With a buffer
  * of *size bytes (in) also writes the blocks. */
 ZymWlanStatus BuildVendorIeBlocks(const ZymWlanVendorIe *deleteIes, uint32_t deleteCount,

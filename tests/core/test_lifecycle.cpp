@@ -1,4 +1,5 @@
 #include "zymtest.h"
+#include "sweep.h"
 
 #include "platform.h"
 
@@ -73,10 +74,23 @@ TEST_F(LifecycleTest, OneHandlePerInterface)
     Open(guid, ZymWlanUnavailable);
     ZymWlanHandleInfoRecord info = {sizeof info};
     EXPECT_EQ(ZymWlanHandleInfo(first, &info), ZymWlanSuccess);
+    EXPECT_EQ(zymsim_api_calls("WlanCloseHandle"), 0u) << "the context is still in use";
 
     EXPECT_EQ(ZymWlanClose(first), ZymWlanSuccess);
     open.clear();
+    EXPECT_EQ(zymsim_api_calls("WlanCloseHandle"), 1u) << "the last close closes the client";
     EXPECT_NE(Open(guid), nullptr);
+}
+
+TEST_F(LifecycleTest, AnAttachedInterfaceIsUnavailableEvenAfterDeinitialise)
+{
+    ZymWlanInitialize(1, nullptr);
+    String16 guid = AdapterGuid();
+    ASSERT_NE(Open(guid), nullptr);
+    ZymWlanDeinitialize();
+    /* "Already attached" is checked before "not initialised". */
+    Open(guid, ZymWlanUnavailable);
+    Open(Utf16("{11111111-2222-3333-4444-555555555555}"), ZymWlanNotInitialized);
 }
 
 TEST_F(LifecycleTest, ContextsOfDifferentInterfacesAreIndependent)
@@ -116,6 +130,7 @@ TEST_F(LifecycleTest, ServiceFailuresDuringOpen)
     Open(guid, ZymWlanServiceError);
     zymsim_fail_api("WlanRegisterNotification", 5);
     Open(guid, ZymWlanServiceError);
+    EXPECT_EQ(zymsim_api_calls("WlanCloseHandle"), 1u) << "the client of the failed open";
     EXPECT_HEAP_OUTSTANDING(0);
     EXPECT_NE(Open(guid), nullptr);
 }
@@ -162,12 +177,23 @@ TEST_F(LifecycleTest, OpenSurvivesEveryAllocationFailure)
     ZymWlanInitialize(1, nullptr);
     String16 guid = AdapterGuid();
     ZymWlanHandle *h = nullptr;
-    int points = SweepAllocationFailures(
-        false, [&] { if (h) ZymWlanClose(h); h = nullptr; },
-        [&] { return ZymWlanOpen(guid.c_str(), &h); }, {ZymWlanOutOfMemory});
+    SweepCase sweep = InWorldCase("open", nullptr, kSweepHeap);
+    sweep.act = [&](ZymWlanHandle *) {
+        h = nullptr;
+        return ZymWlanOpen(guid.c_str(), &h);
+    };
+    sweep.verify = [&](ZymWlanHandle *, ZymWlanStatus status, bool) {
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(h, nullptr);
+        }
+    };
+    sweep.cleanup = [&](ZymWlanHandle *) {
+        if (h)
+            ZymWlanClose(h);
+    };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    SweepPoints points = Sweep(sweep);
     if (zymsim_heap_is_simulated()) {
-        EXPECT_EQ(points, 2);
+        EXPECT_EQ(points.heap, 2);
     }
-    if (h)
-        open.push_back(h);
 }

@@ -1,53 +1,141 @@
-// Management frames: header, fixed fields by subtype, P2P action frames.
-#include <gtest/gtest.h>
-
-#include "builder.h"
-#include "zymdecode.h"
+// Management frames: header, fixed fields by subtype, action frames.
+#include "decode_test.h"
+#include "edge_frames.h"
 
 using namespace zymtest;
 using zymdecode::DecodeFrame;
-using zymdecode::Field;
-using zymdecode::FieldStatus;
 
 namespace {
 
-std::string Value(const Field &tree, const char *key) {
-    const Field *f = tree.Find(key);
-    return f ? f->value : "<absent>";
-}
+Field Decode(const Bytes &b) { return DecodeFrame(b.data(), b.size()); }
 
-TEST(Frame, HeaderFields) {
+TEST(Frame, HeaderAndBeaconFixedFields) {
     Bytes frame = ProbeResponse(Element(0, Bytes().Str("DIRECT-ab")));
-    Field f = DecodeFrame(frame.data(), frame.size());
-    EXPECT_EQ(f.status, FieldStatus::Ok);
+    Field f = Decode(frame);
+    EXPECT_EQ(FirstProblem(f), nullptr);
     EXPECT_EQ(Value(f, "frame_control"), "0x5000");
     EXPECT_EQ(Value(f, "type"), "management");
     EXPECT_EQ(Value(f, "subtype"), "probe response");
     EXPECT_EQ(Value(f, "duration"), "314 us");
     EXPECT_EQ(Value(f, "addr1"), "ff:ff:ff:ff:ff:ff");
     EXPECT_EQ(Value(f, "addr2"), "02:11:22:33:44:a1");
+    EXPECT_EQ(Value(f, "addr3"), "02:11:22:33:44:a1");
     EXPECT_EQ(Value(f, "sequence_number"), "291");
     EXPECT_EQ(Value(f, "fragment_number"), "0");
+    EXPECT_EQ(Value(f, "timestamp"), "578437695752307201");
     EXPECT_EQ(Value(f, "beacon_interval"), "100 TU");
     EXPECT_EQ(Value(f, "capability"), "0x0431 (ess, privacy, short preamble, short slot time)");
-    EXPECT_EQ(Value(f, "ssid"), "DIRECT-ab");
     const Field *ssid = f.Find("ssid");
+    ASSERT_NE(ssid, nullptr);
+    EXPECT_EQ(ssid->value, "DIRECT-ab");
     EXPECT_EQ(ssid->offset, 38u);
     EXPECT_EQ(ssid->length, 9u);
 }
 
-TEST(Frame, P2pDeviceInfoAndSummary) {
-    Bytes p2p = P2pAttr(2, {0x25, 0x00}) + P2pAttr(13, DeviceInfo("Phone-A"));
-    Bytes frame = P2pPublic(7, 5, P2pIe(p2p));
-    Field f = DecodeFrame(frame.data(), frame.size());
-    EXPECT_EQ(Value(f, "p2p_frame_type"), "provision discovery request");
-    EXPECT_EQ(Value(f, "dialog_token"), "5");
-    EXPECT_EQ(Value(f, "device_capability"),
-              "0x25 (service discovery, concurrent operation, invitation procedure)");
-    EXPECT_EQ(Value(f, "config_methods"), "0x0188 (display, push button, keypad)");
-    EXPECT_EQ(Value(f, "primary_device_type"), "10-0050F204-5 (Telephone: smartphone dual mode)");
-    EXPECT_EQ(zymdecode::FrameSummary(f),
-              "action, provision discovery request, dialog token 5, \"Phone-A\"");
+struct FixedCase {
+    const char *name;
+    Bytes frame;
+    const char *key;
+    const char *value;
+};
+
+TEST(Frame, FixedFieldsBySubtype) {
+    const FixedCase cases[] = {
+        {"association request", Header(0).Le16(0x0401).Le16(10) + Element(0, Bytes().Str("net")),
+         "listen_interval", "10"},
+        {"association response", Header(1).Le16(0x0401).Le16(0).Le16(0xc001), "aid", "49153"},
+        {"association response", Header(1).Le16(0x0401).Le16(17).Le16(1), "status_code", "17"},
+        {"reassociation request", Header(2).Le16(1).Le16(3).Add(Mac(0x99)), "current_ap", "02:11:22:33:44:99"},
+        {"authentication", Header(11).Le16(0).Le16(2).Le16(0), "auth_sequence", "2"},
+        {"disassociation", Header(10).Le16(8), "reason_code", "8"},
+        {"deauthentication", Header(12).Le16(3), "reason_code", "3"},
+        {"beacon", Header(8).Zeros(8).Le16(200).Le16(0x0001), "beacon_interval", "200 TU"},
+        {"atim", Header(9), "subtype", "atim"},
+        {"action no ack", Header(14).U8(21).U8(2), "category", "21 (vht)"},
+        {"action", Header(13).U8(3).U8(0).U8(1), "category", "3 (block ack)"},
+        {"action", Header(13).U8(3).U8(0).U8(1), "action_body", "0001"},
+        {"action", Header(13).U8(4).U8(10).U8(1), "public_action", "10"},
+        {"action", Header(13).U8(127).Add({0x00, 0x10, 0x18, 1}), "category", "127 (vendor-specific)"},
+    };
+    for (const FixedCase &c : cases) {
+        Field f = Decode(c.frame);
+        EXPECT_EQ(Value(f, "subtype"), c.name);
+        EXPECT_EQ(Value(f, c.key), c.value) << c.name;
+        EXPECT_EQ(FirstProblem(f), nullptr) << c.name;
+    }
+}
+
+TEST(Frame, P2pFrameNamesAndDialogTokens) {
+    const char *const publicNames[] = {
+        "go negotiation request", "go negotiation response", "go negotiation confirmation",
+        "invitation request", "invitation response", "device discoverability request",
+        "device discoverability response", "provision discovery request",
+        "provision discovery response"};
+    for (unsigned i = 0; i < 9; i++) {
+        Field f = Decode(P2pPublic(i, 40 + i, Bytes()));
+        EXPECT_EQ(Value(f, "p2p_frame_type"), publicNames[i]);
+        EXPECT_EQ(Value(f, "dialog_token"), std::to_string(40 + i));
+        EXPECT_EQ(Value(f, "category"), "4 (public)");
+    }
+    const char *const actionNames[] = {"notice of absence", "presence request", "presence response",
+                                       "go discoverability request"};
+    for (unsigned i = 0; i < 4; i++) {
+        Field f = Decode(P2pAction(i, 7, Bytes()));
+        EXPECT_EQ(Value(f, "p2p_frame_type"), actionNames[i]);
+        EXPECT_EQ(Value(f, "dialog_token"), "7");
+    }
+    EXPECT_EQ(Value(Decode(P2pPublic(9, 1, Bytes())), "p2p_frame_type"), "subtype 9");
+    // Vendor-specific public action of another OUI is not a P2P frame.
+    Field other = Decode(Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1}));
+    EXPECT_EQ(other.Find("p2p_frame_type"), nullptr);
+    EXPECT_EQ(Value(other, "action_body"), "0010180907" "01");
+}
+
+TEST(Frame, OrderBitAddsHtControlBeforeTheBody) {
+    Bytes frame = Header(4);
+    frame.v[1] = 0x80;
+    frame.Add({1, 2, 3, 4}).Add(Element(0, Bytes().Str("x")));
+    Field f = Decode(frame);
+    EXPECT_EQ(Value(f, "ht_control"), "0x04030201");
+    EXPECT_EQ(Value(f, "ssid"), "x");
+    EXPECT_EQ(Value(f, "flags"), "0x80 (+htc/order)");
+}
+
+TEST(Frame, OtherTypesKeepTheirBodyRaw) {
+    Bytes frame = Bytes({0x08, 0x02}).Le16(0).Add(Mac(1)).Add({0xaa, 0xbb});
+    Field f = Decode(frame);
+    EXPECT_EQ(Value(f, "type"), "data");
+    EXPECT_EQ(Value(f, "subtype"), "subtype 0");
+    EXPECT_EQ(Value(f, "flags"), "0x02 (from ds)");
+    EXPECT_EQ(Value(f, "body"), "021122334401aabb");
+}
+
+// Every prefix of every edge frame: fields stay inside the input, and a frame
+// cut inside its fixed part is marked truncated.
+TEST(Frame, EveryPrefixStaysInsideItsSpan) {
+    for (const EdgeFrame &e : EdgeFrames()) {
+        for (size_t n = 0; n <= e.bytes.size(); n++) {
+            Bytes cut;
+            cut.v.assign(e.bytes.v.begin(), e.bytes.v.begin() + n);
+            Field f = Decode(cut);
+            ExpectInside(f, cut);
+            if (n < 24) {
+                EXPECT_NE(FirstProblem(f), nullptr) << e.name << " cut at " << n;
+            }
+        }
+    }
+}
+
+TEST(Frame, CutHeaderFieldsAreTruncatedWithTheirBytes) {
+    Bytes frame = Header(4);
+    frame.v.resize(13);
+    Field f = Decode(frame);
+    const Field *cut = f.Find("addr2");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->status, FieldStatus::Truncated);
+    EXPECT_EQ(cut->value, "3 of 6 bytes");
+    EXPECT_EQ(cut->raw, std::vector<uint8_t>({0x02, 0x11, 0x22}));
+    EXPECT_EQ(f.status, FieldStatus::Truncated);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "discovery_fixture.h"
+#include "sweep.h"
 
 using namespace zymtest;
 
@@ -226,14 +227,22 @@ TEST_F(DeviceListTest, CreationFailures)
         EXPECT_EQ(zymsim_heap_outstanding(), heapBefore) << c.what;
     }
 
-    auto destroy = [&] {
-        if (list)
-            ZymWlanDestroyDiscoveredDeviceList(list);
-        list = nullptr;
+    SweepCase sweep = InWorldCase("create device list", handle);
+    sweep.act = [&](ZymWlanHandle *h) {
+        out = untouched;
+        return ZymWlanCreateDiscoveredDeviceList(h, 0, &out);
     };
-    auto create = [&] { return ZymWlanCreateDiscoveredDeviceList(handle, 0, &list); };
-    SweepAllocationFailures(false, destroy, create, {ZymWlanOutOfMemory});
-    SweepAllocationFailures(true, destroy, create, {ZymWlanOutOfMemory});
+    sweep.verify = [&](ZymWlanHandle *, ZymWlanStatus status, bool) {
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(out, untouched);
+        }
+    };
+    sweep.cleanup = [&](ZymWlanHandle *) {
+        if (out != untouched)
+            ZymWlanDestroyDiscoveredDeviceList(out);
+    };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    Sweep(sweep);
 }
 
 TEST_F(DeviceListTest, ListThatChangesBetweenProbeAndRead)

@@ -1,4 +1,5 @@
 #include "discovery_fixture.h"
+#include "sweep.h"
 
 using namespace zymtest;
 
@@ -59,6 +60,24 @@ TEST_F(DiscoveryTest, StartSendsThePayloadAfterEnablingEventNinetyFour)
     ASSERT_EQ(start.size(), 1u);
     EXPECT_TRUE(SameBytes(StartCommand(open), start[0].request));
     EXPECT_EQ(zymsim_discovery_running(), 1);
+}
+
+TEST_F(DiscoveryTest, EveryCommandCarriesTheWholeDeviceBssIndex)
+{
+    /* "p2p_dev" answers a 32-bit index; each of its bytes counts. */
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"p2pDeviceIndex": 16909060}})"));
+    ASSERT_EQ(Discover(), ZymWlanSuccess);
+    ASSERT_EQ(ZymWlanDiscoverDevicesCancel(handle), ZymWlanSuccess);
+    ZymWlanDiscoveredDeviceList *list = nullptr;
+    ASSERT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &list), ZymWlanSuccess);
+    ZymWlanDestroyDiscoveredDeviceList(list);
+    for (uint32_t command : {0x0E050105u, 0x0E050112u, 0x0E050106u}) {
+        std::vector<Exchange> sent = CommandExchanges(command);
+        ASSERT_FALSE(sent.empty()) << std::hex << command;
+        for (const Exchange &e : sent)
+            EXPECT_EQ(Le32(&e.request[20]), 0x01020304u) << std::hex << command;
+    }
+    Complete();
 }
 
 TEST_F(DiscoveryTest, TargetedStartNamesThePeer)
@@ -126,8 +145,15 @@ TEST_F(DiscoveryTest, FailedStartLeavesTheHandleIdle)
     SendNested(0x40030013u, CompletionData(Bytes(), 0));
     EXPECT_TRUE(completions.empty());
 
-    SweepAllocationFailures(
-        true, [] {}, [&] { return Discover(); }, {ZymWlanOutOfMemory});
+    SweepCase sweep = InWorldCase("discover", handle, kSweepWlan);
+    sweep.act = [&](ZymWlanHandle *) { return Discover(); };
+    sweep.verify = [&](ZymWlanHandle *h, ZymWlanStatus status, bool) {
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(ZymWlanDiscoverDevicesCancel(h), ZymWlanInvalidState);
+        }
+    };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    Sweep(sweep);
     Complete();
     EXPECT_EQ(completions.size(), 1u);
 }

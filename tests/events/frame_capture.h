@@ -14,6 +14,7 @@ struct CapturedFrame {
     uint32_t frameKind = 0;
     bool hasFrame = false;
     ptrdiff_t frameAfterAddress = 0;  /* frame - address */
+    uint32_t frameLength = 0;
     zymtest::Bytes frame;
 };
 
@@ -27,6 +28,7 @@ struct FrameCapture {
         f.valid = info->valid;
         f.frameKind = info->frameKind;
         f.hasFrame = info->frame != nullptr;
+        f.frameLength = info->frameLength;
         if (info->frame) {
             f.frameAfterAddress = info->frame - info->address;
             f.frame.assign(info->frame, info->frame + info->frameLength);

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "frame_capture.h"
+#include "sweep.h"
 
 using namespace zymtest;
 
@@ -107,10 +108,12 @@ TEST_F(EventTest, EveryMaskFailureIsAServiceErrorAndKeepsTheOldCallback)
     EXPECT_EQ(capture.frames.size(), 1u);
     EXPECT_EQ(other.frames.size(), 0u);
 
-    SweepAllocationFailures(
-        true, [] {},
-        [&] { return RegisterForFrameRxNotifications(handle, &FrameCapture::Callback, &other); },
-        {ZymWlanServiceError});
+    SweepCase sweep = InWorldCase("register frame callback", handle, kSweepWlan);
+    sweep.act = [&](ZymWlanHandle *h) {
+        return RegisterForFrameRxNotifications(h, &FrameCapture::Callback, &other);
+    };
+    sweep.allowed = {ZymWlanServiceError};
+    Sweep(sweep);
     SendFrame();
     EXPECT_EQ(other.frames.size(), 1u);
 }

@@ -74,11 +74,13 @@ TEST_F(EventTest, FrameStartsFortyBytesIntoTheEventData)
         EXPECT_EQ(f.valid, 1u);
         EXPECT_EQ(f.frameKind, 16u);
     }
-    EXPECT_FALSE(capture.frames[0].hasFrame);
-    EXPECT_FALSE(capture.frames[1].hasFrame);
-    EXPECT_TRUE(capture.frames[1].frame.empty());
+    for (size_t i : {0, 1}) {
+        EXPECT_FALSE(capture.frames[i].hasFrame) << i;
+        EXPECT_EQ(capture.frames[i].frameLength, 0u) << i;
+    }
     ASSERT_TRUE(capture.frames[2].hasFrame);
     EXPECT_EQ(capture.frames[2].frameAfterAddress, 24 + 40);
+    EXPECT_EQ(capture.frames[2].frameLength, 1u);
     EXPECT_TRUE(SameBytes(Bytes{40}, capture.frames[2].frame));
     Bytes full = FrameData(300);
     EXPECT_TRUE(SameBytes(Bytes(full.begin() + 40, full.end()), capture.frames[3].frame));

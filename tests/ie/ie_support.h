@@ -8,12 +8,7 @@
 namespace ietest {
 
 using zymtest::Bytes;
-
-inline void PutLe32(Bytes &out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back((uint8_t)(v >> (8 * i)));
-}
+using zymtest::PutLe32;
 
 /* One IE record: 14-byte header, data at offset 14, padded to 4 bytes. */
 inline Bytes Record(uint8_t id, uint16_t mask, const Bytes &data)

@@ -1,4 +1,5 @@
 #include "ie_support.h"
+#include "sweep.h"
 
 #include <cstring>
 
@@ -322,19 +323,26 @@ TEST_F(IeListTest, HostileRepliesEndTheWalkCleanly)
 TEST_F(IeListTest, AllocationFailuresLeaveNothingBehind)
 {
     SetReply(Reply({Record(221, 1, {1})}));
-    auto create = [&] {
+    ZymWlanIeInfoList *list = nullptr;
+    SweepCase sweep = InWorldCase("create IE list", handle, kSweepHeap);
+    sweep.act = [&](ZymWlanHandle *h) {
         ZymWlanIeListParams params = Params({{221, 1}});
-        ZymWlanIeInfoList *list = nullptr;
-        ZymWlanStatus status = ZymWlanCreateIeInfoList(handle, &params, &list);
-        if (status == ZymWlanSuccess)
-            ZymWlanDestroyIeInfoList(list);
-        else
-            EXPECT_EQ(list, nullptr);
-        return status;
+        list = nullptr;
+        return ZymWlanCreateIeInfoList(h, &params, &list);
     };
-    int points = SweepAllocationFailures(false, [] {}, create, {ZymWlanOutOfMemory});
+    sweep.verify = [&](ZymWlanHandle *, ZymWlanStatus status, bool) {
+        if (status != ZymWlanSuccess) {
+            EXPECT_EQ(list, nullptr);
+        }
+    };
+    sweep.cleanup = [&](ZymWlanHandle *) {
+        if (list)
+            ZymWlanDestroyIeInfoList(list);
+    };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    SweepPoints points = Sweep(sweep);
     if (zymsim_heap_is_simulated()) {
-        EXPECT_EQ(points, 4) << "probe request, reply, fetch request, list";
+        EXPECT_EQ(points.heap, 4) << "probe request, reply, fetch request, list";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "zymtest.h"
+#include "sweep.h"
 
 #include <cstring>
 
@@ -185,9 +186,14 @@ TEST_F(VendorIeTest, AllocationFailuresLeaveNothingBehind)
 {
     Bytes data = {1, 2, 3};
     ZymWlanVendorIe add = Ie(2, 4, &data);
-    auto update = [&] { return ZymWlanUpdateVndrIes(handle, &add, 1, &add, 1); };
-    SweepAllocationFailures(false, [] {}, update, {ZymWlanOutOfMemory});
-    EXPECT_EQ(SweepAllocationFailures(true, [] {}, update, {ZymWlanOutOfMemory}), 1);
+    SweepCase sweep = InWorldCase("update vendor IEs", handle);
+    sweep.act = [&](ZymWlanHandle *h) { return ZymWlanUpdateVndrIes(h, &add, 1, &add, 1); };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    SweepPoints points = Sweep(sweep);
+    if (zymsim_heap_is_simulated()) {
+        EXPECT_EQ(points.heap, 1);
+    }
+    EXPECT_EQ(points.wlan, 1);
 }
 
 }  // namespace

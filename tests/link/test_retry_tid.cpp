@@ -1,6 +1,7 @@
 /* The retry exports with the TID backend: "ampdumac" is not 3, so this
  * process uses "ampdu_retry_limit_tid", one request per TID. */
 #include "retry_fixture.h"
+#include "sweep.h"
 
 #include <cstring>
 
@@ -264,10 +265,10 @@ TEST_F(TidRetryTest, SetInfoStopsAtTheFirstFailedWrite)
 TEST_F(TidRetryTest, WlanAllocationFailuresAreOutOfMemory)
 {
     ZymWlanFrameRetryInfo info = {12, 9, 9};
-    int points = SweepAllocationFailures(
-        true, [] {}, [&] { return ZymWlanApiSetFrameRetryInfo(handle, 2, &info); },
-        {ZymWlanOutOfMemory});
-    EXPECT_EQ(points, 2);
+    SweepCase sweep = InWorldCase("set retry info", handle, kSweepWlan);
+    sweep.act = [&](ZymWlanHandle *h) { return ZymWlanApiSetFrameRetryInfo(h, 2, &info); };
+    sweep.allowed = {ZymWlanOutOfMemory};
+    EXPECT_EQ(Sweep(sweep).wlan, 2);
 }
 
 TEST_F(TidRetryTest, AmpduMacIsReadOncePerProcess)

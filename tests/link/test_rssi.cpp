@@ -1,6 +1,7 @@
 /* ZymWlanGetRssi: from the peer's device address through its device node,
  * the local adapter and "p2p_if" to the RSSI command. */
 #include "rssi_fixture.h"
+#include "sweep.h"
 
 #include <climits>
 #include <cstring>
@@ -201,10 +202,12 @@ TEST_F(RssiTest, AdapterListThatKeepsGrowingIsUnavailableAfterThreeCalls)
 
 TEST_F(RssiTest, HeapFailuresAreUnavailable)
 {
-    int points = SweepAllocationFailures(
-        false, [] {}, [&] { return GetRssi(); }, {ZymWlanUnavailable});
+    SweepCase sweep = InWorldCase("RSSI", handle, kSweepHeap);
+    sweep.act = [&](ZymWlanHandle *) { return GetRssi(); };
+    sweep.allowed = {ZymWlanUnavailable};
+    SweepPoints points = Sweep(sweep);
     if (zymsim_heap_is_simulated()) {
-        EXPECT_GE(points, 1);
+        EXPECT_GE(points.heap, 1);
     }
 }
 

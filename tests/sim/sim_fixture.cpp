@@ -4,19 +4,13 @@
 
 namespace simtest {
 
-void PutLe32(Bytes &bytes, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; i++)
-        bytes[offset + i] = (uint8_t)(value >> (8 * i));
-}
-
 Bytes VariableGet(const std::string &name, size_t room, uint8_t fill)
 {
     Bytes request(16 + std::max(room, name.size() + 1), fill);
-    PutLe32(request, 0, kGet);
-    PutLe32(request, 4, 0xFFE41526u);
-    PutLe32(request, 8, (uint32_t)request.size());
-    PutLe32(request, 12, kMarker);
+    SetLe32(request, 0, kGet);
+    SetLe32(request, 4, 0xFFE41526u);
+    SetLe32(request, 8, (uint32_t)request.size());
+    SetLe32(request, 12, kMarker);
     std::copy(name.begin(), name.end(), request.begin() + 16);
     request[16 + name.size()] = 0;
     return request;
@@ -25,9 +19,9 @@ Bytes VariableGet(const std::string &name, size_t room, uint8_t fill)
 Bytes VariableSet(const std::string &name, const Bytes &value)
 {
     Bytes request(12 + name.size() + 1 + value.size(), 0);
-    PutLe32(request, 0, kSet);
-    PutLe32(request, 4, kMarker);
-    PutLe32(request, 8, 0xFFE41527u);
+    SetLe32(request, 0, kSet);
+    SetLe32(request, 4, kMarker);
+    SetLe32(request, 8, 0xFFE41527u);
     std::copy(name.begin(), name.end(), request.begin() + 12);
     std::copy(value.begin(), value.end(), request.begin() + 12 + name.size() + 1);
     return request;
@@ -36,11 +30,11 @@ Bytes VariableSet(const std::string &name, const Bytes &value)
 Bytes Command(uint32_t direction, uint32_t code, uint32_t parameter, const Bytes &payload)
 {
     Bytes request(28 + payload.size(), 0);
-    PutLe32(request, 0, direction);
-    PutLe32(request, 8, kMarker);
-    PutLe32(request, 12, 24);
-    PutLe32(request, 16, code);
-    PutLe32(request, 20, parameter);
+    SetLe32(request, 0, direction);
+    SetLe32(request, 8, kMarker);
+    SetLe32(request, 12, 24);
+    SetLe32(request, 16, code);
+    SetLe32(request, 20, parameter);
     std::copy(payload.begin(), payload.end(), request.begin() + 28);
     return request;
 }

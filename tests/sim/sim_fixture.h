@@ -16,7 +16,7 @@ const uint32_t kGet = 0xFFFEDA3Fu;
 const uint32_t kSet = 0xFFFEDA3Eu;
 const uint32_t kMarker = 0xABADCEDEu;
 
-void PutLe32(Bytes &bytes, size_t offset, uint32_t value);
+using zymtest::SetLe32;
 
 /* {get, 0xFFE41526, total, marker}, the name, its NUL, then `fill` up to
  * `room` request bytes (at least the name and its NUL). */

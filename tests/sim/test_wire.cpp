@@ -39,14 +39,14 @@ TEST_F(WlanTest, TooSmallAGetLeavesTheNeededLengthInTheMarkersPlace)
     EXPECT_EQ(Exchange(request, &returned), 122u);
     EXPECT_EQ(returned, 0u);
     EXPECT_EQ(Le32(&request[12]), std::strlen(kVersion));
-    PutLe32(sent, 12, (uint32_t)std::strlen(kVersion));
+    SetLe32(sent, 12, (uint32_t)std::strlen(kVersion));
     EXPECT_TRUE(zymtest::SameBytes(sent, request));
 }
 
 TEST_F(WlanTest, BsscfgFormCarriesIndexAndParameters)
 {
     Bytes request = VariableGet("bsscfg:p2p_dev", 32);
-    PutLe32(request, 16 + 15, 7);
+    SetLe32(request, 16 + 15, 7);
     DWORD returned = 0;
     ASSERT_EQ(Exchange(request, &returned), 0u);
     EXPECT_EQ(returned, 20u);
@@ -102,7 +102,7 @@ struct Malformed {
 
 static Malformed Changed(const char *what, Bytes request, size_t offset, uint32_t word)
 {
-    PutLe32(request, offset, word);
+    SetLe32(request, offset, word);
     return {what, request, 0};
 }
 
@@ -116,7 +116,7 @@ TEST_F(WlanTest, MalformedEnvelopesAreInvalidParameters)
     Bytes setUnterminated(set.begin(), set.begin() + 12 + 4);
     Bytes shortIndex = VariableGet("bsscfg:p2p_dev", 17);
     shortIndex.resize(16 + 15 + 3);
-    PutLe32(shortIndex, 8, (uint32_t)shortIndex.size());
+    SetLe32(shortIndex, 8, (uint32_t)shortIndex.size());
 
     const Malformed cases[] = {
         Changed("direction word", get, 0, 0x12345678u),

@@ -276,6 +276,17 @@ Bytes DeviceRecord(const Bytes &address, uint32_t deviceWord, const Bytes &block
     return out;
 }
 
+/* A block as the simulator holds it: given in hex or built from the peer's
+ * description. */
+static Bytes PeerBlock(const Bytes &address, uint32_t block)
+{
+    int32_t length = zymsim_get_peer_block(address.data(), block, nullptr, 0);
+    Bytes out(length > 0 ? (size_t)length : 0);
+    if (length > 0)
+        zymsim_get_peer_block(address.data(), block, out.data(), (uint32_t)out.size());
+    return out;
+}
+
 std::vector<ScenarioPeer> ScenarioPeers()
 {
     std::vector<ScenarioPeer> out;
@@ -284,8 +295,8 @@ std::vector<ScenarioPeer> ScenarioPeers()
         ScenarioPeer peer;
         peer.address = HexBytes(p.at("deviceAddress").get<std::string>());
         peer.deviceWord = p.value("deviceWord", 0u);
-        peer.block1 = HexBytes(p.value("block1", std::string()));
-        peer.block2 = HexBytes(p.value("block2", std::string()));
+        peer.block1 = PeerBlock(peer.address, 1);
+        peer.block2 = PeerBlock(peer.address, 2);
         peer.inRange = p.value("inRange", true);
         peer.frameCount = p.contains("frames") ? p.at("frames").size() : 0;
         out.push_back(peer);

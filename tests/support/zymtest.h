@@ -73,7 +73,8 @@ void SetLe32(Bytes &bytes, size_t offset, uint32_t value);
 Bytes DeviceRecord(const Bytes &address, uint32_t deviceWord, const Bytes &block1,
                    const Bytes &block2);
 
-/* A peer of the built-in scenario. */
+/* A peer of the built-in scenario; its blocks are read from the simulator,
+ * so the built-in scenario must be the one loaded. */
 struct ScenarioPeer {
     Bytes address;
     uint32_t deviceWord = 0;
@@ -115,16 +116,6 @@ class HandleTest : public SimTest {
     ZymWlanHandle *handle = nullptr;
 };
 
-/* Fails the 1st, 2nd, ... heap allocation (and separately WLAN allocation)
- * inside `call` until it completes without the failure firing.  `reset`
- * runs before every attempt.  Each failed attempt must return a status in
- * `allowed` and leave nothing outstanding; returns the number of allocation
- * points found.  Heap sweeps are skipped where the heap is not simulated. */
-template <typename Reset, typename Call>
-int SweepAllocationFailures(bool wlan, Reset reset, Call call, std::vector<ZymWlanStatus> allowed);
-
 }  // namespace zymtest
-
-#include "sweep.inl"
 
 #endif

@@ -55,6 +55,41 @@ TEST_F(TransportTest, FailedGetsReportTheLengthLeftInTheMarkersPlace)
     EXPECT_EQ(buffer[0], 'v');
 }
 
+/* Answers every request with success and a byte count 4 past the buffer. */
+static uint32_t OverstateReply(void *, uint32_t, uint8_t *, uint32_t size, uint32_t *returned)
+{
+    *returned = size + 4;
+    return 0;
+}
+
+TEST_F(TransportTest, GetsCopyNoMoreThanTheRoomOffered)
+{
+    struct Case {
+        const char *what;
+        uint32_t (*get)(const InterfaceContext &, uint8_t *, uint32_t *);
+    } cases[] = {
+        {"command",
+         [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
+             return SendDriverCommand(c.clientHandle, &c.interfaceGuid, kCommandRssi, 0, 0, p, n);
+         }},
+        {"variable",
+         [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
+             return GetDriverVariable(c.clientHandle, &c.interfaceGuid, p, n);
+         }},
+    };
+    zymsim_set_responder(OverstateReply, nullptr);
+    for (const Case &c : cases) {
+        uint8_t buffer[12];
+        std::memset(buffer, 0xEE, sizeof buffer);
+        std::memcpy(buffer, "ver", 4);
+        uint32_t length = 8;
+        EXPECT_EQ(c.get(context, buffer, &length), 0u) << c.what;
+        EXPECT_EQ(length, 8u) << c.what;
+        EXPECT_TRUE(SameBytes(Bytes(4, 0xEE), buffer + 8, 4)) << c.what;
+    }
+    zymsim_set_responder(nullptr, nullptr);
+}
+
 TEST_F(TransportTest, SetsWithoutPayloadSendBareHeaders)
 {
     ZymSimFault refused = Fault(31);

@@ -24,45 +24,92 @@ enum : int {
     kExitSimulator = 4  /* the simulated adapter is not available or its scenario is bad */
 };
 
+/* The longest wait that a --timeout accepts. */
+constexpr double kMaxSeconds = 86400;
+
 struct Options {
-    std::string interfaceGuid;  /* --interface */
+    std::string interfaceGuid;  /* --interface: a GUID, an index of `interfaces` or a description */
     bool useSim = false;        /* --sim given, or the default off Windows */
     std::string scenario;       /* --sim SCENARIO.json */
     bool json = false;          /* --json */
 };
 
-const char *StatusName(ZymWlanStatus status);
+const char *StatusName(ZymWlanStatus status);  /* ZymWlanStatusName */
 
-/* Prints "zymwlan: WHAT failed: ZymWlanXxx (N)" to stderr; returns kExitStatus. */
+/* Error reports on stderr, "zymwlan: ..." or with --json one JSON object
+ * {"error", "exitCode"[, "status", "statusName"][, "lastError", "lastErrorText"]}. */
+void SetJsonErrors(bool json);
+/* "WHAT failed: ZymWlanXxx (N)", with the last-error value and its text
+ * where the library set one; returns kExitStatus. */
 int ReportStatus(const std::string &what, ZymWlanStatus status);
+/* The same with MESSAGE in place of "WHAT failed". */
+int ReportStatusMessage(const std::string &message, ZymWlanStatus status);
 int ReportError(const std::string &message, int exitCode);
+/* "WHAT: Windows error N: TEXT" for a failed system call. */
+int ReportWindowsError(const std::string &what, uint32_t code, int exitCode);
+void Warn(const std::string &message);
+std::string WindowsErrorText(uint32_t code);
+void ClearLastError();
+uint32_t LastError();
 
-/* An initialised library with a handle on the chosen interface. */
+/* A view of the run's library session (see session.cpp): the first Open
+ * initialises the library and opens the interface; later ones reuse them
+ * while the interface and scenario stay the same. */
 class Session {
   public:
-    ~Session();
     /* 0 on success, else the exit code after reporting the failure. */
     int Open(const Options &options);
-    ZymWlanHandle *handle() const { return handle_; }
+    ZymWlanHandle *handle() const;
+    /* Closes the handle when a callback may still be pending on it (a
+     * discovery that did not end); the next Open opens it afresh. */
+    void Abandon();
 
   private:
     ZymWlanHandle *handle_ = nullptr;
-    bool initialized_ = false;
 };
+/* The library initialised and the simulated adapter (where used) started,
+ * without opening an interface; 0 or the exit code after a report. */
+int PrepareAdapter(const Options &options);
+int OpenLibrary();
+/* The handle open in this run, or NULL. */
+ZymWlanHandle *OpenHandle();
+/* Closes the handle and deinitialises the library. */
+void EndSession();
+/* The GUID of the interface that --interface names, or of the one interface
+ * whose driver answers; 0 or the exit code after a report. */
+int ChooseInterface(const Options &options, std::string &guid);
+
+/* Strict input: each check has one message, "must be ..., not 'TEXT'". */
+bool ParseWhole(const std::string &text, uint64_t max, uint64_t &out);  /* decimal or 0x hex */
+bool ParseNumber(const std::string &text, uint32_t &out);
+bool ParseSeconds(const std::string &text, double max, double &out);
+bool ParseAddress(const std::string &text, uint8_t out[6]);  /* aa:bb:.. or aa-bb-.. */
+std::string WholeProblem(const std::string &text, uint64_t min, uint64_t max);
+std::string SecondsProblem(const std::string &text, double max);
+std::string AddressProblem(const std::string &text);
+/* The same checks as option validators. */
+CLI::Validator WholeNumber(uint64_t min, uint64_t max);
+CLI::Validator Seconds(double max = kMaxSeconds);
+CLI::Validator DeviceAddress();
+/* The name within two edits of `typed` (or starting with it), or "". */
+std::string NearestName(const std::string &typed, const std::vector<std::string> &names);
 
 /* Text helpers. */
 std::string EscapeText(const uint8_t *text, size_t maxLength);  /* stops at NUL */
 std::string FormatAddress(const uint8_t *address);
 std::string FormatOui(const uint8_t *oui);                      /* xx:xx:xx */
-bool ParseNumber(const std::string &text, uint32_t &out);       /* decimal or 0x hex */
-bool ParseAddress(const std::string &text, uint8_t out[6]);
 std::string Hex(const uint8_t *data, size_t size);
 bool ParseHex(const std::string &text, std::vector<uint8_t> &out);
 std::string JsonString(const std::string &text);
 
-/* Ctrl-C handling for commands that wait. */
+/* Stop requests (Ctrl-C, TERM; on Windows also Ctrl-Break and closing the
+ * console) for commands that wait. */
 void InstallInterruptHandler();
 bool Interrupted();
+bool Terminated();      /* TERM, Ctrl-Break or console close: the run ends */
+void ClearInterrupt();  /* before the next command of a session */
+void SignalFinished();  /* cleanup done: a closing console may end the process */
+void RestoreDefaultSignals();  /* at the prompt of the shell */
 
 /* Waits until done() holds (checked with `lock` held), the timeout runs out
  * (0: no timeout) or Ctrl-C is pressed.  tick(elapsedSeconds) runs about ten
@@ -72,8 +119,6 @@ WaitEnd WaitFor(std::unique_lock<std::mutex> &lock, std::condition_variable &wak
                 double timeoutSeconds, const std::function<bool()> &done,
                 const std::function<void(double)> &tick = {});
 bool StderrIsTerminal();
-/* Local wall-clock time as HH:MM:SS.mmm. */
-std::string ClockTime();
 
 /* A discovered device, copied out of a list. */
 struct DeviceRow {
@@ -89,7 +134,7 @@ std::vector<DeviceRow> ReadDeviceList(ZymWlanDiscoveredDeviceList *list, ZymWlan
 void PrintDevices(const std::vector<DeviceRow> &devices, bool json);
 std::string DevicesJson(const std::vector<DeviceRow> &devices);
 
-/* Each subcommand registers itself with the app. */
+/* Each subcommand registers itself with the app (the table is in app.cpp). */
 using Command = std::function<int()>;
 void AddInfoCommand(CLI::App &app, Options &options, Command &run);
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run);
@@ -99,6 +144,9 @@ void AddRssiCommand(CLI::App &app, Options &options, Command &run);
 void AddRetryCommand(CLI::App &app, Options &options, Command &run);
 void AddIesCommand(CLI::App &app, Options &options, Command &run);
 void AddVendorIeCommand(CLI::App &app, Options &options, Command &run);
+void AddInterfacesCommand(CLI::App &app, Options &options, Command &run);
+void AddShellCommand(CLI::App &app, Options &options, Command &run);
+void AddCompletionCommand(CLI::App &app, Options &options, Command &run);
 void AddScenarioCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli

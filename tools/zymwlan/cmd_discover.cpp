@@ -56,17 +56,26 @@ const double kCancelGraceSeconds = 5;
 
 int RunDiscover(const Options &options, const DiscoverArgs &args)
 {
-    uint8_t peer[6];
-    if (!args.peer.empty() && !ParseAddress(args.peer, peer))
-        return ReportError("--peer: not a device address: " + args.peer, kExitUsage);
-    Outcome outcome;  /* outlives the handle, which may still call back */
+    uint8_t peer[6] = {};
+    bool onePeer = !args.peer.empty();
+    if (onePeer)
+        ParseAddress(args.peer, peer); /* checked by the option */
+    /* The handle stays open after the command, so the callback may still be
+     * returning when the command ends: the outcome lives for the run. */
+    static Outcome outcome;
+    {
+        std::lock_guard<std::mutex> lock(outcome.mutex);
+        outcome.completed = false;
+        outcome.status = outcome.listStatus = ZymWlanSuccess;
+        outcome.devices.clear();
+    }
     Session session;
     if (int code = session.Open(options))
         return code;
 
     ZymWlanDiscoverParams params = {};
     params.size = sizeof params;
-    params.peerAddress = args.peer.empty() ? nullptr : peer;
+    params.peerAddress = onePeer ? peer : nullptr;
     params.discoveryCallback = &OnCompletion;
     params.discoveryContext = &outcome;
     params.discoverValue = args.value;
@@ -77,14 +86,16 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
 
     bool progress = StderrIsTerminal() && !options.json;
     std::unique_lock<std::mutex> lock(outcome.mutex);
-    auto completed = [&outcome] { return outcome.completed; };
+    auto completed = [] { return outcome.completed; };
     WaitEnd end = WaitFor(lock, outcome.wake, args.timeout, completed,
                           progress ? ShowProgress : std::function<void(double)>());
     if (progress)
         ClearProgress();
     if (end != WaitEnd::Done) {
-        std::cerr << "zymwlan: " << (end == WaitEnd::TimedOut ? "timed out" : "interrupted")
-                  << ", cancelling the discovery\n";
+        if (!options.json)
+            std::cerr << "zymwlan: "
+                      << (end == WaitEnd::TimedOut ? "timed out" : Terminated() ? "terminated" : "interrupted")
+                      << ", cancelling the discovery\n";
         lock.unlock();
         status = ZymWlanDiscoverDevicesCancel(session.handle());
         lock.lock();
@@ -95,8 +106,10 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
         /* The driver still reports the end of a cancelled discovery. */
         outcome.wake.wait_for(lock, std::chrono::duration<double>(kCancelGraceSeconds), completed);
         if (!outcome.completed) {
-            std::cerr << "zymwlan: the driver did not end the discovery\n";
-            return kExitTimeout;
+            lock.unlock();
+            session.Abandon(); /* no callback of the discovery comes after this */
+            return ReportError("the discovery was cancelled, but the driver did not end it",
+                               kExitTimeout);
         }
     }
     if (outcome.listStatus != ZymWlanSuccess)
@@ -117,19 +130,23 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
 
 void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
 {
-    static DiscoverArgs args;
+    auto args = std::make_shared<DiscoverArgs>();
     CLI::App *discover = app.add_subcommand("discover", "Search for peer devices and list those found");
-    discover->add_option("--peer", args.peer, "Search only for this device address, e.g. 02:11:22:33:44:55");
-    discover->add_option("--value", args.value, "Discover value passed to the driver unchanged")
-        ->capture_default_str();
-    discover->add_option("--timeout", args.timeout, "Cancel the search after SECONDS (0: wait)")
+    discover->add_option("--peer", args->peer, "Search only for this device address, e.g. 02:11:22:33:44:55")
+        ->check(DeviceAddress());
+    discover->add_option("--value", args->value, "Discover value passed to the driver unchanged")
         ->capture_default_str()
-        ->check(CLI::NonNegativeNumber);
-    discover->footer("The search ends when the driver reports it complete; Ctrl-C or the timeout\n"
-                     "cancels it (exit code 3) and prints what the driver reported.\n"
+        ->check(WholeNumber(0, 0xFFFFFFFFu));
+    discover->add_option("--timeout", args->timeout, "Cancel the search after SECONDS (0: wait)")
+        ->capture_default_str()
+        ->check(Seconds());
+    discover->footer("The search ends when the driver reports it complete; Ctrl-C, TERM or the\n"
+                     "timeout cancels it (exit code 3) and prints what the driver reported.\n"
                      "Examples:\n  zymwlan discover --timeout 10\n"
                      "  zymwlan discover --peer 02:11:22:33:44:55 --json");
-    discover->callback([&options, &run] { run = [&options] { return RunDiscover(options, args); }; });
+    discover->callback([&options, &run, args] {
+        run = [&options, args] { return RunDiscover(options, *args); };
+    });
 }
 
 }  // namespace cli

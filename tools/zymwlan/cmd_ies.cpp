@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "cli.h"
+#include "decoded_view.h"
+#include "peer_ies.h"
 
 namespace cli {
 
@@ -14,12 +16,10 @@ struct IesOptions {
     std::string peer;
     std::vector<std::string> filters;
     bool discover = false;
+    bool raw = false;
     double timeout = 10;
 };
 
-/* Without --filter: every frame bit of the device record blocks (id 1) and
- * of the vendor-specific IEs (id 221). */
-const ZymWlanIeFilter kDefaultFilters[] = {{1, 0xFFFFFFFFu}, {221, 0xFFFFFFFFu}};
 const uint32_t kVendorSpecificId = 221;
 
 bool ParseFilter(const std::string &text, ZymWlanIeFilter &out)
@@ -74,62 +74,72 @@ int RunDiscovery(ZymWlanHandle *handle, const uint8_t *peer, double timeout, Dis
                        kExitTimeout);
 }
 
-struct Entry {
-    uint32_t elementId;
-    uint32_t frameMask;
-    std::vector<uint8_t> data;
-};
+const char *BlockName(int block)
+{
+    return block == 1 ? "device record block 1" : "device record block 2";
+}
 
-void PrintText(const std::string &peer, const std::vector<Entry> &entries)
+void PrintHead(size_t index, const IeEntry &e)
+{
+    char head[80];
+    std::snprintf(head, sizeof head, "  [%zu] id %u frames 0x%04x length %zu", index, e.elementId,
+                  e.frameMask, e.data.size());
+    std::cout << head;
+}
+
+void PrintText(const std::string &peer, const std::vector<IeEntry> &entries, bool raw)
 {
     std::cout << "peer " << peer << ": " << entries.size()
               << (entries.size() == 1 ? " entry\n" : " entries\n");
     for (size_t i = 0; i < entries.size(); i++) {
-        const Entry &e = entries[i];
-        char head[80];
-        std::snprintf(head, sizeof head, "  [%zu] id %u frames 0x%04x length %zu", i, e.elementId,
-                      e.frameMask, e.data.size());
-        std::cout << head;
-        if (e.elementId == kVendorSpecificId && e.data.size() >= 3) {
-            std::cout << " oui " << FormatOui(e.data.data()) << " data " << Hex(e.data.data() + 3, e.data.size() - 3);
+        const IeEntry &e = entries[i];
+        PrintHead(i, e);
+        if (!raw) {
+            std::cout << (e.block ? std::string(", ") + BlockName(e.block) : "") << "\n";
+            PrintTree(std::cout, DecodeIeEntry(e), 6);
+        } else if (e.elementId == kVendorSpecificId && e.data.size() >= 3) {
+            std::cout << " oui " << FormatOui(e.data.data()) << " data "
+                      << Hex(e.data.data() + 3, e.data.size() - 3) << "\n";
         } else {
-            std::cout << " data " << Hex(e.data.data(), e.data.size());
+            std::cout << " data " << Hex(e.data.data(), e.data.size()) << "\n";
         }
-        std::cout << "\n";
     }
 }
 
-void PrintJson(const std::string &peer, const std::vector<Entry> &entries)
+void PrintJson(const std::string &peer, const std::vector<IeEntry> &entries, bool raw)
 {
-    std::cout << "{\"peer\": " << JsonString(peer) << ", \"entries\": [";
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (size_t i = 0; i < entries.size(); i++) {
-        const Entry &e = entries[i];
-        std::cout << (i ? ", " : "") << "{\"index\": " << i << ", \"elementId\": " << e.elementId
-                  << ", \"frameMask\": " << e.frameMask << ", \"length\": " << e.data.size()
-                  << ", \"data\": " << JsonString(Hex(e.data.data(), e.data.size()));
+        const IeEntry &e = entries[i];
+        nlohmann::ordered_json entry = {{"index", i},
+                                        {"elementId", e.elementId},
+                                        {"frameMask", e.frameMask},
+                                        {"length", e.data.size()},
+                                        {"data", Hex(e.data.data(), e.data.size())}};
         if (e.elementId == kVendorSpecificId && e.data.size() >= 3) {
-            std::cout << ", \"oui\": " << JsonString(FormatOui(e.data.data()))
-                      << ", \"vendorData\": " << JsonString(Hex(e.data.data() + 3, e.data.size() - 3));
+            entry["oui"] = FormatOui(e.data.data());
+            entry["vendorData"] = Hex(e.data.data() + 3, e.data.size() - 3);
         }
-        std::cout << "}";
+        if (e.block)
+            entry["block"] = e.block;
+        if (!raw)
+            entry["fields"] = FieldJson(DecodeIeEntry(e));
+        list.push_back(std::move(entry));
     }
-    std::cout << "]}\n";
+    std::cout << JsonText({{"peer", peer}, {"entries", std::move(list)}}) << "\n";
 }
 
-/* Copies every entry out of the list. */
-ZymWlanStatus ReadEntries(ZymWlanIeInfoList *list, std::vector<Entry> &out)
+/* The peer's row of the device list, if it is there. */
+bool FindRow(ZymWlanDiscoveredDeviceList *devices, const uint8_t *peer, DeviceRow &out)
 {
-    for (uint32_t index = 0;; index++) {
-        ZymWlanIeEntry entry = {};
-        entry.size = sizeof entry;
-        ZymWlanStatus status = ZymWlanGetIeInfoListEnum(list, &entry, index);
-        if (status == ZymWlanBufferTooSmall)
-            return ZymWlanSuccess;
-        if (status != ZymWlanSuccess)
-            return status;
-        out.push_back({entry.elementId, entry.frameMask,
-                       std::vector<uint8_t>(entry.data, entry.data + entry.dataLength)});
+    ZymWlanStatus status;
+    for (const DeviceRow &row : ReadDeviceList(devices, status)) {
+        if (std::equal(row.address, row.address + 6, peer)) {
+            out = row;
+            return true;
+        }
     }
+    return false;
 }
 
 int RunIes(const Options &options, const IesOptions &ies)
@@ -148,7 +158,7 @@ int RunIes(const Options &options, const IesOptions &ies)
     if (filters.size() > ZYMWLAN_MAX_IE_FILTERS)
         return ReportError("at most 16 filters take part", kExitUsage);
     if (filters.empty())
-        filters.assign(std::begin(kDefaultFilters), std::end(kDefaultFilters));
+        filters = AllPeerIeFilters();
 
     DiscoveryWait wait;  /* outlives the handle, which may still call back */
     Session session;
@@ -163,28 +173,20 @@ int RunIes(const Options &options, const IesOptions &ies)
             return ReportStatus("ZymWlanCreateDiscoveredDeviceList", status);
     }
 
-    ZymWlanIeListParams params = {};
-    params.size = sizeof params;
-    params.filters = filters.data();
-    params.filterCount = (uint32_t)filters.size();
-    params.peerAddress = peer;
-    params.deviceList = devices;
-    ZymWlanIeInfoList *list = nullptr;
-    ZymWlanStatus status = ZymWlanCreateIeInfoList(session.handle(), &params, &list);
-    std::vector<Entry> entries;
-    if (status == ZymWlanSuccess) {
-        status = ReadEntries(list, entries);
-        ZymWlanDestroyIeInfoList(list);
-    }
+    DeviceRow row;
+    bool inList = devices && FindRow(devices, peer, row);
+    std::vector<IeEntry> entries;
+    ZymWlanStatus status =
+        ReadPeerIes(session.handle(), peer, filters, devices, inList ? &row : nullptr, entries);
     if (devices)
         ZymWlanDestroyDiscoveredDeviceList(devices);
     if (status != ZymWlanSuccess)
         return ReportStatus("reading the IEs of " + ies.peer, status);
     std::string address = FormatAddress(peer);
     if (options.json)
-        PrintJson(address, entries);
+        PrintJson(address, entries, ies.raw);
     else
-        PrintText(address, entries);
+        PrintText(address, entries, ies.raw);
     return kExitOk;
 }
 
@@ -194,17 +196,23 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
 {
     auto ies = std::make_shared<IesOptions>();
     CLI::App *cmd = app.add_subcommand("ies", "Show the IEs that the adapter holds for a peer");
-    cmd->add_option("PEER", ies->peer, "The peer's device address, e.g. 02:11:22:33:44:55")->required();
+    cmd->add_option("PEER", ies->peer, "The peer's device address, e.g. 02:11:22:33:44:55")
+        ->required()
+        ->check(DeviceAddress());
     cmd->add_option("--filter", ies->filters,
                     "ID:MASK: element id and frame-kind bits wanted (repeatable, up to 16;\n"
-                    "default 1:0xffffffff and 221:0xffffffff)");
+                    "default 1:0xffffffff once and 221:0xffffffff 15 times: every IE)");
+    cmd->add_flag("--raw", ies->raw, "Print each IE as hex instead of decoded fields");
     cmd->add_flag("--discover", ies->discover,
                   "Run a discovery first, so that the peer's device record blocks come first");
     cmd->add_option("--timeout", ies->timeout, "With --discover: cancel the search after SECONDS")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
-    cmd->footer("Examples:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"
-                "  zymwlan ies 02:11:22:33:44:55 --discover --json");
+        ->check(Seconds());
+    cmd->footer("Each IE is decoded: the device record blocks as P2P and WPS attributes,\n"
+                "vendor-specific IEs by OUI (P2P, WPS, Wi-Fi Display), others by element id.\n"
+                "Examples:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"
+                "  zymwlan ies 02:11:22:33:44:55 --discover --json\n"
+                "  zymwlan ies 02:11:22:33:44:55 --raw");
     cmd->callback([&options, &run, ies] { run = [&options, ies] { return RunIes(options, *ies); }; });
 }
 

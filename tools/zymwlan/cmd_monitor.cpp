@@ -1,9 +1,21 @@
-/* zymwlan monitor: one line per frame that the driver reports. */
+/* zymwlan monitor: the frames that the driver reports, as decoded lines,
+ * JSON Lines or a pcap capture.  The frame callback only queues a copy; this
+ * thread decodes, prints and writes. */
+#include <chrono>
 #include <cstdio>
-#include <deque>
 #include <iostream>
+#include <memory>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "capture/frame_queue.h"
+#include "capture/frame_time.h"
+#include "capture/pcap.h"
 #include "cli.h"
+#include "frame_view.h"
 
 namespace cli {
 
@@ -12,149 +24,188 @@ namespace {
 struct MonitorArgs {
     uint64_t count = 0;
     double timeout = 0;
+    bool verbose = false;
+    bool hex = false;
+    std::string pcap;
+    size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
-struct Frame {
-    std::string time;
-    uint8_t address[6];
-    uint32_t frameKind;
-    std::vector<uint8_t> bytes;
-};
+enum class End { Count, TimedOut, Interrupted, WriteFailed };
 
-/* Frames copied by the callback on the notification thread. */
-struct FrameQueue {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Frame> frames;
-};
-
-void ZYMWLAN_CALL OnFrame(void *context, const ZymWlanFrameRxInfo *info)
-{
-    Frame frame;
-    frame.time = ClockTime();
-    std::copy(info->address, info->address + 6, frame.address);
-    frame.frameKind = info->frameKind;
-    if (info->frame)
-        frame.bytes.assign(info->frame, info->frame + info->frameLength);
-    FrameQueue *queue = static_cast<FrameQueue *>(context);
-    std::lock_guard<std::mutex> lock(queue->mutex);
-    queue->frames.push_back(std::move(frame));
-    queue->wake.notify_all();
-}
-
-const char *const kManagementSubtypes[16] = {
-    "assoc-request", "assoc-response", "reassoc-request", "reassoc-response",
-    "probe-request", "probe-response", "timing-advert", "mgmt-7",
-    "beacon", "atim", "disassoc", "auth",
-    "deauth", "action", "action-no-ack", "mgmt-15"};
-
-/* The 802.11 header: frame control, duration, then three addresses. */
-struct FrameHeader {
-    bool present = false;
-    unsigned type = 0;
-    unsigned subtype = 0;
-    const uint8_t *addr1 = nullptr;
-    const uint8_t *addr2 = nullptr;
-    const uint8_t *addr3 = nullptr;
-};
-
-FrameHeader ParseHeader(const std::vector<uint8_t> &bytes)
-{
-    FrameHeader h;
-    if (bytes.size() < 24)
-        return h;
-    h.present = true;
-    h.type = (bytes[0] >> 2) & 3;
-    h.subtype = (bytes[0] >> 4) & 15;
-    h.addr1 = &bytes[4];
-    h.addr2 = &bytes[10];
-    h.addr3 = &bytes[16];
-    return h;
-}
-
-std::string TypeName(const FrameHeader &h)
-{
-    if (h.type == 0)
-        return kManagementSubtypes[h.subtype];
-    static const char *const kTypes[4] = {"management", "control", "data", "extension"};
-    return std::string(kTypes[h.type]) + "-" + std::to_string(h.subtype);
-}
-
-void PrintFrame(const Frame &f, bool json)
-{
-    FrameHeader h = ParseHeader(f.bytes);
-    if (json) {
-        std::cout << "{\"time\": " << JsonString(f.time)
-                  << ", \"peer\": " << JsonString(FormatAddress(f.address))
-                  << ", \"frameKind\": " << f.frameKind << ", \"length\": " << f.bytes.size();
-        if (h.present) {
-            std::cout << ", \"type\": " << h.type << ", \"subtype\": " << h.subtype
-                      << ", \"name\": " << JsonString(TypeName(h))
-                      << ", \"addr1\": " << JsonString(FormatAddress(h.addr1))
-                      << ", \"addr2\": " << JsonString(FormatAddress(h.addr2))
-                      << ", \"addr3\": " << JsonString(FormatAddress(h.addr3));
-        }
-        std::cout << "}\n";
-    } else {
-        std::cout << f.time << "  " << FormatAddress(f.address) << "  kind " << f.frameKind
-                  << "  " << f.bytes.size() << " bytes";
-        if (h.present) {
-            std::cout << "  " << TypeName(h) << "  " << FormatAddress(h.addr1) << " < "
-                      << FormatAddress(h.addr2) << "  bssid " << FormatAddress(h.addr3);
-        }
-        std::cout << "\n";
+/* Where the frames go: lines on stdout (text or JSON), and a pcap file. */
+class Output {
+  public:
+    Output(const Options &options, const MonitorArgs &args) : options_(options), args_(args) {}
+    ~Output()
+    {
+        if (pcapFile_ && pcapFile_ != stdout)
+            std::fclose(pcapFile_);
     }
-    std::cout.flush();
+
+    int Open()
+    {
+        if (args_.pcap.empty())
+            return kExitOk;
+        if (args_.pcap == "-") {
+#ifdef _WIN32
+            _setmode(_fileno(stdout), _O_BINARY);
+#endif
+            pcapFile_ = stdout;
+        } else {
+            pcapFile_ = std::fopen(args_.pcap.c_str(), "wb");
+            if (!pcapFile_)
+                return ReportError("cannot create " + args_.pcap, kExitUsage);
+        }
+        pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
+        if (!pcap_->Begin() || !pcap_->Flush())
+            return ReportError("cannot write " + PcapName(), kExitUsage);
+        std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not the "
+                     "peer address and frame kind reported with each (nor reports without a "
+                     "frame)\n";
+        return kExitOk;
+    }
+
+    /* False when the capture file cannot be written. */
+    bool Frame(const capture::CapturedFrame &f)
+    {
+        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.bytes.data(), f.bytes.size()))
+            return false;
+        if (pcap_ && !f.hasFrame)
+            notCaptured_++;
+        if (pcapFile_ == stdout)
+            return true;
+        if (options_.json)
+            std::cout << FrameJsonLine(f, args_.verbose, args_.hex) << "\n";
+        else
+            PrintFrameText(std::cout, f, args_.verbose, args_.hex);
+        return true;
+    }
+
+    /* The queue has run dry: what is written reaches the reader now. */
+    bool Idle()
+    {
+        std::cout.flush();
+        return !pcap_ || pcap_->Flush();
+    }
+
+    void Finish(End end, uint64_t frames, const capture::FrameQueue &queue)
+    {
+        uint64_t dropped = queue.dropped();
+        if (options_.json && pcapFile_ != stdout) {
+            std::cout << EndJsonLine(EndName(end), frames, dropped, queue.capacity()) << "\n";
+            std::cout.flush();
+        } else if (dropped) {
+            std::cerr << "zymwlan: " << dropped << " frames dropped: the queue of "
+                      << queue.capacity() << " frames was full (--queue-size sets it)\n";
+        }
+        if (pcap_) {
+            std::cerr << "zymwlan: " << (frames - notCaptured_) << " frames written to "
+                      << PcapName();
+            if (notCaptured_)
+                std::cerr << "; " << notCaptured_ << " reports without a frame left out";
+            std::cerr << "\n";
+        }
+    }
+
+    std::string PcapName() const { return args_.pcap == "-" ? "standard output" : args_.pcap; }
+
+  private:
+    static const char *EndName(End end)
+    {
+        switch (end) {
+        case End::Count: return "count";
+        case End::TimedOut: return "timeout";
+        case End::Interrupted: return "interrupted";
+        case End::WriteFailed: return "write-failed";
+        }
+        return "";
+    }
+
+    const Options &options_;
+    const MonitorArgs &args_;
+    std::FILE *pcapFile_ = nullptr;
+    std::unique_ptr<capture::PcapWriter> pcap_;
+    uint64_t notCaptured_ = 0;
+};
+
+/* Takes frames from the queue until the count, the timeout, Ctrl-C or a
+ * write error; `frames` counts those handed to the output. */
+End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, uint64_t &frames)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        while (capture::CapturedFrame *f = queue.Front()) {
+            if (args.count && frames >= args.count)
+                return End::Count;
+            bool written = output.Frame(*f);
+            queue.Pop();
+            frames++;
+            if (!written)
+                return End::WriteFailed;
+        }
+        if (args.count && frames >= args.count)
+            return End::Count;
+        if (!output.Idle())
+            return End::WriteFailed;
+        if (Interrupted())
+            return End::Interrupted;
+        if (args.timeout > 0 &&
+            std::chrono::duration<double>(Clock::now() - start).count() >= args.timeout)
+            return End::TimedOut;
+        queue.Wait(std::chrono::milliseconds(100));
+    }
+}
+
+/* After the callback is gone: what is still queued, up to the count. */
+void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
+               uint64_t &frames)
+{
+    while (capture::CapturedFrame *f = queue.Front()) {
+        if (args.count && frames >= args.count)
+            break;
+        bool written = output.Frame(*f);
+        queue.Pop();
+        frames++;
+        if (!written)
+            break;
+    }
+    output.Idle();
 }
 
 int RunMonitor(const Options &options, const MonitorArgs &args)
 {
-    FrameQueue queue;  /* outlives the handle, which may still call back */
+    if (args.queueSize == 0)
+        return ReportError("--queue-size must be at least 1", kExitUsage);
+    capture::FrameQueue queue(args.queueSize);  /* outlives the handle, which may still call back */
+    Output output(options, args);
+    if (int code = output.Open())
+        return code;
     Session session;
     if (int code = session.Open(options))
         return code;
     InstallInterruptHandler();
-    ZymWlanStatus status = RegisterForFrameRxNotifications(session.handle(), &OnFrame, &queue);
+    ZymWlanStatus status =
+        RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
     if (status != ZymWlanSuccess)
         return ReportStatus("RegisterForFrameRxNotifications", status);
     if (StderrIsTerminal() && !options.json)
         std::cerr << "monitoring received frames; Ctrl-C stops\n";
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    uint64_t printed = 0;
-    WaitEnd end = WaitEnd::Done;
-    std::unique_lock<std::mutex> lock(queue.mutex);
-    while (args.count == 0 || printed < args.count) {
-        double remaining = 0;
-        if (args.timeout > 0) {
-            remaining = args.timeout - std::chrono::duration<double>(Clock::now() - start).count();
-            if (remaining <= 0) {
-                end = WaitEnd::TimedOut;
-                break;
-            }
-        }
-        end = WaitFor(lock, queue.wake, remaining, [&queue] { return !queue.frames.empty(); });
-        if (end != WaitEnd::Done)
-            break;
-        std::deque<Frame> batch;
-        batch.swap(queue.frames);
-        lock.unlock();
-        for (const Frame &f : batch) {
-            if (args.count && printed >= args.count)
-                break;
-            PrintFrame(f, options.json);
-            printed++;
-        }
-        lock.lock();
-    }
-    lock.unlock();
+    uint64_t frames = 0;
+    End end = Drain(queue, output, args, frames);
     RegisterForFrameRxNotifications(session.handle(), nullptr, nullptr);
-    if (end == WaitEnd::Interrupted)
-        return ReportError("interrupted after " + std::to_string(printed) + " frames", kExitTimeout);
+    if (end == End::TimedOut || end == End::Interrupted)
+        DrainRest(queue, output, args, frames);
+    output.Finish(end, frames, queue);
+
+    if (end == End::WriteFailed)
+        return ReportError("cannot write " + output.PcapName(), kExitStatus);
+    if (end == End::Interrupted)
+        return ReportError("interrupted after " + std::to_string(frames) + " frames", kExitTimeout);
     /* Running out of time is the normal end unless a count was asked for. */
-    if (end == WaitEnd::TimedOut && args.count)
-        return ReportError("timed out after " + std::to_string(printed) + " of " +
+    if (end == End::TimedOut && args.count && frames < args.count)
+        return ReportError("timed out after " + std::to_string(frames) + " of " +
                                std::to_string(args.count) + " frames",
                            kExitTimeout);
     return kExitOk;
@@ -164,15 +215,33 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
 
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
 {
-    static MonitorArgs args;
-    CLI::App *monitor = app.add_subcommand("monitor", "Print the frames that the driver reports");
-    monitor->add_option("--count", args.count, "Stop after N frames (0: no limit)");
-    monitor->add_option("--timeout", args.timeout, "Stop after SECONDS (0: no limit)")
-        ->check(CLI::NonNegativeNumber);
-    monitor->footer("Each line: time, peer address, frame kind, length, and for frames long\n"
-                    "enough the 802.11 type and addresses (receiver < transmitter, BSSID).\n"
-                    "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json");
-    monitor->callback([&options, &run] { run = [&options] { return RunMonitor(options, args); }; });
+    auto args = std::make_shared<MonitorArgs>();
+    CLI::App *monitor = app.add_subcommand("monitor", "Print or capture the frames that the driver reports");
+    monitor->add_option("--count", args->count, "Stop after N frames (0: no limit)")
+        ->check(WholeNumber(0, 0xFFFFFFFFu));
+    monitor->add_option("--timeout", args->timeout, "Stop after SECONDS (0: no limit)")
+        ->check(Seconds());
+    monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
+    monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
+    monitor->add_option("--pcap", args->pcap,
+                        "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
+                        "them to standard output, which then carries nothing else");
+    monitor->add_option("--queue-size", args->queueSize,
+                        "Frames held while waiting to be printed or written; a frame that finds\n"
+                        "the queue full is dropped and counted")
+        ->capture_default_str()
+        ->check(WholeNumber(1, 1u << 20));
+    monitor->footer(
+        "Each line: time, peer address, frame kind, length, and a summary of the decoded\n"
+        "frame (subtype; P2P frame name and dialog token; device name).  With --json one\n"
+        "JSON object per line (JSON Lines): {\"record\": \"frame\", \"time\": ISO 8601 UTC, ...},\n"
+        "and last {\"record\": \"end\", \"frames\": N, \"dropped\": N, ...}.\n"
+        "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json\n"
+        "  zymwlan monitor --pcap - | wireshark -k -i -\n"
+        "  zymwlan monitor --count 100 --pcap capture.pcap --verbose");
+    monitor->callback([&options, &run, args] {
+        run = [&options, args] { return RunMonitor(options, *args); };
+    });
 }
 
 }  // namespace cli

@@ -1,13 +1,14 @@
 /* zymwlan retry: read, set, save and restore the retry limits of an access
- * category.  A saved file names its access category and backend, so that a
- * restore can refuse a file made for another one. */
-#include <fstream>
+ * category.  A saved file names its access category and backend and carries
+ * a check value over both and the blob, so that a restore can refuse a file
+ * made for another category or adapter, or edited since. */
+#include <cstdio>
 #include <iostream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "cli.h"
+#include "console.h"
 
 namespace cli {
 
@@ -15,13 +16,14 @@ struct AccessCategory {
     int32_t value;
     const char *name;
     const char *description;
+    uint8_t tids[2]; /* the traffic identifiers that a TID blob names */
 };
 
 static const AccessCategory kAccessCategories[] = {
-    {ZymWlanAcBestEffort, "be", "best effort"},
-    {ZymWlanAcBackground, "bk", "background"},
-    {ZymWlanAcVideo, "vi", "video"},
-    {ZymWlanAcVoice, "vo", "voice"},
+    {ZymWlanAcBestEffort, "be", "best effort", {0, 3}},
+    {ZymWlanAcBackground, "bk", "background", {1, 2}},
+    {ZymWlanAcVideo, "vi", "video", {4, 5}},
+    {ZymWlanAcVoice, "vo", "voice", {6, 7}},
 };
 
 static const AccessCategory *FindAccessCategory(const std::string &text)
@@ -48,6 +50,11 @@ static std::string BlobBackend(const std::vector<uint8_t> &blob)
     return "";
 }
 
+static uint32_t BlobSizeOf(const std::string &backend)
+{
+    return backend == "TID" ? ZYMWLAN_TID_RESTORE_BLOB_SIZE : ZYMWLAN_AC_RESTORE_BLOB_SIZE;
+}
+
 static std::string BackendOfSize(uint32_t blobSize)
 {
     if (blobSize == ZYMWLAN_TID_RESTORE_BLOB_SIZE)
@@ -55,6 +62,18 @@ static std::string BackendOfSize(uint32_t blobSize)
     if (blobSize == ZYMWLAN_AC_RESTORE_BLOB_SIZE)
         return "AC";
     return "unknown";
+}
+
+/* FNV-1a over what a saved file says, as 8 hex digits. */
+static std::string CheckValue(const std::string &acName, const std::string &backend,
+                              const std::string &blobHex)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : acName + "/" + backend + "/" + blobHex)
+        hash = (hash ^ c) * 16777619u;
+    char text[12];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
 }
 
 struct RetryArgs {
@@ -129,58 +148,99 @@ static int RunSave(const Options &options, const RetryArgs &args)
         return ReportStatus("ZymWlanApiGetFrameRetryRestoreBlob", status);
     blob.resize(size);
 
+    std::string backend = BlobBackend(blob);
+    std::string blobHex = Hex(blob.data(), blob.size());
     nlohmann::json saved = {{"accessCategory", ac->name},
-                            {"backend", BlobBackend(blob)},
-                            {"blob", Hex(blob.data(), blob.size())}};
-    std::ofstream out(args.file, std::ios::binary | std::ios::trunc);
-    out << saved.dump(2) << "\n";
-    out.close();
-    if (!out)
-        return ReportError("cannot write " + args.file, kExitUsage);
+                            {"backend", backend},
+                            {"blob", blobHex},
+                            {"check", CheckValue(ac->name, backend, blobHex)}};
+    std::string error;
+    if (!WriteWholeFile(args.file, saved.dump(2) + "\n", error))
+        return ReportError(error, kExitUsage);
     if (options.json)
         std::cout << "{\"accessCategory\": \"" << ac->name << "\", \"backend\": "
-                  << JsonString(BlobBackend(blob))
-                  << ", \"blob\": " << JsonString(Hex(blob.data(), blob.size()))
+                  << JsonString(backend) << ", \"blob\": " << JsonString(blobHex)
                   << ", \"savedTo\": " << JsonString(args.file) << "}\n";
     else
         std::cout << "saved the retry settings of " << Describe(*ac) << " to " << args.file << "\n";
     return kExitOk;
 }
 
-/* Reads a file written by `retry save`; "" or the reason it is unusable. */
-static std::string ReadSavedBlob(const std::string &file, std::string &acName,
-                                 std::vector<uint8_t> &blob)
+struct SavedBlob {
+    std::string accessCategory;
+    std::string backend;
+    std::vector<uint8_t> blob;
+};
+
+static bool IsStringField(const nlohmann::json &saved, const char *name)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return "cannot read " + file;
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json saved = nlohmann::json::parse(text.str(), nullptr, false);
-    if (saved.is_discarded() || !saved.is_object() || !saved.contains("accessCategory") ||
-        !saved["accessCategory"].is_string() || !saved.contains("blob") ||
-        !saved["blob"].is_string())
-        return file + " is not a file written by 'zymwlan retry save'";
-    acName = saved["accessCategory"].get<std::string>();
-    if (!ParseHex(saved["blob"].get<std::string>(), blob))
+    return saved.contains(name) && saved[name].is_string();
+}
+
+/* Reads a file written by `retry save` and checks it against itself: the
+ * backend against the blob's tag and size, the check value, and a TID blob's
+ * TIDs against the access category.  "" or the reason it is refused. */
+static std::string ReadSavedBlob(const std::string &file, SavedBlob &out)
+{
+    std::string text, error;
+    if (!ReadWholeFile(file, text, error))
+        return error;
+    nlohmann::json saved = nlohmann::json::parse(text, nullptr, false);
+    if (saved.is_discarded() || !saved.is_object() || !IsStringField(saved, "accessCategory") ||
+        !IsStringField(saved, "backend") || !IsStringField(saved, "blob"))
+        return file + " is not a file written by 'zymwlan retry save' (expected the strings "
+                      "accessCategory, backend and blob)";
+    out.accessCategory = saved["accessCategory"].get<std::string>();
+    out.backend = saved["backend"].get<std::string>();
+    std::string blobHex = saved["blob"].get<std::string>();
+    const AccessCategory *ac = FindAccessCategory(out.accessCategory);
+    if (!ac)
+        return file + ": accessCategory is '" + out.accessCategory + "'; expected be, bk, vi or vo";
+    if (out.backend != "TID" && out.backend != "AC")
+        return file + ": backend is '" + out.backend + "'; expected TID or AC";
+    if (!ParseHex(blobHex, out.blob))
         return file + ": the blob is not hex text";
+    std::string tag = BlobBackend(out.blob);
+    if (tag != out.backend)
+        return file + ": the blob's tag is " + (tag.empty() ? "neither TID nor AC" : tag) +
+               "; expected " + out.backend + " as its backend says";
+    uint32_t size = BlobSizeOf(out.backend);
+    if (out.blob.size() != size)
+        return file + ": the blob has " + std::to_string(out.blob.size()) + " bytes; expected " +
+               std::to_string(size) + " for the " + out.backend + " backend";
+    if (saved.contains("check")) {
+        std::string expected = CheckValue(out.accessCategory, out.backend, blobHex);
+        if (!saved["check"].is_string() || saved["check"].get<std::string>() != expected)
+            return file + " was changed after it was saved: its check value is not " + expected;
+    } else {
+        Warn(file + " has no check value; only the blob itself can vouch for its access category");
+    }
+    if (out.backend == "TID") {
+        uint32_t count = (uint32_t)out.blob[8] | (uint32_t)out.blob[9] << 8 |
+                         (uint32_t)out.blob[10] << 16 | (uint32_t)out.blob[11] << 24;
+        if (count != 2 || out.blob[4] != ac->tids[0] || out.blob[6] != ac->tids[1])
+            return file + ": the blob names TIDs " + std::to_string(out.blob[4]) + " and " +
+                   std::to_string(out.blob[6]) + " (" + std::to_string(count) +
+                   " pairs); expected TIDs " + std::to_string(ac->tids[0]) + " and " +
+                   std::to_string(ac->tids[1]) + " of " + Describe(*ac);
+    }
     return "";
 }
 
 static int RunRestore(const Options &options, const RetryArgs &args)
 {
-    std::string savedAc;
-    std::vector<uint8_t> blob;
-    std::string problem = ReadSavedBlob(args.file, savedAc, blob);
+    SavedBlob saved;
+    std::string problem = ReadSavedBlob(args.file, saved);
     if (!problem.empty())
         return ReportError(problem, kExitUsage);
     Session session;
     const AccessCategory *ac;
     if (int code = Prepare(options, args, session, ac))
         return code;
-    if (savedAc != ac->name)
-        return ReportError(args.file + " holds the settings of access category " + savedAc +
-                               ", not of " + Describe(*ac),
+    const AccessCategory *savedAc = FindAccessCategory(saved.accessCategory);
+    if (savedAc->value != ac->value)
+        return ReportError(args.file + " holds the settings of " + Describe(*savedAc) +
+                               "; expected " + Describe(*ac),
                            kExitUsage);
 
     uint32_t size = 0;
@@ -189,19 +249,16 @@ static int RunRestore(const Options &options, const RetryArgs &args)
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiGetFrameRetryRestoreBlob", status);
     std::string adapterBackend = BackendOfSize(size);
-    std::string fileBackend = BlobBackend(blob);
-    if (fileBackend != adapterBackend)
-        return ReportError(args.file + " was saved with the " +
-                               (fileBackend.empty() ? "unknown" : fileBackend) +
-                               " backend; this adapter uses the " + adapterBackend + " backend",
+    if (saved.backend != adapterBackend)
+        return ReportError(args.file + " was saved with the " + saved.backend +
+                               " backend; expected the " + adapterBackend +
+                               " backend of this adapter",
                            kExitUsage);
 
-    status = ZymWlanApiSetFrameRetryRestoreBlob(session.handle(), ac->value, blob.data(),
-                                                (uint32_t)blob.size());
+    status = ZymWlanApiSetFrameRetryRestoreBlob(session.handle(), ac->value, saved.blob.data(),
+                                                (uint32_t)saved.blob.size());
     if (status == ZymWlanTidMismatch)
-        return ReportError(args.file + " does not belong to access category " + Describe(*ac) +
-                               ": ZymWlanTidMismatch (17)",
-                           kExitStatus);
+        return ReportStatusMessage(args.file + " does not belong to " + Describe(*ac), status);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiSetFrameRetryRestoreBlob", status);
     if (options.json)
@@ -243,7 +300,7 @@ void AddRetryCommand(CLI::App &app, Options &options, Command &run)
                    RunSet)
         ->add_option("LIMIT", args->limit, "Retry limit, 0 to 255")
         ->required()
-        ->check(CLI::Range(0, 255));
+        ->check(WholeNumber(0, 255));
     AddRetryAction(retry, "save", "Save an access category's settings to a file",
                    "  zymwlan retry save be be.json", options, run, args, RunSave)
         ->add_option("FILE", args->file, "File to write")

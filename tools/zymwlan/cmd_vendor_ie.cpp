@@ -1,5 +1,6 @@
 /* zymwlan vendor-ie: add or remove a vendor IE that the adapter places in
  * its own frames. */
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -69,27 +70,36 @@ bool ParseOui(const std::string &text, uint8_t out[3])
     return true;
 }
 
-/* Why the library refused the IE, in the user's terms. */
+/* Frame flags that each class allows (class 0 and 3 on allow none). */
+uint32_t AllowedFrames(uint32_t ieClass)
+{
+    return ieClass == 1 ? 0x37u : ieClass == 2 ? 0x1FFu : 0;
+}
+
+std::string Hex32(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+/* Why the library refused the IE: the option at fault and what was sent. */
 std::string Refusal(ZymWlanStatus status, const VendorIeOptions &o, uint32_t flags, size_t dataLength)
 {
-    char text[160];
     switch (status) {
     case ZymWlanBadIeClass:
-        std::snprintf(text, sizeof text, "class %u is not a vendor IE class (use 1 or 2)", o.ieClass);
-        break;
+        return "--class: class " + std::to_string(o.ieClass) + " was sent; the classes are 1 and 2";
     case ZymWlanBadIeFrameFlags:
-        std::snprintf(text, sizeof text,
-                      "frame flags 0x%x name no frame that class %u allows (class 1: 0x37, class 2: 0x1ff)",
-                      flags, o.ieClass);
-        break;
+        return "--frames: frame flags " + Hex32(flags) + " were sent for class " +
+               std::to_string(o.ieClass) + ", which takes only " +
+               Hex32(AllowedFrames(o.ieClass)) + " (class 1: beacon 0x1, probe-response 0x2, "
+               "assoc-response 0x4, probe-request 0x10, assoc-request 0x20)";
     case ZymWlanIeTooLong:
-        std::snprintf(text, sizeof text, "the data are %zu bytes; at most %u fit in one IE",
-                      dataLength, ZYMWLAN_VENDOR_IE_MAX_DATA);
-        break;
+        return "--data: " + std::to_string(dataLength) + " bytes were sent; at most " +
+               std::to_string(ZYMWLAN_VENDOR_IE_MAX_DATA) + " fit in one IE";
     default:
         return "";
     }
-    return text;
 }
 
 int RunVendorIe(const Options &options, const VendorIeOptions &o)
@@ -97,20 +107,29 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
     uint32_t flags = 0;
     std::string bad;
     if (!ParseFrames(o.frames, o.ieClass, flags, bad))
-        return ReportError("bad frame '" + bad + "' for class " + std::to_string(o.ieClass) +
-                               " (names of class 1: beacon, probe-response, assoc-response, "
-                               "probe-request, assoc-request; or a number such as 0x3)",
+        return ReportError("--frames: '" + bad + "' is not a frame of class " +
+                               std::to_string(o.ieClass) +
+                               "; expected names of class 1 (beacon, probe-response, "
+                               "assoc-response, probe-request, assoc-request) or numbers such "
+                               "as 0x3",
                            kExitUsage);
     ZymWlanVendorIe ie = {};
     ie.ieClass = o.ieClass;
     ie.frameFlags = flags;
     if (!ParseOui(o.oui, ie.oui))
-        return ReportError("bad OUI '" + o.oui + "' (want XX:XX:XX)", kExitUsage);
+        return ReportError("--oui: must be three bytes such as 00:90:4c, not '" + o.oui + "'",
+                           kExitUsage);
     std::vector<uint8_t> data;
     if (!ParseHex(o.data, data))
-        return ReportError("bad data '" + o.data + "' (want hex bytes, e.g. 0a0b0c)", kExitUsage);
+        return ReportError("--data: must be hex bytes such as 0a0b0c, not '" + o.data + "'",
+                           kExitUsage);
     ie.data = data.empty() ? nullptr : data.data();
     ie.dataLength = (uint32_t)data.size();
+
+    uint32_t ignored = flags & ~AllowedFrames(o.ieClass);
+    if (ignored && (flags & AllowedFrames(o.ieClass)))
+        Warn("--frames: bits " + Hex32(ignored) + " are no frames of class " +
+             std::to_string(o.ieClass) + "; the driver ignores them");
 
     Session session;
     if (int code = session.Open(options))
@@ -121,8 +140,7 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
     if (status != ZymWlanSuccess) {
         std::string why = Refusal(status, o, flags, data.size());
         if (!why.empty())
-            return ReportError("vendor IE refused: " + why + " [" + StatusName(status) + "]",
-                               kExitStatus);
+            return ReportStatusMessage("vendor IE refused: " + why, status);
         return ReportStatus("ZymWlanUpdateVndrIes", status);
     }
     std::string oui = FormatOui(ie.oui);
@@ -145,7 +163,9 @@ void AddVendorIeCommand(CLI::App &app, Options &options, Command &run)
     auto o = std::make_shared<VendorIeOptions>();
     CLI::App *cmd = app.add_subcommand("vendor-ie", "Add or remove a vendor IE in the adapter's own frames");
     cmd->add_option("ACTION", o->action, "add or del")->required()->check(CLI::IsMember({"add", "del"}));
-    cmd->add_option("--class", o->ieClass, "IE class, 1 or 2")->required();
+    cmd->add_option("--class", o->ieClass, "IE class, 1 or 2")
+        ->required()
+        ->check(WholeNumber(0, 0xFFFFFFFFu));
     cmd->add_option("--frames", o->frames,
                     "Frames that carry the IE, comma-separated: beacon, probe-response,\n"
                     "assoc-response, probe-request, assoc-request (class 1), or numbers")

@@ -1,5 +1,7 @@
 #include "sim_link.h"
 
+#include "console.h"
+
 #include "zymsim.h"
 
 #ifdef _WIN32
@@ -10,7 +12,7 @@ namespace cli {
 
 struct SimFunctions {
     decltype(&zymsim_reset) reset = nullptr;
-    decltype(&zymsim_load_scenario_file) loadFile = nullptr;
+    decltype(&zymsim_load_scenario) load = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
     decltype(&zymsim_interface_guid) interfaceGuid = nullptr;
     decltype(&zymsim_default_scenario) defaultScenario = nullptr;
@@ -32,11 +34,11 @@ static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
     if (!module)
         return false;
     Resolve(module, "zymsim_reset", f.reset);
-    Resolve(module, "zymsim_load_scenario_file", f.loadFile);
+    Resolve(module, "zymsim_load_scenario", f.load);
     Resolve(module, "zymsim_last_error", f.lastError);
     Resolve(module, "zymsim_interface_guid", f.interfaceGuid);
     Resolve(module, "zymsim_default_scenario", f.defaultScenario);
-    return f.reset && f.loadFile && f.lastError && f.interfaceGuid && f.defaultScenario;
+    return f.reset && f.load && f.lastError && f.interfaceGuid && f.defaultScenario;
 }
 
 static bool LoadSimFunctions(SimFunctions &f)
@@ -47,7 +49,7 @@ static bool LoadSimFunctions(SimFunctions &f)
 static bool LoadSimFunctions(SimFunctions &f)
 {
     f.reset = zymsim_reset;
-    f.loadFile = zymsim_load_scenario_file;
+    f.load = zymsim_load_scenario;
     f.lastError = zymsim_last_error;
     f.interfaceGuid = zymsim_interface_guid;
     f.defaultScenario = zymsim_default_scenario;
@@ -59,22 +61,31 @@ static bool FindSimulator(SimFunctions &f, std::string &error)
 {
     if (LoadSimFunctions(f))
         return true;
-    error = "the simulated adapter is not available (neither ZYMWLANAPI.dll nor wlanapi.dll is the simulator's)";
+    error = "the simulated adapter is not available "
+            "(neither ZYMWLANAPI.dll nor wlanapi.dll is the simulator's)";
     return false;
 }
 
-bool StartSimulator(const std::string &scenario, std::string &interfaceGuid, std::string &error)
+bool StartSimulator(const std::string &scenario, std::string &error)
 {
     SimFunctions f;
     if (!FindSimulator(f, error))
         return false;
+    std::string text;
+    if (!scenario.empty() && !ReadWholeFile(scenario, text, error))
+        return false;
     f.reset();
-    if (!scenario.empty() && f.loadFile(scenario.c_str()) != 0) {
+    if (!scenario.empty() && f.load(text.c_str()) != 0) {
         error = "cannot load scenario " + scenario + ": " + f.lastError();
         return false;
     }
-    interfaceGuid = f.interfaceGuid();
     return true;
+}
+
+std::string SimulatedInterfaceGuid()
+{
+    SimFunctions f;
+    return LoadSimFunctions(f) ? f.interfaceGuid() : "";
 }
 
 bool SimDefaultScenario(std::string &text, std::string &error)
@@ -89,9 +100,10 @@ bool SimDefaultScenario(std::string &text, std::string &error)
 bool CheckScenarioFile(const std::string &path, std::string &error)
 {
     SimFunctions f;
-    if (!FindSimulator(f, error))
+    std::string text;
+    if (!FindSimulator(f, error) || !ReadWholeFile(path, text, error))
         return false;
-    if (f.loadFile(path.c_str()) == 0)
+    if (f.load(text.c_str()) == 0)
         return true;
     error = f.lastError();
     return false;

@@ -45,22 +45,4 @@ bool StderrIsTerminal()
 #endif
 }
 
-std::string ClockTime()
-{
-    using namespace std::chrono;
-    system_clock::time_point now = system_clock::now();
-    std::time_t seconds = system_clock::to_time_t(now);
-    long millis = (long)(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm local = {};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min,
-                  local.tm_sec, millis);
-    return text;
-}
-
 }  // namespace cli

@@ -1,4 +1,5 @@
 /* Control of the peers, their frames and the discovery model (zymsim.h). */
+#include <algorithm>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -68,6 +69,27 @@ int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex)
         return -1;
     WorldLock world;
     return SendPeerFrame(*world, ToAddress(address), frameIndex);
+}
+
+int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
+                              uint32_t size)
+{
+    WorldLock world;
+    const PeerSpec *peer = FindPeer(*world, address);
+    if (!peer || (block != 1 && block != 2))
+        return -1;
+    const Bytes &bytes = block == 1 ? peer->block1 : peer->block2;
+    if (out)
+        std::memcpy(out, bytes.data(), std::min<size_t>(size, bytes.size()));
+    return (int32_t)bytes.size();
+}
+
+int zymsim_send_described_frame(const uint8_t address[6], const char *kind, uint32_t dialogToken)
+{
+    if (!address || !kind || dialogToken > 255)
+        return -1;
+    WorldLock world;
+    return SendDescribedFrame(*world, ToAddress(address), kind, (uint8_t)dialogToken);
 }
 
 void zymsim_set_periodic_frames(int enabled)

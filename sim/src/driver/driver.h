@@ -134,6 +134,10 @@ bool CompleteDiscoveryRun(World &world, const uint8_t *data, uint32_t length);
 /* ---- Peer frames (frames.cpp) ---- */
 /* 1 sent, 0 out of range or event 72 off, -1 no such peer or frame. */
 int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex);
+/* A frame of that kind built from the peer's description: as SendPeerFrame,
+ * and -1 also for a peer without a description or a kind it cannot build. */
+int SendDescribedFrame(World &world, const Address &address, const std::string &kind,
+                       uint8_t dialogToken);
 /* Periodic frames of every peer, or of one peer only. */
 void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer);
 void StopPeriodicFrames(World &world);

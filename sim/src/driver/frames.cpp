@@ -12,28 +12,6 @@ static const uint32_t kEventFrameReceived = 72;
 static const uint32_t kFramePrefixSize = 40;
 static const Address kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-struct FrameKind {
-    const char *name;
-    uint8_t subtype;
-    bool broadcast;  /* addressed to everyone, no BSSID */
-};
-
-static const FrameKind kFrameKinds[] = {
-    {"probe-request", 4, true},
-    {"probe-response", 5, false},
-    {"beacon", 8, true},
-    {"action", 13, false},
-};
-
-static const FrameKind *FindFrameKind(const std::string &name)
-{
-    for (const FrameKind &kind : kFrameKinds) {
-        if (name == kind.name)
-            return &kind;
-    }
-    return nullptr;
-}
-
 /* The adapter's own address: the first local interface's 6-byte address. */
 static Address AdapterAddress(const World &world)
 {
@@ -49,7 +27,7 @@ static Address AdapterAddress(const World &world)
 
 static Bytes ManagementFrame(World &world, const PeerSpec &peer, const FrameSpec &spec)
 {
-    const FrameKind *kind = FindFrameKind(spec.kind);
+    const FrameKindInfo *kind = FindFrameKind(spec.kind);
     uint8_t subtype = kind ? kind->subtype : 13;
     bool broadcast = kind ? kind->broadcast : false;
     Address receiver = broadcast ? kBroadcast : AdapterAddress(world);
@@ -66,14 +44,13 @@ static Bytes ManagementFrame(World &world, const PeerSpec &peer, const FrameSpec
     return frame;
 }
 
-int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
+/* Event 72 carrying the frame: 0 when the event is masked or the peer is
+ * out of range, else 1. */
+static int SendFrame(World &world, const PeerSpec *peer, const FrameSpec &spec)
 {
-    const PeerSpec *peer = FindPeer(world.scenario, address);
-    if (!peer || frameIndex >= peer->frames.size())
-        return -1;
     if (!peer->inRange)
         return 0;
-    Bytes frame = ManagementFrame(world, *peer, peer->frames[frameIndex]);
+    Bytes frame = ManagementFrame(world, *peer, spec);
     Bytes data(kFramePrefixSize, 0);
     StoreLe32(&data[0], (uint32_t)frame.size());
     StoreLe32(&data[4], (uint32_t)peer->rssi);
@@ -82,6 +59,29 @@ int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
                            (uint32_t)data.size())
                ? 1
                : 0;
+}
+
+int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
+{
+    const PeerSpec *peer = FindPeer(world.scenario, address);
+    if (!peer || frameIndex >= peer->frames.size())
+        return -1;
+    return SendFrame(world, peer, peer->frames[frameIndex]);
+}
+
+int SendDescribedFrame(World &world, const Address &address, const std::string &kind,
+                       uint8_t dialogToken)
+{
+    const PeerSpec *peer = FindPeer(world.scenario, address);
+    if (!peer || !peer->device)
+        return -1;
+    FrameSpec spec;
+    spec.kind = kind;
+    spec.dialogToken = dialogToken;
+    if (!DescribedFrameBody(*peer->device, {peer->deviceAddress, peer->interfaceAddress}, kind,
+                            dialogToken, spec.body))
+        return -1;
+    return SendFrame(world, peer, spec);
 }
 
 static void StartFramesOf(World &world, const PeerSpec &peer)

@@ -1,5 +1,7 @@
 /* The built-in scenario: one adapter with a P2P device, a local Wi-Fi Direct
- * interface serving one connected peer, and three peers in range. */
+ * interface serving one connected peer, and three described peers in range:
+ * a phone (linked), a tablet that sends probe requests every half second, and
+ * a TV that is group owner.  Their other frames go out on demand. */
 #include "scenario/scenario.h"
 
 namespace zymsim {
@@ -37,15 +39,28 @@ const char *DefaultScenarioJson()
       "inRange": true,
       "connected": true,
       "deviceWord": 392,
-      "block1": "020200250d1b0002112233445501880007005068 6f6e652d41",
-      "block2": "104a000110 1044000102 1011000750686f6e652d41",
-      "ies": [
-        {"elementId": 221, "frameMask": 1, "data": "506f9a0902020025000d"},
-        {"elementId": 221, "frameMask": 2, "data": "506f9a090d1b00021122334455"},
-        {"elementId": 1, "frameMask": 3, "data": "8c129824b048606c"}
-      ],
+      "device": {
+        "name": "Phone-A",
+        "primaryDeviceType": "10-0050F204-5",
+        "configMethods": ["display", "push-button", "keypad"],
+        "deviceCapability": ["service-discovery", "concurrent-operation", "invitation-procedure"],
+        "groupCapability": 0,
+        "listenChannel": 6,
+        "operatingChannel": 6,
+        "manufacturer": "Example Devices",
+        "modelName": "Phone",
+        "modelNumber": "A1",
+        "serialNumber": "0001",
+        "wfd": {"deviceType": "source", "sessionAvailable": true, "controlPort": 7236,
+                "maxThroughput": 300}
+      },
       "rssi": -48,
-      "frames": []
+      "frames": [
+        {"kind": "probe-response"},
+        {"kind": "go-negotiation-request", "dialogToken": 1},
+        {"kind": "invitation-request", "dialogToken": 2},
+        {"kind": "provision-discovery-request", "dialogToken": 3}
+      ]
     },
     {
       "deviceAddress": "02:aa:bb:cc:dd:01",
@@ -53,15 +68,25 @@ const char *DefaultScenarioJson()
       "inRange": true,
       "connected": false,
       "deviceWord": 264,
-      "block1": "0202002100",
-      "block2": "1011000654616273",
-      "ies": [
-        {"elementId": 221, "frameMask": 1, "data": "506f9a0902020021"}
-      ],
+      "device": {
+        "name": "Tablet-B",
+        "primaryDeviceType": "1-0050F204-9",
+        "secondaryDeviceTypes": ["7-0050F204-1"],
+        "configMethods": ["display", "keypad"],
+        "deviceCapability": ["service-discovery", "invitation-procedure"],
+        "groupCapability": 0,
+        "listenChannel": 1,
+        "operatingChannel": 1,
+        "manufacturer": "Example Devices",
+        "modelName": "Tablet",
+        "modelNumber": "B2",
+        "serialNumber": "0002",
+        "wfd": {"deviceType": "primary-sink", "sessionAvailable": true, "controlPort": 7236,
+                "maxThroughput": 150}
+      },
       "rssi": -67,
       "frames": [
-        {"kind": "probe-request", "intervalMs": 500,
-         "body": "0007444952454354 2d01088c129824b048606c dd08506f9a0902020021"}
+        {"kind": "probe-request", "intervalMs": 500}
       ]
     },
     {
@@ -70,13 +95,26 @@ const char *DefaultScenarioJson()
       "inRange": true,
       "connected": false,
       "deviceWord": 128,
-      "block1": "0202000000",
-      "block2": "101100045461626c",
-      "ies": [
-        {"elementId": 221, "frameMask": 3, "data": "506f9a0902020000"}
-      ],
+      "device": {
+        "name": "TV-C",
+        "primaryDeviceType": "7-0050F204-1",
+        "configMethods": ["push-button"],
+        "deviceCapability": ["invitation-procedure"],
+        "groupCapability": ["group-owner", "persistent-group"],
+        "groupOwner": true,
+        "listenChannel": 11,
+        "operatingChannel": 11,
+        "manufacturer": "Example Devices",
+        "modelName": "TV",
+        "modelNumber": "C3",
+        "serialNumber": "0003"
+      },
       "rssi": -75,
-      "frames": []
+      "frames": [
+        {"kind": "beacon"},
+        {"kind": "probe-response"},
+        {"kind": "provision-discovery-response", "dialogToken": 3}
+      ]
     }
   ]
 })json";

@@ -17,8 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-const char *const kFrameKinds[] = {"probe-request", "probe-response", "beacon", "action"};
-
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -84,6 +82,12 @@ void ReadValue(const json &v, const std::string &path, int32_t &out)
     out = (int32_t)ReadInteger(v, path, INT32_MIN, INT32_MAX);
 }
 
+/* Kept as JSON, for a reader that takes more than one form. */
+void ReadValue(const json &v, const std::string &, json &out)
+{
+    out = v;
+}
+
 void ReadValue(const json &v, const std::string &path, GUID &out)
 {
     if (!v.is_string() || !ParseGuid(v.get<std::string>(), out))
@@ -97,7 +101,11 @@ void ReadValue(const json &v, const std::string &path, DeviceNodeSpec &d);
 void ReadValue(const json &v, const std::string &path, IeRecordSpec &ie);
 void ReadValue(const json &v, const std::string &path, FrameSpec &f);
 void ReadValue(const json &v, const std::string &path, PeerSpec &p);
+void ReadValue(const json &v, const std::string &path, PeerDescription &d);
+void ReadValue(const json &v, const std::string &path, WfdDescription &w);
+void ReadValue(const json &v, const std::string &path, DeviceType &out);
 void ReadValue(const json &v, const std::string &path, Rule &rule);
+void ReadValue(const json &v, const std::string &path, InterfaceSpec &i);
 
 /* Hex text; a braced GUID stands for its 16 bytes. */
 void ReadValue(const json &v, const std::string &path, Bytes &out)
@@ -262,13 +270,178 @@ void ReadValue(const json &v, const std::string &path, FrameSpec &f)
     ObjectReader r(v, path);
     r.Read("kind", f.kind);
     r.Read("intervalMs", f.intervalMs);
+    r.Read("dialogToken", f.dialogToken);
     r.Read("body", f.body);
     r.Finish();
-    for (const char *kind : kFrameKinds) {
-        if (f.kind == kind)
-            return;
+    if (!FindFrameKind(f.kind))
+        Fail(r.Path("kind"), "unknown frame kind \"" + f.kind + "\"");
+}
+
+/* A described peer's "device" object:
+ *
+ * | key                  | value                                                      |
+ * |----------------------|------------------------------------------------------------|
+ * | name                 | device name (P2P device info, WPS device name)             |
+ * | primaryDeviceType    | "10-0050F204-5": category, OUI and type, subcategory       |
+ * | secondaryDeviceTypes | array of device types                                      |
+ * | configMethods        | number, or names: display, push-button, keypad, label, ... |
+ * | deviceCapability     | number, or names: service-discovery, invitation-procedure, |
+ * |                      | concurrent-operation, ...                                  |
+ * | groupCapability      | number, or names: group-owner, persistent-group, ...       |
+ * | groupOwner           | true: sends beacons, its SSID is the group's               |
+ * | ssid                 | the group's SSID (default "DIRECT-xx-" and the name)       |
+ * | listenChannel        | channel number (default 6)                                 |
+ * | operatingChannel     | channel number (default 6)                                 |
+ * | intent               | group owner intent, 0-15 (default 7)                       |
+ * | devicePasswordId     | WPS device password id (default 4, push button)            |
+ * | manufacturer, modelName, modelNumber, serialNumber | WPS text                     |
+ * | uuid                 | WPS UUID-E, "{...}" or 16 hex bytes (default from address) |
+ * | wfd                  | Wi-Fi Display: {"deviceType": "source", "primary-sink",    |
+ * |                      | "secondary-sink" or "dual-role"; "sessionAvailable";       |
+ * |                      | "controlPort"; "maxThroughput" (Mbit/s);                   |
+ * |                      | "associatedBssid"}                                         |
+ *
+ * Its peer's "block1", "block2" and "ies", and a frame's "body", are built
+ * from it unless given as hex, which always wins. */
+struct BitName {
+    const char *name;
+    uint16_t bits;
+};
+
+const BitName kConfigMethodNames[] = {
+    {"usba", 0x0001},           {"ethernet", 0x0002},       {"label", 0x0004},
+    {"display", 0x0008},        {"external-nfc", 0x0010},   {"integrated-nfc", 0x0020},
+    {"nfc-interface", 0x0040},  {"push-button", 0x0080},    {"keypad", 0x0100},
+    {"virtual-push-button", 0x0280}, {"physical-push-button", 0x0480},
+    {"virtual-display", 0x2008}, {"physical-display", 0x4008},
+};
+
+const BitName kDeviceCapabilityNames[] = {
+    {"service-discovery", 0x01},      {"client-discoverability", 0x02},
+    {"concurrent-operation", 0x04},   {"infrastructure-managed", 0x08},
+    {"device-limit", 0x10},           {"invitation-procedure", 0x20},
+};
+
+const BitName kGroupCapabilityNames[] = {
+    {"group-owner", 0x01},         {"persistent-group", 0x02},     {"group-limit", 0x04},
+    {"intra-bss-distribution", 0x08}, {"cross-connection", 0x10}, {"persistent-reconnect", 0x20},
+    {"group-formation", 0x40},     {"ip-address-allocation", 0x80},
+};
+
+const char *const kWfdDeviceTypes[] = {"source", "primary-sink", "secondary-sink", "dual-role"};
+
+/* A number up to `max`, or an array of bit names. */
+template <size_t N>
+uint16_t ReadBits(const json &v, const std::string &path, const BitName (&names)[N], uint16_t max)
+{
+    if (!v.is_array())
+        return (uint16_t)ReadInteger(v, path, 0, max);
+    uint16_t bits = 0;
+    for (size_t i = 0; i < v.size(); i++) {
+        std::string name;
+        ReadValue(v[i], Element(path, i), name);
+        const BitName *found = nullptr;
+        for (const BitName &n : names) {
+            if (name == n.name)
+                found = &n;
+        }
+        if (!found)
+            Fail(Element(path, i), "unknown name \"" + name + "\"");
+        bits |= found->bits;
     }
-    Fail(r.Path("kind"), "unknown frame kind \"" + f.kind + "\"");
+    return bits;
+}
+
+void ReadValue(const json &v, const std::string &path, DeviceType &out)
+{
+    if (!v.is_string() || !ParseDeviceType(v.get<std::string>(), out))
+        Fail(path, "expected a device type such as \"10-0050F204-5\"");
+}
+
+void ReadValue(const json &v, const std::string &path, WfdDescription &w)
+{
+    ObjectReader r(v, path);
+    std::string type = kWfdDeviceTypes[0];
+    r.Read("deviceType", type);
+    r.Read("sessionAvailable", w.sessionAvailable);
+    r.Read("controlPort", w.controlPort);
+    r.Read("maxThroughput", w.maxThroughputMbps);
+    r.Read("associatedBssid", w.associatedBssid);
+    r.Finish();
+    for (uint8_t i = 0; i < 4; i++) {
+        if (type == kWfdDeviceTypes[i]) {
+            w.deviceType = i;
+            return;
+        }
+    }
+    Fail(r.Path("deviceType"), "expected source, primary-sink, secondary-sink or dual-role");
+}
+
+void ReadValue(const json &v, const std::string &path, PeerDescription &d)
+{
+    ObjectReader r(v, path);
+    json configMethods = 0, deviceCapability = 0, groupCapability = 0;
+    Bytes uuid;
+    r.Read("name", d.name);
+    r.Read("primaryDeviceType", d.primaryDeviceType);
+    r.Read("secondaryDeviceTypes", d.secondaryDeviceTypes);
+    r.Read("configMethods", configMethods);
+    r.Read("deviceCapability", deviceCapability);
+    r.Read("groupCapability", groupCapability);
+    r.Read("groupOwner", d.groupOwner);
+    r.Read("ssid", d.ssid);
+    r.Read("listenChannel", d.listenChannel);
+    r.Read("operatingChannel", d.operatingChannel);
+    r.Read("intent", d.intent);
+    r.Read("devicePasswordId", d.devicePasswordId);
+    r.Read("manufacturer", d.manufacturer);
+    r.Read("modelName", d.modelName);
+    r.Read("modelNumber", d.modelNumber);
+    r.Read("serialNumber", d.serialNumber);
+    r.Read("uuid", uuid);
+    r.Read("wfd", d.wfd);
+    r.Finish();
+    d.configMethods = ReadBits(configMethods, r.Path("configMethods"), kConfigMethodNames, 0xffff);
+    d.deviceCapability =
+        (uint8_t)ReadBits(deviceCapability, r.Path("deviceCapability"), kDeviceCapabilityNames, 0xff);
+    d.groupCapability =
+        (uint8_t)ReadBits(groupCapability, r.Path("groupCapability"), kGroupCapabilityNames, 0xff);
+    if (d.name.size() > 32)
+        Fail(r.Path("name"), "at most 32 bytes");
+    if (d.ssid.size() > 32)
+        Fail(r.Path("ssid"), "at most 32 bytes");
+    if (d.intent > 15)
+        Fail(r.Path("intent"), "expected an integer from 0 to 15");
+    if (d.secondaryDeviceTypes.size() > 16)
+        Fail(r.Path("secondaryDeviceTypes"), "at most 16");
+    if (!uuid.empty() && uuid.size() != 16)
+        Fail(r.Path("uuid"), "expected 16 bytes");
+    std::copy(uuid.begin(), uuid.end(), d.uuid.begin());
+    d.uuidGiven = !uuid.empty();
+}
+
+/* What a description gives where the peer has no hex of its own. */
+void FillFromDescription(const json &v, const std::string &path, PeerSpec &p)
+{
+    PeerDescription &d = *p.device;
+    PeerIdentity who{p.deviceAddress, p.interfaceAddress};
+    CompleteDescription(d, who);
+    if (!v.contains("block1"))
+        p.block1 = DescribedBlock1(d, who);
+    if (!v.contains("block2"))
+        p.block2 = DescribedBlock2(d);
+    if (!v.contains("ies")) {
+        for (const DescribedIe &ie : DescribedIes(d, who))
+            p.ies.push_back({221, ie.frameMask, ie.data});
+    }
+    for (size_t i = 0; i < p.frames.size(); i++) {
+        FrameSpec &f = p.frames[i];
+        if (v["frames"][i].contains("body") || f.kind == "action")
+            continue;
+        if (!DescribedFrameBody(d, who, f.kind, f.dialogToken, f.body))
+            Fail(Element(Member(path, "frames"), i) + ".kind",
+                 "a peer that is not group owner sends no " + f.kind);
+    }
 }
 
 void ReadValue(const json &v, const std::string &path, PeerSpec &p)
@@ -285,7 +458,10 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p)
     r.Read("ies", p.ies);
     r.Read("rssi", p.rssi);
     r.Read("frames", p.frames);
+    r.Read("device", p.device);
     r.Finish();
+    if (p.device)
+        FillFromDescription(v, path, p);
 }
 
 /* {"command": code or name} | {"variable": name} | {"service": true} |
@@ -409,6 +585,76 @@ void CheckRulePeers(const Scenario &s, const std::string &path)
     }
 }
 
+const char *const kInterfaceStates[] = {
+    "not-ready",    "connected",   "ad-hoc-network-formed", "disconnecting",
+    "disconnected", "associating", "discovering",           "authenticating",
+};
+
+/* UTF-8 (checked by the JSON parser) to UTF-16. */
+std::u16string Utf16(const std::string &text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t point = extra ? c & (0x3F >> extra) : c;
+        for (int k = 1; k <= extra && i + k < text.size(); k++)
+            point = point << 6 | ((unsigned char)text[i + k] & 0x3F);
+        i += 1 + extra;
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            out.push_back((char16_t)(0xD800 | point >> 10));
+            out.push_back((char16_t)(0xDC00 | (point & 0x3FF)));
+        } else {
+            out.push_back((char16_t)point);
+        }
+    }
+    return out;
+}
+
+void ReadValue(const json &v, const std::string &path, InterfaceSpec &i)
+{
+    ObjectReader r(v, path);
+    r.Need("guid", i.guid, "");
+    std::string description;
+    r.Read("description", description);
+    i.description = Utf16(description);
+    if (i.description.size() >= WLAN_MAX_NAME_LENGTH)
+        Fail(r.Path("description"), "at most 255 UTF-16 units");
+    std::string state = "connected";
+    r.Read("state", state);
+    auto it = std::find(std::begin(kInterfaceStates), std::end(kInterfaceStates), state);
+    if (it == std::end(kInterfaceStates))
+        Fail(r.Path("state"), "unknown interface state \"" + state + "\"");
+    i.state = (uint32_t)(it - std::begin(kInterfaceStates));
+    r.Read("vendor", i.vendor);
+    r.Finish();
+}
+
+InterfaceSpec AdapterInterface(const AdapterSpec &adapter)
+{
+    InterfaceSpec own;
+    own.guid = adapter.interfaceGuid;
+    own.description = u"ZYM Wireless Adapter";
+    own.vendor = true;
+    return own;
+}
+
+/* GUIDs differ, and only the adapter's interface is the vendor's. */
+void CheckInterfaces(const Scenario &s, const std::string &path)
+{
+    for (size_t i = 0; i < s.interfaces.size(); i++) {
+        const InterfaceSpec &listed = s.interfaces[i];
+        for (size_t j = 0; j < i; j++) {
+            if (SameGuid(listed.guid, s.interfaces[j].guid))
+                Fail(Member(Element(path, i), "guid"), "the GUID of " + Element(path, j) + " too");
+        }
+        if (listed.vendor != SameGuid(listed.guid, s.adapter.interfaceGuid))
+            Fail(Member(Element(path, i), "vendor"),
+                 "true for the adapter's interface (adapter.interfaceGuid) and no other");
+    }
+}
+
 /* Two peers with one device address would answer the IE request and the
  * device list as two different peers. */
 void CheckPeerAddresses(const std::vector<PeerSpec> &peers, const std::string &path)
@@ -431,7 +677,13 @@ void ReadValue(const json &v, const std::string &path, Scenario &s)
     r.Read("deviceNodes", s.deviceNodes);
     r.Read("peers", s.peers);
     r.Read("rules", s.rules);
+    bool listed = r.Take("interfaces") != nullptr;
+    r.Read("interfaces", s.interfaces);
     r.Finish();
+    if (listed)
+        CheckInterfaces(s, r.Path("interfaces"));
+    else
+        s.interfaces = {AdapterInterface(s.adapter)};
     CheckPeerAddresses(s.peers, r.Path("peers"));
     CheckRulePeers(s, r.Path("rules"));
 }

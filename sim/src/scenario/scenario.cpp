@@ -50,6 +50,15 @@ PeerSpec *FindPeer(Scenario &scenario, const Address &address)
     return const_cast<PeerSpec *>(FindPeer(static_cast<const Scenario &>(scenario), address));
 }
 
+const InterfaceSpec *FindInterface(const Scenario &scenario, const GUID &guid)
+{
+    for (const InterfaceSpec &i : scenario.interfaces) {
+        if (SameGuid(i.guid, guid))
+            return &i;
+    }
+    return nullptr;
+}
+
 std::vector<DeviceNodeSpec> DeviceNodes(const Scenario &scenario)
 {
     std::vector<DeviceNodeSpec> nodes = scenario.deviceNodes;

@@ -13,6 +13,7 @@
 
 #include "bytes.h"
 #include "control/rule.h"
+#include "scenario/describe.h"
 #include "sim_platform.h"
 
 namespace zymsim {
@@ -60,11 +61,13 @@ struct IeRecordSpec {
     Bytes data;             /* "data": hex */
 };
 
-/* Frame kinds a peer can send (see kFrameKinds in driver/frames.cpp). */
+/* Frame kinds a peer can send: FrameKinds() in scenario/describe.cpp. */
 struct FrameSpec {
-    std::string kind;        /* "kind": "probe-request", "action", ... */
+    std::string kind;        /* "kind": "probe-request", "provision-discovery-request", ... */
     uint32_t intervalMs = 0; /* "intervalMs": 0 = only on demand */
-    Bytes body;              /* "body": hex, the frame body after the MAC header */
+    uint8_t dialogToken = 1; /* "dialogToken": of a P2P public action frame */
+    Bytes body;              /* "body": hex, the frame body after the MAC header; without it
+                                a described peer builds the body of its kind */
 };
 
 struct PeerSpec {
@@ -82,6 +85,16 @@ struct PeerSpec {
     std::vector<IeRecordSpec> ies;        /* "ies" */
     int32_t rssi = -60;                   /* "rssi" */
     std::vector<FrameSpec> frames;        /* "frames" */
+    std::optional<PeerDescription> device;/* "device": what the peer is; it gives block1,
+                                             block2, ies and frame bodies not given as hex */
+};
+
+/* A WLAN interface as WlanEnumInterfaces lists it. */
+struct InterfaceSpec {
+    GUID guid{};              /* "guid" */
+    std::u16string description; /* "description": UTF-8 in JSON, at most 255 units */
+    uint32_t state = 1;       /* "state": "connected", "disconnected", ... (1: connected) */
+    bool vendor = false;      /* "vendor": the adapter's own, served by the driver model */
 };
 
 struct Scenario {
@@ -92,6 +105,8 @@ struct Scenario {
     std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
     std::vector<PeerSpec> peers;                     /* "peers": device addresses differ */
     std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
+    std::vector<InterfaceSpec> interfaces;           /* "interfaces": absent = the
+                                                        adapter's own only */
 };
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
@@ -107,6 +122,9 @@ bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error
 /* The peer with this device address, or null. */
 PeerSpec *FindPeer(Scenario &scenario, const Address &address);
 const PeerSpec *FindPeer(const Scenario &scenario, const Address &address);
+
+/* The listed interface with this GUID, or null. */
+const InterfaceSpec *FindInterface(const Scenario &scenario, const GUID &guid);
 
 /* The built-in scenario as JSON text, and parsed. */
 const char *DefaultScenarioJson();

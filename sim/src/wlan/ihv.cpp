@@ -43,8 +43,11 @@ static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DW
         return ERROR_INVALID_HANDLE;
     if (!interfaceGuid || !bytesReturned || (inSize && !in) || (outSize && !out))
         return ERROR_INVALID_PARAMETER;
-    if (!SameGuid(*interfaceGuid, world.scenario.adapter.interfaceGuid))
+    const InterfaceSpec *target = FindInterface(world.scenario, *interfaceGuid);
+    if (!target)
         return ERROR_NOT_FOUND;
+    if (!target->vendor)
+        return ERROR_NOT_SUPPORTED;
     uint8_t *outBytes = static_cast<uint8_t *>(out);
     switch (type) {
     case wlan_ihv_control_type_driver:

@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""zymwlan as a user runs it, on the simulated adapter.
+
+    test_cli.py [--wine RUNNER] ZYMWLAN [unittest arguments]
+
+Under --wine only the checks marked for Windows run."""
+import json
+import os
+import pty
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TOOL = None
+RUNNER = []
+WINE = False
+SIM = []  # under Wine: the simulator's wlanapi.dll stands in for the system's
+GUID = "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
+OTHER_GUID = "{1D2C3B4A-0000-4000-8000-00AABBCCDDEE}"
+
+
+def run(*args, stdin=None, cwd=None):
+    """(exit code, stdout, stderr) of one run, with Windows line ends undone."""
+    done = subprocess.run(RUNNER + [TOOL, *SIM, *args], input=stdin, capture_output=True, cwd=cwd,
+                          timeout=120)
+    text = lambda b: b.decode("utf-8").replace("\r\n", "\n")
+    return done.returncode, text(done.stdout), text(done.stderr)
+
+
+def linux_only(test):
+    return unittest.skipIf(WINE, "Linux only")(test)
+
+
+class Case(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def write(self, name, text):
+        with open(self.path(name), "w", encoding="utf-8") as f:
+            f.write(text)
+        return self.path(name)
+
+
+class StrictInput(Case):
+    BAD = [
+        (["inf"], "unknown subcommand 'inf'; did you mean 'info'?"),
+        (["retry", "gett", "be"], "unknown subcommand 'retry gett'; did you mean 'retry get'?"),
+        (["frobnicate"], "unknown subcommand 'frobnicate' ('zymwlan --help' lists them)"),
+        (["monitor", "--count", "-1"], "--count: must be a whole number from 0 to 4294967295, not '-1'"),
+        (["monitor", "--count", "99999999999999999999"], "--count: must be a whole number from 0 to 4294967295"),
+        (["monitor", "--timeout", "nan"], "--timeout: must be a number of seconds from 0 to 86400, not 'nan'"),
+        (["discover", "--timeout", "inf"], "--timeout: must be a number of seconds from 0 to 86400, not 'inf'"),
+        (["discover", "--timeout", "-1"], "--timeout: must be a number of seconds from 0 to 86400, not '-1'"),
+        (["discover", "--timeout", "1e400"], "not '1e400'"),
+        (["discover", "--value", "0x100000000"], "--value: must be a whole number from 0 to 4294967295"),
+        (["discover", "--peer", ""], "--peer: must be a device address such as 02:11:22:33:44:55 or 02-11-22-33-44-55, not an empty string"),
+        (["discover", "--peer", "02:11:22:33:44"], "--peer: must be a device address such as 02:11:22:33:44:55 or 02-11-22-33-44-55, not '02:11:22:33:44'"),
+        (["rssi", "02:11-22:33:44:55"], "PEER: must be a device address such as 02:11:22:33:44:55 or 02-11-22-33-44-55, not '02:11-22:33:44:55'"),
+        (["ies", ""], "PEER: must be a device address such as"),
+        (["retry", "set", "be", "abc"], "LIMIT: must be a whole number from 0 to 255, not 'abc'"),
+        (["retry", "set", "be", "256"], "LIMIT: must be a whole number from 0 to 255, not '256'"),
+        (["retry", "get", "xx"], "bad access category 'xx': expected be, bk, vi, vo or 0 to 3"),
+        (["vendor-ie", "add", "--class", "-2", "--frames", "beacon", "--oui", "00:90:4c"], "--class: must be a whole number"),
+        (["vendor-ie", "add", "--class", "1", "--frames", "beacon,warp", "--oui", "00:90:4c"], "--frames: 'warp' is not a frame of class 1"),
+        (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90"], "--oui: must be three bytes such as 00:90:4c, not '00:90'"),
+        (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90:4c", "--data", "0g"], "--data: must be hex bytes such as 0a0b0c, not '0g'"),
+        (["completion", "fish"], "SHELL"),
+    ]
+
+    def test_bad_inputs_exit_2_with_their_message(self):
+        for args, message in self.BAD:
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual(code, 2, err)
+                self.assertIn(message, err)
+                self.assertEqual(out, "")
+
+    def test_library_refusals_name_the_option_and_what_was_sent(self):
+        cases = [
+            (["--class", "3", "--frames", "1"], "--class: class 3 was sent; the classes are 1 and 2"),
+            (["--class", "1", "--frames", "0x40"], "--frames: frame flags 0x40 were sent for class 1, which takes only 0x37"),
+            (["--class", "1", "--frames", "beacon", "--data", "ab" * 253], "--data: 253 bytes were sent; at most 252 fit in one IE"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                code, _, err = run("vendor-ie", "add", "--oui", "00:90:4c", *args)
+                self.assertEqual(code, 1, err)
+                self.assertIn(message, err)
+
+    def test_ignored_frame_bits_are_warned_about(self):
+        code, out, err = run("vendor-ie", "add", "--class", "1", "--frames", "0x41", "--oui", "00:90:4c")
+        self.assertEqual(code, 0, err)
+        self.assertIn("warning: --frames: bits 0x40 are no frames of class 1; the driver ignores them", err)
+        self.assertIn("frames 0x41", out)
+
+    def test_both_address_forms_are_one_address(self):
+        for peer in ("02:11:22:33:44:55", "02-11-22-33-44-55", "02:11:22:33:44:55".upper()):
+            with self.subTest(peer=peer):
+                self.assertEqual(run("rssi", peer)[1], "02:11:22:33:44:55 RSSI -48\n")
+
+
+class JsonErrors(Case):
+    def error(self, *args):
+        code, out, err = run("--json", *args)
+        self.assertEqual(out, "")
+        lines = err.splitlines()
+        self.assertEqual(len(lines), 1, err)
+        return code, json.loads(lines[0])
+
+    def test_usage_error_is_one_object(self):
+        code, e = self.error("monitor", "--count", "-1")
+        self.assertEqual(code, 2)
+        self.assertEqual(e["exitCode"], 2)
+        self.assertIn("--count", e["error"])
+        self.assertNotIn("status", e)
+
+    def test_library_failure_carries_status_name_and_last_error(self):
+        code, e = self.error("rssi", "02:aa:bb:cc:dd:01")
+        self.assertEqual(code, 1)
+        self.assertEqual((e["status"], e["statusName"]), (9, "ZymWlanUnavailable"))
+        self.assertIn("02:aa:bb:cc:dd:01", e["error"])
+
+
+class Sessions(Case):
+    def test_script_keeps_one_adapter(self):
+        script = self.write("s.txt", "# retry limits carry over\n"
+                            "retry set be 7\n\nretry get be\n"
+                            "retry get be --json   # per-line options\n"
+                            "vendor-ie add --class 1 --frames beacon --oui 00:90:4c\n")
+        code, out, err = run("--script", script)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out, "retry limits of be (0, best effort) set to 7\n"
+                              "retry limits of be (0, best effort): 7, 7\n"
+                              '{"accessCategory": "be", "retryLimit1": 7, "retryLimit2": 7}\n'
+                              "added vendor IE: class 1, frames 0x1, OUI 00:90:4c, 0 data bytes\n")
+
+    def test_script_from_stdin_stops_at_the_first_failure(self):
+        code, out, err = run("--script", "-", stdin=b"retry set vo 3\nretry get vx\nretry get vo\n")
+        self.assertEqual(code, 2)
+        self.assertEqual(out, "retry limits of vo (3, voice) set to 3\n")
+        self.assertIn("-:2: the script stops (exit 2)", err)
+
+    def test_separate_runs_start_afresh(self):
+        run("retry", "set", "be", "7")
+        self.assertEqual(run("retry", "get", "be")[1], "retry limits of be (0, best effort): 10, 13\n")
+
+    @linux_only
+    def test_prompt_edits_completes_and_keeps_state(self):
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.environ["HOME"] = self.dir.name
+            os.execv(TOOL, [TOOL])
+        seen = b""
+
+        def expect(text, timeout=20):
+            nonlocal seen
+            deadline = time.time() + timeout
+            while text.encode() not in seen:
+                ready, _, _ = select.select([fd], [], [], max(0, deadline - time.time()))
+                if not ready:
+                    self.fail("no %r in %r" % (text, seen))
+                seen += os.read(fd, 4096)
+            seen = seen[seen.index(text.encode()) + len(text):]
+
+        expect("zymwlan> ")
+        os.write(fd, b"ret\t set be 9\r")       # Tab completes "retry "
+        expect("set to 9")
+        expect("zymwlan> ")
+        os.write(fd, b"retry get be\r")
+        expect("retry limits of be (0, best effort): 9, 9")
+        os.write(fd, b"monitor --count 2\r")    # frames as they come
+        expect("kind 16")
+        expect("kind 16")
+        expect("zymwlan> ")
+        os.write(fd, b"quit\r")
+        _, status = os.waitpid(pid, 0)
+        os.close(fd)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        with open(self.path(".zymwlan_history")) as f:
+            self.assertIn(r"retry\040get\040be", f.read())  # libedit's history format
+
+
+class RetryFiles(Case):
+    AC_SCENARIO = '{"adapter": {"interfaceGuid": "%s", "ampdumac": 3}}' % GUID
+
+    def saved(self, *sim):
+        path = self.path("be.json")
+        code, _, err = run(*sim, "retry", "save", "be", path)
+        self.assertEqual(code, 0, err)
+        with open(path) as f:
+            return json.load(f)
+
+    def restore(self, saved, ac="be", *sim):
+        path = self.write("edited.json", json.dumps(saved))
+        return run(*sim, "retry", "restore", ac, path)
+
+    def test_round_trip(self):
+        self.assertEqual(self.restore(self.saved())[0], 0)
+
+    def test_refusals_name_the_expected_value(self):
+        tid = self.saved()
+        cases = [
+            ({"backend": "AC"}, "the blob's tag is TID; expected AC as its backend says"),
+            ({"backend": "XY"}, "backend is 'XY'; expected TID or AC"),
+            ({"blob": tid["blob"] + "00"}, "the blob has 13 bytes; expected 12 for the TID backend"),
+            ({"blob": tid["blob"][:-2]}, "the blob has 11 bytes; expected 12 for the TID backend"),
+            ({"blob": "4143202000"}, "the blob's tag is AC; expected TID as its backend says"),
+            ({"accessCategory": "vo"}, "was changed after it was saved: its check value is not"),
+            ({"check": "00000000"}, "was changed after it was saved"),
+            ({"accessCategory": "zz"}, "accessCategory is 'zz'; expected be, bk, vi or vo"),
+        ]
+        for change, message in cases:
+            with self.subTest(change=change):
+                code, _, err = self.restore(dict(tid, **change))
+                self.assertEqual(code, 2, err)
+                self.assertIn(message, err)
+
+    def test_tid_blob_of_another_category_is_refused_without_a_check_value(self):
+        tid = self.saved()
+        del tid["check"]
+        code, _, err = self.restore(tid, "vo")
+        self.assertEqual(code, 2)
+        self.assertIn("holds the settings of be (0, best effort); expected vo (3, voice)", err)
+        tid["accessCategory"] = "vo"
+        code, _, err = self.restore(tid, "vo")
+        self.assertEqual(code, 2)
+        self.assertIn("the blob names TIDs 0 and 3 (2 pairs); expected TIDs 6 and 7 of vo", err)
+
+    def test_per_category_backend_refuses_an_edited_category(self):
+        sim = ["--sim", self.write("ac.json", self.AC_SCENARIO)]
+        ac = self.saved(*sim)
+        self.assertEqual(ac["backend"], "AC")
+        code, _, err = self.restore(dict(ac, accessCategory="vo"), "vo", *sim)
+        self.assertEqual(code, 2)
+        self.assertIn("was changed after it was saved", err)
+        code, _, err = self.restore(self.saved(), "be", *sim)
+        self.assertEqual(code, 2)
+        self.assertIn("was saved with the TID backend; expected the AC backend of this adapter", err)
+
+
+class Signals(Case):
+    @linux_only
+    def test_term_cancels_a_long_discovery(self):
+        scenario = self.write("slow.json", '{"adapter": {"interfaceGuid": "%s", '
+                              '"discoveryDurationMs": 600000}}' % GUID)
+        tool = subprocess.Popen([TOOL, "--sim", scenario, "discover", "--timeout", "0"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        time.sleep(1)
+        tool.send_signal(signal.SIGTERM)
+        out, err = tool.communicate(timeout=30)
+        self.assertEqual(tool.returncode, 3)
+        self.assertIn(b"terminated, cancelling the discovery", err)
+        self.assertIn(b"discovery cancelled", out)
+
+
+class Windows(Case):
+    """Checks that matter most on Windows; they run on Linux as well."""
+
+    def test_unicode_path(self):
+        name = "設定.json"
+        code, out, err = run("retry", "save", "be", name, cwd=self.dir.name)
+        self.assertEqual(code, 0, err)
+        self.assertIn(name, out)
+        self.assertTrue(os.path.exists(self.path(name)), os.listdir(self.dir.name))
+        code, out, err = run("retry", "restore", "be", self.path(name))
+        self.assertEqual(code, 0, err)
+
+    def test_version(self):
+        code, out, _ = run("--version")
+        self.assertEqual(code, 0)
+        self.assertRegex(out, r"^zymwlan \d+\.\d+\.\d+\nzymwlanapi\.h \d+\.\d+\.\d+\n")
+
+    def test_misspelt_subcommand(self):
+        code, _, err = run("inf")
+        self.assertEqual(code, 2)
+        self.assertIn("did you mean 'info'?", err)
+
+
+class Completion(Case):
+    @linux_only
+    def test_bash_completion_follows_the_commands(self):
+        code, script, _ = run("completion", "bash")
+        self.assertEqual(code, 0)
+        path = self.write("zymwlan.bash", script)
+        cases = [(["zymwlan", "ret"], "retry"), (["zymwlan", "retry", "re"], "restore"),
+                 (["zymwlan", "discover", "--ti"], "--timeout"), (["zymwlan", "--js"], "--json")]
+        for words, expected in cases:
+            with self.subTest(words=words):
+                probe = ("source %s; COMP_WORDS=(%s); COMP_CWORD=%d; _zymwlan; echo ${COMPREPLY[@]}"
+                         % (path, " ".join(words), len(words) - 1))
+                done = subprocess.run(["bash", "-c", probe], capture_output=True, text=True)
+                self.assertEqual(done.stdout.split(), [expected], done.stderr)
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if args[:1] == ["--wine"]:
+        RUNNER, WINE, SIM, args = [args[1]], True, ["--sim"], args[2:]
+    TOOL, args = os.path.abspath(args[0]), args[1:]
+    if WINE:
+        args = args or ["Windows", "JsonErrors", "Sessions.test_script_keeps_one_adapter"]
+    unittest.main(argv=[sys.argv[0], *args], verbosity=1)

@@ -1,0 +1,23 @@
+// Hand-built frames of every P2P frame kind and of the edge cases, for the
+// comparison with an independent dissector.  Each says why the dissector is
+// expected to disagree, when it is.
+#ifndef ZYMDECODE_TEST_EDGE_FRAMES_H
+#define ZYMDECODE_TEST_EDGE_FRAMES_H
+
+#include <vector>
+
+#include "builder.h"
+
+namespace zymtest {
+
+struct EdgeFrame {
+    const char *name;
+    Bytes bytes;
+    const char *differs;  // why the dissector reads it otherwise; null when it agrees
+};
+
+std::vector<EdgeFrame> EdgeFrames();
+
+}  // namespace zymtest
+
+#endif

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "capture/frame_queue.h"
+
+namespace {
+
+using capture::CapturedFrame;
+using capture::FrameQueue;
+
+const uint8_t kPeer[6] = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01};
+
+/* A frame whose bytes all hold `fill`. */
+struct TestFrame {
+    TestFrame(uint8_t fill, size_t size) : bytes(size, fill)
+    {
+        info = {kPeer, 1, 16, bytes.data(), (uint32_t)bytes.size()};
+    }
+    std::vector<uint8_t> bytes;
+    ZymWlanFrameRxInfo info;
+};
+
+TEST(FrameQueue, KeepsOrderAndCopiesEveryFieldAcrossWrapAround)
+{
+    FrameQueue queue(3);
+    for (uint8_t round = 0; round < 5; round++) {
+        TestFrame a(round, 10), b(round + 100, 30);
+        ASSERT_TRUE(queue.Push(a.info, 1000 + round));
+        ASSERT_TRUE(queue.Push(b.info, 2000 + round));
+        a.bytes.assign(a.bytes.size(), 0xEE);  /* the queue holds its own copy */
+        for (const TestFrame *want : {&a, &b}) {
+            CapturedFrame *f = queue.Front();
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(f->hasFrame);
+            EXPECT_EQ(f->frameKind, 16u);
+            EXPECT_EQ(0, memcmp(f->address, kPeer, 6));
+            EXPECT_EQ(f->bytes.size(), want->bytes.size());
+            EXPECT_EQ(f->bytes[0], want == &a ? round : round + 100);
+            EXPECT_EQ(f->unixNanos, (want == &a ? 1000 : 2000) + round);
+            queue.Pop();
+        }
+        EXPECT_EQ(queue.Front(), nullptr);
+    }
+    EXPECT_EQ(queue.dropped(), 0u);
+}
+
+TEST(FrameQueue, FullQueueDropsAndCountsExactlyThenTakesFramesAgain)
+{
+    FrameQueue queue(4);
+    TestFrame f(1, 24);
+    for (int i = 0; i < 4; i++)
+        EXPECT_TRUE(queue.Push(f.info, i));
+    for (int i = 0; i < 7; i++)
+        EXPECT_FALSE(queue.Push(f.info, 10 + i));
+    EXPECT_EQ(queue.dropped(), 7u);
+    queue.Pop();
+    EXPECT_TRUE(queue.Push(f.info, 99));
+    int64_t last = 0;
+    int count = 0;
+    while (CapturedFrame *c = queue.Front()) {
+        last = c->unixNanos;
+        queue.Pop();
+        count++;
+    }
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(last, 99);  /* the dropped ones never took a slot */
+}
+
+TEST(FrameQueue, ReportWithoutFrameAndFrameLongerThanASlot)
+{
+    FrameQueue queue(2);
+    ZymWlanFrameRxInfo empty = {kPeer, 1, 16, nullptr, 0};
+    TestFrame big(7, FrameQueue::kSlotBytes + 5000);
+    ASSERT_TRUE(queue.Push(empty, 1));
+    ASSERT_TRUE(queue.Push(big.info, 2));
+    EXPECT_FALSE(queue.Front()->hasFrame);
+    EXPECT_TRUE(queue.Front()->bytes.empty());
+    queue.Pop();
+    EXPECT_EQ(queue.Front()->bytes, big.bytes);
+}
+
+TEST(FrameQueue, ConsumerThreadGetsEveryFrameOfAFastProducer)
+{
+    const int kFrames = 200000;
+    FrameQueue queue(64);
+    std::thread producer([&queue] {
+        std::vector<uint8_t> bytes(40);
+        for (int i = 0; i < kFrames; i++) {
+            memcpy(bytes.data(), &i, sizeof i);
+            ZymWlanFrameRxInfo info = {kPeer, 1, 16, bytes.data(), (uint32_t)bytes.size()};
+            while (!queue.Push(info, i))
+                std::this_thread::yield();
+        }
+    });
+    int next = 0;
+    while (next < kFrames) {
+        if (!queue.Wait(std::chrono::seconds(10)))
+            break;
+        while (CapturedFrame *f = queue.Front()) {
+            int seen;
+            memcpy(&seen, f->bytes.data(), sizeof seen);
+            ASSERT_EQ(seen, next);
+            ASSERT_EQ(f->unixNanos, next);
+            queue.Pop();
+            next++;
+        }
+    }
+    producer.join();
+    EXPECT_EQ(next, kFrames);
+}
+
+TEST(FrameQueue, WaitReturnsWhenAFrameComesAndTimesOutWithoutOne)
+{
+    FrameQueue queue(8);
+    EXPECT_FALSE(queue.Wait(std::chrono::milliseconds(20)));
+    std::thread later([&queue] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        TestFrame f(3, 24);
+        queue.Push(f.info, 5);
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(queue.Wait(std::chrono::seconds(30)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    later.join();
+}
+
+}  // namespace

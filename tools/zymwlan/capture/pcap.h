@@ -1,0 +1,32 @@
+/* Captures in the classic pcap format, link type 105 (IEEE 802.11 frames
+ * without radio header or FCS), little-endian, microsecond times. */
+#ifndef ZYMWLAN_PCAP_H
+#define ZYMWLAN_PCAP_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace capture {
+
+const uint32_t kPcapLinkTypeIeee80211 = 105;
+/* Longer frames are cut to this length; the record keeps the original. */
+const uint32_t kPcapSnapLength = 65535;
+
+class PcapWriter {
+  public:
+    /* Writes to `file`, which stays the caller's. */
+    explicit PcapWriter(std::FILE *file) : file_(file) {}
+    /* The file header; false on a write error. */
+    bool Begin();
+    /* One record; false on a write error. */
+    bool Write(int64_t unixNanos, const uint8_t *frame, size_t size);
+    bool Flush();
+
+  private:
+    std::FILE *file_;
+};
+
+}  // namespace capture
+
+#endif

@@ -1,0 +1,93 @@
+#include "frame_view.h"
+
+#include <cstdio>
+
+#include "capture/frame_time.h"
+#include "cli.h"
+#include "decoded_view.h"
+
+namespace cli {
+
+namespace {
+
+zymdecode::Field Decode(const capture::CapturedFrame &frame)
+{
+    return zymdecode::DecodeFrame(frame.bytes.data(), frame.bytes.size());
+}
+
+std::string Summary(const capture::CapturedFrame &frame, const zymdecode::Field &tree)
+{
+    return frame.hasFrame ? zymdecode::FrameSummary(tree) : "no frame";
+}
+
+/* 16 bytes a line, each line led by its offset. */
+void PrintHex(std::ostream &out, const std::vector<uint8_t> &bytes, int indent)
+{
+    for (size_t line = 0; line < bytes.size(); line += 16) {
+        char offset[24];
+        std::snprintf(offset, sizeof offset, "%04zx", line);
+        out << std::string((size_t)indent, ' ') << offset << " ";
+        for (size_t i = line; i < bytes.size() && i < line + 16; i++)
+            out << " " << Hex(&bytes[i], 1);
+        out << "\n";
+    }
+}
+
+/* The summary's parts under JSON names, where the frame has them. */
+const struct {
+    const char *key;
+    const char *json;
+} kSummaryParts[] = {
+    {"subtype", "subtype"},
+    {"p2p_frame_type", "p2pFrameType"},
+    {"dialog_token", "dialogToken"},
+    {"device_name", "deviceName"},
+};
+
+}  // namespace
+
+void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
+{
+    zymdecode::Field tree = Decode(frame);
+    out << capture::LocalClockTime(frame.unixNanos) << "  " << FormatAddress(frame.address)
+        << "  kind " << frame.frameKind << "  " << frame.bytes.size() << " bytes  "
+        << Summary(frame, tree) << "\n";
+    if (verbose && frame.hasFrame)
+        PrintTree(out, tree, 4);
+    if (hex)
+        PrintHex(out, frame.bytes, 4);
+}
+
+std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)
+{
+    zymdecode::Field tree = Decode(frame);
+    nlohmann::ordered_json line = {{"record", "frame"},
+                           {"time", capture::IsoUtcTime(frame.unixNanos)},
+                           {"peer", FormatAddress(frame.address)},
+                           {"frameKind", frame.frameKind},
+                           {"length", frame.bytes.size()},
+                           {"summary", Summary(frame, tree)}};
+    if (frame.hasFrame) {
+        for (const auto &part : kSummaryParts) {
+            if (const zymdecode::Field *field = tree.Find(part.key))
+                line[part.json] = field->value;
+        }
+        if (verbose)
+            line["fields"] = FieldJson(tree);
+    }
+    if (hex)
+        line["hex"] = Hex(frame.bytes.data(), frame.bytes.size());
+    return JsonText(line);
+}
+
+std::string EndJsonLine(const char *reason, uint64_t frames, uint64_t dropped, size_t queueSize)
+{
+    nlohmann::ordered_json line = {{"record", "end"},
+                           {"reason", reason},
+                           {"frames", frames},
+                           {"dropped", dropped},
+                           {"queueSize", queueSize}};
+    return JsonText(line);
+}
+
+}  // namespace cli
