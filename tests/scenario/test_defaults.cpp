@@ -2,6 +2,7 @@
  * consistently enough that every path of the library works on it. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "zymsim.h"
@@ -66,6 +67,31 @@ TEST_F(ScenarioDefaults, ExplicitLinkIsKept)
             sawInterfaceAddress |= std::memcmp(&e.request[i], expected, 6) == 0;
     }
     EXPECT_TRUE(sawInterfaceAddress) << "the RSSI request names the peer's interface address";
+}
+
+static void ZYMWLAN_CALL KeepFrame(void *context, const ZymWlanFrameRxInfo *info)
+{
+    if (info->frame)
+        static_cast<zymtest::Bytes *>(context)->assign(info->frame, info->frame + info->frameLength);
+}
+
+/* The default interface address is the one a described peer's frames carry:
+ * the P2P interface address attribute of its negotiation request. */
+TEST_F(ScenarioDefaults, DescribedPeerFramesCarryTheDefaultInterfaceAddress)
+{
+    ASSERT_EQ(zymsim_load_scenario(R"({"adapter": {"periodicFrames": false}, "peers": [
+        {"deviceAddress": "02:00:5e:00:00:01", "device": {"name": "x"},
+         "frames": [{"kind": "go-negotiation-request"}]}]})"),
+              0)
+        << zymsim_last_error();
+    zymtest::Bytes frame;
+    ASSERT_EQ(RegisterForFrameRxNotifications(handle, KeepFrame, &frame), ZymWlanSuccess);
+    ASSERT_EQ(zymsim_send_peer_frame(kLinked, 0), 1);
+    zymsim_drain();
+    RegisterForFrameRxNotifications(handle, nullptr, nullptr);
+    const uint8_t attribute[] = {0x09, 0x06, 0x00, 0x02, 0x00, 0x5e, 0x00, 0x00, 0x81};
+    auto at = std::search(frame.begin(), frame.end(), std::begin(attribute), std::end(attribute));
+    EXPECT_NE(at, frame.end()) << zymtest::HexDump(frame.data(), frame.size());
 }
 
 }  // namespace

@@ -62,6 +62,15 @@ bool CompleteServingInterface(const Scenario &s, size_t index, PeerSpec &peer, s
 
 }  // namespace
 
+void CompleteInterfaceAddress(PeerSpec &peer)
+{
+    if (std::all_of(peer.interfaceAddress.begin(), peer.interfaceAddress.end(),
+                    [](uint8_t b) { return b == 0; })) {
+        peer.interfaceAddress = peer.deviceAddress;
+        peer.interfaceAddress[5] ^= 0x80;
+    }
+}
+
 bool CompleteScenario(Scenario &s, bool networkAdaptersGiven, std::string &error)
 {
     if (s.adapter.version.empty()) {
@@ -72,11 +81,6 @@ bool CompleteScenario(Scenario &s, bool networkAdaptersGiven, std::string &error
         s.networkAdapters = DefaultNetworkAdapters(s.adapter);
     for (size_t i = 0; i < s.peers.size(); i++) {
         PeerSpec &peer = s.peers[i];
-        if (std::all_of(peer.interfaceAddress.begin(), peer.interfaceAddress.end(),
-                        [](uint8_t b) { return b == 0; })) {
-            peer.interfaceAddress = peer.deviceAddress;
-            peer.interfaceAddress[5] ^= 0x80;
-        }
         if (peer.connected && !CompleteServingInterface(s, i, peer, error))
             return false;
     }

@@ -460,6 +460,7 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p)
     r.Read("frames", p.frames);
     r.Read("device", p.device);
     r.Finish();
+    CompleteInterfaceAddress(p);
     if (p.device)
         FillFromDescription(v, path, p);
 }

@@ -115,6 +115,8 @@ bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
 /* Fills in what the document left out (the defaults above) and checks that
  * the parts fit together; false with `error` naming the JSON path. */
 bool CompleteScenario(Scenario &scenario, bool networkAdaptersGiven, std::string &error);
+/* A peer without an interface address (all zero) gets the default one. */
+void CompleteInterfaceAddress(PeerSpec &peer);
 
 /* Reads and parses a scenario file; false with `error` set. */
 bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error);
