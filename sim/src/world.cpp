@@ -14,12 +14,12 @@ static std::recursive_mutex &WorldMutex()
     return *mutex;
 }
 
+static const int kExitScenarioRefused = 4;
+
 /* The file that ZYMSIM_SCENARIO names, else the built-in scenario.  A file
  * that does not load ends the process with the loader's message and exit
  * code 4: a test run on another scenario than the one asked for would prove
  * nothing. */
-static const int kExitScenarioRefused = 4;
-
 const Scenario &StartScenario()
 {
     static const Scenario *scenario = [] {
