@@ -80,6 +80,33 @@ Bytes DeviceRecords(uint32_t count)
     return records;
 }
 
+static volatile uint32_t g_frameSink;
+
+void ZYMWLAN_CALL CountFrame(void *context, const ZymWlanFrameRxInfo *info)
+{
+    g_frameSink = g_frameSink + info->frameLength + (uint32_t)(uintptr_t)context;
+}
+
+FrameEventFixture::FrameEventFixture(uint32_t frameLength, ZymWlanFrameRxCallback callback,
+                                     void *callbackContext)
+    : BoundHandle(EventNotificationData(kEventFrameReceived, Bytes(40 + frameLength, 0xA5)))
+{
+    handle.frameRxCallback = callback;
+    handle.frameRxContext = callbackContext;
+}
+
+__attribute__((noinline)) void DispatchBaseline(const WLAN_NOTIFICATION_DATA *notification,
+                                                ZymWlanFrameRxCallback callback, void *context)
+{
+    const uint32_t framePrefix = 40;
+    LockLibrary();
+    const uint8_t *header = (const uint8_t *)notification->pData + kNotificationPrefixSize;
+    ZymWlanFrameRxInfo info = {header + 24, 1, 16, header + kEventHeaderSize + framePrefix,
+                               notification->dwDataSize - kEventMessageOffset - framePrefix};
+    callback(context, &info);
+    UnlockLibrary();
+}
+
 uint64_t Allocations()
 {
     return zymsim_heap_allocations() + zymsim_wlan_allocations();

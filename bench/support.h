@@ -35,6 +35,21 @@ Bytes EventNotificationData(uint32_t eventCode, const Bytes &eventData);
 /* `count` device records back to back, each with two byte blocks. */
 Bytes DeviceRecords(uint32_t count);
 
+/* The cheapest frame callback that still reads the record. */
+void ZYMWLAN_CALL CountFrame(void *context, const ZymWlanFrameRxInfo *info);
+
+/* A bound handle with a frame callback, and a notification of event 72
+ * carrying a frame of `frameLength` bytes after the 40-byte prefix. */
+struct FrameEventFixture : BoundHandle {
+    FrameEventFixture(uint32_t frameLength, ZymWlanFrameRxCallback callback, void *callbackContext);
+};
+
+/* The least that dispatching a frame event must do: take and leave the
+ * library lock, build the frame record on the stack for a notification of
+ * event 72 with a 40-byte frame prefix, and make one indirect call. */
+void DispatchBaseline(const WLAN_NOTIFICATION_DATA *notification, ZymWlanFrameRxCallback callback,
+                      void *context);
+
 /* Heap and WLAN allocations made so far: the library's only allocators. */
 uint64_t Allocations();
 

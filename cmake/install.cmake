@@ -8,6 +8,8 @@
 #   lib/libzymwlanapi.so*                   elsewhere, with libzymsim.so and
 #   include/zymsim.h                        the simulator's control header
 #   bin/zymwlan[.exe]                       the command-line tool
+#   share/man/man1/zymwlan.1                elsewhere, its man page, and
+#   share/bash-completion/completions/zymwlan   its bash completion
 #   lib/cmake/zymwlanapi/                   package configuration
 #   lib/pkgconfig/zymwlanapi.pc             elsewhere
 include(GNUInstallDirs)

@@ -12,8 +12,8 @@ ZymWlanHandle *Handle()
     zymsim_reset();
     nlohmann::json scenario = nlohmann::json::parse(zymsim_default_scenario());
     scenario["adapter"]["discoveryDurationMs"] = 0x7FFFFFFF;
+    scenario["adapter"]["periodicFrames"] = false;
     FUZZ_CHECK(zymsim_load_scenario(scenario.dump().c_str()) == 0);
-    zymsim_set_periodic_frames(0);
     FUZZ_CHECK(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr) == ZymWlanSuccess);
     std::basic_string<ZymWlanChar16> guid;
     for (const char *c = zymsim_interface_guid(); *c; c++)

@@ -38,6 +38,13 @@ bool Need(Field &f, const Span &s, size_t need) {
     return false;
 }
 
+void Cut(Field &item, const Span &s, size_t at, const char *key, const char *name) {
+    Field f = Leaf(s, at, s.size, key, name, "");
+    f.status = FieldStatus::Truncated;
+    item.children.push_back(std::move(f));
+    item.status = FieldStatus::Malformed;
+}
+
 void Extra(Field &f, const Span &s, size_t used) {
     if (s.size <= used) return;
     f.status = FieldStatus::Overlong;

@@ -38,6 +38,9 @@ void SetRaw(Field &f, const Span &s);
 
 // Marks f Malformed with its raw bytes when s is shorter than need.
 bool Need(Field &f, const Span &s, size_t need);
+// A part of item from s[at] that runs past the end: added as a truncated field
+// with what is present, and the item marked Malformed.
+void Cut(Field &item, const Span &s, size_t at, const char *key, const char *name);
 // Bytes of s past used: marks f Overlong and adds them as "extra".
 void Extra(Field &f, const Span &s, size_t used);
 

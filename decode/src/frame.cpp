@@ -60,7 +60,10 @@ bool P2pAction(Field &frame, const Span &s, size_t at, const char *const *names,
     if (s.size - at < 4 || s.Be32(at) != 0x506f9a09) return false;
     Fixed(frame, s, at, 3, "oui", "OUI", Oui);
     Fixed(frame, s, at, 1, "oui_type", "OUI Type", Byte);
-    if (at == s.size) return Fixed(frame, s, at, 1, "p2p_frame_type", "P2P Frame Type", Byte), true;
+    if (at == s.size) {
+        Fixed(frame, s, at, 1, "p2p_frame_type", "P2P Frame Type", Byte);
+        return true;
+    }
     unsigned type = s.U8(at);
     frame.children.push_back(Leaf(s, at, 1, "p2p_frame_type", "P2P Frame Type",
                                   type < count ? names[type] : "subtype " + Dec(type)));
@@ -75,7 +78,10 @@ void Action(Field &frame, const Span &s, size_t at) {
         "fast bss transition", "ht", "sa query", "protected dual of public action", "wnm",
         "unprotected wnm", "tdls", "mesh", "multihop", "self-protected", "dmg", "wmm", "fst",
         "robust av streaming", "unprotected dmg", "vht"};
-    if (at == s.size) return (void)Fixed(frame, s, at, 1, "category", "Category", Byte);
+    if (at == s.size) {
+        Fixed(frame, s, at, 1, "category", "Category", Byte);
+        return;
+    }
     unsigned category = s.U8(at);
     std::string name = category == 126 ? "126 (vendor-specific protected)"
                        : category == 127 ? "127 (vendor-specific)"
@@ -83,7 +89,10 @@ void Action(Field &frame, const Span &s, size_t at) {
     frame.children.push_back(Leaf(s, at, 1, "category", "Category", name));
     at++;
     if (category == 4) {
-        if (at == s.size) return;
+        if (at == s.size) {
+            Fixed(frame, s, at, 1, "public_action", "Public Action", Byte);
+            return;
+        }
         unsigned action = s.U8(at);
         frame.children.push_back(Leaf(s, at, 1, "public_action", "Public Action",
                                       action == 9 ? "9 (vendor specific)" : Dec(action)));
@@ -164,9 +173,12 @@ Field DecodeFrame(const uint8_t *data, size_t size) {
     Span s{data, size, 0};
     Field frame = Node(s, 0, size, "frame", "802.11 Frame");
     size_t at = 0;
-    if (!Fixed(frame, s, at, 2, "frame_control", "Frame Control", U16)) return frame;
-    frame.children.pop_back();
+    if (s.size < 2) {
+        Fixed(frame, s, at, 2, "frame_control", "Frame Control", U16);  // marks it cut
+        return frame;
+    }
     FrameControl(frame, s);
+    at = 2;
     if (!Fixed(frame, s, at, 2, "duration", "Duration", Micros)) return frame;
     bool management = (s.U8(0) >> 2 & 3) == 0;
     if (!management) {
@@ -176,7 +188,10 @@ Field DecodeFrame(const uint8_t *data, size_t size) {
     if (!Fixed(frame, s, at, 6, "addr1", "Destination Address", Address)) return frame;
     if (!Fixed(frame, s, at, 6, "addr2", "Source Address", Address)) return frame;
     if (!Fixed(frame, s, at, 6, "addr3", "BSSID", Address)) return frame;
-    if (s.size - at < 2) return Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16), frame;
+    if (s.size - at < 2) {
+        Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16);
+        return frame;
+    }
     frame.children.push_back(Leaf(s, at, 2, "fragment_number", "Fragment Number", Fragment(s, at)));
     frame.children.push_back(Leaf(s, at, 2, "sequence_number", "Sequence Number", Sequence(s, at)));
     at += 2;

@@ -20,8 +20,11 @@ void HtCapElement(Field &item, const Span &b) {
     item.children.push_back(Leaf(b, 2, 1, "min_mpdu_spacing", "Minimum MPDU Start Spacing",
                                  Dec(ampdu >> 2 & 7)));
     std::string mcs;
-    for (unsigned i = 0; i < 77; i++)
-        if (b.U8(3 + i / 8) >> (i % 8) & 1) mcs += (mcs.empty() ? "" : " ") + Dec(i);
+    for (unsigned i = 0; i < 77; i++) {
+        if (!(b.U8(3 + i / 8) >> (i % 8) & 1)) continue;
+        if (!mcs.empty()) mcs += ' ';
+        mcs += Dec(i);
+    }
     item.children.push_back(Leaf(b, 3, 10, "rx_mcs", "Rx MCS", mcs.empty() ? "none" : mcs));
     item.children.push_back(Leaf(b, 13, 2, "rx_highest_rate", "Rx Highest Data Rate",
                                  Dec(b.Le16(13) & 0x3ff) + " Mb/s"));

@@ -1,6 +1,4 @@
 // P2P attributes: id, little-endian 16-bit length, body.
-#include <algorithm>
-
 #include "decoders.h"
 #include "names.h"
 #include "tlv.h"
@@ -66,13 +64,8 @@ void ChannelList(Field &item, const Span &b) {
     for (size_t at = 3; at < b.size;) {
         Span rest = b.From(at);
         size_t count = rest.size >= 2 ? rest.U8(1) : 0;
+        if (rest.size < 2 || rest.size < 2 + count) return Cut(item, b, at, "channel_entry", "Channel Entry");
         Field entry = Leaf(rest, 0, 2 + count, "channel_entry", "Channel Entry", "");
-        if (rest.size < 2 || rest.size < 2 + count) {
-            entry.status = FieldStatus::Truncated;
-            item.status = FieldStatus::Malformed;
-            item.children.push_back(std::move(entry));
-            return;
-        }
         entry.value = "operating class " + Dec(rest.U8(0)) + ":";
         for (size_t i = 0; i < count; i++) entry.value += " " + Dec(rest.U8(2 + i));
         item.children.push_back(std::move(entry));
@@ -87,17 +80,12 @@ void NoticeOfAbsence(Field &item, const Span &b) {
     item.children.push_back(Leaf(b, 1, 1, "opp_ps", "Opportunistic Power Save", Dec(ct >> 7)));
     for (size_t at = 2; at < b.size; at += 13) {
         Span d = b.Sub(at, 13);
+        if (d.size < 13) return Cut(item, b, at, "noa_descriptor", "Notice of Absence Descriptor");
         Field desc = Node(d, 0, 13, "noa_descriptor", "Notice of Absence Descriptor");
-        if (d.size < 13) {
-            desc.status = FieldStatus::Truncated;
-            SetRaw(desc, d);
-            item.status = FieldStatus::Malformed;
-        } else {
-            desc.children.push_back(Leaf(d, 0, 1, "count_type", "Count/Type", Dec(d.U8(0))));
-            desc.children.push_back(Leaf(d, 1, 4, "duration", "Duration", Dec(d.Le32(1)) + " us"));
-            desc.children.push_back(Leaf(d, 5, 4, "interval", "Interval", Dec(d.Le32(5)) + " us"));
-            desc.children.push_back(Leaf(d, 9, 4, "start_time", "Start Time", Dec(d.Le32(9))));
-        }
+        desc.children.push_back(Leaf(d, 0, 1, "count_type", "Count/Type", Dec(d.U8(0))));
+        desc.children.push_back(Leaf(d, 1, 4, "duration", "Duration", Dec(d.Le32(1)) + " us"));
+        desc.children.push_back(Leaf(d, 5, 4, "interval", "Interval", Dec(d.Le32(5)) + " us"));
+        desc.children.push_back(Leaf(d, 9, 4, "start_time", "Start Time", Dec(d.Le32(9))));
         item.children.push_back(std::move(desc));
     }
 }
@@ -108,14 +96,7 @@ void Interface(Field &item, const Span &b) {
     item.children.push_back(Leaf(b, 6, 1, "interface_count", "Interface Address Count", Dec(count)));
     for (size_t i = 0; i < count; i++) {
         size_t at = 7 + 6 * i;
-        if (at + 6 > b.size) {
-            Field rest = Leaf(b, at, b.size - std::min(at, b.size), "interface_address",
-                              "Interface Address", "");
-            rest.status = FieldStatus::Truncated;
-            item.children.push_back(std::move(rest));
-            item.status = FieldStatus::Malformed;
-            return;
-        }
+        if (at + 6 > b.size) return Cut(item, b, at, "interface_address", "Interface Address");
         item.children.push_back(Leaf(b, at, 6, "interface_address", "Interface Address", Mac(b, at)));
     }
     Extra(item, b, 7 + 6 * count);

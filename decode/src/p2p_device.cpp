@@ -4,14 +4,6 @@
 
 namespace zymdecode {
 
-// A part that runs past the end: shown truncated, the whole item malformed.
-static void Cut(Field &item, const Span &b, size_t at, const char *key, const char *name) {
-    Field f = Leaf(b, at, b.size, key, name, "");
-    f.status = FieldStatus::Truncated;
-    item.children.push_back(std::move(f));
-    item.status = FieldStatus::Malformed;
-}
-
 // Config methods, primary and secondary device types and the device name,
 // from b[at] on; returns where the description ends.
 static size_t DeviceTail(Field &item, const Span &b, size_t at) {
@@ -71,17 +63,12 @@ void P2pGroupInfo(Field &item, const Span &b) {
     for (size_t at = 0; at < b.size;) {
         size_t length = b.U8(at);
         Span d = b.Sub(at + 1, length);
+        if (d.size < length) return Cut(item, b, at, "p2p_client_info", "Client Info Descriptor");
         Field client = Node(b, at, 1 + length, "p2p_client_info", "Client Info Descriptor");
-        if (d.size < length) {
-            client.status = FieldStatus::Truncated;
-            SetRaw(client, b.From(at));
-            item.status = FieldStatus::Malformed;
-        } else {
-            ClientInfo(client, d);
-            if (client.status != FieldStatus::Ok) item.status = FieldStatus::Malformed;
-        }
+        ClientInfo(client, d);
+        if (client.status != FieldStatus::Ok) item.status = FieldStatus::Malformed;
         item.children.push_back(std::move(client));
-        at += 1 + d.size;
+        at += 1 + length;
     }
 }
 

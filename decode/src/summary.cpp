@@ -15,11 +15,11 @@ const Field *FindOwn(const Field &f, std::string_view key) {
     return nullptr;
 }
 
+// The innermost field of the first problem: the item itself, not its containers.
 const Field *FirstProblem(const Field &f) {
-    if (f.status != FieldStatus::Ok) return &f;
     for (const Field &c : f.children)
         if (const Field *p = FirstProblem(c)) return p;
-    return nullptr;
+    return f.status != FieldStatus::Ok ? &f : nullptr;
 }
 
 void Fill(std::string &fact, const Field &tree, std::string_view key) {

@@ -131,8 +131,14 @@ ZYMSIM_API const char *zymsim_interface_guid(void);
  *   "empty-reply"       "reply" {"data": hex}   "cut-reply" {"length"}
  *   "pad-reply" {"bytes"}   "overstate-length" {"bytes"}
  *   "grow-after-probe" {"bytes"}   "peer-range" {"peer": address, "inRange"}
- * Command names: "discovery-start" 0x0E050105, "device-list" 0x0E050106,
- * "discovery-cancel" 0x0E050112, "rssi" 0xFFE4149F.
+ * Names as the driver sees them:
+ *   commands    "discovery-start" 0x0E050105   "device-list" 0x0E050106
+ *               "discovery-cancel" 0x0E050112  "rssi" 0xFFE4149F
+ *               (a number matches any code, known or not)
+ *   variables   "ver", "p2p_dev", "event_msgs", "ampdumac", "wme_tx_params",
+ *               "ampdu_retry_limit_tid", "p2p_if", "p2p_vndr_ie" (any name
+ *               matches; the driver answers others with 50)
+ *   functions   the list under ZYMSIM_MATCH_FUNCTION above
  */
 
 enum {

@@ -18,14 +18,13 @@ import unittest
 TOOL = None
 RUNNER = []
 WINE = False
-SIM = []  # under Wine: the simulator's wlanapi.dll stands in for the system's
 GUID = "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
 OTHER_GUID = "{1D2C3B4A-0000-4000-8000-00AABBCCDDEE}"
 
 
 def run(*args, stdin=None, cwd=None):
     """(exit code, stdout, stderr) of one run, with Windows line ends undone."""
-    done = subprocess.run(RUNNER + [TOOL, *SIM, *args], input=stdin, capture_output=True, cwd=cwd,
+    done = subprocess.run(RUNNER + [TOOL, *args], input=stdin, capture_output=True, cwd=cwd,
                           timeout=120)
     text = lambda b: b.decode("utf-8").replace("\r\n", "\n")
     return done.returncode, text(done.stdout), text(done.stderr)
@@ -189,7 +188,7 @@ class Sessions(Case):
 
 
 class RetryFiles(Case):
-    AC_SCENARIO = '{"adapter": {"interfaceGuid": "%s", "ampdumac": 3}}' % GUID
+    AC_SCENARIO = '{"adapter": {"interfaceGuid": "%s", "version": "zym 1", "ampdumac": 3}}' % GUID
 
     def saved(self, *sim):
         path = self.path("be.json")
@@ -249,7 +248,7 @@ class RetryFiles(Case):
 class Signals(Case):
     @linux_only
     def test_term_cancels_a_long_discovery(self):
-        scenario = self.write("slow.json", '{"adapter": {"interfaceGuid": "%s", '
+        scenario = self.write("slow.json", '{"adapter": {"interfaceGuid": "%s", "version": "zym 1", '
                               '"discoveryDurationMs": 600000}}' % GUID)
         tool = subprocess.Popen([TOOL, "--sim", scenario, "discover", "--timeout", "0"],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -259,6 +258,58 @@ class Signals(Case):
         self.assertEqual(tool.returncode, 3)
         self.assertIn(b"terminated, cancelling the discovery", err)
         self.assertIn(b"discovery cancelled", out)
+
+
+class Interfaces(Case):
+    OTHER = {"guid": OTHER_GUID, "description": "Other Wi-Fi 6 Adapter", "state": "disconnected",
+             "vendor": False}
+    OWN = {"guid": GUID, "description": "ZYM Wireless Adapter", "state": "connected", "vendor": True}
+
+    def sim(self, *interfaces):
+        scenario = {"adapter": {"interfaceGuid": GUID, "version": "zym-p2p 9.9"},
+                    "interfaces": list(interfaces)}
+        return ["--sim", self.write("scenario.json", json.dumps(scenario))]
+
+    def listed(self, *sim):
+        code, out, err = run(*sim, "--json", "interfaces")
+        self.assertEqual(code, 0, err)
+        return [(i["index"], i["guid"], i["answers"]) for i in json.loads(out)["interfaces"]]
+
+    def test_one_answering_interface_is_used(self):
+        code, out, _ = run("interfaces")
+        self.assertEqual(out.splitlines()[1].split()[:5], ["1", GUID, "connected", "yes", "yes"])
+        self.assertEqual(run("info")[0], 0)
+
+    def test_one_of_two_answers(self):
+        sim = self.sim(self.OTHER, self.OWN)
+        self.assertEqual(self.listed(*sim), [(1, OTHER_GUID, False), (2, GUID, True)])
+        self.assertEqual(run(*sim, "info")[1].splitlines()[0], "driver version: zym-p2p 9.9")
+        for selection in ("2", GUID.lower(), "zym wireless adapter"):
+            with self.subTest(selection=selection):
+                self.assertEqual(run(*sim, "--interface", selection, "info")[0], 0)
+
+    def test_other_vendors_interface_says_why(self):
+        code, _, err = run(*self.sim(self.OTHER, self.OWN), "--interface", "1", "info")
+        self.assertEqual(code, 1)
+        self.assertIn('interface 1 %s "Other Wi-Fi 6 Adapter" does not answer this library' % OTHER_GUID, err)
+        self.assertIn("ZymWlanNotSupported (11); Windows error 50: ", err)
+
+    def test_none_answers(self):
+        sim = self.sim(self.OTHER)
+        self.assertEqual(self.listed(*sim), [(1, OTHER_GUID, False)])
+        code, _, err = run(*sim, "info")
+        self.assertEqual(code, 2)
+        self.assertIn("no wireless interface answers this library (of 1 interface", err)
+
+    def test_selections_that_name_nothing(self):
+        cases = [("Wi-Fi", 'no interface described as "Wi-Fi"'),
+                 ("3", "no interface number 3; there are 2 interfaces"),
+                 ("{00000000-0000-0000-0000-000000000001}", "no interface {00000000-0000-0000-0000-000000000001} (of 2 interfaces")]
+        for selection, message in cases:
+            with self.subTest(selection=selection):
+                code, _, err = run(*self.sim(self.OTHER, self.OWN), "--interface", selection, "info")
+                self.assertEqual(code, 2)
+                self.assertIn(message, err)
 
 
 class Windows(Case):
@@ -303,8 +354,8 @@ class Completion(Case):
 if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["--wine"]:
-        RUNNER, WINE, SIM, args = [args[1]], True, ["--sim"], args[2:]
+        RUNNER, WINE, args = [args[1]], True, args[2:]
     TOOL, args = os.path.abspath(args[0]), args[1:]
     if WINE:
-        args = args or ["Windows", "JsonErrors", "Sessions.test_script_keeps_one_adapter"]
+        args = args or ["Windows", "Interfaces", "JsonErrors", "Sessions.test_script_keeps_one_adapter"]
     unittest.main(argv=[sys.argv[0], *args], verbosity=1)

@@ -17,6 +17,7 @@ struct Bytes {
     Bytes &U8(unsigned x) { v.push_back(uint8_t(x)); return *this; }
     Bytes &Le16(unsigned x) { return U8(x & 0xff).U8(x >> 8 & 0xff); }
     Bytes &Be16(unsigned x) { return U8(x >> 8 & 0xff).U8(x & 0xff); }
+    Bytes &Le32(uint32_t x) { return Le16(x & 0xffff).Le16(x >> 16); }
     Bytes &Str(const std::string &s) { v.insert(v.end(), s.begin(), s.end()); return *this; }
     Bytes &Add(const Bytes &b) { v.insert(v.end(), b.v.begin(), b.v.end()); return *this; }
     Bytes &Zeros(size_t n) { v.resize(v.size() + n); return *this; }

@@ -43,6 +43,38 @@ inline const Field *FirstProblem(const Field &f) {
     return nullptr;
 }
 
+// Table rows: an input whose tree holds key with value, and one whose key is
+// marked with a status.
+struct ValueCase {
+    Bytes input;
+    const char *key;
+    const char *value;
+};
+
+struct BadCase {
+    const char *what;
+    Bytes input;
+    const char *key;
+    FieldStatus status;
+};
+
+inline void ExpectValue(const Field &tree, const ValueCase &c) {
+    EXPECT_EQ(Value(tree, c.key), c.value) << c.key;
+    EXPECT_EQ(FirstProblem(tree), nullptr) << c.key;
+    ExpectInside(tree, c.input);
+}
+
+// The marked field keeps exactly the bytes of its range that are present.
+inline void ExpectMarked(const Field &tree, const BadCase &c) {
+    const Field *bad = tree.Find(c.key);
+    ASSERT_NE(bad, nullptr) << c.what;
+    EXPECT_EQ(bad->status, c.status) << c.what;
+    if (c.status != FieldStatus::Ok) {
+        EXPECT_EQ(bad->raw.size(), bad->length) << c.what;
+    }
+    ExpectInside(tree, c.input);
+}
+
 }  // namespace zymtest
 
 #endif

@@ -116,6 +116,12 @@ std::vector<EdgeFrame> EdgeFrames() {
          P2pPublic(7, 9, Split(Capability(0x25, 0) + Info("Phone-A"), 16)),
          "tshark does not join an attribute split across P2P elements: it reports the frame malformed "
          "and shows none of the device info"},
+        {"WPS device name split across two WPS elements",
+         ProbeResponse(Ssid("DIRECT-ab") + WpsIe(WpsTlv(0x104a, {0x10}) + Bytes().Be16(0x1011).Be16(7).Str("Pho")) +
+                       WpsIe(Bytes().Str("ne-A"))),
+         "tshark does not join WPS attributes split across WPS elements: it reports the frame malformed "
+         "and shows no device name"},
+        {"device name with a control character", P2pPublic(7, 13, P2pIe(Info("Ph\x1bone"))), nullptr},
         {"truncated attribute", P2pPublic(7, 10, P2pIe(Capability(0x25, 0) + Bytes().U8(13).Le16(40).Add(Mac(0xa1)))),
          nullptr},
         {"overlong capability", P2pPublic(7, 11, P2pIe(P2pAttr(2, {0x25, 0x00, 0xee}) + Info("Phone-A"))),

@@ -7,17 +7,11 @@ namespace {
 
 Field Attributes(const Bytes &b) { return zymdecode::DecodeP2pAttributes(b.data(), b.size()); }
 
-struct AttrCase {
-    Bytes attr;
-    const char *key;
-    const char *value;
-};
-
 Bytes Channel(unsigned opClass, unsigned channel) { return Bytes().Str("XX").U8(4).U8(opClass).U8(channel); }
 
 TEST(P2pAttributes, EveryAttributeByName) {
     Bytes noa = Bytes().U8(3).U8(0x8a).U8(255).Add({0x10, 0x27, 0, 0}).Add({0xa0, 0x86, 1, 0}).Add({1, 0, 0, 0});
-    const AttrCase cases[] = {
+    const ValueCase cases[] = {
         {P2pAttr(0, {0}), "status", "0 (success)"},
         {P2pAttr(0, {7}), "status", "7 (no common channels)"},
         {P2pAttr(0, {12}), "status", "12 (success: accepted by user)"},
@@ -77,12 +71,7 @@ TEST(P2pAttributes, EveryAttributeByName) {
         {P2pAttr(18, {0}), "invitation_flags", "0x00"},
         {P2pAttr(221, {0x00, 0x10, 0x18, 1}), "p2p_vendor_specific", "00101801"},
     };
-    for (const AttrCase &c : cases) {
-        Field f = Attributes(c.attr);
-        EXPECT_EQ(Value(f, c.key), c.value) << c.key;
-        EXPECT_EQ(FirstProblem(f), nullptr) << c.key;
-        ExpectInside(f, c.attr);
-    }
+    for (const ValueCase &c : cases) ExpectValue(Attributes(c.input), c);
 }
 
 TEST(P2pAttributes, GroupInfoListsEachClient) {
@@ -104,13 +93,6 @@ TEST(P2pAttributes, GroupInfoListsEachClient) {
     EXPECT_EQ(FirstProblem(f), nullptr);
     ExpectInside(f, attr);
 }
-
-struct BadCase {
-    const char *what;
-    Bytes stream;
-    const char *key;
-    FieldStatus status;
-};
 
 TEST(P2pAttributes, TruncatedOverlongUnknownAndMalformed) {
     Bytes info = DeviceInfo("Phone-A");
@@ -142,16 +124,7 @@ TEST(P2pAttributes, TruncatedOverlongUnknownAndMalformed) {
          FieldStatus::Malformed},
         {"group id SSID longer than 32", P2pAttr(15, Mac(1).Zeros(33)), "p2p_group_id", FieldStatus::Overlong},
     };
-    for (const BadCase &c : cases) {
-        Field f = Attributes(c.stream);
-        const Field *bad = f.Find(c.key);
-        ASSERT_NE(bad, nullptr) << c.what;
-        EXPECT_EQ(bad->status, c.status) << c.what;
-        if (c.status != FieldStatus::Ok) {
-            EXPECT_EQ(bad->raw.size(), bad->length) << c.what;
-        }
-        ExpectInside(f, c.stream);
-    }
+    for (const BadCase &c : cases) ExpectMarked(Attributes(c.input), c);
 }
 
 TEST(P2pAttributes, TruncatedItemKeepsWhatIsPresent) {

@@ -24,8 +24,8 @@ void DiscoveryTest::SetUp()
 {
     HandleTest::SetUp();
     /* Completions come when a test asks for them. */
-    ASSERT_TRUE(PatchScenario(R"({"adapter": {"discoveryDurationMs": 600000}})"));
-    zymsim_set_periodic_frames(0);
+    ASSERT_TRUE(
+        PatchScenario(R"({"adapter": {"discoveryDurationMs": 600000, "periodicFrames": false}})"));
     zymsim_trace_clear();
 }
 

@@ -167,7 +167,7 @@ void SimTest::TearDown()
     EXPECT_EQ(zymsim_heap_outstanding(), 0u) << "heap blocks left outstanding";
     EXPECT_EQ(zymsim_wlan_outstanding(), 0u) << "WLAN buffers left outstanding";
     EXPECT_EQ(zymsim_devinfo_outstanding(), 0u) << "device information lists left outstanding";
-    EXPECT_EQ(zymsim_wlan_clients_open(), clientsAtSetUp_ + clientsKept)
+    EXPECT_EQ(zymsim_wlan_clients_open(), clientsAtSetUp_)
         << "WLAN client handles left open";
     /* The library's lock is made at the first ZymWlanInitialize and kept. */
     uint32_t libraryLock = criticalSectionsAtSetUp_ == 0 ? 1 : 0;

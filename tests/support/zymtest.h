@@ -92,16 +92,14 @@ std::vector<ScenarioPeer> ScenarioPeers();
 std::string PendingRules();
 
 /* Resets the simulator and checks at teardown that no heap block, WLAN
- * buffer or device information list is left outstanding, that no more WLAN
- * client handles are open than at setup (plus `clientsKept`) and no more
- * critical sections live (the library's own lock, made once per process,
- * aside).  A failed test prints the rules still pending. */
+ * buffer or device information list is left outstanding, that as many WLAN
+ * client handles are open as at setup and no more critical sections live
+ * (the library's own lock, made once per process, aside).  A failed test
+ * prints the rules still pending. */
 class SimTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    /* Client handles that the test leaves open on purpose. */
-    uint32_t clientsKept = 0;
 
   private:
     uint32_t clientsAtSetUp_ = 0;

@@ -26,8 +26,8 @@ TEST(FrameQueue, KeepsOrderAndCopiesEveryFieldAcrossWrapAround)
     FrameQueue queue(3);
     for (uint8_t round = 0; round < 5; round++) {
         TestFrame a(round, 10), b(round + 100, 30);
-        ASSERT_TRUE(queue.Push(a.info, 1000 + round));
-        ASSERT_TRUE(queue.Push(b.info, 2000 + round));
+        ASSERT_TRUE(queue.Push(a.info));
+        ASSERT_TRUE(queue.Push(b.info));
         a.bytes.assign(a.bytes.size(), 0xEE);  /* the queue holds its own copy */
         for (const TestFrame *want : {&a, &b}) {
             CapturedFrame *f = queue.Front();
@@ -35,9 +35,8 @@ TEST(FrameQueue, KeepsOrderAndCopiesEveryFieldAcrossWrapAround)
             EXPECT_TRUE(f->hasFrame);
             EXPECT_EQ(f->frameKind, 16u);
             EXPECT_EQ(0, memcmp(f->address, kPeer, 6));
-            EXPECT_EQ(f->bytes.size(), want->bytes.size());
-            EXPECT_EQ(f->bytes[0], want == &a ? round : round + 100);
-            EXPECT_EQ(f->unixNanos, (want == &a ? 1000 : 2000) + round);
+            EXPECT_EQ(f->size(), want->bytes.size());
+            EXPECT_EQ(f->data()[0], want == &a ? round : round + 100);
             queue.Pop();
         }
         EXPECT_EQ(queue.Front(), nullptr);
@@ -48,36 +47,41 @@ TEST(FrameQueue, KeepsOrderAndCopiesEveryFieldAcrossWrapAround)
 TEST(FrameQueue, FullQueueDropsAndCountsExactlyThenTakesFramesAgain)
 {
     FrameQueue queue(4);
-    TestFrame f(1, 24);
-    for (int i = 0; i < 4; i++)
-        EXPECT_TRUE(queue.Push(f.info, i));
-    for (int i = 0; i < 7; i++)
-        EXPECT_FALSE(queue.Push(f.info, 10 + i));
+    for (uint8_t i = 0; i < 4; i++)
+        EXPECT_TRUE(queue.Push(TestFrame(i, 24).info));
+    for (uint8_t i = 0; i < 7; i++)
+        EXPECT_FALSE(queue.Push(TestFrame(10 + i, 24).info));
     EXPECT_EQ(queue.dropped(), 7u);
     queue.Pop();
-    EXPECT_TRUE(queue.Push(f.info, 99));
-    int64_t last = 0;
-    int count = 0;
+    EXPECT_TRUE(queue.Push(TestFrame(99, 24).info));
+    std::vector<uint8_t> order;
     while (CapturedFrame *c = queue.Front()) {
-        last = c->unixNanos;
+        order.push_back(c->data()[0]);
         queue.Pop();
-        count++;
     }
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(last, 99);  /* the dropped ones never took a slot */
+    /* The dropped ones never took a slot. */
+    EXPECT_EQ(order, (std::vector<uint8_t>{1, 2, 3, 99}));
 }
 
 TEST(FrameQueue, ReportWithoutFrameAndFrameLongerThanASlot)
 {
     FrameQueue queue(2);
     ZymWlanFrameRxInfo empty = {kPeer, 1, 16, nullptr, 0};
-    TestFrame big(7, FrameQueue::kSlotBytes + 5000);
-    ASSERT_TRUE(queue.Push(empty, 1));
-    ASSERT_TRUE(queue.Push(big.info, 2));
+    TestFrame big(7, capture::kFrameSlotBytes + 5000);
+    ASSERT_TRUE(queue.Push(empty));
+    ASSERT_TRUE(queue.Push(big.info));
     EXPECT_FALSE(queue.Front()->hasFrame);
-    EXPECT_TRUE(queue.Front()->bytes.empty());
+    EXPECT_EQ(queue.Front()->size(), 0u);
     queue.Pop();
-    EXPECT_EQ(queue.Front()->bytes, big.bytes);
+    const CapturedFrame *f = queue.Front();
+    EXPECT_EQ(std::vector<uint8_t>(f->data(), f->data() + f->size()), big.bytes);
+    queue.Pop();
+    TestFrame small(8, 30);  /* the slot that held the long frame */
+    ASSERT_TRUE(queue.Push(small.info));
+    queue.Pop();
+    ASSERT_TRUE(queue.Push(small.info));
+    f = queue.Front();
+    EXPECT_EQ(std::vector<uint8_t>(f->data(), f->data() + f->size()), small.bytes);
 }
 
 TEST(FrameQueue, ConsumerThreadGetsEveryFrameOfAFastProducer)
@@ -89,7 +93,7 @@ TEST(FrameQueue, ConsumerThreadGetsEveryFrameOfAFastProducer)
         for (int i = 0; i < kFrames; i++) {
             memcpy(bytes.data(), &i, sizeof i);
             ZymWlanFrameRxInfo info = {kPeer, 1, 16, bytes.data(), (uint32_t)bytes.size()};
-            while (!queue.Push(info, i))
+            while (!queue.Push(info))
                 std::this_thread::yield();
         }
     });
@@ -99,9 +103,8 @@ TEST(FrameQueue, ConsumerThreadGetsEveryFrameOfAFastProducer)
             break;
         while (CapturedFrame *f = queue.Front()) {
             int seen;
-            memcpy(&seen, f->bytes.data(), sizeof seen);
+            memcpy(&seen, f->data(), sizeof seen);
             ASSERT_EQ(seen, next);
-            ASSERT_EQ(f->unixNanos, next);
             queue.Pop();
             next++;
         }
@@ -117,7 +120,7 @@ TEST(FrameQueue, WaitReturnsWhenAFrameComesAndTimesOutWithoutOne)
     std::thread later([&queue] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         TestFrame f(3, 24);
-        queue.Push(f.info, 5);
+        queue.Push(f.info);
     });
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(queue.Wait(std::chrono::seconds(30)));

@@ -38,13 +38,16 @@ void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &ru
     app.allow_windows_style_options(false); /* "/path" is a path, not an option */
     app.add_option("--interface", options.interfaceGuid,
                    "Wireless interface: its GUID {xxxxxxxx-...}, its index in\n"
-                   "'zymwlan interfaces' or its description (default: the one that answers)");
+                   "'zymwlan interfaces' or its description (default: the one that answers)")
+        ->type_name("INTERFACE");
     app.add_option("--sim", options.scenario,
                    "Use the simulated adapter, with the built-in scenario or SCENARIO.json")
-        ->expected(0, 1);
+        ->expected(0, 1)
+        ->type_name("[SCENARIO]");
     app.add_flag("--json", options.json, "Print JSON instead of text (any subcommand)");
     app.add_option("--script", globals.script,
-                   "Run the commands of FILE (- for standard input), one a line, in one session");
+                   "Run the commands of FILE (- for standard input), one a line, in one session")
+        ->type_name("FILE");
     app.add_flag("--version", globals.version,
                  "Print the versions of the tool, the library header and the driver");
     app.footer(kFooter);

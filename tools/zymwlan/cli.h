@@ -71,8 +71,9 @@ class Session {
  * without opening an interface; 0 or the exit code after a report. */
 int PrepareAdapter(const Options &options);
 int OpenLibrary();
-/* The handle open in this run, or NULL. */
+/* The handle open in this run, or NULL, and the GUID of its interface. */
 ZymWlanHandle *OpenHandle();
+std::string OpenInterfaceGuid();
 /* Closes the handle and deinitialises the library. */
 void EndSession();
 /* The GUID of the interface that --interface names, or of the one interface

@@ -160,14 +160,18 @@ int RunIes(const Options &options, const IesOptions &ies)
     if (filters.empty())
         filters = AllPeerIeFilters();
 
-    DiscoveryWait wait;  /* outlives the handle, which may still call back */
+    DiscoveryWait wait;
     Session session;
     if (int code = session.Open(options))
         return code;
     ZymWlanDiscoveredDeviceList *devices = nullptr;
     if (ies.discover) {
-        if (int code = RunDiscovery(session.handle(), peer, ies.timeout, wait))
+        if (int code = RunDiscovery(session.handle(), peer, ies.timeout, wait)) {
+            /* The handle outlives this command: one whose discovery may not
+             * have ended is closed, so that no callback finds `wait` gone. */
+            session.Abandon();
             return code;
+        }
         ZymWlanStatus status = ZymWlanCreateDiscoveredDeviceList(session.handle(), 0, &devices);
         if (status != ZymWlanSuccess)
             return ReportStatus("ZymWlanCreateDiscoveredDeviceList", status);

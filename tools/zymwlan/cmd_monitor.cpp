@@ -56,6 +56,7 @@ class Output {
             if (!pcapFile_)
                 return ReportError("cannot create " + args_.pcap, kExitUsage);
         }
+        std::setvbuf(pcapFile_, nullptr, _IOFBF, capture::kPcapBufferBytes);
         pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
         if (!pcap_->Begin() || !pcap_->Flush())
             return ReportError("cannot write " + PcapName(), kExitUsage);
@@ -68,7 +69,7 @@ class Output {
     /* False when the capture file cannot be written. */
     bool Frame(const capture::CapturedFrame &f)
     {
-        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.bytes.data(), f.bytes.size()))
+        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size()))
             return false;
         if (pcap_ && !f.hasFrame)
             notCaptured_++;
@@ -138,6 +139,7 @@ End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, u
         while (capture::CapturedFrame *f = queue.Front()) {
             if (args.count && frames >= args.count)
                 return End::Count;
+            f->unixNanos = capture::UnixNanosNow();
             bool written = output.Frame(*f);
             queue.Pop();
             frames++;
@@ -164,6 +166,7 @@ void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &ar
     while (capture::CapturedFrame *f = queue.Front()) {
         if (args.count && frames >= args.count)
             break;
+        f->unixNanos = capture::UnixNanosNow();
         bool written = output.Frame(*f);
         queue.Pop();
         frames++;

@@ -55,7 +55,7 @@ void AddCompletionCommand(CLI::App &app, Options &options, Command &run)
         ->check(CLI::IsMember({"bash"}));
     completion->footer("Examples:\n  zymwlan completion bash > /etc/bash_completion.d/zymwlan\n"
                        "  source <(zymwlan completion bash)");
-    completion->callback([&run] {
+    completion->callback([&run, shell] {  /* keeps the option's string alive */
         run = [] {
             std::cout << BashCompletion();
             return kExitOk;

@@ -12,7 +12,7 @@ namespace {
 
 zymdecode::Field Decode(const capture::CapturedFrame &frame)
 {
-    return zymdecode::DecodeFrame(frame.bytes.data(), frame.bytes.size());
+    return zymdecode::DecodeFrame(frame.data(), frame.size());
 }
 
 std::string Summary(const capture::CapturedFrame &frame, const zymdecode::Field &tree)
@@ -21,13 +21,13 @@ std::string Summary(const capture::CapturedFrame &frame, const zymdecode::Field 
 }
 
 /* 16 bytes a line, each line led by its offset. */
-void PrintHex(std::ostream &out, const std::vector<uint8_t> &bytes, int indent)
+void PrintHex(std::ostream &out, const uint8_t *bytes, size_t size, int indent)
 {
-    for (size_t line = 0; line < bytes.size(); line += 16) {
+    for (size_t line = 0; line < size; line += 16) {
         char offset[24];
         std::snprintf(offset, sizeof offset, "%04zx", line);
         out << std::string((size_t)indent, ' ') << offset << " ";
-        for (size_t i = line; i < bytes.size() && i < line + 16; i++)
+        for (size_t i = line; i < size && i < line + 16; i++)
             out << " " << Hex(&bytes[i], 1);
         out << "\n";
     }
@@ -50,12 +50,12 @@ void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool
 {
     zymdecode::Field tree = Decode(frame);
     out << capture::LocalClockTime(frame.unixNanos) << "  " << FormatAddress(frame.address)
-        << "  kind " << frame.frameKind << "  " << frame.bytes.size() << " bytes  "
+        << "  kind " << frame.frameKind << "  " << frame.size() << " bytes  "
         << Summary(frame, tree) << "\n";
     if (verbose && frame.hasFrame)
         PrintTree(out, tree, 4);
     if (hex)
-        PrintHex(out, frame.bytes, 4);
+        PrintHex(out, frame.data(), frame.size(), 4);
 }
 
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)
@@ -65,7 +65,7 @@ std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, boo
                            {"time", capture::IsoUtcTime(frame.unixNanos)},
                            {"peer", FormatAddress(frame.address)},
                            {"frameKind", frame.frameKind},
-                           {"length", frame.bytes.size()},
+                           {"length", frame.size()},
                            {"summary", Summary(frame, tree)}};
     if (frame.hasFrame) {
         for (const auto &part : kSummaryParts) {
@@ -76,7 +76,7 @@ std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, boo
             line["fields"] = FieldJson(tree);
     }
     if (hex)
-        line["hex"] = Hex(frame.bytes.data(), frame.bytes.size());
+        line["hex"] = Hex(frame.data(), frame.size());
     return JsonText(line);
 }
 

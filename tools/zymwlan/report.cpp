@@ -53,6 +53,7 @@ static const ErrorText kErrorTexts[] = {
     {87, "The parameter is incorrect."},
     {122, "The data area passed to a system call is too small."},
     {234, "More data is available."},
+    {259, "No more data is available."},
     {1168, "Element not found."},
     {1062, "The service has not been started."},
 };

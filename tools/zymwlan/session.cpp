@@ -114,6 +114,11 @@ ZymWlanHandle *OpenHandle()
     return g_link.handle;
 }
 
+std::string OpenInterfaceGuid()
+{
+    return g_link.handle ? g_link.guid : "";
+}
+
 void EndSession()
 {
     CloseHandleAndLibrary();

@@ -14,7 +14,6 @@ struct SimFunctions {
     decltype(&zymsim_reset) reset = nullptr;
     decltype(&zymsim_load_scenario) load = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
-    decltype(&zymsim_interface_guid) interfaceGuid = nullptr;
     decltype(&zymsim_default_scenario) defaultScenario = nullptr;
 };
 
@@ -36,9 +35,8 @@ static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
     Resolve(module, "zymsim_reset", f.reset);
     Resolve(module, "zymsim_load_scenario", f.load);
     Resolve(module, "zymsim_last_error", f.lastError);
-    Resolve(module, "zymsim_interface_guid", f.interfaceGuid);
     Resolve(module, "zymsim_default_scenario", f.defaultScenario);
-    return f.reset && f.load && f.lastError && f.interfaceGuid && f.defaultScenario;
+    return f.reset && f.load && f.lastError && f.defaultScenario;
 }
 
 static bool LoadSimFunctions(SimFunctions &f)
@@ -51,7 +49,6 @@ static bool LoadSimFunctions(SimFunctions &f)
     f.reset = zymsim_reset;
     f.load = zymsim_load_scenario;
     f.lastError = zymsim_last_error;
-    f.interfaceGuid = zymsim_interface_guid;
     f.defaultScenario = zymsim_default_scenario;
     return true;
 }
@@ -80,12 +77,6 @@ bool StartSimulator(const std::string &scenario, std::string &error)
         return false;
     }
     return true;
-}
-
-std::string SimulatedInterfaceGuid()
-{
-    SimFunctions f;
-    return LoadSimFunctions(f) ? f.interfaceGuid() : "";
 }
 
 bool SimDefaultScenario(std::string &text, std::string &error)

@@ -10,8 +10,6 @@ namespace cli {
  * with `error` set when the simulator is not there or the scenario does not
  * load. */
 bool StartSimulator(const std::string &scenario, std::string &error);
-/* The simulated adapter's interface GUID, "" without the simulator. */
-std::string SimulatedInterfaceGuid();
 
 /* The built-in scenario's JSON text; false with `error` set when the
  * simulator is not there. */

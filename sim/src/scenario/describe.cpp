@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "scenario/p2p_ies.h"
 
@@ -33,7 +34,9 @@ enum : int {
     kProvisionDiscoveryResponse = 8,
 };
 
-const std::vector<FrameKindInfo> kFrameKinds = {
+/* A plain array: the simulator's thread may still look kinds up while the
+ * process exits. */
+const FrameKindInfo kFrameKinds[] = {
     {"probe-request", 4, true, -1},
     {"probe-response", 5, false, -1},
     {"beacon", 8, true, -1},
@@ -49,10 +52,10 @@ const std::vector<FrameKindInfo> kFrameKinds = {
     {"provision-discovery-response", 13, false, kProvisionDiscoveryResponse},
 };
 
-const Bytes kSupportedRates = {0x8c, 0x12, 0x98, 0x24, 0xb0, 0x48, 0x60, 0x6c};  /* OFDM only */
+const uint8_t kSupportedRates[] = {0x8c, 0x12, 0x98, 0x24, 0xb0, 0x48, 0x60, 0x6c};  /* OFDM only */
 const char kWildcardP2pSsid[] = "DIRECT-";
 /* RSN: CCMP group and pairwise cipher, PSK key management. */
-const Bytes kRsn = {0x01, 0x00, 0x00, 0x0f, 0xac, 0x04, 0x01, 0x00, 0x00, 0x0f, 0xac,
+const uint8_t kRsn[] = {0x01, 0x00, 0x00, 0x0f, 0xac, 0x04, 0x01, 0x00, 0x00, 0x0f, 0xac,
                     0x04, 0x01, 0x00, 0x00, 0x0f, 0xac, 0x02, 0x0c, 0x00};
 
 Bytes Word(uint16_t v)
@@ -207,7 +210,7 @@ void AppendFixedFields(Bytes &out, const PeerDescription &d)
 void AppendBasics(Bytes &out, const std::string &ssid, uint8_t channel)
 {
     AppendElement(out, 0, Bytes(ssid.begin(), ssid.end()));
-    AppendElement(out, 1, kSupportedRates);
+    AppendElement(out, 1, Bytes(std::begin(kSupportedRates), std::end(kSupportedRates)));
     AppendElement(out, 3, {channel});
 }
 
@@ -270,11 +273,6 @@ bool ParseDeviceType(const std::string &text, DeviceType &out)
     out.bytes = {(uint8_t)(c >> 8), (uint8_t)c,  ouiBytes[0],       ouiBytes[1],
                  ouiBytes[2],       ouiBytes[3], (uint8_t)(s >> 8), (uint8_t)s};
     return true;
-}
-
-const std::vector<FrameKindInfo> &FrameKinds()
-{
-    return kFrameKinds;
 }
 
 const FrameKindInfo *FindFrameKind(const std::string &name)
@@ -348,7 +346,7 @@ bool DescribedFrameBody(const PeerDescription &d, const PeerIdentity &who, const
         AppendFixedFields(out, d);
         AppendBasics(out, Ssid(d), Channel(d));
         if (d.groupOwner)
-            AppendElement(out, 48, kRsn);
+            AppendElement(out, 48, Bytes(std::begin(kRsn), std::end(kRsn)));
         AppendVendorElements(out, WpsIeBody(WpsOfProbeResponse(d)));
         AppendVendorElements(out, P2pIeBody(P2pOfProbe(d, who, false)));
         AppendWfd(out, d);
@@ -358,7 +356,7 @@ bool DescribedFrameBody(const PeerDescription &d, const PeerIdentity &who, const
             return false;
         AppendFixedFields(out, d);
         AppendBasics(out, Ssid(d), Channel(d));
-        AppendElement(out, 48, kRsn);
+        AppendElement(out, 48, Bytes(std::begin(kRsn), std::end(kRsn)));
         AppendVendorElements(out, WpsIeBody(WpsHead(2, kWpsState)));
         AppendVendorElements(out, P2pIeBody(P2pOfBeacon(d, who)));
         AppendWfd(out, d);

@@ -69,7 +69,6 @@ struct FrameKindInfo {
     int p2pPublicAction;         /* OUI subtype of a P2P public action frame, or -1 */
 };
 const FrameKindInfo *FindFrameKind(const std::string &name);
-const std::vector<FrameKindInfo> &FrameKinds();
 
 /* Block 1: P2P attributes (capability, device info). */
 Bytes DescribedBlock1(const PeerDescription &d, const PeerIdentity &who);

@@ -61,7 +61,7 @@ struct IeRecordSpec {
     Bytes data;             /* "data": hex */
 };
 
-/* Frame kinds a peer can send: FrameKinds() in scenario/describe.cpp. */
+/* Frame kinds a peer can send: kFrameKinds in scenario/describe.cpp. */
 struct FrameSpec {
     std::string kind;        /* "kind": "probe-request", "provision-discovery-request", ... */
     uint32_t intervalMs = 0; /* "intervalMs": 0 = only on demand */

@@ -1,39 +1,45 @@
 #include "capture/frame_queue.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace capture {
 
-FrameQueue::FrameQueue(size_t capacity) : slots_(capacity ? capacity : 1)
-{
-    for (CapturedFrame &slot : slots_)
-        slot.bytes.reserve(kSlotBytes);
-}
+FrameQueue::FrameQueue(size_t capacity) : slots_(capacity ? capacity : 1) {}
 
-bool FrameQueue::Push(const ZymWlanFrameRxInfo &info, int64_t unixNanos)
+bool FrameQueue::Push(const ZymWlanFrameRxInfo &info)
 {
     uint64_t tail = tail_.load(std::memory_order_relaxed);
-    if (tail - head_.load(std::memory_order_acquire) == slots_.size()) {
-        dropped_.fetch_add(1, std::memory_order_relaxed);
-        return false;
-    }
-    CapturedFrame &slot = slots_[tail % slots_.size()];
-    slot.unixNanos = unixNanos;
-    std::copy(info.address, info.address + 6, slot.address);
+    if (tail - head_.load(std::memory_order_acquire) == slots_.size())
+        return Drop();
+    CapturedFrame &slot = slots_[writeSlot_];
+    writeSlot_ = writeSlot_ + 1 == slots_.size() ? 0 : writeSlot_ + 1;
+    std::memcpy(slot.address, info.address, sizeof slot.address);
     slot.frameKind = info.frameKind;
     slot.hasFrame = info.frame != nullptr;
-    if (info.frame)
-        slot.bytes.assign(info.frame, info.frame + info.frameLength);
-    else
-        slot.bytes.clear();
+    slot.size_ = info.frame ? info.frameLength : 0;
+    if (slot.size_ > kFrameSlotBytes)
+        slot.large_.assign(info.frame, info.frame + slot.size_);
+    else if (slot.size_)
+        std::memcpy(slot.room_.get(), info.frame, slot.size_);
     /* Sequentially consistent, against Wait(): either the consumer sees the
      * new tail, or this load sees it asleep and wakes it. */
     tail_.store(tail + 1, std::memory_order_seq_cst);
-    if (sleeping_.load(std::memory_order_seq_cst)) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wake_.notify_one();
-    }
+    if (sleeping_.load(std::memory_order_seq_cst))
+        WakeConsumer();
     return true;
+}
+
+/* The rare paths, out of line so that the common one stays short. */
+bool FrameQueue::Drop()
+{
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+void FrameQueue::WakeConsumer()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_.notify_one();
 }
 
 bool FrameQueue::Empty() const
@@ -45,13 +51,15 @@ CapturedFrame *FrameQueue::Front()
 {
     if (Empty())
         return nullptr;
-    return &slots_[head_.load(std::memory_order_relaxed) % slots_.size()];
+    return &slots_[readSlot_];
 }
 
 void FrameQueue::Pop()
 {
-    if (!Empty())
-        head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    if (Empty())
+        return;
+    readSlot_ = readSlot_ + 1 == slots_.size() ? 0 : readSlot_ + 1;
+    head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 bool FrameQueue::Wait(std::chrono::milliseconds timeout)
@@ -74,7 +82,7 @@ int64_t UnixNanosNow()
 
 void ZYMWLAN_CALL QueueFrame(void *frameQueue, const ZymWlanFrameRxInfo *info)
 {
-    static_cast<FrameQueue *>(frameQueue)->Push(*info, UnixNanosNow());
+    static_cast<FrameQueue *>(frameQueue)->Push(*info);
 }
 
 }  // namespace capture

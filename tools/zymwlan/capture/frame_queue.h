@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,27 +19,39 @@
 
 namespace capture {
 
-struct CapturedFrame {
-    int64_t unixNanos = 0;  /* UTC time of receipt, nanoseconds since 1970 */
+/* Room kept in each slot: the largest management frame (MMPDU of 2304
+ * bytes plus header and FCS); a longer frame allocates. */
+const size_t kFrameSlotBytes = 2346;
+
+class CapturedFrame {
+  public:
+    /* UTC, nanoseconds since 1970: set by the consumer as it takes the frame,
+     * since reading the clock would cost the callback more than the copy. */
+    int64_t unixNanos = 0;
     uint8_t address[6] = {};
     uint32_t frameKind = 0;
     bool hasFrame = false;  /* false: the event held no frame */
-    std::vector<uint8_t> bytes;
+
+    const uint8_t *data() const { return size_ <= kFrameSlotBytes ? room_.get() : large_.data(); }
+    size_t size() const { return size_; }
+
+  private:
+    friend class FrameQueue;
+    std::unique_ptr<uint8_t[]> room_{new uint8_t[kFrameSlotBytes]};
+    std::vector<uint8_t> large_;
+    size_t size_ = 0;
 };
 
 class FrameQueue {
   public:
     static constexpr size_t kDefaultCapacity = 4096;
-    /* Room kept in each slot: the largest management frame (MMPDU of 2304
-     * bytes plus header and FCS); a longer frame allocates. */
-    static constexpr size_t kSlotBytes = 2346;
 
     explicit FrameQueue(size_t capacity = kDefaultCapacity);
     FrameQueue(const FrameQueue &) = delete;
     FrameQueue &operator=(const FrameQueue &) = delete;
 
     /* Producer: copies the frame; false, and counted, when the queue is full. */
-    bool Push(const ZymWlanFrameRxInfo &info, int64_t unixNanos);
+    bool Push(const ZymWlanFrameRxInfo &info);
 
     /* Consumer: the oldest frame, or nullptr when there is none.  It stays
      * valid until Pop(). */
@@ -52,21 +65,26 @@ class FrameQueue {
 
   private:
     bool Empty() const;
+    __attribute__((noinline)) bool Drop();
+    __attribute__((noinline)) void WakeConsumer();
 
     std::vector<CapturedFrame> slots_;
-    alignas(64) std::atomic<uint64_t> head_{0};  /* next to read; written by the consumer */
-    alignas(64) std::atomic<uint64_t> tail_{0};  /* next to write; written by the producer */
+    /* Frames taken and frames put, counted from 0; and the slots they are at. */
+    alignas(64) std::atomic<uint64_t> head_{0};  /* written by the consumer */
+    size_t readSlot_ = 0;
+    alignas(64) std::atomic<uint64_t> tail_{0};  /* written by the producer */
+    size_t writeSlot_ = 0;
     std::atomic<uint64_t> dropped_{0};
     std::atomic<bool> sleeping_{false};          /* the consumer waits on wake_ */
     std::mutex mutex_;
     std::condition_variable wake_;
 };
 
-/* The system clock now, as FrameQueue::Push wants it. */
+/* The system clock now, for CapturedFrame::unixNanos. */
 int64_t UnixNanosNow();
 
 /* A frame callback for RegisterForFrameRxNotifications with a FrameQueue as
- * its context: stamps and copies the frame, and returns. */
+ * its context: copies the frame into the queue and returns. */
 void ZYMWLAN_CALL QueueFrame(void *frameQueue, const ZymWlanFrameRxInfo *info);
 
 }  // namespace capture

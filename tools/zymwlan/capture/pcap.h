@@ -13,6 +13,9 @@ const uint32_t kPcapLinkTypeIeee80211 = 105;
 /* Longer frames are cut to this length; the record keeps the original. */
 const uint32_t kPcapSnapLength = 65535;
 
+/* A stdio buffer of this size keeps a burst of frames to a few writes. */
+const size_t kPcapBufferBytes = 1 << 20;
+
 class PcapWriter {
   public:
     /* Writes to `file`, which stays the caller's. */

@@ -1,0 +1,64 @@
+// Monitor lines and peer facts from decoded trees.
+#include "decode_test.h"
+
+using namespace zymtest;
+
+namespace {
+
+Field Frame(const Bytes &b) { return zymdecode::DecodeFrame(b.data(), b.size()); }
+
+TEST(FrameSummary, SubtypeP2pFrameTokenAndName) {
+    const struct {
+        Bytes frame;
+        const char *line;
+    } cases[] = {
+        {ProbeResponse(P2pIe(P2pAttr(13, DeviceInfo("Phone-A")))), "probe response, \"Phone-A\""},
+        {ProbeResponse(WpsIe(WpsTlv(0x1011, Bytes().Str("Tabl")))), "probe response, \"Tabl\""},
+        {Header(4) + Element(0, Bytes()), "probe request"},
+        {P2pPublic(0, 9, P2pIe(P2pAttr(13, DeviceInfo("Phone-A")))),
+         "action, go negotiation request, dialog token 9, \"Phone-A\""},
+        {P2pAction(1, 3, Bytes()), "action, presence request, dialog token 3"},
+        {Header(12).Le16(3), "deauthentication"},
+        {ProbeResponse(Bytes({0, 9, 'a'})), "probe response [truncated SSID]"},
+        {Bytes({0x40}), "802.11 Frame [truncated Frame Control]"},
+        // A client's name in a group owner's group info is not the sender's.
+        {ProbeResponse(P2pIe(P2pAttr(14, Bytes().U8(0)))), "probe response [malformed Client Info Descriptor]"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(zymdecode::FrameSummary(Frame(c.frame)), c.line);
+}
+
+TEST(PeerFacts, FromAnyTreeFillingWhatIsEmpty) {
+    Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
+    client.Be16(0x1011).Be16(8).Str("Client-1");
+    Bytes p2p = P2pAttr(14, Bytes().U8(client.size()).Add(client)) + P2pAttr(2, {0x25, 0x01}) +
+                P2pAttr(13, DeviceInfo("TV-C", 0x0080, Bytes({0, 7, 0, 0x50, 0xf2, 4, 0, 1})));
+    Field tree = Frame(ProbeResponse(P2pIe(p2p)));
+    zymdecode::PeerFacts facts;
+    zymdecode::CollectPeerFacts(tree, facts);
+    EXPECT_EQ(facts.deviceName, "TV-C");
+    EXPECT_EQ(facts.primaryDeviceType, "7-0050F204-1 (Displays: television)");
+    EXPECT_EQ(facts.configMethods, "0x0080 (push button)");
+    EXPECT_EQ(facts.deviceCapability, "0x25 (service discovery, concurrent operation, invitation procedure)");
+    EXPECT_EQ(facts.groupCapability, "0x01 (group owner)");
+
+    // What is known already stays; what a later tree adds fills the rest.
+    zymdecode::PeerFacts partial;
+    partial.deviceName = "From the device record";
+    Bytes wps = WpsIe(WpsTlv(0x1011, Bytes().Str("Phone-A")) + WpsTlv(0x1008, Bytes().Be16(0x0008)));
+    zymdecode::CollectPeerFacts(zymdecode::DecodeElements(wps.data(), wps.size()), partial);
+    EXPECT_EQ(partial.deviceName, "From the device record");
+    EXPECT_EQ(partial.configMethods, "0x0008 (display)");
+    EXPECT_EQ(partial.primaryDeviceType, "");
+}
+
+TEST(PeerFacts, FieldsThatAreNotOkAreNotFacts) {
+    Bytes shortName = DeviceInfo("Phone-A");
+    shortName.v[shortName.size() - 8] = 40;  // the name's length runs past the attribute
+    Bytes elements = P2pIe(P2pAttr(13, shortName));
+    zymdecode::PeerFacts facts;
+    zymdecode::CollectPeerFacts(zymdecode::DecodeElements(elements.data(), elements.size()), facts);
+    EXPECT_EQ(facts.deviceName, "");
+    EXPECT_EQ(facts.configMethods, "0x0188 (display, push button, keypad)");
+}
+
+}  // namespace
