@@ -54,6 +54,25 @@ static bool LoadSimFunctions(SimFunctions &f)
 }
 #endif
 
+#ifdef _WIN32
+bool TestKitInterface(std::string &guid)
+{
+    decltype(&zymsim_interface_guid) interfaceGuid = nullptr;
+    HMODULE kit = GetModuleHandleW(L"ZYMWLANAPI.dll");
+    if (kit)
+        Resolve(kit, "zymsim_interface_guid", interfaceGuid);
+    if (!interfaceGuid)
+        return false;
+    guid = interfaceGuid();
+    return true;
+}
+#else
+bool TestKitInterface(std::string &)
+{
+    return false;
+}
+#endif
+
 static bool FindSimulator(SimFunctions &f, std::string &error)
 {
     if (LoadSimFunctions(f))
