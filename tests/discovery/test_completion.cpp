@@ -125,6 +125,39 @@ TEST_F(DiscoveryTest, OnlyTheCompletionCodeEndsADiscovery)
     Complete();
 }
 
+TEST_F(DiscoveryTest, EventLengthWordBoundsTheCompletion)
+{
+    /* The notification holds a nested code and a completion header that
+     * describes an empty list; the event's length word cuts them short. */
+    const uint32_t code = 0x40030013u;
+    Bytes data(4);
+    std::memcpy(data.data(), &code, 4);
+    Bytes completion = CompletionData(Bytes(), 1);
+    SetLe32(completion, 16, 0);
+    data.insert(data.end(), completion.begin(), completion.end());
+    struct Case {
+        const char *what;
+        uint32_t dataLength;
+        bool completes;
+    } cases[] = {
+        {"nested code cut", 3, false},
+        {"completion header cut", 4 + 20, true},
+    };
+    for (const Case &c : cases) {
+        completions.clear();
+        ASSERT_EQ(Discover(), ZymWlanSuccess) << c.what;
+        InjectNotification(EventNotification(94, data, c.dataLength));
+        if (!c.completes) {
+            EXPECT_TRUE(completions.empty()) << c.what;
+            Complete();
+        }
+        ASSERT_EQ(completions.size(), 1u) << c.what;
+        if (c.completes) {
+            EXPECT_FALSE(completions[0].hasList) << c.what;
+        }
+    }
+}
+
 TEST_F(DiscoveryTest, CancelledCompletionStillCarriesItsList)
 {
     ASSERT_EQ(Discover(), ZymWlanSuccess);

@@ -187,6 +187,20 @@ TEST_F(DeviceListTest, RecordsThatDoNotFitEndTheEnumeration)
     }
 }
 
+TEST_F(DeviceListTest, BlocksAreWhereTheirOffsetsSay)
+{
+    /* Block 2's bytes come first in the record. */
+    Bytes record = DeviceRecord(Address(9), 7, HexBytes("03 04 05"), HexBytes("01 02"));
+    SetLe32(record, 76, 96 + 3);
+    SetLe32(record, 80, 2);
+    SetLe32(record, 84, 96);
+    SetLe32(record, 88, 3);
+    Create(Reply(record));
+    ASSERT_EQ(Entry(0), ZymWlanSuccess);
+    EXPECT_TRUE(SameBytes(HexBytes("01 02"), entry.block1, entry.block1Length));
+    EXPECT_TRUE(SameBytes(HexBytes("03 04 05"), entry.block2, entry.block2Length));
+}
+
 TEST_F(DeviceListTest, CreationFailures)
 {
     ZymWlanDiscoveredDeviceList *const untouched = reinterpret_cast<ZymWlanDiscoveredDeviceList *>(0x1);

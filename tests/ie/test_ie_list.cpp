@@ -82,7 +82,7 @@ std::vector<ZymWlanIeFilter> SeventeenFilters()
 {
     std::vector<ZymWlanIeFilter> filters(15, ZymWlanIeFilter{99, 0xFFFF});
     filters.push_back({50, 1});
-    filters.push_back({60, 1});
+    filters.push_back({1, 1});
     return filters;
 }
 
@@ -90,7 +90,7 @@ TEST_F(IeListTest, FiltersTakeRecordsAndSpendTheirBits)
 {
     const FilterCase cases[] = {
         {"no filters", {Record(221, 1, {1})}, {}, {}},
-        {"only the first 16 filters", {Record(50, 1, {1}), Record(60, 1, {2})}, SeventeenFilters(),
+        {"only the first 16 filters", {Record(50, 1, {1}), Record(1, 1, {2})}, SeventeenFilters(),
          {{50, 1, {1}}}},
         {"same id and bit, one filter", {Record(221, 1, {1}), Record(221, 1, {2})}, {{221, 1}},
          {{221, 1, {1}}}},
@@ -106,6 +106,8 @@ TEST_F(IeListTest, FiltersTakeRecordsAndSpendTheirBits)
          {Record(221, 1, {1}), Record(48, 2, {2}), Record(221, 6, {3, 3})},
          {{221, 2}},
          {{221, 6, {3, 3}}}},
+        {"a record of only its header", {RawRecord(14, 1, 221, 0, 14, 0)}, {{221, 1}},
+         {{221, 1, {}}}},
         {"high frame bits and ids", {Record(255, 0x8100, {4}), Record(0, 0x100, {})},
          {{255, 0x8000}, {0, 0xFFFFFFFF}},
          {{255, 0x8100, {4}}, {0, 0x100, {}}}},
@@ -298,7 +300,9 @@ TEST_F(IeListTest, HostileRepliesEndTheWalkCleanly)
     const Case cases[] = {
         {"record length 0", Reply({good, RawRecord(0, 1, 1, 0, 14, 6)}), 1},
         {"record length 13", Reply({good, RawRecord(13, 1, 1, 0, 14, 6)}), 1},
+        {"record length 13, data inside", Reply({good, RawRecord(13, 1, 1, 0, 13, 6)}), 1},
         {"record length beyond the end", Reply({good, RawRecord(40, 1, 1, 2, 14, 6)}), 1},
+        {"record length 4 past the end", Reply({good, RawRecord(24, 1, 1, 2, 14, 6)}), 1},
         {"data beyond the record", Reply({good, RawRecord(20, 1, 1, 100, 14, 6), good}), 1},
         {"data offset beyond the record", Reply({RawRecord(16, 1, 1, 0, 200, 2), good}), 0},
         {"data length that wraps", Reply({good, RawRecord(16, 1, 1, 0xFFFFFFFF, 14, 2)}), 1},

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/library.h"
+#include "ie/service_request.h"
 #include "platform.h"
 
 using namespace zymtest;
@@ -55,6 +56,67 @@ TEST_F(IeServiceTest, MalformedRequestsAreRefused)
     Bytes offered = Probe();
     offered[24] = 17;
     EXPECT_EQ(Send(offered), 87u);
+}
+
+struct ServiceAnswer {
+    uint32_t result;
+    uint32_t replyLength;  /* the length word the service leaves */
+};
+
+/* Answers in place: reply bytes 0x5A after the header, then the length word. */
+uint32_t Answer(void *context, uint32_t, uint8_t *buffer, uint32_t size, uint32_t *returned)
+{
+    const ServiceAnswer *answer = static_cast<const ServiceAnswer *>(context);
+    std::memset(buffer + 28, 0x5A, size - 28);
+    Bytes word;
+    PutLe32(word, answer->replyLength);
+    std::memcpy(buffer + 24, word.data(), word.size());
+    *returned = size;
+    return answer->result;
+}
+
+TEST_F(IeServiceTest, ReplyIsCopiedOnlyAfterSuccessAndWhenItFits)
+{
+    struct Case {
+        ServiceAnswer answer;
+        bool copied;
+    } cases[] = {
+        {{0, 8}, true},
+        {{0, 5}, true},
+        {{0, 9}, false},    /* longer than offered */
+        {{31, 8}, false},   /* a failed exchange */
+        {{234, 8}, false},
+    };
+    uint8_t query[kIeQuerySize];
+    const uint8_t peer[6] = {};
+    BuildIeQuery(query, peer);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer.result * 100 + c.answer.replyLength);
+        zymsim_set_responder(Answer, (void *)&c.answer);
+        uint8_t buffer[12];
+        std::memset(buffer, 0xEE, sizeof buffer);
+        uint32_t replyLength = 0;
+        EXPECT_EQ(SendServiceRequest(handle->context->clientHandle, &handle->context->interfaceGuid,
+                                     query, buffer, 8, &replyLength),
+                  c.answer.result);
+        zymsim_set_responder(nullptr, nullptr);
+        EXPECT_EQ(replyLength, c.answer.replyLength);
+        size_t expected = c.copied ? c.answer.replyLength : 0;
+        EXPECT_TRUE(SameBytes(Bytes(expected, 0x5A), buffer, expected));
+        EXPECT_TRUE(SameBytes(Bytes(12 - expected, 0xEE), buffer + expected, 12 - expected));
+    }
+}
+
+TEST_F(IeServiceTest, OfferThatWouldWrapSendsNothing)
+{
+    uint8_t query[kIeQuerySize] = {};
+    uint32_t replyLength = 77;
+    uint8_t buffer[4];
+    EXPECT_EQ(SendServiceRequest(handle->context->clientHandle, &handle->context->interfaceGuid,
+                                 query, buffer, UINT32_MAX - 20, &replyLength),
+              8u);
+    EXPECT_EQ(replyLength, 77u);
+    EXPECT_EQ(Trace().size(), 0u);
 }
 
 }  // namespace

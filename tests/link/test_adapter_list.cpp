@@ -3,6 +3,7 @@
  * records or names that the walk may use shows up under the sanitizers. */
 #include "zymtest.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -154,6 +155,48 @@ TEST(AdapterListTest, LinkOutOfTheBufferEndsTheWalk)
     size_t lastWord = (list.size() - 8) & ~(size_t)7;
     list.Record(0)->Next = (IP_ADAPTER_ADDRESSES *)((uint8_t *)list.Record(0) + lastWord);
     EXPECT_EQ(list.Find(kServing, address), (uint32_t)ERROR_NOT_FOUND);
+}
+
+TEST(AdapterListTest, RecordPastTheSizeGivenIsNotRead)
+{
+    /* Memory goes on past the size that the walk is given: a record that
+     * starts inside it and matches, but ends past it, is not taken. */
+    std::unique_ptr<IP_ADAPTER_ADDRESSES[]> records(new IP_ADAPTER_ADDRESSES[4]());
+    char *names = (char *)&records[1];
+    std::memcpy(names, kServing, sizeof kServing);
+    records[0].AdapterName = names + sizeof kServing;
+    std::memcpy(records[0].AdapterName, kOther, sizeof kOther);
+    records[0].Next = &records[3];
+    records[3].AdapterName = names;
+    records[3].PhysicalAddressLength = 6;
+    std::memcpy(records[3].PhysicalAddress, kLocal.data(), 6);
+    GUID serving = ParseGuid(kServing);
+    uint8_t address[6];
+    /* The walk reads a record up to its PhysicalAddressLength. */
+    uint32_t upToLength = 3 * sizeof(IP_ADAPTER_ADDRESSES) +
+                          offsetof(IP_ADAPTER_ADDRESSES, PhysicalAddressLength) + sizeof(ULONG);
+    ASSERT_EQ(FindAdapterInList(records.get(), upToLength, &serving, address), 0u);
+    EXPECT_EQ(FindAdapterInList(records.get(), upToLength - 1, &serving, address),
+              (uint32_t)ERROR_NOT_FOUND);
+}
+
+TEST(AdapterListTest, MisalignedLinkEndsTheWalk)
+{
+    AdapterList list({{kOther, kLocal}, {kServing, kLocal}});
+    IP_ADAPTER_ADDRESSES match = *list.Record(1);
+    /* The same record copied one byte further on. */
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[list.size() + sizeof match + 1]());
+    std::memcpy(bytes.get(), list.Record(0), list.size());
+    auto *first = (IP_ADAPTER_ADDRESSES *)bytes.get();
+    uint8_t *misaligned = bytes.get() + list.size() + 1;
+    match.AdapterName = (PCHAR)bytes.get() + ((uint8_t *)match.AdapterName - (uint8_t *)list.Record(0));
+    std::memcpy(misaligned, &match, sizeof match);
+    first->Next = (IP_ADAPTER_ADDRESSES *)misaligned;
+    GUID serving = ParseGuid(kServing);
+    uint8_t address[6];
+    EXPECT_EQ(FindAdapterInList(bytes.get(), (uint32_t)(list.size() + sizeof match + 1), &serving,
+                                address),
+              (uint32_t)ERROR_NOT_FOUND);
 }
 
 TEST(AdapterListTest, CircularListEnds)

@@ -146,6 +146,10 @@ TEST_F(AcRetryTest, SetBlobRefusesOtherBlobsBeforeTheCategory)
               ZymWlanInvalidParameter);
     EXPECT_EQ(ZymWlanApiSetFrameRetryRestoreBlob(handle, 0, acBlob.data(), 9),
               ZymWlanInvalidParameter);
+    Bytes otherTag = acBlob;
+    otherTag[3] = 'X';
+    EXPECT_EQ(ZymWlanApiSetFrameRetryRestoreBlob(handle, 0, otherTag.data(), 10),
+              ZymWlanInvalidParameter);
     EXPECT_EQ(Trace().size(), 0u);
 }
 

@@ -1,5 +1,6 @@
-/* The retry exports with the TID backend: "ampdumac" is not 3, so this
- * process uses "ampdu_retry_limit_tid", one request per TID. */
+/* The retry exports with the TID backend: "ampdumac" is not 3 (its low
+ * byte is), so this process uses "ampdu_retry_limit_tid", one request per
+ * TID. */
 #include "retry_fixture.h"
 #include "sweep.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 class TidRetryTest : public RetryTest {
   protected:
-    TidRetryTest() : RetryTest(1) {}
+    TidRetryTest() : RetryTest(0x103) {}
 };
 
 struct Category {
@@ -223,6 +224,7 @@ TEST_F(TidRetryTest, SetInfoChecksLimitsThenSizeThenCategory)
     const Case cases[] = {
         {0, {12, 7, 8}, ZymWlanInvalidParameter},
         {4, {11, -1, -1}, ZymWlanInvalidParameter},
+        {0, {12, -1, -1}, ZymWlanInvalidParameter},
         {0, {12, 256, 256}, ZymWlanInvalidParameter},
         {0, {11, 7, 7}, ZymWlanInvalidParameter},
         {4, {11, 7, 7}, ZymWlanInvalidParameter},

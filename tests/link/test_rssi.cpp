@@ -115,6 +115,10 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     s.extraNodes.back() = {true, Bytes(kPeerDevice.begin(), kPeerDevice.begin() + 5), kPeerInterface,
                        GuidBytes(kServingGuid)};
     cases.push_back({"device address property of 5 bytes", s});
+    Bytes otherPeer = kPeerDevice;
+    otherPeer[5] ^= 1;
+    s.extraNodes.back() = {true, otherPeer, kPeerInterface, GuidBytes(kServingGuid)};
+    cases.push_back({"device address differing in its last byte", s});
     s.extraNodes.back() = {true, kPeerDevice, kPeerInterface, {}};
     cases.push_back({"no interface GUID", s});
     s.extraNodes.back() = {true, kPeerDevice, {}, GuidBytes(kServingGuid)};
@@ -122,6 +126,8 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     s = OnePeer();
     s.adapters.back().name = "{00000000-0000-0000-0000-000000000001}";
     cases.push_back({"no adapter with the GUID", s});
+    s.adapters.back().name = "{5A1C0D3E-7B2F-4E61-9C8D-0123456789AA}";
+    cases.push_back({"adapter GUID differing in its last digit", s});
     s = OnePeer();
     s.adapters.insert(s.adapters.begin(), NetworkAdapter{kServingGuid, HexBytes("02 00 00 00 01"), 7});
     cases.push_back({"first matching adapter has a 5-byte address", s});
@@ -187,7 +193,8 @@ TEST_F(RssiTest, FirstOfTwoNodesWithTheSameDeviceAddressDecides)
 
 TEST_F(RssiTest, AdapterListThatOutgrowsTheFirstBufferIsReadOnTheSecondCall)
 {
-    zymsim_set_adapter_list_padding(20000, 0);
+    /* The first call offers 15360 bytes; the adapters take a few more. */
+    zymsim_set_adapter_list_padding(15360, 0);
     ASSERT_EQ(GetRssi(), ZymWlanSuccess);
     EXPECT_EQ(zymsim_api_calls("GetAdaptersAddresses"), 2u);
 }

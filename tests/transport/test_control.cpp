@@ -55,39 +55,62 @@ TEST_F(TransportTest, FailedGetsReportTheLengthLeftInTheMarkersPlace)
     EXPECT_EQ(buffer[0], 'v');
 }
 
-/* Answers every request with success and a byte count 4 past the buffer. */
-static uint32_t OverstateReply(void *, uint32_t, uint8_t *, uint32_t size, uint32_t *returned)
+/* Answers every request with success and a byte count of the buffer's size
+ * plus *context (which may be negative). */
+static uint32_t AnswerWithCount(void *context, uint32_t, uint8_t *, uint32_t size,
+                                uint32_t *returned)
 {
-    *returned = size + 4;
+    *returned = (uint32_t)((int64_t)size + *static_cast<int32_t *>(context));
     return 0;
 }
 
-TEST_F(TransportTest, GetsCopyNoMoreThanTheRoomOffered)
+TEST_F(TransportTest, GetsCopyWhatTheReplyHoldsWithinTheRoom)
 {
+    using Get = uint32_t (*)(const InterfaceContext &, uint8_t *, uint32_t *);
+    const Get command = [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
+        return SendDriverCommand(c.clientHandle, &c.interfaceGuid, kCommandRssi, 0, 0, p, n);
+    };
+    const Get variable = [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
+        return GetDriverVariable(c.clientHandle, &c.interfaceGuid, p, n);
+    };
     struct Case {
         const char *what;
-        uint32_t (*get)(const InterfaceContext &, uint8_t *, uint32_t *);
+        Get get;
+        uint32_t header;
+        int32_t beyondRoom;  /* the count returned, against header + room */
+        uint32_t code;
+        uint32_t length;     /* reported; the room of 8 when nothing is copied */
     } cases[] = {
-        {"command",
-         [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
-             return SendDriverCommand(c.clientHandle, &c.interfaceGuid, kCommandRssi, 0, 0, p, n);
-         }},
-        {"variable",
-         [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
-             return GetDriverVariable(c.clientHandle, &c.interfaceGuid, p, n);
-         }},
+        {"command, longer than the room", command, 28, 4, 0, 8},
+        {"variable, longer than the room", variable, 16, 4, 0, 8},
+        {"command, shorter than the room", command, 28, -3, 0, 5},
+        {"variable, shorter than the room", variable, 16, -3, 0, 5},
+        {"command, shorter than its header", command, 28, -10, 8, 8},
+        {"variable, shorter than its header", variable, 16, -10, 8, 8},
     };
-    zymsim_set_responder(OverstateReply, nullptr);
     for (const Case &c : cases) {
+        int32_t beyond = c.beyondRoom;
+        zymsim_set_responder(AnswerWithCount, &beyond);
         uint8_t buffer[12];
         std::memset(buffer, 0xEE, sizeof buffer);
         std::memcpy(buffer, "ver", 4);
         uint32_t length = 8;
-        EXPECT_EQ(c.get(context, buffer, &length), 0u) << c.what;
-        EXPECT_EQ(length, 8u) << c.what;
+        EXPECT_EQ(c.get(context, buffer, &length), c.code) << c.what;
+        EXPECT_EQ(length, c.length) << c.what;
         EXPECT_TRUE(SameBytes(Bytes(4, 0xEE), buffer + 8, 4)) << c.what;
+        zymsim_set_responder(nullptr, nullptr);
     }
-    zymsim_set_responder(nullptr, nullptr);
+}
+
+TEST_F(TransportTest, CommandLengthThatWouldWrapSendsNothing)
+{
+    uint8_t payload[4] = {};
+    uint32_t length = UINT32_MAX - 20;
+    EXPECT_EQ(SendDriverCommand(context.clientHandle, &context.interfaceGuid, kCommandDeviceList,
+                                1, 0, payload, &length),
+              8u);
+    EXPECT_EQ(Trace().size(), 0u);
+    EXPECT_EQ(zymsim_wlan_allocations(), 0u);
 }
 
 TEST_F(TransportTest, SetsWithoutPayloadSendBareHeaders)

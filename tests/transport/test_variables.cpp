@@ -22,8 +22,8 @@ TEST(PackVariable, LowerCasesOnlyTheName)
 {
     uint8_t out[32];
     int32_t overflow;
-    EXPECT_EQ(PackVariable("P2P_Dev", "ABC", 3, out, sizeof out, &overflow), 11u);
-    EXPECT_EQ(std::memcmp(out, "p2p_dev\0ABC", 11), 0);
+    EXPECT_EQ(PackVariable("P2P_DevAZ", "ABC", 3, out, sizeof out, &overflow), 13u);
+    EXPECT_EQ(std::memcmp(out, "p2p_devaz\0ABC", 13), 0);
 }
 
 TEST(PackVariable, CapacityIsALimitNotARange)

@@ -178,8 +178,6 @@ void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &ar
 
 int RunMonitor(const Options &options, const MonitorArgs &args)
 {
-    if (args.queueSize == 0)
-        return ReportError("--queue-size must be at least 1", kExitUsage);
     capture::FrameQueue queue(args.queueSize);  /* outlives the handle, which may still call back */
     Output output(options, args);
     if (int code = output.Open())
@@ -230,10 +228,10 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
                         "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
                         "them to standard output, which then carries nothing else");
     monitor->add_option("--queue-size", args->queueSize,
-                        "Frames held while waiting to be printed or written; a frame that finds\n"
-                        "the queue full is dropped and counted")
+                        "Frames held while waiting to be printed or written (1 to 65536, each\n"
+                        "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
         ->capture_default_str()
-        ->check(WholeNumber(1, 1u << 20));
+        ->check(WholeNumber(1, 1u << 16));
     monitor->footer(
         "Each line: time, peer address, frame kind, length, and a summary of the decoded\n"
         "frame (subtype; P2P frame name and dialog token; device name).  With --json one\n"

@@ -33,14 +33,14 @@ void PrintHex(std::ostream &out, const uint8_t *bytes, size_t size, int indent)
     }
 }
 
-/* The summary's parts under JSON names, where the frame has them. */
+/* The summary's text parts under JSON names, where the frame has them
+ * (the dialog token is added as a number). */
 const struct {
     const char *key;
     const char *json;
 } kSummaryParts[] = {
     {"subtype", "subtype"},
     {"p2p_frame_type", "p2pFrameType"},
-    {"dialog_token", "dialogToken"},
     {"device_name", "deviceName"},
 };
 
@@ -72,6 +72,9 @@ std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, boo
             if (const zymdecode::Field *field = tree.Find(part.key))
                 line[part.json] = field->value;
         }
+        const zymdecode::Field *token = tree.Find("dialog_token");
+        if (token && token->raw.size() == 1)
+            line["dialogToken"] = token->raw[0];
         if (verbose)
             line["fields"] = FieldJson(tree);
     }
