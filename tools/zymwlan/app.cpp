@@ -19,7 +19,7 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
     AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
-    AddVendorIeCommand,   AddShellCommand,   AddCompletionCommand,
+    AddVendorIeCommand,   AddScenarioCommand, AddShellCommand,   AddCompletionCommand,
 };
 
 static const char kFooter[] =

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "interface_choice.h"
+#include "sim_link.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -107,6 +108,11 @@ uint32_t LoadWlanFunctions(WlanFunctions &f, std::string &)
 /* The interfaces as the WLAN service lists them; 0 or an exit code. */
 int ListInterfaces(std::vector<InterfaceRow> &rows)
 {
+    std::string kitGuid;
+    if (TestKitInterface(kitGuid)) {
+        rows.push_back({kitGuid, "simulated adapter (test kit)", "connected"});
+        return kExitOk;
+    }
     WlanFunctions f;
     std::string what;
     if (uint32_t error = LoadWlanFunctions(f, what))
