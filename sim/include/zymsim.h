@@ -10,6 +10,10 @@
  * Addresses and GUIDs are raw bytes: 6 bytes in transmission order, 16 bytes
  * in the in-memory layout of a GUID.  Every function is safe to call from any
  * thread, but not from inside a notification callback unless it says so.
+ *
+ * The test kit's ZYMWLANAPI.dll, the library with the simulator linked in,
+ * exports them too: linked with the kit's import library (CMake target
+ * zymwlanapi::testkit), a program imports them from ZYMWLANAPI.dll.
  */
 #ifndef ZYMSIM_H
 #define ZYMSIM_H
@@ -33,10 +37,16 @@ extern "C" {
 
 /* ---- Scenario ----------------------------------------------------------- */
 
-/* Restores the built-in scenario and clears the rules, the trace, queued
- * notifications, timers and driver state; allocation counts start afresh and
- * failure settings are disarmed (a block from before the reset may still be
- * freed, but no longer counts as outstanding).  Open client handles and their
+/* The simulator starts with the scenario file that the environment variable
+ * ZYMSIM_SCENARIO names, read at first use, else with the built-in scenario.
+ * A file that does not load ends the process with the loader's message on
+ * stderr and exit code 4.
+ *
+ * zymsim_reset restores that starting scenario (with its rules) and clears
+ * the other rules, the trace, queued notifications, timers and driver state;
+ * allocation counts start afresh and failure settings are disarmed (a block
+ * from before the reset may still be freed, but no longer counts as
+ * outstanding).  Open client handles and their
  * registrations are kept. */
 ZYMSIM_API void zymsim_reset(void);
 

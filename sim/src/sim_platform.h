@@ -19,8 +19,14 @@
 #include <setupapi.h>
 #include <devpropdef.h>
 #include <iphlpapi.h>
+#ifdef ZYMSIM_TESTKIT
+/* Linked into the test kit's ZYMWLANAPI.dll: the Windows functions stay
+ * inside it for the library to call; only the control API is exported. */
+#define ZYMSIM_ENTRY
+#else
 /* Definitions of the Windows functions that the simulator DLLs export. */
 #define ZYMSIM_ENTRY __declspec(dllexport)
+#endif
 #else
 #include "winsim.h"
 #define ZYMSIM_ENTRY

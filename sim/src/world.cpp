@@ -1,5 +1,8 @@
 #include "world.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "guid.h"
 #include "wlan/service.h"
 
@@ -11,12 +14,36 @@ static std::recursive_mutex &WorldMutex()
     return *mutex;
 }
 
+static const int kExitScenarioRefused = 4;
+
+/* The file that ZYMSIM_SCENARIO names, else the built-in scenario.  A file
+ * that does not load ends the process with the loader's message and exit
+ * code 4: a test run on another scenario than the one asked for would prove
+ * nothing. */
+const Scenario &StartScenario()
+{
+    static const Scenario *scenario = [] {
+        const char *path = std::getenv("ZYMSIM_SCENARIO");
+        if (!path || !*path)
+            return &DefaultScenario();
+        Scenario *s = new Scenario;
+        std::string error;
+        if (!LoadScenarioFile(path, *s, error)) {
+            std::fprintf(stderr, "zymsim: ZYMSIM_SCENARIO=%s: %s\n", path, error.c_str());
+            std::fflush(stderr);
+            std::_Exit(kExitScenarioRefused);
+        }
+        return static_cast<const Scenario *>(s);
+    }();
+    return *scenario;
+}
+
 static World &TheWorld()
 {
     /* Never destroyed, like the notification thread that uses it. */
     static World *world = [] {
         World *w = new World;
-        InstallScenario(*w, DefaultScenario());
+        InstallScenario(*w, StartScenario());
         return w;
     }();
     return *world;

@@ -78,6 +78,9 @@ class WorldLock {
     World &world_;
 };
 
+/* The scenario the process starts with and zymsim_reset restores. */
+const Scenario &StartScenario();
+
 /* Puts a scenario in force: cancels the timers, sets the driver's state
  * afresh (ResetDriverState), drops the data growth, and adds the
  * scenario's rules after the rules in the table.  Rules, trace and device

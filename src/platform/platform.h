@@ -7,6 +7,12 @@
 #define ZYMWLAN_PLATFORM_H
 
 #ifdef _WIN32
+#ifdef ZYMWLAN_TESTKIT
+/* The test kit links the simulator into the DLL: the device-installation
+ * functions are defined beside the library, not imported from setupapi.dll
+ * (the WLAN and IP helper functions are declared without dllimport). */
+#define _SETUPAPI_
+#endif
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0601
 #endif

@@ -6,6 +6,7 @@
 Under --wine only the checks marked for Windows run."""
 import json
 import os
+import re
 import pty
 import select
 import signal
@@ -18,6 +19,7 @@ import unittest
 TOOL = None
 RUNNER = []
 WINE = False
+WINE_NOISE = re.compile(r"^(wine: |wine client error|[0-9a-f]{4}:(fixme|err|warn):)")
 GUID = "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
 OTHER_GUID = "{1D2C3B4A-0000-4000-8000-00AABBCCDDEE}"
 
@@ -27,7 +29,10 @@ def run(*args, stdin=None, cwd=None):
     done = subprocess.run(RUNNER + [TOOL, *args], input=stdin, capture_output=True, cwd=cwd,
                           timeout=120)
     text = lambda b: b.decode("utf-8").replace("\r\n", "\n")
-    return done.returncode, text(done.stdout), text(done.stderr)
+    err = text(done.stderr)
+    if WINE:  # Wine's own complaints are not the tool's
+        err = "".join(l for l in err.splitlines(True) if not WINE_NOISE.match(l))
+    return done.returncode, text(done.stdout), err
 
 
 def linux_only(test):
@@ -180,6 +185,11 @@ class Sessions(Case):
         expect("kind 16")
         expect("zymwlan> ")
         os.write(fd, b"quit\r")
+        try:  # read to the end, so that the tool never blocks on a full terminal
+            while os.read(fd, 4096):
+                pass
+        except OSError:
+            pass
         _, status = os.waitpid(pid, 0)
         os.close(fd)
         self.assertEqual(os.waitstatus_to_exitcode(status), 0)
@@ -300,6 +310,16 @@ class Interfaces(Case):
         code, _, err = run(*sim, "info")
         self.assertEqual(code, 2)
         self.assertIn("no wireless interface answers this library (of 1 interface", err)
+        self.assertIn('1 %s "Other Wi-Fi 6 Adapter": ZymWlanHandleInfo failed: ZymWlanNotSupported (11); '
+                      "Windows error 50: " % OTHER_GUID, err)
+
+    def test_failed_windows_call_carries_its_error_text(self):
+        scenario = {"adapter": {"interfaceGuid": GUID, "version": "zym-p2p 9.9"},
+                    "rules": [{"match": {"function": "WlanOpenHandle"}, "action": "error",
+                               "error": 1062, "times": "always"}]}
+        code, _, err = run("--sim", self.write("down.json", json.dumps(scenario)), "info")
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"^zymwlan: WlanOpenHandle: Windows error 1062: \S")
 
     def test_selections_that_name_nothing(self):
         cases = [("Wi-Fi", 'no interface described as "Wi-Fi"'),

@@ -81,6 +81,7 @@ TEST_F(Binary, EveryExportAtItsOrdinal)
             << e.name << " is not ordinal " << e.ordinal;
     }
     EXPECT_EQ(GetProcAddress(module_, MAKEINTRESOURCEA(21)), nullptr) << "an export beyond 20";
+    EXPECT_EQ(GetProcAddress(module_, "zymsim_reset"), nullptr) << "the simulator inside";
 }
 
 TEST_F(Binary, VersionResourceFollowsTheHeader)

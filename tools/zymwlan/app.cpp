@@ -19,7 +19,7 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
     AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
-    AddVendorIeCommand,   AddShellCommand,   AddCompletionCommand,
+    AddVendorIeCommand,   AddScenarioCommand, AddShellCommand,   AddCompletionCommand,
 };
 
 static const char kFooter[] =
@@ -194,48 +194,6 @@ int RunProgram(const std::vector<std::string> &args)
     Options options;
     std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
     return RunCommandLine(rest, options, Where::Program);
-}
-
-bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &error)
-{
-    words.clear();
-    std::string word;
-    bool inWord = false;
-    char quote = 0;
-    for (size_t i = 0; i < line.size(); i++) {
-        char c = line[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            else if (c == '\\' && quote == '"' && i + 1 < line.size())
-                word.push_back(line[++i]);
-            else
-                word.push_back(c);
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            inWord = true;
-        } else if (c == '\\' && i + 1 < line.size()) {
-            word.push_back(line[++i]);
-            inWord = true;
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else if (c == '#' && !inWord) {
-            break;
-        } else {
-            word.push_back(c);
-            inWord = true;
-        }
-    }
-    if (quote) {
-        error = std::string("unterminated ") + quote + " quote";
-        return false;
-    }
-    if (inWord)
-        words.push_back(word);
-    return true;
 }
 
 static void Collect(const CLI::App &app, const std::string &path, std::vector<CommandNames> &out)

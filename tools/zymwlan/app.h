@@ -27,15 +27,14 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
 /* The whole program: one command, a script, or the interactive prompt. */
 int RunProgram(const std::vector<std::string> &args);
 
-/* Splits a line into words as a shell would: blanks separate, '...' and
- * "..." quote, a backslash escapes the next character, '#' starts a comment.
- * False with `error` set for an unterminated quote. */
-bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &error);
-
 /* Sessions (shell.cpp): the lines of FILE ("-": standard input), or the
  * interactive prompt. */
 int RunScript(const std::string &file, const Options &options);
 int RunShell(const Options &options);
+/* Splits a line into words as a shell would: blanks separate, '...' and
+ * "..." quote, a backslash escapes the next character, '#' starts a comment.
+ * False with `error` set for an unterminated quote. */
+bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &error);
 
 /* The names of the subcommands at each level, for completion. */
 struct CommandNames {

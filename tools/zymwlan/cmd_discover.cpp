@@ -133,6 +133,7 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
     auto args = std::make_shared<DiscoverArgs>();
     CLI::App *discover = app.add_subcommand("discover", "Search for peer devices and list those found");
     discover->add_option("--peer", args->peer, "Search only for this device address, e.g. 02:11:22:33:44:55")
+        ->type_name("ADDRESS")
         ->check(DeviceAddress());
     discover->add_option("--value", args->value, "Discover value passed to the driver unchanged")
         ->capture_default_str()

@@ -33,6 +33,7 @@ void AddRssiCommand(CLI::App &app, Options &options, Command &run)
     auto peer = std::make_shared<std::string>();
     rssi->add_option("PEER", *peer, "The peer's device address, e.g. 02:11:22:33:44:55")
         ->required()
+        ->type_name("ADDRESS")
         ->check(DeviceAddress());
     rssi->footer("The peer needs a link to this system (a device node and a local adapter).\n"
                  "Examples:\n  zymwlan rssi 02:11:22:33:44:55\n  zymwlan rssi 02:11:22:33:44:55 --json");

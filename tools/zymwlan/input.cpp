@@ -145,7 +145,7 @@ CLI::Validator Seconds(double max)
 
 CLI::Validator DeviceAddress()
 {
-    return CLI::Validator(AddressProblem, "xx:xx:xx:xx:xx:xx");
+    return CLI::Validator(AddressProblem, "");
 }
 
 /* Edit distance (insertions, deletions, substitutions). */

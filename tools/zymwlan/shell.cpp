@@ -18,6 +18,48 @@ namespace cli {
 
 static bool g_inSession = false;
 
+bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &error)
+{
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (size_t i = 0; i < line.size(); i++) {
+        char c = line[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else if (c == '\\' && quote == '"' && i + 1 < line.size())
+                word.push_back(line[++i]);
+            else
+                word.push_back(c);
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            inWord = true;
+        } else if (c == '\\' && i + 1 < line.size()) {
+            word.push_back(line[++i]);
+            inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '#' && !inWord) {
+            break;
+        } else {
+            word.push_back(c);
+            inWord = true;
+        }
+    }
+    if (quote) {
+        error = std::string("unterminated ") + quote + " quote";
+        return false;
+    }
+    if (inWord)
+        words.push_back(word);
+    return true;
+}
+
 static int RunLine(const std::vector<std::string> &words, const Options &options)
 {
     ClearInterrupt();

@@ -1,7 +1,5 @@
 /* The control interface of zymsim.h: all test-owned state goes through here. */
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "driver/driver.h"
 #ifndef _WIN32
@@ -53,21 +51,15 @@ void zymsim_reset(void)
         world->trace.clear();
         world->apiCalls.clear();
         world->generation++;
-        InstallScenario(*world, DefaultScenario());
+        InstallScenario(*world, StartScenario());
     }
     HeapLedger().Reset();
     WlanLedger().Reset();
 }
 
-int zymsim_load_scenario(const char *json)
+static int InstallLoaded(bool loaded, const Scenario &scenario, const std::string &error)
 {
-    Scenario scenario;
-    std::string error;
-    if (!json) {
-        SetLastErrorText("no scenario text");
-        return -1;
-    }
-    if (!ParseScenario(json, scenario, error)) {
+    if (!loaded) {
         SetLastErrorText(error);
         return -1;
     }
@@ -76,16 +68,24 @@ int zymsim_load_scenario(const char *json)
     return 0;
 }
 
+int zymsim_load_scenario(const char *json)
+{
+    Scenario scenario;
+    std::string error;
+    if (!json)
+        return InstallLoaded(false, scenario, "no scenario text");
+    bool loaded = ParseScenario(json, scenario, error);
+    return InstallLoaded(loaded, scenario, error);
+}
+
 int zymsim_load_scenario_file(const char *path)
 {
-    std::ifstream file(path ? path : "", std::ios::binary);
-    if (!file) {
-        SetLastErrorText(std::string("cannot open ") + (path ? path : "(null)"));
-        return -1;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return zymsim_load_scenario(text.str().c_str());
+    Scenario scenario;
+    std::string error;
+    if (!path)
+        return InstallLoaded(false, scenario, "cannot open (null)");
+    bool loaded = LoadScenarioFile(path, scenario, error);
+    return InstallLoaded(loaded, scenario, error);
 }
 
 const char *zymsim_last_error(void)

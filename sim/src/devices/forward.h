@@ -8,7 +8,9 @@
 
 #include "sim_platform.h"
 
-#if defined(_WIN32) && defined(ZYMSIM_BUILDING)
+#if defined(ZYMSIM_TESTKIT)
+#define ZYMSIM_FORWARD
+#elif defined(_WIN32) && defined(ZYMSIM_BUILDING)
 #define ZYMSIM_FORWARD __declspec(dllexport)
 #elif defined(_WIN32)
 #define ZYMSIM_FORWARD __declspec(dllimport)

@@ -3,9 +3,16 @@
 
 namespace zymsim {
 
+#ifdef ZYMSIM_TESTKIT
+/* The test kit's driver never passes for the real adapter's. */
+static const char kVersionSuffix[] = " (simulated)";
+#else
+static const char kVersionSuffix[] = "";
+#endif
+
 uint32_t GetVersion(World &world, const DriverRequest &request, Bytes &reply)
 {
-    const std::string &version = world.scenario.adapter.version;
+    const std::string version = world.scenario.adapter.version + kVersionSuffix;
     reply.assign(version.begin(), version.end());
     return ERROR_SUCCESS;
 }

@@ -6,7 +6,7 @@ namespace zymsim {
 
 static const uint8_t kTidCount = 8;
 
-/* Absent from the scenario: the driver does not know the variable. */
+/* "ampdumac": null in the scenario: the driver does not know the variable. */
 uint32_t GetAmpduMac(World &world, const DriverRequest &request, Bytes &reply)
 {
     const std::optional<uint32_t> &value = world.scenario.adapter.ampdumac;

@@ -19,7 +19,8 @@ static const DriverVariable kDriverVariables[] = {
 };
 
 /* {code, name in rules and scenario JSON, handler} */
-static const std::vector<DriverCommand> kDriverCommands = {
+/* Never destroyed, as the notification thread may still answer during static destruction. */
+static const std::vector<DriverCommand> &kDriverCommands = *new std::vector<DriverCommand>{
     {0x0E050105u, "discovery-start", StartDiscoveryCommand},
     {0x0E050106u, "device-list", DeviceListCommand},
     {0x0E050112u, "discovery-cancel", CancelDiscoveryCommand},

@@ -460,6 +460,7 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p)
     r.Read("frames", p.frames);
     r.Read("device", p.device);
     r.Finish();
+    CompleteInterfaceAddress(p);
     if (p.device)
         FillFromDescription(v, path, p);
 }
@@ -700,6 +701,8 @@ bool ParseScenario(const std::string &text, Scenario &out, std::string &error)
     try {
         Scenario scenario;
         ReadValue(document, "", scenario);
+        if (!CompleteScenario(scenario, document.contains("networkAdapters"), error))
+            return false;
         out = scenario;
         return true;
     } catch (const ScenarioError &e) {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "guid.h"
 
@@ -20,6 +22,18 @@ const Scenario &DefaultScenario()
         return s;
     }();
     return *scenario;
+}
+
+bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseScenario(text.str(), out, error);
 }
 
 const PeerSpec *FindPeer(const Scenario &scenario, const Address &address)

@@ -18,15 +18,20 @@
 
 namespace zymsim {
 
+/* The defaults are the built-in adapter's. */
 struct AdapterSpec {
-    GUID interfaceGuid{};                    /* "interfaceGuid": "{...}" */
-    std::string version;                     /* "version": text of "ver" */
+    GUID interfaceGuid = {0x6B29FC40, 0xCA47, 0x1067, {0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA}};
+                                             /* "interfaceGuid": "{...}" */
+    std::string version = "zym-p2p 7.35.180.11"; /* "version": text of "ver" */
     bool hasP2pDevice = true;                /* "p2pDevice" */
     uint32_t p2pDeviceIndex = 1;             /* "p2pDeviceIndex": "p2p_dev" value */
     std::array<uint8_t, 16> eventMask{};     /* "eventMask": hex, 16 bytes */
-    std::optional<uint32_t> ampdumac;        /* "ampdumac": absent = the read fails */
-    std::array<uint8_t, 24> wmeTxParams{};   /* "wmeTxParams": hex, 4 records of 6 bytes */
-    std::array<uint8_t, 8> tidRetryLimits{}; /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
+    std::optional<uint32_t> ampdumac = 0;    /* "ampdumac": null = the read fails */
+    std::array<uint8_t, 24> wmeTxParams = {7, 1, 4, 2, 10, 0, 7, 1, 4, 2, 10, 0,
+                                           10, 1, 6, 2, 5, 0, 15, 1, 8, 2, 2, 0};
+                                             /* "wmeTxParams": hex, 4 records of 6 bytes */
+    std::array<uint8_t, 8> tidRetryLimits = {10, 11, 12, 13, 14, 15, 16, 17};
+                                             /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
     uint32_t discoveryDurationMs = 1000;     /* "discoveryDurationMs" */
     bool refuseDiscoveryCancel = false;      /* "refuseDiscoveryCancel" */
     bool periodicFrames = true;              /* "periodicFrames": peers send their
@@ -67,8 +72,11 @@ struct FrameSpec {
 
 struct PeerSpec {
     Address deviceAddress{};              /* "deviceAddress": "02:11:22:33:44:55" */
-    Address interfaceAddress{};           /* "interfaceAddress" */
-    std::optional<GUID> servingInterface; /* "servingInterface": local adapter GUID */
+    Address interfaceAddress{};           /* "interfaceAddress"; default: the device
+                                             address with bit 7 of its last byte flipped */
+    std::optional<GUID> servingInterface; /* "servingInterface": local adapter GUID;
+                                             default for a connected peer: the first
+                                             network adapter with a "p2pIfIndex" */
     bool inRange = true;                  /* "inRange" */
     bool connected = false;               /* "connected": the peer gets a device node */
     uint32_t deviceWord = 0;              /* "deviceWord" */
@@ -91,7 +99,9 @@ struct InterfaceSpec {
 
 struct Scenario {
     AdapterSpec adapter;                             /* "adapter" */
-    std::vector<NetworkAdapterSpec> networkAdapters; /* "networkAdapters" */
+    std::vector<NetworkAdapterSpec> networkAdapters; /* "networkAdapters"; default: the
+                                                        adapter's own and one local
+                                                        Wi-Fi Direct interface */
     std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
     std::vector<PeerSpec> peers;                     /* "peers": device addresses differ */
     std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
@@ -101,6 +111,15 @@ struct Scenario {
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
 bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
+
+/* Fills in what the document left out (the defaults above) and checks that
+ * the parts fit together; false with `error` naming the JSON path. */
+bool CompleteScenario(Scenario &scenario, bool networkAdaptersGiven, std::string &error);
+/* A peer without an interface address (all zero) gets the default one. */
+void CompleteInterfaceAddress(PeerSpec &peer);
+
+/* Reads and parses a scenario file; false with `error` set. */
+bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error);
 
 /* The peer with this device address, or null. */
 PeerSpec *FindPeer(Scenario &scenario, const Address &address);

@@ -9,8 +9,13 @@ FrameQueue::FrameQueue(size_t capacity) : slots_(capacity ? capacity : 1) {}
 bool FrameQueue::Push(const ZymWlanFrameRxInfo &info)
 {
     uint64_t tail = tail_.load(std::memory_order_relaxed);
-    if (tail - head_.load(std::memory_order_acquire) == slots_.size())
-        return Drop();
+    /* The consumer's position is read again only when the last one read
+     * says the queue is full: its line then stays with the consumer. */
+    if (tail - headSeen_ == slots_.size()) {
+        headSeen_ = head_.load(std::memory_order_acquire);
+        if (tail - headSeen_ == slots_.size())
+            return Drop();
+    }
     CapturedFrame &slot = slots_[writeSlot_];
     writeSlot_ = writeSlot_ + 1 == slots_.size() ? 0 : writeSlot_ + 1;
     std::memcpy(slot.address, info.address, sizeof slot.address);

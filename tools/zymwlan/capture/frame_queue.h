@@ -74,6 +74,7 @@ class FrameQueue {
     size_t readSlot_ = 0;
     alignas(64) std::atomic<uint64_t> tail_{0};  /* written by the producer */
     size_t writeSlot_ = 0;
+    uint64_t headSeen_ = 0;                      /* the producer's last look at head_ */
     std::atomic<uint64_t> dropped_{0};
     std::atomic<bool> sleeping_{false};          /* the consumer waits on wake_ */
     std::mutex mutex_;

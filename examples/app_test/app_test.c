@@ -1,0 +1,93 @@
+/*
+ * app_test: the test of peer_report.c, run against the test kit's
+ * ZYMWLANAPI.dll instead of the adapter.  It loads a scenario of its own
+ * (scenario.json: a linked peer, one out of range, and a rule that fails the
+ * second signal strength request) and checks what the application makes of
+ * it.  The IEs are the two blocks of the peer's device record (element id 1)
+ * and its two vendor-specific IEs.
+ *
+ *   app_test SCENARIO.json
+ *
+ * Exit status: 0 every check passed, 1 a check failed, 2 usage or setup.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "peer_report.h"
+#include "zymsim.h"
+
+static const uint8_t kLinkedPeer[6] = {0x02, 0x00, 0x5e, 0x10, 0x00, 0x01};
+static const uint8_t kPeerOutOfRange[6] = {0x02, 0x00, 0x5e, 0x10, 0x00, 0x02};
+static const uint8_t kUnknownPeer[6] = {0x02, 0x00, 0x5e, 0x10, 0x00, 0x09};
+
+static int failures;
+
+/* Reads the peer's report and compares its text with `expected`. */
+static void ExpectReport(ZymWlanHandle *handle, const char *what, const uint8_t address[6],
+                         const char *expected)
+{
+    PeerReport report;
+    char text[96];
+    ZymWlanStatus status = ReadPeerReport(handle, address, &report);
+    if (status != ZymWlanSuccess)
+        snprintf(text, sizeof text, "ReadPeerReport failed: %s", ZymWlanStatusName(status));
+    else
+        FormatPeerReport(&report, text, sizeof text);
+    int pass = strcmp(text, expected) == 0;
+    printf("%s %s: %s\n", pass ? "ok  " : "FAIL", what, text);
+    if (!pass) {
+        printf("     expected: %s\n", expected);
+        failures++;
+    }
+}
+
+/* Opens the scenario's adapter; 1 on success. */
+static int Open(ZymWlanHandle **handle)
+{
+    const char *text = zymsim_interface_guid();
+    ZymWlanChar16 guid[64];
+    size_t length = strlen(text);
+    if (length >= sizeof guid / sizeof guid[0])
+        return 0;
+    for (size_t i = 0; i <= length; i++)
+        guid[i] = (ZymWlanChar16)(unsigned char)text[i];
+    if (ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, NULL) != ZymWlanSuccess)
+        return 0;
+    if (ZymWlanOpen(guid, handle) != ZymWlanSuccess) {
+        ZymWlanDeinitialize();
+        return 0;
+    }
+    return 1;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: app_test SCENARIO.json\n");
+        return 2;
+    }
+    if (zymsim_load_scenario_file(argv[1]) != 0) {
+        fprintf(stderr, "app_test: %s: %s\n", argv[1], zymsim_last_error());
+        return 2;
+    }
+    ZymWlanHandle *handle;
+    if (!Open(&handle)) {
+        fprintf(stderr, "app_test: cannot open the simulated adapter %s\n", zymsim_interface_guid());
+        return 2;
+    }
+    ExpectReport(handle, "linked peer", kLinkedPeer, "4 IEs (2 vendor), RSSI -41");
+    ExpectReport(handle, "RSSI request fails", kLinkedPeer,
+                 "4 IEs (2 vendor), RSSI unknown (ZymWlanFailure)");
+    ExpectReport(handle, "RSSI back", kLinkedPeer, "4 IEs (2 vendor), RSSI -41");
+    ExpectReport(handle, "peer out of range", kPeerOutOfRange, "not in range");
+    ExpectReport(handle, "unknown peer", kUnknownPeer, "not in range");
+    ZymWlanClose(handle);
+    ZymWlanDeinitialize();
+
+    if (zymsim_rules_pending() != 0) {
+        printf("FAIL the scenario's rule did not fire\n");
+        failures++;
+    }
+    printf("app_test: %s\n", failures ? "FAILED" : "all checks passed");
+    return failures ? 1 : 0;
+}

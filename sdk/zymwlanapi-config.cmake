@@ -1,0 +1,44 @@
+# find_package(zymwlanapi) for the unzipped Windows SDK: imported targets for
+# the architecture of the build (x86 or x64), found from where this file lies.
+#
+#   zymwlanapi::zymwlanapi   ZYMWLANAPI.dll, the library over the adapter
+#   zymwlanapi::testkit      the test kit's ZYMWLANAPI.dll: the same library on
+#                            a simulated adapter, with zymsim.h's control API
+#
+# Both DLLs are named ZYMWLANAPI.dll: a program runs against the one that lies
+# beside it.  The import library is the MSVC one (ZYMWLANAPI.lib) with MSVC,
+# else the MinGW one (libZYMWLANAPI.dll.a).
+if(NOT WIN32)
+  set(zymwlanapi_FOUND FALSE)
+  set(zymwlanapi_NOT_FOUND_MESSAGE "the zymwlanapi SDK is for Windows programs")
+  return()
+endif()
+
+get_filename_component(_zymwlan_sdk "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(_zymwlan_arch x64)
+else()
+  set(_zymwlan_arch x86)
+endif()
+if(MSVC)
+  set(_zymwlan_implib ZYMWLANAPI.lib)
+else()
+  set(_zymwlan_implib libZYMWLANAPI.dll.a)
+endif()
+
+function(_zymwlan_add_dll target dir)
+  if(TARGET zymwlanapi::${target})
+    return()
+  endif()
+  add_library(zymwlanapi::${target} SHARED IMPORTED)
+  set_target_properties(zymwlanapi::${target} PROPERTIES
+    IMPORTED_LOCATION "${_zymwlan_sdk}/${dir}/ZYMWLANAPI.dll"
+    IMPORTED_IMPLIB "${_zymwlan_sdk}/${dir}/${_zymwlan_implib}"
+    INTERFACE_INCLUDE_DIRECTORIES "${_zymwlan_sdk}/include")
+endfunction()
+
+_zymwlan_add_dll(zymwlanapi ${_zymwlan_arch})
+_zymwlan_add_dll(testkit testkit/${_zymwlan_arch})
+unset(_zymwlan_sdk)
+unset(_zymwlan_arch)
+unset(_zymwlan_implib)
