@@ -310,6 +310,16 @@ class Interfaces(Case):
         code, _, err = run(*sim, "info")
         self.assertEqual(code, 2)
         self.assertIn("no wireless interface answers this library (of 1 interface", err)
+        self.assertIn('1 %s "Other Wi-Fi 6 Adapter": ZymWlanHandleInfo failed: ZymWlanNotSupported (11); '
+                      "Windows error 50: " % OTHER_GUID, err)
+
+    def test_failed_windows_call_carries_its_error_text(self):
+        scenario = {"adapter": {"interfaceGuid": GUID, "version": "zym-p2p 9.9"},
+                    "rules": [{"match": {"function": "WlanOpenHandle"}, "action": "error",
+                               "error": 1062, "times": "always"}]}
+        code, _, err = run("--sim", self.write("down.json", json.dumps(scenario)), "info")
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"^zymwlan: WlanOpenHandle: Windows error 1062: \S")
 
     def test_selections_that_name_nothing(self):
         cases = [("Wi-Fi", 'no interface described as "Wi-Fi"'),

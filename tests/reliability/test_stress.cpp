@@ -191,4 +191,36 @@ TEST(StressTest, ThreadsOnOneHandleWithTheDriverAtFullRate)
     EXPECT_EQ(zymsim_wlan_outstanding(), 0u);
 }
 
+/* A handle opened and closed over and over while another thread keeps
+ * notifications coming: each one may find the context being attached, and
+ * must see either no handler or a handler with its owner. */
+TEST(StressTest, OpenAndCloseWhileNotificationsArrive)
+{
+    zymsim_reset();
+    zymsim_set_periodic_frames(0);
+    ASSERT_EQ(ZymWlanInitialize(1, nullptr), ZymWlanSuccess);
+    std::atomic<bool> stop{false};
+    Bytes frame = EventNotification(72, Bytes(60, 0xAB), kFramePeer);
+    std::thread injector([&] {
+        while (!stop) {
+            zymsim_inject_notification(0x40, 0, nullptr, frame.data(), (uint32_t)frame.size());
+            std::this_thread::yield();
+        }
+    });
+    String16 guid = AdapterGuid();
+    auto started = std::chrono::steady_clock::now();
+    int cycles = 0;
+    for (; cycles < 500 && std::chrono::steady_clock::now() - started < kTimeLimit; cycles++) {
+        ZymWlanHandle *handle = nullptr;
+        ASSERT_EQ(ZymWlanOpen(guid.c_str(), &handle), ZymWlanSuccess);
+        ASSERT_EQ(ZymWlanClose(handle), ZymWlanSuccess);
+    }
+    stop = true;
+    injector.join();
+    ZymWlanDeinitialize();
+    zymsim_drain();
+    std::printf("stress: %d opens and closes under notifications\n", cycles);
+    EXPECT_HEAP_OUTSTANDING(0);
+}
+
 }  // namespace

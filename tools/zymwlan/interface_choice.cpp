@@ -53,10 +53,13 @@ int ChooseFrom(const std::vector<InterfaceRow> &rows, const std::string &selecti
     if (found.size() == 1)
         return (int)found[0];
     std::string count = std::to_string(rows.size()) + (rows.size() == 1 ? " interface" : " interfaces");
-    if (found.empty() && selection.empty())
+    if (found.empty() && selection.empty()) {
         error = rows.empty() ? "there is no wireless interface"
                              : "no wireless interface answers this library (of " + count + "; " +
                                    kListHint + ")";
+        for (size_t i = 0; i < rows.size(); i++)
+            error += "\n  " + Row(rows, i) + (rows[i].problem.empty() ? "" : ": " + rows[i].problem);
+    }
     else if (found.empty() && selection[0] == '{')
         error = "no interface " + selection + " (of " + count + "; " + kListHint + ")";
     else if (found.empty() && IsIndex(selection))

@@ -141,18 +141,35 @@ int ListInterfaces(std::vector<InterfaceRow> &rows)
     return kExitOk;
 }
 
+std::string Problem(const char *what, ZymWlanStatus status)
+{
+    std::string text = std::string(what) + " failed: " + StatusName(status) + " (" +
+                       std::to_string(status) + ")";
+    if (uint32_t error = LastError())
+        text += "; Windows error " + std::to_string(error) + ": " + WindowsErrorText(error);
+    return text;
+}
+
 /* Whether the interface's driver answers the library: open and handle info. */
 void Probe(InterfaceRow &row)
 {
     ZymWlanHandle *handle = OpenHandle();
     bool own = handle && OpenInterfaceGuid() == row.guid;
     std::basic_string<ZymWlanChar16> wide(row.guid.begin(), row.guid.end());
-    if (!own && ZymWlanOpen(wide.c_str(), &handle) != ZymWlanSuccess)
+    ClearLastError();
+    ZymWlanStatus status = own ? (ZymWlanStatus)ZymWlanSuccess : ZymWlanOpen(wide.c_str(), &handle);
+    if (status != ZymWlanSuccess) {
+        row.problem = Problem("ZymWlanOpen", status);
+        ClearLastError();
         return;
+    }
     ZymWlanHandleInfoRecord info = {};
     info.size = sizeof info;
-    row.answers = ZymWlanHandleInfo(handle, &info) == ZymWlanSuccess;
+    status = ZymWlanHandleInfo(handle, &info);
+    row.answers = status == ZymWlanSuccess;
     row.p2pDevice = row.answers && (info.flags & ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE);
+    if (!row.answers)
+        row.problem = Problem("ZymWlanHandleInfo", status);
     if (!own)
         ZymWlanClose(handle);
     ClearLastError();
@@ -183,6 +200,8 @@ void PrintInterfaces(const std::vector<InterfaceRow> &rows, bool json)
                       << ", \"answers\": " << (r.answers ? "true" : "false");
             if (r.answers)
                 std::cout << ", \"p2pDevice\": " << (r.p2pDevice ? "true" : "false");
+            else
+                std::cout << ", \"problem\": " << JsonString(r.problem);
             std::cout << "}";
         }
         std::cout << "]}\n";
@@ -202,6 +221,10 @@ void PrintInterfaces(const std::vector<InterfaceRow> &rows, bool json)
                       r.state.c_str(), r.answers ? "yes" : "no",
                       r.answers ? (r.p2pDevice ? "yes" : "no") : "-");
         std::cout << line << r.description << "\n";
+    }
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (!rows[i].problem.empty())
+            std::cout << i + 1 << ": " << rows[i].problem << "\n";
     }
 }
 
