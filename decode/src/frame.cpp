@@ -110,43 +110,53 @@ const char *const kSubtypes[16] = {
     nullptr, "beacon", "atim", "disassociation", "authentication", "deauthentication", "action",
     "action no ack", nullptr};
 
+// A fixed field of a frame body.
+struct FixedDef {
+    size_t size;
+    const char *key;
+    const char *name;
+    Format format;
+};
+
+const FixedDef kCapabilityInfo = {2, "capability", "Capability Information", Capability};
+const FixedDef kListenInterval = {2, "listen_interval", "Listen Interval", U16};
+const FixedDef kCurrentAp = {6, "current_ap", "Current AP Address", Address};
+const FixedDef kStatusCode = {2, "status_code", "Status Code", U16};
+const FixedDef kAid = {2, "aid", "Association ID", U16};
+const FixedDef kTimestamp = {8, "timestamp", "Timestamp", Timestamp};
+const FixedDef kBeaconInterval = {2, "beacon_interval", "Beacon Interval", TimeUnits};
+const FixedDef kReasonCode = {2, "reason_code", "Reason Code", U16};
+const FixedDef kAuthAlgorithm = {2, "auth_algorithm", "Authentication Algorithm", U16};
+const FixedDef kAuthSequence = {2, "auth_sequence", "Authentication Sequence", U16};
+
+// The fixed fields before the elements, by subtype (unused slots null).
+struct BodyDef {
+    unsigned subtype;
+    const FixedDef *fields[3];
+};
+
+const BodyDef kBodies[] = {
+    {0, {&kCapabilityInfo, &kListenInterval}},
+    {1, {&kCapabilityInfo, &kStatusCode, &kAid}},
+    {2, {&kCapabilityInfo, &kListenInterval, &kCurrentAp}},
+    {3, {&kCapabilityInfo, &kStatusCode, &kAid}},
+    {4, {}},
+    {5, {&kTimestamp, &kBeaconInterval, &kCapabilityInfo}},
+    {8, {&kTimestamp, &kBeaconInterval, &kCapabilityInfo}},
+    {10, {&kReasonCode}},
+    {11, {&kAuthAlgorithm, &kAuthSequence, &kStatusCode}},
+    {12, {&kReasonCode}},
+};
+
 void ManagementBody(Field &frame, const Span &s, size_t at, unsigned subtype) {
-    switch (subtype) {
-    case 0:
-    case 2:
-        if (!Fixed(frame, s, at, 2, "capability", "Capability Information", Capability)) return;
-        if (!Fixed(frame, s, at, 2, "listen_interval", "Listen Interval", U16)) return;
-        if (subtype == 2 && !Fixed(frame, s, at, 6, "current_ap", "Current AP Address", Address)) return;
+    if (subtype == 13 || subtype == 14) return Action(frame, s, at);
+    for (const BodyDef &body : kBodies) {
+        if (body.subtype != subtype) continue;
+        for (const FixedDef *f : body.fields)
+            if (f && !Fixed(frame, s, at, f->size, f->key, f->name, f->format)) return;
         return Elements(frame, s, at);
-    case 1:
-    case 3:
-        if (!Fixed(frame, s, at, 2, "capability", "Capability Information", Capability)) return;
-        if (!Fixed(frame, s, at, 2, "status_code", "Status Code", U16)) return;
-        if (!Fixed(frame, s, at, 2, "aid", "Association ID", U16)) return;
-        return Elements(frame, s, at);
-    case 4:
-        return Elements(frame, s, at);
-    case 5:
-    case 8:
-        if (!Fixed(frame, s, at, 8, "timestamp", "Timestamp", Timestamp)) return;
-        if (!Fixed(frame, s, at, 2, "beacon_interval", "Beacon Interval", TimeUnits)) return;
-        if (!Fixed(frame, s, at, 2, "capability", "Capability Information", Capability)) return;
-        return Elements(frame, s, at);
-    case 10:
-    case 12:
-        if (!Fixed(frame, s, at, 2, "reason_code", "Reason Code", U16)) return;
-        return Elements(frame, s, at);
-    case 11:
-        if (!Fixed(frame, s, at, 2, "auth_algorithm", "Authentication Algorithm", U16)) return;
-        if (!Fixed(frame, s, at, 2, "auth_sequence", "Authentication Sequence", U16)) return;
-        if (!Fixed(frame, s, at, 2, "status_code", "Status Code", U16)) return;
-        return Elements(frame, s, at);
-    case 13:
-    case 14:
-        return Action(frame, s, at);
-    default:
-        return Rest(frame, s, at, "body", "Frame Body");
     }
+    Rest(frame, s, at, "body", "Frame Body");
 }
 
 void FrameControl(Field &frame, const Span &s) {

@@ -1,4 +1,6 @@
 // Management frames: header, fixed fields by subtype, action frames.
+#include <utility>
+
 #include "decode_test.h"
 #include "edge_frames.h"
 
@@ -13,18 +15,21 @@ TEST(Frame, HeaderAndBeaconFixedFields) {
     Bytes frame = ProbeResponse(Element(0, Bytes().Str("DIRECT-ab")));
     Field f = Decode(frame);
     EXPECT_EQ(FirstProblem(f), nullptr);
-    EXPECT_EQ(Value(f, "frame_control"), "0x5000");
-    EXPECT_EQ(Value(f, "type"), "management");
-    EXPECT_EQ(Value(f, "subtype"), "probe response");
-    EXPECT_EQ(Value(f, "duration"), "314 us");
-    EXPECT_EQ(Value(f, "addr1"), "ff:ff:ff:ff:ff:ff");
-    EXPECT_EQ(Value(f, "addr2"), "02:11:22:33:44:a1");
-    EXPECT_EQ(Value(f, "addr3"), "02:11:22:33:44:a1");
-    EXPECT_EQ(Value(f, "sequence_number"), "291");
-    EXPECT_EQ(Value(f, "fragment_number"), "0");
-    EXPECT_EQ(Value(f, "timestamp"), "578437695752307201");
-    EXPECT_EQ(Value(f, "beacon_interval"), "100 TU");
-    EXPECT_EQ(Value(f, "capability"), "0x0431 (ess, privacy, short preamble, short slot time)");
+    const std::pair<const char *, const char *> expected[] = {
+        {"frame_control", "0x5000"},
+        {"type", "management"},
+        {"subtype", "probe response"},
+        {"duration", "314 us"},
+        {"addr1", "ff:ff:ff:ff:ff:ff"},
+        {"addr2", "02:11:22:33:44:a1"},
+        {"addr3", "02:11:22:33:44:a1"},
+        {"sequence_number", "291"},
+        {"fragment_number", "0"},
+        {"timestamp", "578437695752307201"},
+        {"beacon_interval", "100 TU"},
+        {"capability", "0x0431 (ess, privacy, short preamble, short slot time)"},
+    };
+    for (const auto &[key, value] : expected) EXPECT_EQ(Value(f, key), value) << key;
     const Field *ssid = f.Find("ssid");
     ASSERT_NE(ssid, nullptr);
     EXPECT_EQ(ssid->value, "DIRECT-ab");
