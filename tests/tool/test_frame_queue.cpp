@@ -73,8 +73,11 @@ TEST(FrameQueue, ReportWithoutFrameAndFrameLongerThanASlot)
     EXPECT_FALSE(queue.Front()->hasFrame);
     EXPECT_EQ(queue.Front()->size(), 0u);
     queue.Pop();
+    /* Cut to the slot, never allocated for: the callback stays allocation-free. */
     const CapturedFrame *f = queue.Front();
-    EXPECT_EQ(std::vector<uint8_t>(f->data(), f->data() + f->size()), big.bytes);
+    EXPECT_EQ(f->originalSize(), big.bytes.size());
+    EXPECT_EQ(std::vector<uint8_t>(f->data(), f->data() + f->size()),
+              std::vector<uint8_t>(big.bytes.begin(), big.bytes.begin() + capture::kFrameSlotBytes));
     queue.Pop();
     TestFrame small(8, 30);  /* the slot that held the long frame */
     ASSERT_TRUE(queue.Push(small.info));

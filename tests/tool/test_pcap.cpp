@@ -64,4 +64,18 @@ TEST(Pcap, FrameBeyondTheSnapLengthIsCutAndKeepsItsLength)
     EXPECT_EQ(Le32(b, 12), frame.size());
 }
 
+TEST(Pcap, FrameCutBeforeTheWriterKeepsItsOriginalLength)
+{
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    capture::PcapWriter writer(file);
+    const uint8_t kept[3] = {0xd0, 0x00, 0x3a};
+    ASSERT_TRUE(writer.Write(0, kept, sizeof kept, 5000));
+    std::vector<uint8_t> b = ReadAll(file);
+    std::fclose(file);
+    ASSERT_EQ(b.size(), 16u + 3);
+    EXPECT_EQ(Le32(b, 8), 3u);
+    EXPECT_EQ(Le32(b, 12), 5000u);
+}
+
 }  // namespace

@@ -69,7 +69,7 @@ class Output {
     /* False when the capture file cannot be written. */
     bool Frame(const capture::CapturedFrame &f)
     {
-        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size()))
+        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size(), f.originalSize()))
             return false;
         if (pcap_ && !f.hasFrame)
             notCaptured_++;
@@ -129,25 +129,38 @@ class Output {
     uint64_t notCaptured_ = 0;
 };
 
+/* Hands the queued frames to the output until the queue is empty (Idle), the
+ * count is reached or a write fails; `frames` counts those written. */
+enum class Taken { Empty, Count, WriteFailed };
+
+Taken TakeQueued(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
+                 uint64_t &frames)
+{
+    while (capture::CapturedFrame *f = queue.Front()) {
+        if (args.count && frames >= args.count)
+            return Taken::Count;
+        f->unixNanos = capture::UnixNanosNow();
+        bool written = output.Frame(*f);
+        queue.Pop();
+        if (!written)
+            return Taken::WriteFailed;
+        frames++;
+    }
+    return args.count && frames >= args.count ? Taken::Count : Taken::Empty;
+}
+
 /* Takes frames from the queue until the count, the timeout, Ctrl-C or a
- * write error; `frames` counts those handed to the output. */
+ * write error. */
 End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, uint64_t &frames)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (;;) {
-        while (capture::CapturedFrame *f = queue.Front()) {
-            if (args.count && frames >= args.count)
-                return End::Count;
-            f->unixNanos = capture::UnixNanosNow();
-            bool written = output.Frame(*f);
-            queue.Pop();
-            frames++;
-            if (!written)
-                return End::WriteFailed;
+        switch (TakeQueued(queue, output, args, frames)) {
+        case Taken::Count: return End::Count;
+        case Taken::WriteFailed: return End::WriteFailed;
+        case Taken::Empty: break;
         }
-        if (args.count && frames >= args.count)
-            return End::Count;
         if (!output.Idle())
             return End::WriteFailed;
         if (Interrupted())
@@ -163,16 +176,7 @@ End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, u
 void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
                uint64_t &frames)
 {
-    while (capture::CapturedFrame *f = queue.Front()) {
-        if (args.count && frames >= args.count)
-            break;
-        f->unixNanos = capture::UnixNanosNow();
-        bool written = output.Frame(*f);
-        queue.Pop();
-        frames++;
-        if (!written)
-            break;
-    }
+    TakeQueued(queue, output, args, frames);
     output.Idle();
 }
 

@@ -50,7 +50,7 @@ void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool
 {
     zymdecode::Field tree = Decode(frame);
     out << capture::LocalClockTime(frame.unixNanos) << "  " << FormatAddress(frame.address)
-        << "  kind " << frame.frameKind << "  " << frame.size() << " bytes  "
+        << "  kind " << frame.frameKind << "  " << frame.originalSize() << " bytes  "
         << Summary(frame, tree) << "\n";
     if (verbose && frame.hasFrame)
         PrintTree(out, tree, 4);
@@ -65,7 +65,7 @@ std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, boo
                            {"time", capture::IsoUtcTime(frame.unixNanos)},
                            {"peer", FormatAddress(frame.address)},
                            {"frameKind", frame.frameKind},
-                           {"length", frame.size()},
+                           {"length", frame.originalSize()},
                            {"summary", Summary(frame, tree)}};
     if (frame.hasFrame) {
         for (const auto &part : kSummaryParts) {

@@ -21,10 +21,9 @@ bool FrameQueue::Push(const ZymWlanFrameRxInfo &info)
     std::memcpy(slot.address, info.address, sizeof slot.address);
     slot.frameKind = info.frameKind;
     slot.hasFrame = info.frame != nullptr;
-    slot.size_ = info.frame ? info.frameLength : 0;
-    if (slot.size_ > kFrameSlotBytes)
-        slot.large_.assign(info.frame, info.frame + slot.size_);
-    else if (slot.size_)
+    slot.originalSize_ = info.frame ? info.frameLength : 0;
+    slot.size_ = slot.originalSize_ < kFrameSlotBytes ? slot.originalSize_ : kFrameSlotBytes;
+    if (slot.size_)
         std::memcpy(slot.room_.get(), info.frame, slot.size_);
     /* Sequentially consistent, against Wait(): either the consumer sees the
      * new tail, or this load sees it asleep and wakes it. */

@@ -2,7 +2,7 @@
  * thread.  One producer (the callback: the library calls it with its lock
  * held, so never two at once) and one consumer.  The slots are made up front;
  * a frame that finds every slot taken is dropped and counted, so the callback
- * never waits and never allocates for a frame of ordinary size. */
+ * never waits and never allocates. */
 #ifndef ZYMWLAN_FRAME_QUEUE_H
 #define ZYMWLAN_FRAME_QUEUE_H
 
@@ -20,7 +20,7 @@
 namespace capture {
 
 /* Room kept in each slot: the largest management frame (MMPDU of 2304
- * bytes plus header and FCS); a longer frame allocates. */
+ * bytes plus header and FCS); a longer frame is cut to it. */
 const size_t kFrameSlotBytes = 2346;
 
 class CapturedFrame {
@@ -32,14 +32,15 @@ class CapturedFrame {
     uint32_t frameKind = 0;
     bool hasFrame = false;  /* false: the event held no frame */
 
-    const uint8_t *data() const { return size_ <= kFrameSlotBytes ? room_.get() : large_.data(); }
-    size_t size() const { return size_; }
+    const uint8_t *data() const { return room_.get(); }
+    size_t size() const { return size_; }                  /* bytes kept */
+    size_t originalSize() const { return originalSize_; }  /* the frame's length */
 
   private:
     friend class FrameQueue;
     std::unique_ptr<uint8_t[]> room_{new uint8_t[kFrameSlotBytes]};
-    std::vector<uint8_t> large_;
     size_t size_ = 0;
+    size_t originalSize_ = 0;
 };
 
 class FrameQueue {

@@ -32,7 +32,7 @@ bool PcapWriter::Begin()
     return std::fwrite(header, sizeof header, 1, file_) == 1;
 }
 
-bool PcapWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size)
+bool PcapWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size, size_t originalSize)
 {
     int64_t micros = unixNanos / 1000;
     uint32_t kept = (uint32_t)std::min<size_t>(size, kPcapSnapLength);
@@ -40,7 +40,7 @@ bool PcapWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size)
     StoreLe32(&record[0], (uint32_t)(micros / 1000000));
     StoreLe32(&record[4], (uint32_t)(micros % 1000000));
     StoreLe32(&record[8], kept);
-    StoreLe32(&record[12], (uint32_t)std::min<size_t>(size, UINT32_MAX));
+    StoreLe32(&record[12], (uint32_t)std::min<size_t>(std::max(size, originalSize), UINT32_MAX));
     if (std::fwrite(record, sizeof record, 1, file_) != 1)
         return false;
     return kept == 0 || std::fwrite(frame, kept, 1, file_) == 1;

@@ -22,8 +22,13 @@ class PcapWriter {
     explicit PcapWriter(std::FILE *file) : file_(file) {}
     /* The file header; false on a write error. */
     bool Begin();
-    /* One record; false on a write error. */
-    bool Write(int64_t unixNanos, const uint8_t *frame, size_t size);
+    /* One record of the `size` bytes kept of a frame `originalSize` bytes
+     * long; false on a write error. */
+    bool Write(int64_t unixNanos, const uint8_t *frame, size_t size, size_t originalSize);
+    bool Write(int64_t unixNanos, const uint8_t *frame, size_t size)
+    {
+        return Write(unixNanos, frame, size, size);
+    }
     bool Flush();
 
   private:
