@@ -160,7 +160,13 @@ int RunIes(const Options &options, const IesOptions &ies)
     if (filters.empty())
         filters = AllPeerIeFilters();
 
-    DiscoveryWait wait;
+    /* The handle stays open after the command, so the callback may still be
+     * returning when the command ends: the wait lives for the run. */
+    static DiscoveryWait wait;
+    {
+        std::lock_guard<std::mutex> lock(wait.mutex);
+        wait.completed = false;
+    }
     Session session;
     if (int code = session.Open(options))
         return code;

@@ -31,7 +31,8 @@ zymdecode::PeerFacts GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
                                 facts);
     std::vector<IeEntry> ies;
     ZymWlanStatus status = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, nullptr, ies);
-    if (status != ZymWlanSuccess) {
+    /* ZymWlanInvalidState: the adapter holds no IEs for the peer. */
+    if (status != ZymWlanSuccess && status != ZymWlanInvalidState) {
         std::cerr << "zymwlan: the IEs of " << FormatAddress(row.address)
                   << " could not be read (" << StatusName(status)
                   << "); showing what its device record says\n";
