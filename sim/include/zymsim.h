@@ -55,6 +55,9 @@ ZYMSIM_API void zymsim_reset(void);
  * pending stay, and the scenario's rules are added after them. */
 ZYMSIM_API int zymsim_load_scenario(const char *json);
 ZYMSIM_API int zymsim_load_scenario_file(const char *path);
+/* Checks scenario JSON as zymsim_load_scenario does, but leaves the scenario
+ * in force and its rules as they are; 0, or -1 with zymsim_last_error(). */
+ZYMSIM_API int zymsim_check_scenario(const char *json);
 ZYMSIM_API const char *zymsim_last_error(void);
 
 /* The built-in scenario as JSON text (static storage). */

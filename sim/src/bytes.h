@@ -40,6 +40,13 @@ inline void AppendLe32(Bytes &out, uint32_t v)
     out.insert(out.end(), word, word + 4);
 }
 
+/* a + b, or UINT32_MAX where the sum does not fit: an overstated length
+ * never wraps to a small one. */
+inline uint32_t SaturatingAdd(uint32_t a, uint32_t b)
+{
+    return b > UINT32_MAX - a ? UINT32_MAX : a + b;
+}
+
 /* The value of a hex digit, or -1. */
 int HexDigit(char c);
 /* "0a1b2c", "0a:1b:2c" or "0a 1b 2c"; false on anything else. */

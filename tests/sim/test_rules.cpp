@@ -40,6 +40,7 @@ TEST_F(WlanTest, ActionsShapeTheDriversAnswer)
         {"padded", ZYMSIM_ACT_PAD_REPLY, 2, 0, 16 + length + 2, std::string(kVersion) + '\0' + '\0'},
         {"padded past the room", ZYMSIM_ACT_PAD_REPLY, 50, 122, 0, ""},
         {"overstated", ZYMSIM_ACT_OVERSTATE_LENGTH, 5, 0, 80 + 5, kVersion},
+        {"overstated past 32 bits", ZYMSIM_ACT_OVERSTATE_LENGTH, 0xFFFFFFF0u, 0, 0xFFFFFFFFu, kVersion},
         {"empty", ZYMSIM_ACT_EMPTY_REPLY, 0, 0, 16, ""},
     };
     for (const Case &c : cases) {
@@ -122,6 +123,22 @@ TEST_F(WlanTest, AScenarioLoadKeepsPendingRulesAndAddsItsOwn)
     EXPECT_EQ(returned, 16u + 3);
     zymsim_reset();
     EXPECT_EQ(zymsim_rules_pending(), 0u);
+}
+
+TEST_F(SimTest, ACheckLeavesTheScenarioAndItsRules)
+{
+    ZymSimRule rule = VersionRule(ZYMSIM_ACT_ERROR);
+    rule.error = 31;
+    ASSERT_EQ(zymsim_add_rule(&rule), 0);
+    std::string guid = zymsim_interface_guid();
+    EXPECT_EQ(zymsim_check_scenario(R"({"adapter": {"interfaceGuid":
+        "{00000000-0000-0000-0000-000000000001}"}, "rules": [{"match": {"command": "rssi"},
+        "action": "error", "error": 50}]})"), 0);
+    EXPECT_EQ(zymsim_check_scenario(R"({"peers": 1})"), -1);
+    EXPECT_STRNE(zymsim_last_error(), "");
+    EXPECT_EQ(zymsim_interface_guid(), guid);
+    EXPECT_EQ(PendingRules(), "variable \"ver\" get: error 31, once\n");
+    zymsim_clear_rules();
 }
 
 TEST_F(SimTest, RulesThatCannotActAreRefused)

@@ -13,6 +13,7 @@ namespace cli {
 struct SimFunctions {
     decltype(&zymsim_reset) reset = nullptr;
     decltype(&zymsim_load_scenario) load = nullptr;
+    decltype(&zymsim_check_scenario) check = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
     decltype(&zymsim_default_scenario) defaultScenario = nullptr;
 };
@@ -34,9 +35,10 @@ static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
         return false;
     Resolve(module, "zymsim_reset", f.reset);
     Resolve(module, "zymsim_load_scenario", f.load);
+    Resolve(module, "zymsim_check_scenario", f.check);
     Resolve(module, "zymsim_last_error", f.lastError);
     Resolve(module, "zymsim_default_scenario", f.defaultScenario);
-    return f.reset && f.load && f.lastError && f.defaultScenario;
+    return f.reset && f.load && f.check && f.lastError && f.defaultScenario;
 }
 
 static bool LoadSimFunctions(SimFunctions &f)
@@ -48,6 +50,7 @@ static bool LoadSimFunctions(SimFunctions &f)
 {
     f.reset = zymsim_reset;
     f.load = zymsim_load_scenario;
+    f.check = zymsim_check_scenario;
     f.lastError = zymsim_last_error;
     f.defaultScenario = zymsim_default_scenario;
     return true;
@@ -113,7 +116,7 @@ bool CheckScenarioFile(const std::string &path, std::string &error)
     std::string text;
     if (!FindSimulator(f, error) || !ReadWholeFile(path, text, error))
         return false;
-    if (f.load(text.c_str()) == 0)
+    if (f.check(text.c_str()) == 0)
         return true;
     error = f.lastError();
     return false;

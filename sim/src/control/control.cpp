@@ -78,6 +78,16 @@ int zymsim_load_scenario(const char *json)
     return InstallLoaded(loaded, scenario, error);
 }
 
+int zymsim_check_scenario(const char *json)
+{
+    Scenario scenario;
+    std::string error = "no scenario text";
+    if (json && ParseScenario(json, scenario, error))
+        return 0;
+    SetLastErrorText(error);
+    return -1;
+}
+
 int zymsim_load_scenario_file(const char *path)
 {
     Scenario scenario;

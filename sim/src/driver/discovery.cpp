@@ -157,7 +157,6 @@ uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Byte
         return ERROR_NOT_SUPPORTED;
     if (!world.driver.discovery.running)
         return ERROR_GEN_FAILURE;
-    world.driver.discovery.cancelled = true;
     ScheduleCompletion(world, kCancelDelayMs);
     return ERROR_SUCCESS;
 }

@@ -74,7 +74,7 @@ uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8
                       : result == ERROR_SUCCESS && !request.isSet ? Outcome::Filled
                                                                       : Outcome::Other;
     if (uint32_t overstate = AfterAnswer(world, rule, outcome))
-        *bytesReturned = outSize + overstate;
+        *bytesReturned = SaturatingAdd(outSize, overstate);
     return result;
 }
 

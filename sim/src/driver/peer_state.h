@@ -12,7 +12,6 @@ namespace zymsim {
 
 struct DiscoveryRun {
     bool running = false;
-    bool cancelled = false;
     bool targeted = false;
     Address target{};
     uint64_t id = 0;     /* tells a timer which search it was set for */

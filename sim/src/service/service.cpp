@@ -113,7 +113,7 @@ uint32_t HandleServiceRequest(World &world, const Bytes &request, uint8_t *out, 
                                                                : Outcome::Other;
     /* An overstated length says more than the room offered. */
     if (uint32_t overstate = AfterAnswer(world, rule, outcome))
-        StoreLe32(out + kServiceLengthOffset, offered + overstate);
+        StoreLe32(out + kServiceLengthOffset, SaturatingAdd(offered, overstate));
     return result;
 }
 
