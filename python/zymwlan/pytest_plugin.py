@@ -1,0 +1,102 @@
+"""pytest plugin: the `zym_sim` fixture and the `scenario` marker.
+
+    @pytest.mark.scenario("peers.json")        # beside the test file, or a dict
+    def test_rssi(zym_sim):
+        assert zym_sim.rssi("02:00:5e:00:00:01") == -52
+        zym_sim.sim.add_rule({...})
+
+The fixture hands the test an open Adapter on the simulated interface, with
+`.sim`, the Simulator.  Before the test it resets the simulator and loads
+the scenario (the built-in one without a marker); after it, it closes the
+adapter and fails the test when the library left handles or buffers behind
+or a rule that was meant to run out is still pending.  When the test itself
+fails, its report shows the rules still pending.
+"""
+from __future__ import annotations
+
+import os
+from typing import Any, Iterator
+
+import pytest
+
+SCENARIO_VARIABLE = "ZYMSIM_SCENARIO"
+_ACTIVE = pytest.StashKey[Any]()
+
+
+def pytest_configure(config: pytest.Config) -> None:
+    config.addinivalue_line(
+        "markers", "scenario(source): the simulator scenario of the zym_sim fixture: a JSON "
+                   "file (relative to the test file) or a dict")
+
+
+def _opt_in(tmp_path_factory: pytest.TempPathFactory) -> None:
+    """The kit serves processes that name a starting scenario; name an empty
+    one (every test loads its own) unless the environment names one."""
+    if not os.environ.get(SCENARIO_VARIABLE):
+        path = tmp_path_factory.getbasetemp() / "zymsim-start.json"
+        path.write_text("{}\n")
+        os.environ[SCENARIO_VARIABLE] = str(path)
+
+
+def _load(sim: Any, request: pytest.FixtureRequest) -> None:
+    marker = request.node.get_closest_marker("scenario")
+    if marker is None:
+        sim.load_builtin()
+        return
+    source = marker.args[0] if marker.args else marker.kwargs["source"]
+    if isinstance(source, (str, os.PathLike)) and not str(source).lstrip().startswith("{"):
+        source = os.path.join(os.path.dirname(str(request.node.fspath)), os.fspath(source))
+    sim.load(source)
+
+
+def _teardown_problems(sim: Any, baseline: Any) -> list:
+    problems = []
+    grown = sim.leaks().beyond(baseline)
+    if grown:
+        problems.append("leaked: " + ", ".join(f"{n} {c}" for n, c in sorted(grown.items())))
+    rules = sim.unspent_rules()
+    if rules:
+        problems.append("rules still pending:\n  " + "\n  ".join(rules))
+    return problems
+
+
+@pytest.fixture
+def zym_sim(request: pytest.FixtureRequest,
+            tmp_path_factory: pytest.TempPathFactory) -> Iterator[Any]:
+    _opt_in(tmp_path_factory)
+    from .adapter import Adapter
+    from .sim import Simulator
+
+    sim = Simulator()       # a zymsim call before the library is initialised
+    sim.reset()
+    sim.clear_rules()       # those of the starting scenario
+    _load(sim, request)
+    baseline = sim.leaks()
+    adapter = Adapter(sim.interface_guid())
+    adapter.sim = sim  # type: ignore[attr-defined]
+    request.node.stash[_ACTIVE] = sim
+    adapter.open()
+    try:
+        yield adapter
+    finally:
+        adapter.close()
+        sim.drain()
+        del request.node.stash[_ACTIVE]
+        problems = _teardown_problems(sim, baseline)
+        sim.reset()
+        sim.clear_rules()
+        if problems and not getattr(request.node, "_zym_failed", False):
+            pytest.fail("zym_sim: " + "\n".join(problems), pytrace=False)
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item: pytest.Item, call: pytest.CallInfo) -> Iterator[None]:
+    outcome = yield
+    report = outcome.get_result()
+    sim = item.stash.get(_ACTIVE, None)
+    if sim is None or call.when != "call" or not report.failed:
+        return
+    item._zym_failed = True  # type: ignore[attr-defined]
+    rules = sim.describe_rules()
+    report.sections.append(("zym_sim rules pending",
+                            "\n".join(rules) if rules else "(none)"))
