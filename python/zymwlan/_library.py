@@ -50,6 +50,23 @@ class Library:
             function = getattr(cdll, name)
             function.argtypes, function.restype = argtypes, c_uint32
         self._clear_last_error, self._last_error = _platform.last_error_functions(cdll)
+        self._users = 0
+        self._users_lock = threading.Lock()
+
+    def initialize(self) -> None:
+        """ZymWlanInitialize for one more user.  The initialised state is the
+        process's: the library is deinitialised when its last user is done."""
+        with self._users_lock:
+            if self._users == 0:
+                version = c_uint32()
+                self.call("ZymWlanInitialize", 1, ctypes.byref(version))
+            self._users += 1
+
+    def deinitialize(self) -> None:
+        with self._users_lock:
+            self._users -= 1
+            if self._users == 0:
+                self.status("ZymWlanDeinitialize")
 
     def status(self, name: str, *args: Any) -> int:
         """Calls the export and gives its status, whatever it is."""

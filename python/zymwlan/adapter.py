@@ -17,7 +17,6 @@ from .errors import DiscoveryTimeout, Status, ZymWlanError
 from .facts import PeerFacts, decode_peer_facts
 from .frames import FrameStream
 
-INTERFACE_VERSION = 1
 HAS_P2P_DEVICE = 0x1
 MAX_IE_FILTERS = 16
 MAX_VENDOR_IE_DATA = 252
@@ -142,13 +141,12 @@ class Adapter:
         if self._handle is not None:
             return self
         guid = self.guid or self._simulator_guid()
-        version = c_uint32()
-        self._lib.call("ZymWlanInitialize", INTERFACE_VERSION, byref(version))
+        self._lib.initialize()
         handle = c_void_p()
         try:
             self._lib.call("ZymWlanOpen", utf16z(guid), byref(handle))
         except ZymWlanError:
-            self._lib.status("ZymWlanDeinitialize")
+            self._lib.deinitialize()
             raise
         self.guid, self._handle = guid, handle
         return self
@@ -164,7 +162,7 @@ class Adapter:
                 self._cancel_discovery_and_wait(self._discovery)
         finally:
             self._lib.status("ZymWlanClose", self._handle)
-            self._lib.status("ZymWlanDeinitialize")
+            self._lib.deinitialize()
             self._handle = None
 
     def __enter__(self) -> "Adapter":

@@ -1,0 +1,9 @@
+"""The in-tree tests: the package from python/, the library of the linux build."""
+import os
+
+pytest_plugins = ["pytester", "zymwlan.pytest_plugin"]
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILT = os.path.join(ROOT, "build", "linux", "lib", "libzymwlanapi.so")
+if not os.environ.get("ZYMWLAN_LIBRARY") and os.path.exists(BUILT):
+    os.environ["ZYMWLAN_LIBRARY"] = BUILT

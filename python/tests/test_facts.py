@@ -1,0 +1,52 @@
+"""The pure-Python decoder of the peer facts in a device record's blocks."""
+import pytest
+
+from zymwlan import ConfigMethods as CM, DeviceCapability as DC, GroupCapability as GC
+from zymwlan import PeerFacts, decode_peer_facts
+
+ADDRESS = "02:00:5e:10:00:07"
+
+
+@pytest.mark.parametrize("device, facts", [
+    ({"name": "Phone-A", "primaryDeviceType": "10-0050F204-5",
+      "secondaryDeviceTypes": ["1-0050F204-1", "7-0050F204-1"], "configMethods": ["keypad"],
+      "deviceCapability": ["service-discovery", "invitation-procedure"],
+      "groupCapability": ["group-limit"]},
+     PeerFacts("Phone-A", "10-0050F204-5", ("1-0050F204-1", "7-0050F204-1"), CM.KEYPAD,
+               DC.SERVICE_DISCOVERY | DC.INVITATION_PROCEDURE, GC.GROUP_LIMIT)),
+    ({"name": "Écran ✓", "groupOwner": True, "configMethods": 0xFFFF},
+     PeerFacts("Écran ✓", "0-00000000-0", (), CM(0xFFFF), DC(0), GC.GROUP_OWNER)),
+    ({}, PeerFacts("", "0-00000000-0", (), CM(0), DC(0), GC(0))),
+])
+def test_described_peers(zym_sim, device, facts):
+    zym_sim.sim.add_peer({"deviceAddress": ADDRESS, "device": device})
+    blocks = zym_sim.sim.peer_block(ADDRESS, 1), zym_sim.sim.peer_block(ADDRESS, 2)
+    assert decode_peer_facts(*blocks) == facts
+    # Each block alone says the name, type and methods.
+    assert decode_peer_facts(blocks[0], b"").name == facts.name
+    assert decode_peer_facts(b"", blocks[1]).primary_device_type == facts.primary_device_type
+
+
+def test_blocks_given_as_ie_bodies():
+    block1 = bytes.fromhex("506f9a09" "02020025 00")
+    block2 = bytes.fromhex("0050f204" "1011 0003 414243" "1008 0002 0080")
+    assert decode_peer_facts(block1, block2) == PeerFacts(
+        "ABC", None, (), CM.PUSH_BUTTON, DC(0x25), GC(0))
+
+
+def test_cut_and_overstated_blocks_read_nothing_outside():
+    device_info = bytes.fromhex("0d 2700 02005e100007 0188 000a0050f2040005 02"
+                                "0001 0050f204 0001 0007 0050f204 0001 1011 0002 4142")
+    whole = decode_peer_facts(device_info, b"")
+    assert whole.name == "AB" and len(whole.secondary_device_types) == 2
+    for cut in range(len(device_info)):
+        facts = decode_peer_facts(device_info[:cut], b"")   # never raises
+        assert facts.name is None or cut == len(device_info)
+    # A secondary type count beyond the attribute keeps the fields before it.
+    too_many = bytearray(device_info)
+    too_many[19] = 9
+    facts = decode_peer_facts(bytes(too_many), b"")
+    assert (facts.primary_device_type, facts.secondary_device_types) == ("10-0050F204-5", ())
+    # Lengths that run past the block end the walk.
+    assert decode_peer_facts(bytes.fromhex("02ff00 2500"), bytes.fromhex("1011 ffff 41")) == \
+        PeerFacts()
