@@ -21,6 +21,8 @@ import pytest
 
 SCENARIO_VARIABLE = "ZYMSIM_SCENARIO"
 _ACTIVE = pytest.StashKey[Any]()
+LEAK_NAMES = {"heap": "heap blocks", "wlan": "WLAN buffers", "devinfo": "device information lists",
+              "clients": "WLAN client handles"}
 
 
 def pytest_configure(config: pytest.Config) -> None:
@@ -53,7 +55,7 @@ def _teardown_problems(sim: Any, baseline: Any) -> list:
     problems = []
     grown = sim.leaks().beyond(baseline)
     if grown:
-        problems.append("leaked: " + ", ".join(f"{n} {c}" for n, c in sorted(grown.items())))
+        problems.append("leaked: " + ", ".join(f"{c} {LEAK_NAMES[n]}" for n, c in sorted(grown.items())))
     rules = sim.unspent_rules()
     if rules:
         problems.append("rules still pending:\n  " + "\n  ".join(rules))

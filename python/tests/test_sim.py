@@ -1,0 +1,136 @@
+"""zymwlan.sim: scenarios, rules, peers and leak counts."""
+import json
+
+import pytest
+
+from zymwlan import Status, ZymWlanError
+from zymwlan.sim import SimError, Simulator
+
+PEER = "02:00:5e:10:00:01"
+
+
+@pytest.fixture
+def sim(zym_sim):
+    return zym_sim.sim
+
+
+def test_load_a_dict_a_file_and_text(zym_sim, sim, tmp_path):
+    sim.load({"adapter": {"version": "from a dict"}})
+    assert zym_sim.info().version == "from a dict"
+    path = tmp_path / "s.json"
+    path.write_text(json.dumps({"adapter": {"version": "from a file"}}))
+    sim.load(path)
+    assert zym_sim.info().version == "from a file"
+    sim.load('{"adapter": {"version": "from text"}}')
+    assert zym_sim.info().version == "from text"
+    sim.load_builtin()
+    assert zym_sim.info().version == sim.default_scenario()["adapter"]["version"]
+
+
+@pytest.mark.parametrize("scenario, message", [
+    ({"peers": [{"deviceAddress": "02:00"}]}, "peers[0].deviceAddress"),
+    ({"adapter": {"versoin": "x"}}, "versoin"),
+])
+def test_refused_scenarios_say_why(sim, scenario, message):
+    with pytest.raises(SimError, match=message.replace("[", r"\[")):
+        sim.check(scenario)
+    with pytest.raises(SimError, match=message.replace("[", r"\[")):
+        sim.load(scenario)
+
+
+def test_missing_scenario_file(sim, tmp_path):
+    with pytest.raises(SimError):
+        sim.load(tmp_path / "absent.json")
+
+
+# Each action of a rule as scenario JSON writes it, on a request that it fits.
+RULES = [
+    {"match": {"command": "rssi", "direction": "get"}, "action": "error", "error": 31},
+    {"match": {"command": 0xFFE4149F}, "action": "error-with-length", "error": 31, "length": 4},
+    {"match": {"variable": "ver"}, "action": "reply", "data": "41:42 43"},
+    {"match": {"variable": "ver"}, "action": "cut-reply", "length": 2},
+    {"match": {"variable": "ver"}, "action": "pad-reply", "bytes": 4},
+    {"match": {"service": True}, "action": "overstate-length", "bytes": 4},
+    {"match": {"service": True}, "action": "grow-after-probe", "bytes": 4, "times": "always"},
+    {"match": {"function": "GetAdaptersAddresses"}, "action": "error", "error": 8, "after": 2},
+    {"match": {"command": "device-list"}, "action": "peer-range", "peer": PEER, "inRange": False},
+    {"match": {"variable": "p2p_dev"}, "action": "empty-reply", "times": 3},
+]
+
+
+def test_rules_as_in_a_scenario(sim):
+    for rule in RULES:
+        sim.add_rule(rule)
+    assert sim.rules_pending() == len(RULES)
+    described = sim.describe_rules()
+    assert len(described) == len(RULES)
+    assert described[0].endswith("once") and described[6].endswith("always")
+    assert "after 2" in described[7] and described[9].endswith("3 times")
+    assert len(sim.unspent_rules()) == len(RULES) - 1
+    sim.clear_rules()
+    assert sim.rules_pending() == 0
+
+
+def test_a_rule_fires_and_is_spent(zym_sim, sim):
+    sim.add_rule({"match": {"variable": "ver"}, "action": "reply", "data": "414243"})
+    assert zym_sim.info().version == "ABC"
+    assert (sim.rules_pending(), sim.rules_fired()) == (0, 1)
+    assert zym_sim.info().version != "ABC"
+
+
+@pytest.mark.parametrize("rule, error", [
+    ({"match": {"service": True}, "action": "peer-range", "peer": PEER, "inRange": True},
+     None),
+    ({"match": {"function": "NoSuchFunction"}, "action": "error", "error": 1}, SimError),
+    ({"match": {"function": "WlanOpenHandle"}, "action": "reply", "data": "00"}, SimError),
+    ({"match": {"command": 1, "variable": "ver"}, "action": "error"}, ValueError),
+    ({"match": {"command": "rssi"}, "action": "eror"}, KeyError),
+])
+def test_bad_rules(sim, rule, error):
+    if error is None:
+        sim.add_rule(rule)
+        sim.clear_rules()
+        return
+    with pytest.raises(error):
+        sim.add_rule(rule)
+    assert sim.rules_pending() == 0
+
+
+@pytest.mark.scenario({"peers": [{"deviceAddress": PEER, "connected": True, "rssi": -30}]})
+def test_peers_added_moved_and_removed(zym_sim, sim):
+    sim.add_peer({"deviceAddress": "02:00:5e:10:00:05", "device": {"name": "new"}})
+    assert {p.facts.name for p in zym_sim.peers()} == {None, "new"}
+    sim.set_peer_in_range(PEER, False)
+    assert [p.facts.name for p in zym_sim.peers()] == ["new"]
+    sim.remove_peer("02:00:5e:10:00:05")
+    with pytest.raises(SimError):
+        sim.remove_peer("02:00:5e:10:00:05")
+    with pytest.raises(SimError):
+        sim.send_peer_frame(PEER, 3)
+
+
+def test_leak_counts_see_a_list_left_open(zym_sim, sim):
+    from ctypes import byref, c_void_p
+    before = sim.leaks()
+    device_list = c_void_p()
+    lib = zym_sim._lib
+    lib.call("ZymWlanCreateDiscoveredDeviceList", zym_sim.handle, 0, byref(device_list))
+    assert list(sim.leaks().beyond(before)) == ["heap"]
+    lib.call("ZymWlanDestroyDiscoveredDeviceList", device_list)
+    assert sim.leaks().beyond(before) == {}
+
+
+def test_manual_clock_only_where_the_kit_has_it(sim):
+    if sim.has_manual_clock:
+        sim.advance_clock(0)
+    else:
+        with pytest.raises(SimError, match="manual clock"):
+            sim.advance_clock(10)
+
+
+def test_a_library_without_the_simulator_is_refused(zym_sim):
+    class Bare:
+        cdll = object()
+        path = "/nowhere/libzymwlanapi.so"
+    with pytest.raises(SimError, match="/nowhere"):
+        Simulator(Bare())
