@@ -46,9 +46,11 @@ class Library:
     def __init__(self, cdll: ctypes.CDLL, path: str):
         self.cdll = cdll
         self.path = path
+        self._functions = {}
         for name, argtypes in PROTOTYPES.items():
             function = getattr(cdll, name)
             function.argtypes, function.restype = argtypes, c_uint32
+            self._functions[name] = function
         self._clear_last_error, self._last_error = _platform.last_error_functions(cdll)
         self._users = 0
         self._users_lock = threading.Lock()
@@ -70,13 +72,13 @@ class Library:
 
     def status(self, name: str, *args: Any) -> int:
         """Calls the export and gives its status, whatever it is."""
-        return getattr(self.cdll, name)(*args)
+        return self._functions[name](*args)
 
     def call(self, name: str, *args: Any, allow: tuple = ()) -> int:
         """Calls the export; raises ZymWlanError unless it succeeded or its
         status is one of `allow`."""
         self._clear_last_error()
-        status = getattr(self.cdll, name)(*args)
+        status = self._functions[name](*args)
         if status != Status.SUCCESS and status not in allow:
             raise ZymWlanError(name, status, self._last_error())
         return status
