@@ -3,7 +3,6 @@ import json
 
 import pytest
 
-from zymwlan import Status, ZymWlanError
 from zymwlan.sim import SimError, Simulator
 
 PEER = "02:00:5e:10:00:01"

@@ -7,7 +7,7 @@ import threading
 import time
 from ctypes import byref, c_int32, c_uint32, c_uint8, c_void_p, sizeof
 from dataclasses import dataclass
-from typing import Iterable, Iterator, List, Optional, Sequence, Tuple
+from typing import TYPE_CHECKING, Iterable, Iterator, List, Optional, Sequence, Tuple
 
 from . import _callbacks
 from . import _records as r
@@ -16,6 +16,9 @@ from .address import Address, format as format_address, parse as parse_address
 from .errors import DiscoveryTimeout, Status, ZymWlanError
 from .facts import PeerFacts, decode_peer_facts
 from .frames import FrameStream
+
+if TYPE_CHECKING:
+    from .sim import Simulator
 
 HAS_P2P_DEVICE = 0x1
 MAX_IE_FILTERS = 16
@@ -127,6 +130,9 @@ class Adapter:
     interface, and closes and deinitialises on the way out.  Without `guid`
     the simulator's interface is opened (test kit and Linux builds).  Every
     failure raises ZymWlanError."""
+
+    # The simulator, on the adapter that the zym_sim fixture hands out.
+    sim: "Optional[Simulator]" = None
 
     def __init__(self, guid: Optional[str] = None, *, lib: Optional[Library] = None):
         self._lib = lib or library()

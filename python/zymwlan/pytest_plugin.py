@@ -75,7 +75,7 @@ def zym_sim(request: pytest.FixtureRequest,
     _load(sim, request)
     baseline = sim.leaks()
     adapter = Adapter(sim.interface_guid())
-    adapter.sim = sim  # type: ignore[attr-defined]
+    adapter.sim = sim
     request.node.stash[_ACTIVE] = sim
     adapter.open()
     try:
