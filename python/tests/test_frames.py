@@ -84,3 +84,26 @@ def test_closing_the_adapter_stops_the_stream(zym_sim):
     zym_sim.close()
     assert not rx.is_open
     assert list(rx) == []
+
+
+def test_close_while_frames_flow(zym_sim):
+    sim, stop = zym_sim.sim, threading.Event()
+
+    def flood():
+        while not stop.is_set():
+            sim.send_peer_frame(PEER)
+    sender = threading.Thread(target=flood)
+    rx = zym_sim.frames(maxsize=8).open()
+    sender.start()
+    try:
+        assert rx.get(5) is not None
+        rx.close()                       # the callback may be running now
+        sim.drain()
+        seen = rx.received
+        sim.send_peer_frame(PEER)
+        sim.drain()
+        assert rx.received == seen
+    finally:
+        stop.set()
+        sender.join(10)
+    assert not sender.is_alive()

@@ -47,7 +47,7 @@ def _load(sim: Any, request: pytest.FixtureRequest) -> None:
         return
     source = marker.args[0] if marker.args else marker.kwargs["source"]
     if isinstance(source, (str, os.PathLike)) and not str(source).lstrip().startswith("{"):
-        source = os.path.join(os.path.dirname(str(request.node.fspath)), os.fspath(source))
+        source = os.path.join(os.path.dirname(request.node.path), os.fspath(source))
     sim.load(source)
 
 
