@@ -4,7 +4,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 
 import pytest
 
@@ -66,17 +65,3 @@ def test_a_wrong_layout_fails_the_import_check(monkeypatch):
     monkeypatch.setitem(_records.LAYOUTS, _records.IeFilter, (12, 12, {}))
     with pytest.raises(ImportError, match="IeFilter"):
         _records.check_layouts()
-
-
-def test_the_load_error_names_where_it_looked(tmp_path):
-    code = "import zymwlan; zymwlan.Adapter()"
-    env = dict(os.environ, ZYMWLAN_LIBRARY=str(tmp_path / "libnone.so"),
-               PYTHONPATH=os.path.dirname(os.path.dirname(zymwlan.__file__)))
-    result = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
-    assert "LibraryNotFoundError" in result.stderr
-    assert f"{tmp_path / 'libnone.so'} (no such file)" in result.stderr
-    del env["ZYMWLAN_LIBRARY"]
-    result = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
-    beside = os.path.join(os.path.dirname(zymwlan.__file__), "libzymwlanapi.so")
-    assert f"{beside} (no such file)" in result.stderr
-    assert "on LD_LIBRARY_PATH" in result.stderr

@@ -12,6 +12,7 @@ from . import _records as r
 from .errors import LibraryNotFoundError, Status, ZymWlanError
 
 ENVIRONMENT_VARIABLE = "ZYMWLAN_LIBRARY"
+INTERFACE_VERSION = 1
 
 u8p = r.u8p
 # export: argument types; every export returns a ZymWlanStatus.
@@ -61,7 +62,7 @@ class Library:
         with self._users_lock:
             if self._users == 0:
                 version = c_uint32()
-                self.call("ZymWlanInitialize", 1, ctypes.byref(version))
+                self.call("ZymWlanInitialize", INTERFACE_VERSION, ctypes.byref(version))
             self._users += 1
 
     def deinitialize(self) -> None:
@@ -103,9 +104,14 @@ def find() -> Library:
             tried.append(f"{path} (no such file)")
             continue
         try:
-            return Library(_platform.load(path), path)
+            cdll = _platform.load(path)
         except OSError as e:
             tried.append(f"{path} ({e})")
+            continue
+        try:
+            return Library(cdll, path)
+        except AttributeError as e:  # a library of that name without the exports
+            tried.append(f"{path} (not the zymwlanapi library: {e})")
     if not os.environ.get(ENVIRONMENT_VARIABLE):
         tried.append(f"{' or '.join(_platform.LIBRARY_FILES)} on {_platform.system_search_path()}")
     raise LibraryNotFoundError(
