@@ -135,7 +135,7 @@ std::vector<DeviceRow> ReadDeviceList(ZymWlanDiscoveredDeviceList *list, ZymWlan
 void PrintDevices(const std::vector<DeviceRow> &devices, bool json);
 std::string DevicesJson(const std::vector<DeviceRow> &devices);
 
-/* Each subcommand registers itself with the app (the table is in app.cpp). */
+/* Each subcommand registers itself with the app (the table is in commands/command_table.cpp). */
 using Command = std::function<int()>;
 void AddInfoCommand(CLI::App &app, Options &options, Command &run);
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run);

@@ -1,8 +1,8 @@
 /* zymwlan: command-line access to the Wi-Fi Direct functions of the adapter. */
 #include <iostream>
 
-#include "app.h"
-#include "console.h"
+#include "commands/command_table.h"
+#include "terminal/console.h"
 
 int main(int argc, char **argv)
 {

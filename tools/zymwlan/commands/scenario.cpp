@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cli.h"
-#include "sim_link.h"
+#include "session/sim_link.h"
 
 namespace cli {
 

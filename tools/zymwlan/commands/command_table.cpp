@@ -1,9 +1,9 @@
-#include "app.h"
+#include "commands/command_table.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "console.h"
+#include "terminal/console.h"
 
 #ifdef _WIN32
 #include <io.h>

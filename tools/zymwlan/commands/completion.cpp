@@ -2,7 +2,7 @@
  * command definitions. */
 #include <iostream>
 
-#include "app.h"
+#include "commands/command_table.h"
 
 namespace cli {
 

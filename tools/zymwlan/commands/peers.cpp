@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "cli.h"
-#include "decoded_view.h"
-#include "peer_ies.h"
+#include "view/decoded_view.h"
+#include "session/peer_ies.h"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "cli.h"
-#include "console.h"
+#include "terminal/console.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "decoded_view.h"
+#include "view/decoded_view.h"
 
 #include "cli.h"
 

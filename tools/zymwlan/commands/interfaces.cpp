@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "cli.h"
-#include "interface_choice.h"
-#include "sim_link.h"
+#include "session/interface_choice.h"
+#include "session/sim_link.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #include <wlanapi.h>
-#include "console.h"
+#include "terminal/console.h"
 #else
 #include "winsim.h"
 #endif

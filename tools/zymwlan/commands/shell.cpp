@@ -3,8 +3,8 @@
  * command changes on the adapter the next one sees. */
 #include <iostream>
 
-#include "app.h"
-#include "console.h"
+#include "commands/command_table.h"
+#include "terminal/console.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "peer_ies.h"
+#include "session/peer_ies.h"
 
 namespace cli {
 

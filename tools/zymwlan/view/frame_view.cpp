@@ -1,10 +1,10 @@
-#include "frame_view.h"
+#include "view/frame_view.h"
 
 #include <cstdio>
 
 #include "capture/frame_time.h"
 #include "cli.h"
-#include "decoded_view.h"
+#include "view/decoded_view.h"
 
 namespace cli {
 

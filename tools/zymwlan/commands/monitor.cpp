@@ -15,7 +15,7 @@
 #include "capture/frame_time.h"
 #include "capture/pcap.h"
 #include "cli.h"
-#include "frame_view.h"
+#include "view/frame_view.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli.h"
-#include "console.h"
+#include "terminal/console.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
-#include "sim_link.h"
+#include "session/sim_link.h"
 
-#include "console.h"
+#include "terminal/console.h"
 
 #include "zymsim.h"
 

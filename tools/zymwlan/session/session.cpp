@@ -2,7 +2,7 @@
  * simulated adapter, kept from the first command that needs them until the
  * run ends, so that a script's commands share them. */
 #include "cli.h"
-#include "sim_link.h"
+#include "session/sim_link.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "interface_choice.h"
+#include "session/interface_choice.h"
 
 #include <cctype>
 
