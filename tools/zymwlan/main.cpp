@@ -2,12 +2,14 @@
 #include <iostream>
 
 #include "commands/command_table.h"
-#include "terminal/console.h"
+#include "platform/tool_platform.h"
+#include "session/session.h"
+#include "terminal/signals.h"
 
 int main(int argc, char **argv)
 {
-    cli::SetUpConsole();
-    int code = cli::RunProgram(cli::Arguments(argc, argv));
+    platform::SetUpConsole();
+    int code = cli::RunProgram(platform::Arguments(argc, argv));
     std::cout.flush();
     cli::EndSession();
     cli::SignalFinished();

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <iostream>
 
-#include "terminal/console.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/tool_platform.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "text/parse.h"
+#include "text/text.h"
 
 namespace cli {
 
@@ -109,15 +107,6 @@ static bool HasWord(const std::vector<std::string> &args, const char *word)
     return std::find(args.begin(), args.end(), word) != args.end();
 }
 
-static bool StdinIsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
-}
-
 /* The tool's and header's versions, and the driver's where an adapter opens. */
 static int PrintVersion(const Options &options)
 {
@@ -168,11 +157,8 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
         return ReportError(std::string(e.what()) + " ('zymwlan " + path + "--help' shows the usage)",
                            kExitUsage);
     }
-#ifndef _WIN32
-    line.useSim = true; /* the simulator is the platform */
-#else
-    line.useSim = options.useSim || app.get_option("--sim")->count() > 0;
-#endif
+    line.useSim = platform::SimulatorIsPlatform() || options.useSim ||
+                  app.get_option("--sim")->count() > 0;
     SetJsonErrors(line.json);
     if (globals.version)
         return PrintVersion(line);
@@ -182,7 +168,7 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
         return RunScript(globals.script, line);
     }
     if (!run) {
-        if (where == Where::Program && StdinIsTerminal())
+        if (where == Where::Program && platform::StdinIsTerminal())
             return RunShell(line);
         return ReportError("a subcommand is required ('zymwlan --help' lists them)", kExitUsage);
     }

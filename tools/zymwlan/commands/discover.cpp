@@ -2,7 +2,14 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cli.h"
+#include "commands/commands.h"
+#include "platform/tool_platform.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "terminal/signals.h"
+#include "terminal/wait.h"
+#include "text/parse.h"
+#include "view/devices.h"
 
 namespace cli {
 
@@ -84,7 +91,7 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanDiscoverDevices", status);
 
-    bool progress = StderrIsTerminal() && !options.json;
+    bool progress = platform::StderrIsTerminal() && !options.json;
     std::unique_lock<std::mutex> lock(outcome.mutex);
     auto completed = [] { return outcome.completed; };
     WaitEnd end = WaitFor(lock, outcome.wake, args.timeout, completed,

@@ -4,9 +4,16 @@
 #include <iostream>
 #include <memory>
 
-#include "cli.h"
-#include "view/decoded_view.h"
+#include "commands/commands.h"
+#include "session/device_list.h"
 #include "session/peer_ies.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "terminal/signals.h"
+#include "terminal/wait.h"
+#include "text/parse.h"
+#include "text/text.h"
+#include "view/decoded_view.h"
 
 namespace cli {
 

@@ -1,7 +1,10 @@
 /* zymwlan info: the driver's version text and whether there is a P2P device. */
 #include <iostream>
 
-#include "cli.h"
+#include "commands/commands.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "text/text.h"
 
 namespace cli {
 

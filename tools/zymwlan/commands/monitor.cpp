@@ -6,15 +6,15 @@
 #include <iostream>
 #include <memory>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "capture/frame_queue.h"
 #include "capture/frame_time.h"
 #include "capture/pcap.h"
-#include "cli.h"
+#include "commands/commands.h"
+#include "platform/tool_platform.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "terminal/signals.h"
+#include "text/parse.h"
 #include "view/frame_view.h"
 
 namespace cli {
@@ -47,9 +47,7 @@ class Output {
         if (args_.pcap.empty())
             return kExitOk;
         if (args_.pcap == "-") {
-#ifdef _WIN32
-            _setmode(_fileno(stdout), _O_BINARY);
-#endif
+            platform::SetBinaryStdout();
             pcapFile_ = stdout;
         } else {
             pcapFile_ = std::fopen(args_.pcap.c_str(), "wb");
@@ -194,7 +192,7 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
     if (status != ZymWlanSuccess)
         return ReportStatus("RegisterForFrameRxNotifications", status);
-    if (StderrIsTerminal() && !options.json)
+    if (platform::StderrIsTerminal() && !options.json)
         std::cerr << "monitoring received frames; Ctrl-C stops\n";
 
     uint64_t frames = 0;

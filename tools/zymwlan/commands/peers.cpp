@@ -4,9 +4,13 @@
 #include <iostream>
 #include <memory>
 
-#include "cli.h"
-#include "view/decoded_view.h"
+#include "commands/commands.h"
 #include "session/peer_ies.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "text/text.h"
+#include "view/decoded_view.h"
+#include "view/devices.h"
 
 namespace cli {
 

@@ -7,8 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli.h"
-#include "terminal/console.h"
+#include "commands/commands.h"
+#include "session/session.h"
+#include "terminal/files.h"
+#include "terminal/report.h"
+#include "text/parse.h"
+#include "text/text.h"
 
 namespace cli {
 

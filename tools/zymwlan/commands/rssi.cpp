@@ -1,7 +1,11 @@
 /* zymwlan rssi: the signal strength of a connected peer. */
 #include <iostream>
 
-#include "cli.h"
+#include "commands/commands.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "text/parse.h"
+#include "text/text.h"
 
 namespace cli {
 

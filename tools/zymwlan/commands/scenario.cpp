@@ -3,8 +3,10 @@
 #include <iostream>
 #include <memory>
 
-#include "cli.h"
+#include "commands/commands.h"
 #include "session/sim_link.h"
+#include "terminal/report.h"
+#include "text/text.h"
 
 namespace cli {
 

@@ -1,18 +1,13 @@
 /* Sessions: a script of commands, or the interactive prompt.  Every line
- * runs in the run's one library session (see session.cpp), so what one
+ * runs in the run's one library session (see session/session.cpp), so what one
  * command changes on the adapter the next one sees. */
 #include <iostream>
 
 #include "commands/command_table.h"
-#include "terminal/console.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cstdlib>
-#include <cstring>
-#include <editline/readline.h>
-#endif
+#include "platform/tool_platform.h"
+#include "terminal/files.h"
+#include "terminal/report.h"
+#include "terminal/signals.h"
 
 namespace cli {
 
@@ -106,126 +101,39 @@ int RunScript(const std::string &file, const Options &options)
     return code;
 }
 
-#ifdef _WIN32
-/* The console's own line input: cooked mode edits the line and keeps a
- * history (arrows, F7). */
-static bool ReadLine(const char *prompt, std::string &line)
+/* The words that may stand at the cursor: the subcommands and options of
+ * the command that the words before it name. */
+static std::vector<std::string> Candidates(const std::vector<CommandNames> &names,
+                                           const std::string &before)
 {
-    std::cout << prompt;
-    std::cout.flush();
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode;
-    if (!GetConsoleMode(input, &mode))
-        return static_cast<bool>(std::getline(std::cin, line));
-    std::wstring wide;
-    wchar_t buffer[512];
-    DWORD got = 0;
-    do {
-        if (!ReadConsoleW(input, buffer, 512, &got, nullptr) || got == 0)
-            return false;
-        wide.append(buffer, got);
-    } while (wide.back() != L'\n');
-    line = Utf8FromWide(wide.data(), wide.size());
-    return true;
-}
-
-static void SetUpLineEditing() {}
-static void RememberLine(const std::string &) {}
-static void SaveHistory() {}
-#else
-static std::vector<CommandNames> g_names;
-static std::vector<std::string> g_candidates;
-
-/* Names that fit the word being completed: subcommands and options of the
- * command named by the words before it. */
-static char *NextCandidate(const char *text, int state)
-{
-    static size_t next;
-    if (state == 0) {
-        next = 0;
-        std::vector<std::string> before;
-        std::string error;
-        SplitWords(std::string(rl_line_buffer, rl_point), before, error);
-        if (!before.empty() && rl_point > 0 && rl_line_buffer[rl_point - 1] != ' ')
-            before.pop_back();
-        std::string path;
-        for (const std::string &word : before) {
-            if (word[0] == '-')
-                continue;
-            std::string longer = path.empty() ? word : path + " " + word;
-            for (const CommandNames &level : g_names) {
-                if (level.path == longer)
-                    path = longer;
-            }
-        }
-        g_candidates.clear();
-        for (const CommandNames &level : g_names) {
-            if (level.path != path)
-                continue;
-            g_candidates = level.names;
-            g_candidates.insert(g_candidates.end(), level.options.begin(), level.options.end());
-        }
-        if (path.empty()) {
-            g_candidates.push_back("quit");
-            g_candidates.push_back("help");
+    std::vector<std::string> words;
+    std::string error;
+    SplitWords(before, words, error);
+    if (!words.empty() && !before.empty() && before.back() != ' ')
+        words.pop_back();
+    std::string path;
+    for (const std::string &word : words) {
+        if (word[0] == '-')
+            continue;
+        std::string longer = path.empty() ? word : path + " " + word;
+        for (const CommandNames &level : names) {
+            if (level.path == longer)
+                path = longer;
         }
     }
-    std::string typed = text;
-    while (next < g_candidates.size()) {
-        const std::string &candidate = g_candidates[next++];
-        if (candidate.compare(0, typed.size(), typed) == 0)
-            return ::strdup(candidate.c_str());
+    std::vector<std::string> candidates;
+    for (const CommandNames &level : names) {
+        if (level.path != path)
+            continue;
+        candidates = level.names;
+        candidates.insert(candidates.end(), level.options.begin(), level.options.end());
     }
-    return nullptr;
-}
-
-static char **Complete(const char *text, int, int)
-{
-    rl_attempted_completion_over = 1;
-    return rl_completion_matches(text, NextCandidate);
-}
-
-static std::string HistoryFile()
-{
-    const char *home = std::getenv("HOME");
-    return home && *home ? std::string(home) + "/.zymwlan_history" : "";
-}
-
-static void SetUpLineEditing()
-{
-    g_names = ListCommandNames();
-    rl_readline_name = const_cast<char *>("zymwlan");
-    rl_attempted_completion_function = Complete;
-    using_history();
-    std::string history = HistoryFile();
-    if (!history.empty())
-        read_history(history.c_str());
-}
-
-static bool ReadLine(const char *prompt, std::string &line)
-{
-    char *text = readline(prompt);
-    if (!text)
-        return false;
-    line = text;
-    std::free(text);
-    return true;
-}
-
-static void RememberLine(const std::string &line)
-{
-    add_history(line.c_str());
-}
-
-static void SaveHistory()
-{
-    std::string history = HistoryFile();
-    if (!history.empty()) {
-        write_history(history.c_str());
-        history_truncate_file(history.c_str(), 500);
+    if (path.empty()) {
+        candidates.push_back("quit");
+        candidates.push_back("help");
     }
+    return candidates;
 }
-#endif
 
 static const char kShellHelp[] =
     "Type a subcommand as after 'zymwlan', e.g. 'retry get be' or 'discover --timeout 5';\n"
@@ -237,10 +145,12 @@ int RunShell(const Options &options)
     if (g_inSession)
         return ReportError("a session cannot start another", kExitUsage);
     g_inSession = true;
-    SetUpLineEditing();
+    std::vector<CommandNames> names = ListCommandNames();
+    platform::StartLineInput(
+        [names](const std::string &before) { return Candidates(names, before); });
     std::cout << "zymwlan " ZYMWLAN_TOOL_VERSION " interactive session; 'help' lists the commands\n";
     std::string line;
-    while (ReadLine("zymwlan> ", line)) {
+    while (platform::ReadLine("zymwlan> ", line)) {
         std::vector<std::string> words;
         std::string error;
         if (!SplitWords(line, words, error)) {
@@ -249,7 +159,7 @@ int RunShell(const Options &options)
         }
         if (words.empty())
             continue;
-        RememberLine(line);
+        platform::RememberLine(line);
         if (words[0] == "quit" || words[0] == "exit")
             break;
         if (words[0] == "help") {
@@ -261,7 +171,7 @@ int RunShell(const Options &options)
         if (Terminated())
             break;
     }
-    SaveHistory();
+    platform::EndLineInput();
     g_inSession = false;
     return Terminated() ? kExitTimeout : kExitOk;
 }

@@ -4,7 +4,11 @@
 #include <iostream>
 #include <memory>
 
-#include "cli.h"
+#include "commands/commands.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "text/parse.h"
+#include "text/text.h"
 
 namespace cli {
 

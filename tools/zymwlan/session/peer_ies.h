@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli.h"
+#include "session/device_list.h"
 #include "zymdecode.h"
 
 namespace cli {

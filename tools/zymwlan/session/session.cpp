@@ -1,8 +1,12 @@
 /* The library session of a run: one initialisation, one open handle and one
  * simulated adapter, kept from the first command that needs them until the
  * run ends, so that a script's commands share them. */
-#include "cli.h"
+#include "session/session.h"
+
+#include "platform/tool_platform.h"
+#include "session/interfaces.h"
 #include "session/sim_link.h"
+#include "terminal/report.h"
 
 namespace cli {
 
@@ -48,7 +52,7 @@ int OpenLibrary()
 {
     if (g_link.initialized)
         return kExitOk;
-    ClearLastError();
+    platform::ClearLastError();
     ZymWlanStatus status = ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanInitialize", status);
@@ -80,7 +84,7 @@ int Session::Open(const Options &options)
     if (int code = ChooseInterface(options, guid))
         return code;
     std::basic_string<ZymWlanChar16> wide(guid.begin(), guid.end());
-    ClearLastError();
+    platform::ClearLastError();
     ZymWlanStatus status = ZymWlanOpen(wide.c_str(), &g_link.handle);
     if (status != ZymWlanSuccess) {
         g_link.handle = nullptr;
@@ -96,7 +100,7 @@ ZymWlanHandle *Session::handle() const
 {
     /* Each call of the library through the handle starts from a clear
      * last-error value, so that a failure report shows only its own. */
-    ClearLastError();
+    platform::ClearLastError();
     return handle_;
 }
 

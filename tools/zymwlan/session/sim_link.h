@@ -11,11 +11,6 @@ namespace cli {
  * load. */
 bool StartSimulator(const std::string &scenario, std::string &error);
 
-/* The interface GUID of the test kit's simulated adapter when the test
- * kit's ZYMWLANAPI.dll is the one loaded (it holds its own WLAN service),
- * else false. */
-bool TestKitInterface(std::string &guid);
-
 /* The built-in scenario's JSON text; false with `error` set when the
  * simulator is not there. */
 bool SimDefaultScenario(std::string &text, std::string &error);

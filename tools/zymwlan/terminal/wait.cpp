@@ -1,15 +1,9 @@
 /* Waiting for callbacks, with a timeout, Ctrl-C and progress ticks. */
+#include "terminal/wait.h"
+
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 
-#include "cli.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "terminal/signals.h"
 
 namespace cli {
 
@@ -34,15 +28,6 @@ WaitEnd WaitFor(std::unique_lock<std::mutex> &lock, std::condition_variable &wak
         }
         wake.wait_for(lock, std::chrono::milliseconds(100));
     }
-}
-
-bool StderrIsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
 }
 
 }  // namespace cli

@@ -1,12 +1,14 @@
 /* Strict parsing of what the user types: whole numbers, seconds, device
  * addresses, and the nearest name for a mistyped one.  Each check gives one
  * message, used by every command that takes such a value. */
+#include "text/parse.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli.h"
+
 
 namespace cli {
 

@@ -1,5 +1,5 @@
 /* Text helpers shared by the subcommands. */
-#include "cli.h"
+#include "text/text.h"
 
 #include <cstdio>
 

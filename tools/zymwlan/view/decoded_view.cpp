@@ -1,6 +1,8 @@
 #include "view/decoded_view.h"
 
-#include "cli.h"
+#include "text/text.h"
+
+
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "capture/frame_time.h"
-#include "cli.h"
+#include "text/text.h"
 #include "view/decoded_view.h"
 
 namespace cli {
