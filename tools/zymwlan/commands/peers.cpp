@@ -75,7 +75,7 @@ void PrintJson(const std::vector<Peer> &peers)
     for (const Peer &p : peers) {
         const DeviceRow &r = p.row;
         list.push_back({{"address", FormatAddress(r.address)},
-                        {"deviceName", p.facts.deviceName},
+                        {"deviceName", p.facts.deviceNameText},
                         {"primaryDeviceType", p.facts.primaryDeviceType},
                         {"configMethods", p.facts.configMethods},
                         {"deviceCapability", p.facts.deviceCapability},

@@ -31,11 +31,16 @@ void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent)
         PrintTree(out, child, indent + 2);
 }
 
+const std::string &JsonValue(const zymdecode::Field &field)
+{
+    return field.text.empty() ? field.value : field.text;
+}
+
 nlohmann::ordered_json FieldJson(const zymdecode::Field &field)
 {
     nlohmann::ordered_json out = {{"key", field.key},
                           {"name", field.name},
-                          {"value", field.value},
+                          {"value", JsonValue(field)},
                           {"offset", field.offset},
                           {"length", field.length}};
     if (!Whole(field))

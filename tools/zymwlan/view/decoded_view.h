@@ -19,8 +19,13 @@ void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent);
  * status only when not "ok", raw for leaves and for fields not whole,
  * children for containers. */
 nlohmann::ordered_json FieldJson(const zymdecode::Field &field);
+/* A field's value as JSON carries it: text from the air as its bytes (not
+ * escaped for display), any other field's display text. */
+const std::string &JsonValue(const zymdecode::Field &field);
 
-/* JSON text on one line; bytes that are not UTF-8 become U+FFFD. */
+/* JSON text on one line: UTF-8 as it is, JSON's escapes for '"', '\' and
+ * control characters; each byte that is not part of well-formed UTF-8 (a
+ * sequence cut short counts as one) becomes U+FFFD. */
 std::string JsonText(const nlohmann::ordered_json &value);
 
 }  // namespace cli

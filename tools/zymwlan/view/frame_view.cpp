@@ -33,17 +33,6 @@ void PrintHex(std::ostream &out, const uint8_t *bytes, size_t size, int indent)
     }
 }
 
-/* The summary's text parts under JSON names, where the frame has them
- * (the dialog token is added as a number). */
-const struct {
-    const char *key;
-    const char *json;
-} kSummaryParts[] = {
-    {"subtype", "subtype"},
-    {"p2p_frame_type", "p2pFrameType"},
-    {"device_name", "deviceName"},
-};
-
 }  // namespace
 
 void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
@@ -68,13 +57,15 @@ std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, boo
                            {"length", frame.originalSize()},
                            {"summary", Summary(frame, tree)}};
     if (frame.hasFrame) {
-        for (const auto &part : kSummaryParts) {
-            if (const zymdecode::Field *field = tree.Find(part.key))
-                line[part.json] = field->value;
-        }
-        const zymdecode::Field *token = tree.Find("dialog_token");
-        if (token && token->raw.size() == 1)
-            line["dialogToken"] = token->raw[0];
+        zymdecode::SummaryParts parts = zymdecode::FindSummaryParts(tree);
+        if (parts.subtype)
+            line["subtype"] = parts.subtype->value;
+        if (parts.p2pFrameType)
+            line["p2pFrameType"] = parts.p2pFrameType->value;
+        if (parts.deviceName)
+            line["deviceName"] = JsonValue(*parts.deviceName);
+        if (parts.dialogToken && parts.dialogToken->raw.size() == 1)
+            line["dialogToken"] = parts.dialogToken->raw[0];
         if (verbose)
             line["fields"] = FieldJson(tree);
     }

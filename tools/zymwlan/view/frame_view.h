@@ -16,8 +16,9 @@ void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool
 
 /* One JSON Lines record: {"record": "frame", "time": ISO 8601 UTC, "peer",
  * "frameKind", "length", "summary", the summary's parts that the frame has
- * ("subtype", "p2pFrameType", "dialogToken", "deviceName"), with `verbose`
- * "fields" (the decoded tree) and with `hex` "hex"}. */
+ * ("subtype", "p2pFrameType", "dialogToken", "deviceName"; the parts that
+ * zymdecode::FindSummaryParts gives, the device name as its bytes), with
+ * `verbose` "fields" (the decoded tree) and with `hex` "hex"}. */
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex);
 
 /* The last record: {"record": "end", "reason", "frames", "dropped", "queueSize"}. */
