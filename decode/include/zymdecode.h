@@ -35,6 +35,8 @@ struct Field {
     std::string key;           /* stable lower_snake id: "device_name", "p2p_capability" */
     std::string name;          /* label: "Device Name" */
     std::string value;         /* display text; "" for most containers */
+    std::string text;          /* text from the air: its bytes as they came (value shows
+                                  them escaped); "" for other fields */
     size_t offset = 0;         /* of the item, in the span given to the top-level call */
     size_t length = 0;         /* bytes of the item present in that span */
     std::vector<uint8_t> raw;  /* those bytes: for leaves and for items not decoded */
@@ -56,8 +58,21 @@ Field DecodeP2pAttributes(const uint8_t *data, size_t size);
 /* A WPS attribute stream: big-endian 16-bit type and length, body. */
 Field DecodeWpsAttributes(const uint8_t *data, size_t size);
 
+/* The parts of a frame that its summary shows, nullptr where absent: the
+ * subtype, the P2P frame type and dialog token, and the device name, this
+ * only from the sender's own description (not a group client's) and only
+ * when whole. */
+struct SummaryParts {
+    const Field *subtype = nullptr;
+    const Field *p2pFrameType = nullptr;
+    const Field *dialogToken = nullptr;
+    const Field *deviceName = nullptr;
+};
+SummaryParts FindSummaryParts(const Field &frame);
+
 /* One line for a decoded frame: its subtype; for P2P action frames the frame
- * name and dialog token; the device name where the frame carries one. */
+ * name and dialog token; the device name where the frame carries one, in
+ * double quotes (a quote within it as \"). */
 std::string FrameSummary(const Field &frame);
 
 /* What a peer view shows, gathered from decoded trees (device record blocks,
@@ -65,6 +80,7 @@ std::string FrameSummary(const Field &frame);
  * group's clients are not the peer's own and are skipped. */
 struct PeerFacts {
     std::string deviceName, primaryDeviceType, configMethods, deviceCapability, groupCapability;
+    std::string deviceNameText;  /* the device name's bytes as they came */
 };
 /* Fills what is still empty in facts. */
 void CollectPeerFacts(const Field &tree, PeerFacts &facts);

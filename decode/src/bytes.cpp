@@ -31,6 +31,13 @@ Field Leaf(const Span &s, size_t at, size_t n, const char *key, const char *name
     return f;
 }
 
+Field TextLeaf(const Span &s, size_t at, size_t n, const char *key, const char *name) {
+    Span text = s.Sub(at, n);
+    Field f = Leaf(s, at, n, key, name, Text(text));
+    f.text = RawText(text);
+    return f;
+}
+
 bool Need(Field &f, const Span &s, size_t need) {
     if (s.size >= need) return true;
     f.status = FieldStatus::Malformed;
@@ -132,6 +139,10 @@ std::string Text(const Span &s) {
         }
     }
     return out;
+}
+
+std::string RawText(const Span &s) {
+    return s.size ? std::string(reinterpret_cast<const char *>(s.data), s.size) : std::string();
 }
 
 std::string Bits(uint32_t v, int digits, const char *const *names, size_t count) {

@@ -31,6 +31,9 @@ struct Span {
 // A field over s[at, at + n) (clipped), raw bytes included.
 Field Leaf(const Span &s, size_t at, size_t n, const char *key, const char *name,
            std::string value);
+// A leaf over s[at, at + n) (clipped) of text from the air: Text() as its
+// value, the bytes as its text.
+Field TextLeaf(const Span &s, size_t at, size_t n, const char *key, const char *name);
 // A container over s[at, at + n) (clipped), no raw bytes.
 Field Node(const Span &s, size_t at, size_t n, const char *key, const char *name,
            std::string value = {});
@@ -53,6 +56,8 @@ std::string Oui(const Span &s, size_t at);  // "50:6f:9a"
 std::string Uuid(const Span &s, size_t at);
 // Text from the air: printable ASCII and well-formed UTF-8 kept, the rest \xNN.
 std::string Text(const Span &s);
+// The bytes of s as they are.
+std::string RawText(const Span &s);
 
 // "0x0188 (display, push button, keypad)": names[i] is bit i's; null lists it
 // as "bit i", "" not at all (a bit of a field shown on its own).

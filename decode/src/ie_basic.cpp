@@ -4,7 +4,8 @@
 namespace zymdecode {
 
 void SsidElement(Field &item, const Span &b) {
-    item.children.push_back(Leaf(b, 0, b.size, "ssid", "SSID", b.size ? Text(b) : "<wildcard>"));
+    item.children.push_back(b.size ? TextLeaf(b, 0, b.size, "ssid", "SSID")
+                                   : Leaf(b, 0, 0, "ssid", "SSID", "<wildcard>"));
 }
 
 // "1(B) 2(B) 5.5 11" in Mb/s; (B) marks a basic rate.
@@ -31,7 +32,7 @@ void TimElement(Field &item, const Span &b) {
 }
 
 void CountryElement(Field &item, const Span &b) {
-    item.children.push_back(Leaf(b, 0, 3, "country_code", "Country String", Text(b.Sub(0, 3))));
+    item.children.push_back(TextLeaf(b, 0, 3, "country_code", "Country String"));
     size_t at = 3;
     for (; at + 3 <= b.size; at += 3) {
         unsigned first = b.U8(at), second = b.U8(at + 1), third = b.U8(at + 2);

@@ -36,7 +36,7 @@ void ConfigTimeout(Field &item, const Span &b) {
 }
 
 void ChannelAt(Field &item, const Span &b) {
-    item.children.push_back(Leaf(b, 0, 3, "country", "Country String", Text(b.Sub(0, 3))));
+    item.children.push_back(TextLeaf(b, 0, 3, "country", "Country String"));
     item.children.push_back(Leaf(b, 3, 1, "operating_class", "Operating Class", Dec(b.U8(3))));
     item.children.push_back(Leaf(b, 4, 1, "channel", "Channel Number", Dec(b.U8(4))));
 }
@@ -60,7 +60,7 @@ void InvitationFlags(Field &item, const Span &b) {
 }
 
 void ChannelList(Field &item, const Span &b) {
-    item.children.push_back(Leaf(b, 0, 3, "country", "Country String", Text(b.Sub(0, 3))));
+    item.children.push_back(TextLeaf(b, 0, 3, "country", "Country String"));
     for (size_t at = 3; at < b.size;) {
         Span rest = b.From(at);
         size_t count = rest.size >= 2 ? rest.U8(1) : 0;
@@ -104,7 +104,7 @@ void Interface(Field &item, const Span &b) {
 
 void GroupId(Field &item, const Span &b) {
     item.children.push_back(Leaf(b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0)));
-    item.children.push_back(Leaf(b, 6, b.size - 6, "group_ssid", "SSID", Text(b.From(6))));
+    item.children.push_back(TextLeaf(b, 6, b.size - 6, "group_ssid", "SSID"));
 }
 
 const ItemDef kAttributes[] = {

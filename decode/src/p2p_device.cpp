@@ -40,8 +40,7 @@ static size_t DeviceTail(Field &item, const Span &b, size_t at) {
         Cut(item, b, at + 4, "device_name", "Device Name");
         return b.size;
     }
-    item.children.push_back(Leaf(b, at + 4, length, "device_name", "Device Name",
-                                 Text(b.Sub(at + 4, length))));
+    item.children.push_back(TextLeaf(b, at + 4, length, "device_name", "Device Name"));
     return at + 4 + length;
 }
 

@@ -22,30 +22,57 @@ const Field *FirstProblem(const Field &f) {
     return f.status != FieldStatus::Ok ? &f : nullptr;
 }
 
-void Fill(std::string &fact, const Field &tree, std::string_view key) {
-    if (!fact.empty()) return;
+// The sender's own field of that key, when whole: what a summary or a fact takes.
+const Field *FindFact(const Field &tree, std::string_view key) {
     const Field *f = FindOwn(tree, key);
-    if (f && f->status == FieldStatus::Ok) fact = f->value;
+    return f && f->status == FieldStatus::Ok ? f : nullptr;
+}
+
+// Fills an empty fact, and with it the text's bytes where asked.
+void Fill(std::string &fact, const Field &tree, std::string_view key, std::string *text = nullptr) {
+    if (!fact.empty()) return;
+    const Field *f = FindFact(tree, key);
+    if (!f) return;
+    fact = f->value;
+    if (text) *text = f->text;
+}
+
+// Display text (backslashes already doubled) within double quotes.
+std::string Quoted(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '\\';
+        out += c;
+    }
+    return out + '"';
 }
 
 }  // namespace
 
+SummaryParts FindSummaryParts(const Field &frame) {
+    SummaryParts parts;
+    parts.subtype = frame.Find("subtype");
+    parts.p2pFrameType = frame.Find("p2p_frame_type");
+    parts.dialogToken = frame.Find("dialog_token");
+    parts.deviceName = FindFact(frame, "device_name");
+    return parts;
+}
+
 std::string FrameSummary(const Field &frame) {
-    const Field *subtype = frame.Find("subtype");
-    std::string line = subtype ? subtype->value : frame.name;
-    if (const Field *p2p = frame.Find("p2p_frame_type")) {
-        line += ", " + p2p->value;
-        if (const Field *token = frame.Find("dialog_token")) line += ", dialog token " + token->value;
+    SummaryParts parts = FindSummaryParts(frame);
+    std::string line = parts.subtype ? parts.subtype->value : frame.name;
+    if (parts.p2pFrameType) {
+        line += ", " + parts.p2pFrameType->value;
+        if (parts.dialogToken) line += ", dialog token " + parts.dialogToken->value;
     }
-    const Field *name = FindOwn(frame, "device_name");
-    if (name && name->status == FieldStatus::Ok) line += ", \"" + name->value + "\"";
+    if (parts.deviceName) line += ", " + Quoted(parts.deviceName->value);
     if (const Field *problem = FirstProblem(frame))
         line += std::string(" [") + StatusName(problem->status) + " " + problem->name + "]";
     return line;
 }
 
 void CollectPeerFacts(const Field &tree, PeerFacts &facts) {
-    Fill(facts.deviceName, tree, "device_name");
+    Fill(facts.deviceName, tree, "device_name", &facts.deviceNameText);
     Fill(facts.primaryDeviceType, tree, "primary_device_type");
     Fill(facts.configMethods, tree, "config_methods");
     Fill(facts.deviceCapability, tree, "device_capability");

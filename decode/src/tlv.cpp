@@ -65,7 +65,10 @@ void DecodeTlvStream(Field &parent, const Span &s, const TlvFormat &format) {
     }
 }
 
-void TextValue(Field &item, const Span &body) { item.value = Text(body); }
+void TextValue(Field &item, const Span &body) {
+    item.value = Text(body);
+    item.text = RawText(body);
+}
 void MacValue(Field &item, const Span &body) { item.value = Mac(body, 0); }
 void BoolValue(Field &item, const Span &body) { item.value = body.U8(0) ? "true" : "false"; }
 void DecValue(Field &item, const Span &body) {

@@ -355,6 +355,36 @@ class Windows(Case):
         self.assertIn("did you mean 'info'?", err)
 
 
+class AirText(Case):
+    """A peer's name as the monitor and peers show it: quoted on the summary
+    line with its own quotes escaped, as its bytes in JSON."""
+    NAME = 'Say "hi" \\o/'
+
+    def sim(self):
+        code, text, err = run("scenario")
+        self.assertEqual(code, 0, err)
+        scenario = json.loads(text)
+        prober = next(p for p in scenario["peers"] if p["deviceAddress"] == "02:aa:bb:cc:dd:01")
+        prober["device"]["name"] = self.NAME  # it sends a probe request every 500 ms
+        return ["--sim", self.write("scenario.json", json.dumps(scenario))]
+
+    def test_quoted_on_the_line_and_bytes_in_json(self):
+        sim = self.sim()
+        line = '"Say \\"hi\\" \\\\o/"'
+        code, out, err = run(*sim, "monitor", "--count", "1", "--timeout", "10")
+        self.assertEqual(code, 0, err)
+        self.assertTrue(out.splitlines()[0].endswith("probe request, " + line), out)
+        code, out, err = run(*sim, "--json", "monitor", "--count", "1", "--timeout", "10")
+        self.assertEqual(code, 0, err)
+        frame = json.loads(out.splitlines()[0])
+        self.assertEqual(frame["deviceName"], self.NAME)
+        self.assertEqual(frame["summary"], "probe request, " + line)
+        code, out, err = run(*sim, "--json", "peers")
+        self.assertEqual(code, 0, err)
+        names = {d["address"]: d["deviceName"] for d in json.loads(out)["devices"]}
+        self.assertEqual(names["02:aa:bb:cc:dd:01"], self.NAME)
+
+
 class Completion(Case):
     @linux_only
     def test_bash_completion_follows_the_commands(self):

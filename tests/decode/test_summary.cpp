@@ -23,8 +23,70 @@ TEST(FrameSummary, SubtypeP2pFrameTokenAndName) {
         {Bytes({0x40}), "802.11 Frame [truncated Frame Control]"},
         // A client's name in a group owner's group info is not the sender's.
         {ProbeResponse(P2pIe(P2pAttr(14, Bytes().U8(0)))), "probe response [malformed Client Info Descriptor]"},
+        // A quote cannot close the name's quotes; a backslash is doubled.
+        {ProbeResponse(P2pIe(P2pAttr(13, DeviceInfo("Say \"hi\" \\o/")))),
+         "probe response, \"Say \\\"hi\\\" \\\\o/\""},
     };
     for (const auto &c : cases) EXPECT_EQ(zymdecode::FrameSummary(Frame(c.frame)), c.line);
+}
+
+// One group owner's client, named `name`, in a Group Info attribute.
+Bytes GroupInfo(const std::string &name) {
+    Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
+    client.Be16(0x1011).Be16(name.size()).Str(name);
+    return P2pAttr(14, Bytes().U8(client.size()).Add(client));
+}
+
+// The summary line and the monitor's JSON take their parts by this one rule:
+// the device name only from the sender's own description, and only whole.
+TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole) {
+    Bytes cutName = DeviceInfo("Phone-A");
+    cutName.v[cutName.size() - 8] = 40;  // the name's length runs past the attribute
+    const struct {
+        Bytes frame;
+        const char *name;  // nullptr: no device name part
+    } cases[] = {
+        {ProbeResponse(P2pIe(P2pAttr(13, DeviceInfo("Phone-A")))), "Phone-A"},
+        {ProbeResponse(P2pIe(P2pAttr(13, cutName))), nullptr},
+        {ProbeResponse(P2pIe(GroupInfo("Client-1"))), nullptr},
+        {ProbeResponse(P2pIe(GroupInfo("Client-1") + P2pAttr(13, DeviceInfo("GO-B")))), "GO-B"},
+    };
+    for (const auto &c : cases) {
+        Field tree = Frame(c.frame);
+        const Field *name = zymdecode::FindSummaryParts(tree).deviceName;
+        if (!c.name) {
+            EXPECT_EQ(name, nullptr) << zymdecode::FrameSummary(tree);
+            EXPECT_EQ(zymdecode::FrameSummary(tree).find('"'), std::string::npos);
+        } else {
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->value, c.name);
+            EXPECT_NE(zymdecode::FrameSummary(tree).find(std::string("\"") + c.name + "\""),
+                      std::string::npos);
+        }
+    }
+    zymdecode::SummaryParts action = zymdecode::FindSummaryParts(Frame(P2pAction(1, 3, Bytes())));
+    ASSERT_NE(action.p2pFrameType, nullptr);
+    ASSERT_NE(action.dialogToken, nullptr);
+    EXPECT_EQ(action.dialogToken->value, "3");
+}
+
+// Text from the air keeps its bytes beside the escaped display text.
+TEST(SummaryParts, TextFieldsKeepTheirBytes) {
+    const std::string name = "A\xff\"\\\x01\xc3\xa9";
+    Field tree = Frame(ProbeResponse(Element(0, Bytes().Str("net\x02")) +
+                                     P2pIe(P2pAttr(13, DeviceInfo(name)))));
+    const Field *device = zymdecode::FindSummaryParts(tree).deviceName;
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->value, "A\\xff\"\\\\\\x01\xc3\xa9");
+    EXPECT_EQ(device->text, name);
+    ASSERT_NE(tree.Find("ssid"), nullptr);
+    EXPECT_EQ(tree.Find("ssid")->text, "net\x02");
+    EXPECT_EQ(tree.Find("config_methods")->text, "");  // not text
+
+    zymdecode::PeerFacts facts;
+    zymdecode::CollectPeerFacts(tree, facts);
+    EXPECT_EQ(facts.deviceName, device->value);
+    EXPECT_EQ(facts.deviceNameText, name);
 }
 
 TEST(PeerFacts, FromAnyTreeFillingWhatIsEmpty) {

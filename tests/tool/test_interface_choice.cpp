@@ -1,7 +1,7 @@
 /* The tool's choice of interface among those the WLAN service lists. */
 #include <gtest/gtest.h>
 
-#include "interface_choice.h"
+#include "session/interface_choice.h"
 
 using cli::ChooseFrom;
 using cli::InterfaceRow;

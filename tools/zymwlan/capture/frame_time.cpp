@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/tool_platform.h"
+
 namespace capture {
 
 namespace {
@@ -54,11 +56,7 @@ std::string LocalClockTime(int64_t unixNanos)
     int millis;
     Split(unixNanos, seconds, millis);
     std::tm local = {};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    platform::LocalTime(seconds, local);
     char text[48];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
                   local.tm_sec, millis);

@@ -1,0 +1,31 @@
+/* The subcommands: each registers itself with the app (the table is in
+ * command_table.cpp). */
+#ifndef ZYMWLAN_COMMANDS_H
+#define ZYMWLAN_COMMANDS_H
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+
+#include "session/options.h"
+#include "terminal/exit_codes.h"
+
+namespace cli {
+
+using Command = std::function<int()>; /* returns the exit code */
+void AddInfoCommand(CLI::App &app, Options &options, Command &run);
+void AddMonitorCommand(CLI::App &app, Options &options, Command &run);
+void AddDiscoverCommand(CLI::App &app, Options &options, Command &run);
+void AddPeersCommand(CLI::App &app, Options &options, Command &run);
+void AddRssiCommand(CLI::App &app, Options &options, Command &run);
+void AddRetryCommand(CLI::App &app, Options &options, Command &run);
+void AddIesCommand(CLI::App &app, Options &options, Command &run);
+void AddVendorIeCommand(CLI::App &app, Options &options, Command &run);
+void AddInterfacesCommand(CLI::App &app, Options &options, Command &run);
+void AddShellCommand(CLI::App &app, Options &options, Command &run);
+void AddCompletionCommand(CLI::App &app, Options &options, Command &run);
+void AddScenarioCommand(CLI::App &app, Options &options, Command &run);
+
+}  // namespace cli
+
+#endif

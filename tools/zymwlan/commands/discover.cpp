@@ -1,0 +1,160 @@
+/* zymwlan discover: search for peer devices and print what was found. */
+#include <cstdio>
+#include <iostream>
+
+#include "commands/commands.h"
+#include "platform/tool_platform.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "terminal/signals.h"
+#include "terminal/wait.h"
+#include "text/parse.h"
+#include "view/devices.h"
+
+namespace cli {
+
+namespace {
+
+struct DiscoverArgs {
+    std::string peer;
+    uint32_t value = 0;
+    double timeout = 30;
+};
+
+/* Filled by the completion callback on the notification thread. */
+struct Outcome {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool completed = false;
+    ZymWlanStatus status = ZymWlanSuccess;
+    ZymWlanStatus listStatus = ZymWlanSuccess;
+    bool hasList = false;
+    std::vector<DeviceRow> devices;
+};
+
+void ZYMWLAN_CALL OnCompletion(void *context, const ZymWlanDiscoverCompletion *completion)
+{
+    Outcome *outcome = static_cast<Outcome *>(context);
+    ZymWlanStatus listStatus;
+    std::vector<DeviceRow> devices = ReadDeviceList(completion->deviceList, listStatus);
+    std::lock_guard<std::mutex> lock(outcome->mutex);
+    outcome->completed = true;
+    outcome->status = completion->status;
+    outcome->listStatus = listStatus;
+    outcome->hasList = completion->deviceList != nullptr;
+    outcome->devices = devices;
+    outcome->wake.notify_all();
+}
+
+void ShowProgress(double elapsed)
+{
+    static const char kSpinner[] = "|/-\\";
+    std::fprintf(stderr, "\rdiscovering %c %.1f s", kSpinner[(int)(elapsed * 10) % 4], elapsed);
+    std::fflush(stderr);
+}
+
+void ClearProgress()
+{
+    std::fprintf(stderr, "\r%30s\r", "");
+    std::fflush(stderr);
+}
+
+const double kCancelGraceSeconds = 5;
+
+int RunDiscover(const Options &options, const DiscoverArgs &args)
+{
+    uint8_t peer[6] = {};
+    bool onePeer = !args.peer.empty();
+    if (onePeer)
+        ParseAddress(args.peer, peer); /* checked by the option */
+    /* The handle stays open after the command, so the callback may still be
+     * returning when the command ends: the outcome lives for the run. */
+    static Outcome outcome;
+    {
+        std::lock_guard<std::mutex> lock(outcome.mutex);
+        outcome.completed = false;
+        outcome.status = outcome.listStatus = ZymWlanSuccess;
+        outcome.devices.clear();
+    }
+    Session session;
+    if (int code = session.Open(options))
+        return code;
+
+    ZymWlanDiscoverParams params = {};
+    params.size = sizeof params;
+    params.peerAddress = onePeer ? peer : nullptr;
+    params.discoveryCallback = &OnCompletion;
+    params.discoveryContext = &outcome;
+    params.discoverValue = args.value;
+    InstallInterruptHandler();
+    ZymWlanStatus status = ZymWlanDiscoverDevices(session.handle(), &params);
+    if (status != ZymWlanSuccess)
+        return ReportStatus("ZymWlanDiscoverDevices", status);
+
+    bool progress = platform::StderrIsTerminal() && !options.json;
+    std::unique_lock<std::mutex> lock(outcome.mutex);
+    auto completed = [] { return outcome.completed; };
+    WaitEnd end = WaitFor(lock, outcome.wake, args.timeout, completed,
+                          progress ? ShowProgress : std::function<void(double)>());
+    if (progress)
+        ClearProgress();
+    if (end != WaitEnd::Done) {
+        if (!options.json)
+            std::cerr << "zymwlan: "
+                      << (end == WaitEnd::TimedOut ? "timed out" : Terminated() ? "terminated" : "interrupted")
+                      << ", cancelling the discovery\n";
+        lock.unlock();
+        status = ZymWlanDiscoverDevicesCancel(session.handle());
+        lock.lock();
+        if (status != ZymWlanSuccess && status != ZymWlanInvalidState) {
+            lock.unlock();
+            return ReportStatus("ZymWlanDiscoverDevicesCancel", status);
+        }
+        /* The driver still reports the end of a cancelled discovery. */
+        outcome.wake.wait_for(lock, std::chrono::duration<double>(kCancelGraceSeconds), completed);
+        if (!outcome.completed) {
+            lock.unlock();
+            session.Abandon(); /* no callback of the discovery comes after this */
+            return ReportError("the discovery was cancelled, but the driver did not end it",
+                               kExitTimeout);
+        }
+    }
+    if (outcome.listStatus != ZymWlanSuccess)
+        return ReportStatus("ZymWlanDiscoveredDeviceListEnum", outcome.listStatus);
+    if (options.json) {
+        std::cout << "{\"status\": "
+                  << (outcome.status == ZymWlanCancelled ? "\"cancelled\"" : "\"completed\"")
+                  << ", \"devices\": " << DevicesJson(outcome.devices) << "}\n";
+    } else {
+        if (outcome.status == ZymWlanCancelled)
+            std::cout << "discovery cancelled; devices found so far:\n";
+        PrintDevices(outcome.devices, false);
+    }
+    return end == WaitEnd::Done ? kExitOk : kExitTimeout;
+}
+
+}  // namespace
+
+void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
+{
+    auto args = std::make_shared<DiscoverArgs>();
+    CLI::App *discover = app.add_subcommand("discover", "Search for peer devices and list those found");
+    discover->add_option("--peer", args->peer, "Search only for this device address, e.g. 02:11:22:33:44:55")
+        ->type_name("ADDRESS")
+        ->check(DeviceAddress());
+    discover->add_option("--value", args->value, "Discover value passed to the driver unchanged")
+        ->capture_default_str()
+        ->check(WholeNumber(0, 0xFFFFFFFFu));
+    discover->add_option("--timeout", args->timeout, "Cancel the search after SECONDS (0: wait)")
+        ->capture_default_str()
+        ->check(Seconds());
+    discover->footer("The search ends when the driver reports it complete; Ctrl-C, TERM or the\n"
+                     "timeout cancels it (exit code 3) and prints what the driver reported.\n"
+                     "Examples:\n  zymwlan discover --timeout 10\n"
+                     "  zymwlan discover --peer 02:11:22:33:44:55 --json");
+    discover->callback([&options, &run, args] {
+        run = [&options, args] { return RunDiscover(options, *args); };
+    });
+}
+
+}  // namespace cli

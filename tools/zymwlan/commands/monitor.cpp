@@ -1,0 +1,250 @@
+/* zymwlan monitor: the frames that the driver reports, as decoded lines,
+ * JSON Lines or a pcap capture.  The frame callback only queues a copy; this
+ * thread decodes, prints and writes. */
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "capture/frame_queue.h"
+#include "capture/frame_time.h"
+#include "capture/pcap.h"
+#include "commands/commands.h"
+#include "platform/tool_platform.h"
+#include "session/session.h"
+#include "terminal/report.h"
+#include "terminal/signals.h"
+#include "text/parse.h"
+#include "view/frame_view.h"
+
+namespace cli {
+
+namespace {
+
+struct MonitorArgs {
+    uint64_t count = 0;
+    double timeout = 0;
+    bool verbose = false;
+    bool hex = false;
+    std::string pcap;
+    size_t queueSize = capture::FrameQueue::kDefaultCapacity;
+};
+
+enum class End { Count, TimedOut, Interrupted, WriteFailed };
+
+/* Where the frames go: lines on stdout (text or JSON), and a pcap file. */
+class Output {
+  public:
+    Output(const Options &options, const MonitorArgs &args) : options_(options), args_(args) {}
+    ~Output()
+    {
+        if (pcapFile_ && pcapFile_ != stdout)
+            std::fclose(pcapFile_);
+    }
+
+    int Open()
+    {
+        if (args_.pcap.empty())
+            return kExitOk;
+        if (args_.pcap == "-") {
+            platform::SetBinaryStdout();
+            pcapFile_ = stdout;
+        } else {
+            pcapFile_ = std::fopen(args_.pcap.c_str(), "wb");
+            if (!pcapFile_)
+                return ReportError("cannot create " + args_.pcap, kExitUsage);
+        }
+        std::setvbuf(pcapFile_, nullptr, _IOFBF, capture::kPcapBufferBytes);
+        pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
+        if (!pcap_->Begin() || !pcap_->Flush())
+            return ReportError("cannot write " + PcapName(), kExitUsage);
+        std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not the "
+                     "peer address and frame kind reported with each (nor reports without a "
+                     "frame)\n";
+        return kExitOk;
+    }
+
+    /* False when the capture file cannot be written. */
+    bool Frame(const capture::CapturedFrame &f)
+    {
+        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size(), f.originalSize()))
+            return false;
+        if (pcap_ && !f.hasFrame)
+            notCaptured_++;
+        if (pcapFile_ == stdout)
+            return true;
+        if (options_.json)
+            std::cout << FrameJsonLine(f, args_.verbose, args_.hex) << "\n";
+        else
+            PrintFrameText(std::cout, f, args_.verbose, args_.hex);
+        return true;
+    }
+
+    /* The queue has run dry: what is written reaches the reader now. */
+    bool Idle()
+    {
+        std::cout.flush();
+        return !pcap_ || pcap_->Flush();
+    }
+
+    void Finish(End end, uint64_t frames, const capture::FrameQueue &queue)
+    {
+        uint64_t dropped = queue.dropped();
+        if (options_.json && pcapFile_ != stdout) {
+            std::cout << EndJsonLine(EndName(end), frames, dropped, queue.capacity()) << "\n";
+            std::cout.flush();
+        } else if (dropped) {
+            std::cerr << "zymwlan: " << dropped << " frames dropped: the queue of "
+                      << queue.capacity() << " frames was full (--queue-size sets it)\n";
+        }
+        if (pcap_) {
+            std::cerr << "zymwlan: " << (frames - notCaptured_) << " frames written to "
+                      << PcapName();
+            if (notCaptured_)
+                std::cerr << "; " << notCaptured_ << " reports without a frame left out";
+            std::cerr << "\n";
+        }
+    }
+
+    std::string PcapName() const { return args_.pcap == "-" ? "standard output" : args_.pcap; }
+
+  private:
+    static const char *EndName(End end)
+    {
+        switch (end) {
+        case End::Count: return "count";
+        case End::TimedOut: return "timeout";
+        case End::Interrupted: return "interrupted";
+        case End::WriteFailed: return "write-failed";
+        }
+        return "";
+    }
+
+    const Options &options_;
+    const MonitorArgs &args_;
+    std::FILE *pcapFile_ = nullptr;
+    std::unique_ptr<capture::PcapWriter> pcap_;
+    uint64_t notCaptured_ = 0;
+};
+
+/* Hands the queued frames to the output until the queue is empty (Idle), the
+ * count is reached or a write fails; `frames` counts those written. */
+enum class Taken { Empty, Count, WriteFailed };
+
+Taken TakeQueued(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
+                 uint64_t &frames)
+{
+    while (capture::CapturedFrame *f = queue.Front()) {
+        if (args.count && frames >= args.count)
+            return Taken::Count;
+        f->unixNanos = capture::UnixNanosNow();
+        bool written = output.Frame(*f);
+        queue.Pop();
+        if (!written)
+            return Taken::WriteFailed;
+        frames++;
+    }
+    return args.count && frames >= args.count ? Taken::Count : Taken::Empty;
+}
+
+/* Takes frames from the queue until the count, the timeout, Ctrl-C or a
+ * write error. */
+End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, uint64_t &frames)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        switch (TakeQueued(queue, output, args, frames)) {
+        case Taken::Count: return End::Count;
+        case Taken::WriteFailed: return End::WriteFailed;
+        case Taken::Empty: break;
+        }
+        if (!output.Idle())
+            return End::WriteFailed;
+        if (Interrupted())
+            return End::Interrupted;
+        if (args.timeout > 0 &&
+            std::chrono::duration<double>(Clock::now() - start).count() >= args.timeout)
+            return End::TimedOut;
+        queue.Wait(std::chrono::milliseconds(100));
+    }
+}
+
+/* After the callback is gone: what is still queued, up to the count. */
+void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
+               uint64_t &frames)
+{
+    TakeQueued(queue, output, args, frames);
+    output.Idle();
+}
+
+int RunMonitor(const Options &options, const MonitorArgs &args)
+{
+    capture::FrameQueue queue(args.queueSize);  /* outlives the handle, which may still call back */
+    Output output(options, args);
+    if (int code = output.Open())
+        return code;
+    Session session;
+    if (int code = session.Open(options))
+        return code;
+    InstallInterruptHandler();
+    ZymWlanStatus status =
+        RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
+    if (status != ZymWlanSuccess)
+        return ReportStatus("RegisterForFrameRxNotifications", status);
+    if (platform::StderrIsTerminal() && !options.json)
+        std::cerr << "monitoring received frames; Ctrl-C stops\n";
+
+    uint64_t frames = 0;
+    End end = Drain(queue, output, args, frames);
+    RegisterForFrameRxNotifications(session.handle(), nullptr, nullptr);
+    if (end == End::TimedOut || end == End::Interrupted)
+        DrainRest(queue, output, args, frames);
+    output.Finish(end, frames, queue);
+
+    if (end == End::WriteFailed)
+        return ReportError("cannot write " + output.PcapName(), kExitStatus);
+    if (end == End::Interrupted)
+        return ReportError("interrupted after " + std::to_string(frames) + " frames", kExitTimeout);
+    /* Running out of time is the normal end unless a count was asked for. */
+    if (end == End::TimedOut && args.count && frames < args.count)
+        return ReportError("timed out after " + std::to_string(frames) + " of " +
+                               std::to_string(args.count) + " frames",
+                           kExitTimeout);
+    return kExitOk;
+}
+
+}  // namespace
+
+void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
+{
+    auto args = std::make_shared<MonitorArgs>();
+    CLI::App *monitor = app.add_subcommand("monitor", "Print or capture the frames that the driver reports");
+    monitor->add_option("--count", args->count, "Stop after N frames (0: no limit)")
+        ->check(WholeNumber(0, 0xFFFFFFFFu));
+    monitor->add_option("--timeout", args->timeout, "Stop after SECONDS (0: no limit)")
+        ->check(Seconds());
+    monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
+    monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
+    monitor->add_option("--pcap", args->pcap,
+                        "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
+                        "them to standard output, which then carries nothing else");
+    monitor->add_option("--queue-size", args->queueSize,
+                        "Frames held while waiting to be printed or written (1 to 65536, each\n"
+                        "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
+        ->capture_default_str()
+        ->check(WholeNumber(1, 1u << 16));
+    monitor->footer(
+        "Each line: time, peer address, frame kind, length, and a summary of the decoded\n"
+        "frame (subtype; P2P frame name and dialog token; device name).  With --json one\n"
+        "JSON object per line (JSON Lines): {\"record\": \"frame\", \"time\": ISO 8601 UTC, ...},\n"
+        "and last {\"record\": \"end\", \"frames\": N, \"dropped\": N, ...}.\n"
+        "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json\n"
+        "  zymwlan monitor --pcap - | wireshark -k -i -\n"
+        "  zymwlan monitor --count 100 --pcap capture.pcap --verbose");
+    monitor->callback([&options, &run, args] {
+        run = [&options, args] { return RunMonitor(options, *args); };
+    });
+}
+
+}  // namespace cli

@@ -1,0 +1,221 @@
+/* The tool's platform off Windows: the simulated platform stands in for the
+ * system (winsim.h), a POSIX terminal and libedit for the prompt. */
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <editline/readline.h>
+#include <unistd.h>
+
+#include "platform/system.h"
+#include "platform/tool_platform.h"
+
+namespace platform {
+
+bool SimulatorIsPlatform()
+{
+    return true;
+}
+
+std::vector<std::string> Arguments(int argc, char **argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void SetUpConsole() {}
+
+std::FILE *OpenFile(const std::string &path, const char *mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+bool StdinIsTerminal()
+{
+    return isatty(STDIN_FILENO) != 0;
+}
+
+bool StderrIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
+}
+
+void SetBinaryStdout() {}
+
+void LocalTime(std::time_t seconds, std::tm &out)
+{
+    localtime_r(&seconds, &out);
+}
+
+std::string Utf8FromWide(const WCHAR *text, size_t length)
+{
+    std::string out;
+    for (size_t i = 0; i < length; i++) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out.push_back((char)c);
+        } else if (c < 0x800) {
+            out.push_back((char)(0xC0 | c >> 6));
+            out.push_back((char)(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back((char)(0xE0 | c >> 12));
+            out.push_back((char)(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back((char)(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back((char)(0xF0 | c >> 18));
+            out.push_back((char)(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back((char)(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back((char)(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+/* The texts of the codes that the simulated platform reports. */
+struct ErrorEntry {
+    uint32_t code;
+    const char *text;
+};
+static const ErrorEntry kErrorTexts[] = {
+    {2, "The system cannot find the file specified."},
+    {5, "Access is denied."},
+    {8, "Not enough memory resources are available to process this command."},
+    {13, "The data is invalid."},
+    {14, "Not enough memory resources are available to complete this operation."},
+    {31, "A device attached to the system is not functioning."},
+    {50, "The request is not supported."},
+    {87, "The parameter is incorrect."},
+    {122, "The data area passed to a system call is too small."},
+    {234, "More data is available."},
+    {259, "No more data is available."},
+    {1168, "Element not found."},
+    {1062, "The service has not been started."},
+};
+
+std::string ErrorText(uint32_t code)
+{
+    for (const ErrorEntry &e : kErrorTexts) {
+        if (e.code == code)
+            return e.text;
+    }
+    return "unknown error";
+}
+
+static StopHandler g_onStop = nullptr;
+
+static void OnSignal(int signal)
+{
+    g_onStop(signal == SIGTERM);
+}
+
+void CatchStopRequests(StopHandler onStop)
+{
+    g_onStop = onStop;
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void ReleaseStopRequests()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+void StopHandled() {}
+
+static Completer g_complete;
+static std::vector<std::string> g_candidates;
+
+/* The candidates that start with the word being completed. */
+static char *NextCandidate(const char *text, int state)
+{
+    static size_t next;
+    if (state == 0) {
+        next = 0;
+        g_candidates = g_complete(std::string(rl_line_buffer, rl_point));
+    }
+    std::string typed = text;
+    while (next < g_candidates.size()) {
+        const std::string &candidate = g_candidates[next++];
+        if (candidate.compare(0, typed.size(), typed) == 0)
+            return ::strdup(candidate.c_str());
+    }
+    return nullptr;
+}
+
+static char **Complete(const char *text, int, int)
+{
+    rl_attempted_completion_over = 1;
+    return rl_completion_matches(text, NextCandidate);
+}
+
+static std::string HistoryFile()
+{
+    const char *home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/.zymwlan_history" : "";
+}
+
+void StartLineInput(const Completer &complete)
+{
+    g_complete = complete;
+    rl_readline_name = const_cast<char *>("zymwlan");
+    rl_attempted_completion_function = Complete;
+    using_history();
+    std::string history = HistoryFile();
+    if (!history.empty())
+        read_history(history.c_str());
+}
+
+bool ReadLine(const char *prompt, std::string &line)
+{
+    char *text = readline(prompt);
+    if (!text)
+        return false;
+    line = text;
+    std::free(text);
+    return true;
+}
+
+void RememberLine(const std::string &line)
+{
+    add_history(line.c_str());
+}
+
+void EndLineInput()
+{
+    std::string history = HistoryFile();
+    if (!history.empty()) {
+        write_history(history.c_str());
+        history_truncate_file(history.c_str(), 500);
+    }
+}
+
+uint32_t LoadWlanFunctions(WlanFunctions &f, std::string &)
+{
+    f.open = WlanOpenHandle;
+    f.enumerate = WlanEnumInterfaces;
+    f.free = WlanFreeMemory;
+    f.close = WlanCloseHandle;
+    return 0;
+}
+
+bool LoadSimFunctions(SimFunctions &f)
+{
+    f.reset = zymsim_reset;
+    f.load = zymsim_load_scenario;
+    f.check = zymsim_check_scenario;
+    f.lastError = zymsim_last_error;
+    f.defaultScenario = zymsim_default_scenario;
+    return true;
+}
+
+bool TestKitInterface(std::string &)
+{
+    return false;
+}
+
+}  // namespace platform

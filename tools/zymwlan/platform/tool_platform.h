@@ -1,0 +1,94 @@
+/*
+ * The tool's platform boundary: what zymwlan asks of the system, in portable
+ * types.  One backend implements it for Windows (windows.cpp) and one for the
+ * simulated platform (posix.cpp); system.cpp holds what both do by the
+ * system's Windows names.  Nothing above this folder knows which it runs on.
+ */
+#ifndef ZYMWLAN_TOOL_PLATFORM_H
+#define ZYMWLAN_TOOL_PLATFORM_H
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zymsim.h"
+
+namespace platform {
+
+/* Whether the simulated adapter is the platform itself (off Windows), so
+ * that every run uses it without --sim. */
+bool SimulatorIsPlatform();
+
+/* Text in and out: UTF-8 inside. */
+/* The program's arguments in UTF-8 (on Windows from the UTF-16 command line). */
+std::vector<std::string> Arguments(int argc, char **argv);
+/* On Windows, makes std::cout and std::cerr write UTF-16 to a console and
+ * UTF-8 bytes to anything else; nothing elsewhere. */
+void SetUpConsole();
+/* fopen of a UTF-8 path (_wfopen on Windows). */
+std::FILE *OpenFile(const std::string &path, const char *mode);
+bool StdinIsTerminal();
+bool StderrIsTerminal();
+/* Standard output takes bytes as they are (no newline translation). */
+void SetBinaryStdout();
+/* The local time of `seconds`, thread-safe. */
+void LocalTime(std::time_t seconds, std::tm &out);
+
+/* The calling thread's last-error value, as the library sets it. */
+uint32_t LastError();
+void ClearLastError();
+/* The system's text for an error code, "unknown error" without one. */
+std::string ErrorText(uint32_t code);
+
+/* Stop requests: Ctrl-C calls onStop(false); TERM, and on Windows Ctrl-Break
+ * and closing the console, onStop(true).  onStop runs in a signal handler
+ * (on Windows on a thread of the console's), so it may only set flags. */
+using StopHandler = void (*)(bool terminate);
+void CatchStopRequests(StopHandler onStop);
+/* The system's own handling of Ctrl-C and TERM again (at the prompt). */
+void ReleaseStopRequests();
+/* Cleanup done: a closing console may end the process. */
+void StopHandled();
+
+/* Line input at the prompt, with line editing, history and Tab completion
+ * where the system has them.  complete(before) gives the words that may
+ * stand at the cursor, from the line's text before it. */
+using Completer = std::function<std::vector<std::string>(const std::string &before)>;
+void StartLineInput(const Completer &complete);
+/* False at the end of input. */
+bool ReadLine(const char *prompt, std::string &line);
+void RememberLine(const std::string &line);
+void EndLineInput();
+
+/* One interface as the WLAN service lists it. */
+struct WlanInterface {
+    std::string guid;         /* braced, upper case */
+    std::string description;  /* UTF-8 */
+    unsigned state;           /* WLAN_INTERFACE_STATE */
+};
+/* The WLAN service's interfaces; 0, or the system error code with `what`
+ * naming what failed. */
+uint32_t ListWlanInterfaces(std::vector<WlanInterface> &out, std::string &what);
+
+/* The simulator's control functions: linked in off Windows; on Windows
+ * looked up in the test kit's ZYMWLANAPI.dll or in a wlanapi.dll that is
+ * the simulator's.  False when they are not there. */
+struct SimFunctions {
+    decltype(&zymsim_reset) reset = nullptr;
+    decltype(&zymsim_load_scenario) load = nullptr;
+    decltype(&zymsim_check_scenario) check = nullptr;
+    decltype(&zymsim_last_error) lastError = nullptr;
+    decltype(&zymsim_default_scenario) defaultScenario = nullptr;
+};
+bool LoadSimFunctions(SimFunctions &f);
+/* The interface GUID of the test kit's simulated adapter when the test
+ * kit's ZYMWLANAPI.dll is the one loaded (it holds its own WLAN service),
+ * else false. */
+bool TestKitInterface(std::string &guid);
+
+}  // namespace platform
+
+#endif

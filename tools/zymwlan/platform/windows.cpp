@@ -1,0 +1,302 @@
+/* The tool's platform on Windows: the UTF-16 command line and console, the
+ * console's control events and line input, and the WLAN and simulator
+ * functions looked up at run time. */
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+
+#include "platform/system.h"
+#include "platform/tool_platform.h"
+
+/* After windows.h (platform/system.h). */
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+namespace platform {
+
+bool SimulatorIsPlatform()
+{
+    return false;
+}
+
+std::string Utf8FromWide(const WCHAR *text, size_t length)
+{
+    if (length == 0)
+        return "";
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, (int)length, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size : 0, '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, (int)length, &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+static std::wstring WideFromUtf8(const std::string &text)
+{
+    if (text.empty())
+        return L"";
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0);
+    std::wstring out(size > 0 ? size : 0, L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], size);
+    return out;
+}
+
+std::vector<std::string> Arguments(int argc, char **argv)
+{
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> out;
+    if (!wide) {
+        out.assign(argv, argv + argc);
+        return out;
+    }
+    for (int i = 0; i < count; i++)
+        out.push_back(Utf8FromWide(wide[i], wcslen(wide[i])));
+    LocalFree(wide);
+    return out;
+}
+
+/* Collects UTF-8 and writes whole characters to the console as UTF-16. */
+class ConsoleBuffer : public std::streambuf {
+  public:
+    explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+  protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof()) {
+            pending_.push_back((char)c);
+            if (c == '\n')
+                Flush();
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char *s, std::streamsize n) override
+    {
+        pending_.append(s, (size_t)n);
+        if (std::memchr(s, '\n', (size_t)n))
+            Flush();
+        return n;
+    }
+    int sync() override
+    {
+        Flush();
+        return 0;
+    }
+
+  private:
+    /* Writes all but a trailing incomplete UTF-8 sequence. */
+    void Flush()
+    {
+        size_t end = pending_.size();
+        size_t lead = end;
+        while (lead > 0 && end - lead < 4 && ((unsigned char)pending_[lead - 1] & 0xC0) == 0x80)
+            lead--;
+        if (lead > 0) {
+            unsigned char c = (unsigned char)pending_[lead - 1];
+            size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (end - (lead - 1) < need)
+                end = lead - 1;
+        }
+        std::wstring wide = WideFromUtf8(pending_.substr(0, end));
+        DWORD written = 0;
+        if (!wide.empty())
+            WriteConsoleW(console_, wide.data(), (DWORD)wide.size(), &written, nullptr);
+        pending_.erase(0, end);
+    }
+
+    HANDLE console_;
+    std::string pending_;
+};
+
+static void UseConsole(DWORD which, std::ostream &stream)
+{
+    HANDLE handle = GetStdHandle(which);
+    DWORD mode;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return; /* a file or pipe: UTF-8 bytes as they are */
+    static ConsoleBuffer *buffers[2];
+    ConsoleBuffer *&buffer = buffers[which == STD_OUTPUT_HANDLE ? 0 : 1];
+    buffer = new ConsoleBuffer(handle);
+    stream.rdbuf(buffer);
+}
+
+void SetUpConsole()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    UseConsole(STD_OUTPUT_HANDLE, std::cout);
+    UseConsole(STD_ERROR_HANDLE, std::cerr);
+}
+
+std::FILE *OpenFile(const std::string &path, const char *mode)
+{
+    std::wstring wideMode(mode, mode + std::strlen(mode));
+    return _wfopen(WideFromUtf8(path).c_str(), wideMode.c_str());
+}
+
+bool StdinIsTerminal()
+{
+    return _isatty(_fileno(stdin)) != 0;
+}
+
+bool StderrIsTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+void SetBinaryStdout()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+void LocalTime(std::time_t seconds, std::tm &out)
+{
+    localtime_s(&out, &seconds);
+}
+
+std::string ErrorText(uint32_t code)
+{
+    wchar_t *text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::string out;
+    if (length && text)
+        out = Utf8FromWide(text, length);
+    LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' '))
+        out.pop_back();
+    return out.empty() ? "unknown error" : out;
+}
+
+static StopHandler g_onStop = nullptr;
+static HANDLE g_finished = nullptr;
+
+/* Runs on a thread of its own.  For a closing console the process ends when
+ * the handler returns, so it waits (within the system's grace period) until
+ * the tool has cleaned up. */
+static BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+        g_onStop(false);
+        return TRUE;
+    case CTRL_BREAK_EVENT:
+        g_onStop(true);
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        g_onStop(true);
+        if (g_finished)
+            WaitForSingleObject(g_finished, 4000);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CatchStopRequests(StopHandler onStop)
+{
+    g_onStop = onStop;
+    static bool installed = false;
+    if (!installed) {
+        g_finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+        installed = true;
+    }
+}
+
+void ReleaseStopRequests() {}
+
+void StopHandled()
+{
+    if (g_finished)
+        SetEvent(g_finished);
+}
+
+/* The console's own line input: cooked mode edits the line and keeps a
+ * history (arrows, F7). */
+void StartLineInput(const Completer &) {}
+
+bool ReadLine(const char *prompt, std::string &line)
+{
+    std::cout << prompt;
+    std::cout.flush();
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (!GetConsoleMode(input, &mode))
+        return static_cast<bool>(std::getline(std::cin, line));
+    std::wstring wide;
+    wchar_t buffer[512];
+    DWORD got = 0;
+    do {
+        if (!ReadConsoleW(input, buffer, 512, &got, nullptr) || got == 0)
+            return false;
+        wide.append(buffer, got);
+    } while (wide.back() != L'\n');
+    line = Utf8FromWide(wide.data(), wide.size());
+    return true;
+}
+
+void RememberLine(const std::string &) {}
+
+void EndLineInput() {}
+
+template <typename F>
+static bool Resolve(HMODULE module, const char *name, F &out)
+{
+    out = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+    return out != nullptr;
+}
+
+/* Looked up at run time, so that the tool starts where wlanapi.dll lacks
+ * them. */
+uint32_t LoadWlanFunctions(WlanFunctions &f, std::string &what)
+{
+    HMODULE module = LoadLibraryW(L"wlanapi.dll");
+    what = "cannot load wlanapi.dll";
+    if (!module)
+        return GetLastError();
+    what = "wlanapi.dll lacks the WLAN client functions";
+    if (!Resolve(module, "WlanOpenHandle", f.open) || !Resolve(module, "WlanEnumInterfaces", f.enumerate) ||
+        !Resolve(module, "WlanFreeMemory", f.free) || !Resolve(module, "WlanCloseHandle", f.close))
+        return GetLastError();
+    return 0;
+}
+
+/* The simulator is present only in the test kit's ZYMWLANAPI.dll or when
+ * its wlanapi.dll stands in for the system's. */
+static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
+{
+    HMODULE module = GetModuleHandleW(dll);
+    if (!module)
+        return false;
+    Resolve(module, "zymsim_reset", f.reset);
+    Resolve(module, "zymsim_load_scenario", f.load);
+    Resolve(module, "zymsim_check_scenario", f.check);
+    Resolve(module, "zymsim_last_error", f.lastError);
+    Resolve(module, "zymsim_default_scenario", f.defaultScenario);
+    return f.reset && f.load && f.check && f.lastError && f.defaultScenario;
+}
+
+bool LoadSimFunctions(SimFunctions &f)
+{
+    return LoadSimFunctionsFrom(L"ZYMWLANAPI.dll", f) || LoadSimFunctionsFrom(L"wlanapi.dll", f);
+}
+
+bool TestKitInterface(std::string &guid)
+{
+    decltype(&zymsim_interface_guid) interfaceGuid = nullptr;
+    HMODULE kit = GetModuleHandleW(L"ZYMWLANAPI.dll");
+    if (kit)
+        Resolve(kit, "zymsim_interface_guid", interfaceGuid);
+    if (!interfaceGuid)
+        return false;
+    guid = interfaceGuid();
+    return true;
+}
+
+}  // namespace platform

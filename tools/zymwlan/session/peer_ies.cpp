@@ -1,0 +1,74 @@
+#include "session/peer_ies.h"
+
+namespace cli {
+
+namespace {
+
+const uint32_t kAllFrames = 0xFFFFFFFFu;
+const uint32_t kDeviceRecordId = 1;
+const uint32_t kVendorSpecificId = 221;
+
+/* Which block of the device record the entry is, if any. */
+int BlockOf(const IeEntry &e, const DeviceRow *row)
+{
+    if (!row || e.elementId != kDeviceRecordId)
+        return 0;
+    if (e.frameMask == 1 && e.data == row->block1)
+        return 1;
+    if (e.frameMask == 2 && e.data == row->block2)
+        return 2;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<ZymWlanIeFilter> AllPeerIeFilters()
+{
+    std::vector<ZymWlanIeFilter> filters = {{kDeviceRecordId, kAllFrames}};
+    filters.resize(ZYMWLAN_MAX_IE_FILTERS, {kVendorSpecificId, kAllFrames});
+    return filters;
+}
+
+ZymWlanStatus ReadPeerIes(ZymWlanHandle *handle, const uint8_t *peer,
+                          const std::vector<ZymWlanIeFilter> &filters,
+                          ZymWlanDiscoveredDeviceList *devices, const DeviceRow *row,
+                          std::vector<IeEntry> &out)
+{
+    ZymWlanIeListParams params = {};
+    params.size = sizeof params;
+    params.filters = filters.data();
+    params.filterCount = (uint32_t)filters.size();
+    params.peerAddress = peer;
+    params.deviceList = devices;
+    ZymWlanIeInfoList *list = nullptr;
+    ZymWlanStatus status = ZymWlanCreateIeInfoList(handle, &params, &list);
+    if (status != ZymWlanSuccess)
+        return status;
+    for (uint32_t index = 0;; index++) {
+        ZymWlanIeEntry entry = {};
+        entry.size = sizeof entry;
+        status = ZymWlanGetIeInfoListEnum(list, &entry, index);
+        if (status != ZymWlanSuccess)
+            break;
+        IeEntry e{entry.elementId, entry.frameMask,
+                  std::vector<uint8_t>(entry.data, entry.data + entry.dataLength)};
+        e.block = BlockOf(e, row);
+        out.push_back(std::move(e));
+    }
+    ZymWlanDestroyIeInfoList(list);
+    if (status == ZymWlanBufferTooSmall)
+        return ZymWlanSuccess;
+    return status;
+}
+
+zymdecode::Field DecodeIeEntry(const IeEntry &e)
+{
+    const uint8_t *data = e.data.data();
+    if (e.block == 1)
+        return zymdecode::DecodeP2pAttributes(data, e.data.size());
+    if (e.block == 2)
+        return zymdecode::DecodeWpsAttributes(data, e.data.size());
+    return zymdecode::DecodeElement((uint8_t)e.elementId, data, e.data.size());
+}
+
+}  // namespace cli

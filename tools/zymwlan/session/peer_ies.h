@@ -1,0 +1,40 @@
+/* The IEs that the adapter holds for one peer, copied out of an IE list,
+ * and how the tool decodes each of them. */
+#ifndef ZYMWLAN_PEER_IES_H
+#define ZYMWLAN_PEER_IES_H
+
+#include <cstdint>
+#include <vector>
+
+#include "session/device_list.h"
+#include "zymdecode.h"
+
+namespace cli {
+
+struct IeEntry {
+    uint32_t elementId;
+    uint32_t frameMask;
+    std::vector<uint8_t> data;
+    int block = 0;  /* 1 or 2: the peer's device record block, else 0 */
+};
+
+/* Filters that reach every IE of the peer: element id 1 (the device record
+ * blocks come under it) and vendor-specific IEs, the latter repeated so that
+ * several IEs of the same frames each get a filter. */
+std::vector<ZymWlanIeFilter> AllPeerIeFilters();
+
+/* The entries of ZymWlanCreateIeInfoList for the peer, with `devices` (may
+ * be NULL) as the device list.  Entries that are the peer's device record
+ * blocks (`row`, when the peer is in the list) are marked as such. */
+ZymWlanStatus ReadPeerIes(ZymWlanHandle *handle, const uint8_t *peer,
+                          const std::vector<ZymWlanIeFilter> &filters,
+                          ZymWlanDiscoveredDeviceList *devices, const DeviceRow *row,
+                          std::vector<IeEntry> &out);
+
+/* Block 1 as P2P attributes, block 2 as WPS attributes, others as the
+ * element of their id. */
+zymdecode::Field DecodeIeEntry(const IeEntry &entry);
+
+}  // namespace cli
+
+#endif

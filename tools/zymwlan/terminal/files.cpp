@@ -1,0 +1,45 @@
+#include "terminal/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/tool_platform.h"
+
+namespace cli {
+
+bool ReadWholeFile(const std::string &path, std::string &text, std::string &error)
+{
+    std::FILE *file = path == "-" ? stdin : platform::OpenFile(path, "rb");
+    if (!file) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    bool failed = std::ferror(file) != 0;
+    if (file != stdin)
+        std::fclose(file);
+    if (failed)
+        error = "cannot read " + path;
+    return !failed;
+}
+
+bool WriteWholeFile(const std::string &path, const std::string &text, std::string &error)
+{
+    std::FILE *file = platform::OpenFile(path, "wb");
+    if (!file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    return ok;
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+/* Decoded fields as the tool shows them: an indented tree, or JSON. */
+#ifndef ZYMWLAN_DECODED_VIEW_H
+#define ZYMWLAN_DECODED_VIEW_H
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+
+#include "zymdecode.h"
+
+namespace cli {
+
+/* One line per field, "name: value", two more spaces for each level; a
+ * field that is not whole says so and shows its bytes. */
+void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent);
+
+/* {"key", "name", "value", "offset", "length", "status", "raw", "children"}:
+ * status only when not "ok", raw for leaves and for fields not whole,
+ * children for containers. */
+nlohmann::ordered_json FieldJson(const zymdecode::Field &field);
+/* A field's value as JSON carries it: text from the air as its bytes (not
+ * escaped for display), any other field's display text. */
+const std::string &JsonValue(const zymdecode::Field &field);
+
+/* JSON text on one line: UTF-8 as it is, JSON's escapes for '"', '\' and
+ * control characters; each byte that is not part of well-formed UTF-8 (a
+ * sequence cut short counts as one) becomes U+FFFD. */
+std::string JsonText(const nlohmann::ordered_json &value);
+
+}  // namespace cli
+
+#endif
