@@ -5,10 +5,10 @@
 #ifndef _WIN32
 #include "kernel/kernel.h"
 #endif
-#include "wlan/ledger.h"
+#include "base/ledger.h"
+#include "notify/notify.h"
 #include "wlan/responder.h"
-#include "wlan/service.h"
-#include "world.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

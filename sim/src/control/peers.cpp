@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "wlan/service.h"
-#include "world.h"
+#include "notify/notify.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

@@ -2,9 +2,9 @@
  * into the caller's buffer: the records first, then their strings. */
 #include <cstring>
 
-#include "control/rules.h"
 #include "devices/forward.h"
-#include "world.h"
+#include "rules/table.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

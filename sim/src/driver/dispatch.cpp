@@ -2,8 +2,8 @@
  * caller's buffer, with the rules applied at each stage. */
 #include <cstring>
 
-#include "control/rules.h"
 #include "driver/driver.h"
+#include "rules/table.h"
 
 namespace zymsim {
 

@@ -3,7 +3,7 @@
  * of handlers, one row per named variable and one per command code.  A
  * handler is a plain function over the world; it runs with the world locked
  * and answers with a Windows error code.  Handlers live in files named for
- * what they serve (core.cpp, ...); their rows go in tables.cpp.
+ * what they serve (identity.cpp, ...); their rows go in tables.cpp.
  */
 #ifndef ZYMSIM_DRIVER_H
 #define ZYMSIM_DRIVER_H
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world.h"
+#include "world/world.h"
 
 namespace zymsim {
 
@@ -97,7 +97,7 @@ uint32_t SetFixedValue(std::array<uint8_t, N> &value, const DriverRequest &reque
     return ERROR_SUCCESS;
 }
 
-/* ---- Handlers (core.cpp) ---- */
+/* ---- Handlers (identity.cpp) ---- */
 uint32_t GetVersion(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t GetP2pDevice(World &world, const DriverRequest &request, Bytes &reply);
 uint32_t GetEventMask(World &world, const DriverRequest &request, Bytes &reply);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "wlan/service.h"
+#include "notify/notify.h"
 
 namespace zymsim {
 

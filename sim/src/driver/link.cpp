@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/guid.h"
 #include "driver/driver.h"
-#include "guid.h"
 
 namespace zymsim {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bytes.h"
+#include "base/byte_string.h"
 
 namespace zymsim {
 

@@ -1,5 +1,5 @@
 /* The driver's variables and commands: one row each.  Handlers are declared
- * in driver.h and defined in the driver_*.cpp file of what they serve. */
+ * in driver.h and defined in the file of what they serve. */
 #include <vector>
 
 #include "driver/driver.h"

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/guid.h"
 #include "driver/driver.h"
-#include "guid.h"
 
 namespace zymsim {
 

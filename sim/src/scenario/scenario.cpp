@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "guid.h"
+#include "base/guid.h"
 
 namespace zymsim {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "control/rule.h"
+#include "base/byte_string.h"
+#include "base/sim_platform.h"
+#include "rules/rule.h"
 #include "scenario/describe.h"
-#include "sim_platform.h"
 
 namespace zymsim {
 

@@ -2,12 +2,12 @@
  * the service extension, each with the rules applied, and every
  * exchange recorded in the trace; or, while one is set, straight to the
  * immediate responder. */
+#include "base/guid.h"
 #include "driver/driver.h"
-#include "control/rules.h"
-#include "guid.h"
+#include "extension/extension.h"
+#include "notify/notify.h"
+#include "rules/table.h"
 #include "wlan/responder.h"
-#include "service/service.h"
-#include "wlan/service.h"
 
 using namespace zymsim;
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "control/rules.h"
-#include "wlan/ledger.h"
-#include "wlan/service.h"
+#include "base/ledger.h"
+#include "notify/notify.h"
+#include "rules/table.h"
 
 using namespace zymsim;
 

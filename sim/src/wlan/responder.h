@@ -3,7 +3,7 @@
 #ifndef ZYMSIM_RESPONDER_H
 #define ZYMSIM_RESPONDER_H
 
-#include "sim_platform.h"
+#include "base/sim_platform.h"
 #include "zymsim.h"
 
 namespace zymsim {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "bytes.h"
-#include "sim_platform.h"
+#include "base/byte_string.h"
+#include "base/sim_platform.h"
 
 namespace zymsim {
 

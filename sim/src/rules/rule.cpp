@@ -1,6 +1,6 @@
 /* What a rule may say: the actions, where each applies, the platform
  * functions that rules can match, and a rule's one-line description. */
-#include "control/rule.h"
+#include "rules/rule.h"
 
 #include <cstdio>
 

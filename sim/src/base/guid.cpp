@@ -1,8 +1,8 @@
-#include "guid.h"
+#include "base/guid.h"
 
 #include <cstdio>
 
-#include "bytes.h"
+#include "base/byte_string.h"
 
 namespace zymsim {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bytes.h"
+#include "base/byte_string.h"
 #include "zymsim.h"
 
 namespace zymsim {

@@ -6,10 +6,10 @@
  * answer, rules grow the data, move peers and overstate lengths
  * (AfterAnswer).  All with the world locked.
  */
-#ifndef ZYMSIM_RULES_H
-#define ZYMSIM_RULES_H
+#ifndef ZYMSIM_RULE_TABLE_H
+#define ZYMSIM_RULE_TABLE_H
 
-#include "world.h"
+#include "world/world.h"
 
 namespace zymsim {
 

@@ -4,7 +4,7 @@
  * platform too. */
 #include <algorithm>
 
-#include "guid.h"
+#include "base/guid.h"
 #include "scenario/scenario.h"
 
 namespace zymsim {

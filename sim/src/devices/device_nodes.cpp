@@ -2,9 +2,9 @@
  * operating system's Wi-Fi Direct property keys. */
 #include <cstring>
 
-#include "control/rules.h"
 #include "devices/forward.h"
-#include "world.h"
+#include "rules/table.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

@@ -1,4 +1,4 @@
-#include "wlan/ledger.h"
+#include "base/ledger.h"
 
 #include <cstdio>
 #include <cstdlib>

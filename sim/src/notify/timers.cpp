@@ -1,7 +1,7 @@
 /* The timer queue run by the notification thread. */
 #include <algorithm>
 
-#include "wlan/service_state.h"
+#include "notify/state.h"
 
 namespace zymsim {
 

@@ -1,9 +1,9 @@
 /* The vendor's service extension inside the WLAN service: it answers the
  * service control requests (control type 0). */
-#ifndef ZYMSIM_SERVICE_H
-#define ZYMSIM_SERVICE_H
+#ifndef ZYMSIM_EXTENSION_H
+#define ZYMSIM_EXTENSION_H
 
-#include "world.h"
+#include "world/world.h"
 
 namespace zymsim {
 

@@ -1,7 +1,7 @@
 /* The count of platform function calls and the driver's retry state. */
 #include <cstring>
 
-#include "world.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

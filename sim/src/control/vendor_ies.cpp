@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

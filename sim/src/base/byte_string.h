@@ -1,6 +1,6 @@
 /* Byte strings and the integer encodings of the simulated wire formats. */
-#ifndef ZYMSIM_BYTES_H
-#define ZYMSIM_BYTES_H
+#ifndef ZYMSIM_BYTE_STRING_H
+#define ZYMSIM_BYTE_STRING_H
 
 #include <array>
 #include <cstdint>

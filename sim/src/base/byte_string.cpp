@@ -1,4 +1,4 @@
-#include "bytes.h"
+#include "base/byte_string.h"
 
 #include <cstdio>
 

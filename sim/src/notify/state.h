@@ -1,6 +1,6 @@
 /* State shared by the parts of the WLAN service, behind one mutex. */
-#ifndef ZYMSIM_WLAN_SERVICE_STATE_H
-#define ZYMSIM_WLAN_SERVICE_STATE_H
+#ifndef ZYMSIM_NOTIFY_STATE_H
+#define ZYMSIM_NOTIFY_STATE_H
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "wlan/service.h"
+#include "notify/notify.h"
 
 namespace zymsim {
 

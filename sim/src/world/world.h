@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "control/rule.h"
 #include "driver/peer_state.h"
-#include "service/ie_model.h"
+#include "extension/ie_model.h"
+#include "rules/rule.h"
 #include "scenario/scenario.h"
 #include "zymsim.h"
 

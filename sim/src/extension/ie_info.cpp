@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "control/rules.h"
-#include "service/ie_model.h"
-#include "service/service.h"
+#include "extension/extension.h"
+#include "extension/ie_model.h"
+#include "rules/table.h"
 
 namespace zymsim {
 

@@ -1,5 +1,5 @@
 /* Client handles and notification registrations. */
-#include "wlan/service_state.h"
+#include "notify/state.h"
 
 namespace zymsim {
 

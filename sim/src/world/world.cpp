@@ -1,10 +1,10 @@
-#include "world.h"
+#include "world/world.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "guid.h"
-#include "wlan/service.h"
+#include "base/guid.h"
+#include "notify/notify.h"
 
 namespace zymsim {
 

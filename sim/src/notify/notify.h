@@ -4,14 +4,14 @@
  * queued notifications and runs the timer queue.  Nothing here calls a
  * client's callback on the caller's thread.
  */
-#ifndef ZYMSIM_WLAN_SERVICE_H
-#define ZYMSIM_WLAN_SERVICE_H
+#ifndef ZYMSIM_NOTIFY_H
+#define ZYMSIM_NOTIFY_H
 
 #include <cstdint>
 #include <functional>
 
-#include "bytes.h"
-#include "sim_platform.h"
+#include "base/byte_string.h"
+#include "base/sim_platform.h"
 
 namespace zymsim {
 

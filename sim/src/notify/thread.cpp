@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "wlan/service_state.h"
+#include "notify/state.h"
 
 namespace zymsim {
 
