@@ -46,10 +46,8 @@ void zymsim_reset(void)
     ResetNotificationsDelivered();
     {
         WorldLock world;
-        world->rules.clear();
-        world->rulesFired = 0;
+        world->rules = RuleTable();
         world->trace.clear();
-        world->apiCalls.clear();
         world->generation++;
         InstallScenario(*world, StartScenario());
     }

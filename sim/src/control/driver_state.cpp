@@ -8,8 +8,8 @@ using namespace zymsim;
 uint32_t zymsim_api_calls(const char *function)
 {
     WorldLock world;
-    auto it = world->apiCalls.find(function ? function : "");
-    return it == world->apiCalls.end() ? 0 : it->second;
+    auto it = world->rules.calls.find(function ? function : "");
+    return it == world->rules.calls.end() ? 0 : it->second;
 }
 
 void zymsim_get_wme_tx_params(uint8_t table[24])

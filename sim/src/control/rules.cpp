@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/driver.h"
-#include "rules/table.h"
+#include "rules/commands.h"
+#include "world/world.h"
 
 using namespace zymsim;
 
@@ -11,7 +11,7 @@ static int Add(const Rule &rule)
 {
     std::string error;
     WorldLock world;
-    if (AddRule(*world, rule, error))
+    if (AddRule(world->rules, rule, error))
         return 0;
     SetLastErrorText("rule: " + error);
     return -1;
@@ -29,7 +29,7 @@ int zymsim_add_rule(const ZymSimRule *rule)
 uint32_t zymsim_rules_pending(void)
 {
     WorldLock world;
-    return (uint32_t)world->rules.size();
+    return (uint32_t)world->rules.rules.size();
 }
 
 uint32_t zymsim_describe_rules(char *buffer, uint32_t size)
@@ -37,7 +37,7 @@ uint32_t zymsim_describe_rules(char *buffer, uint32_t size)
     std::string text;
     {
         WorldLock world;
-        for (const Rule &rule : world->rules)
+        for (const Rule &rule : world->rules.rules)
             text += DescribeRule(rule) + "\n";
     }
     if (buffer && size) {
@@ -51,13 +51,13 @@ uint32_t zymsim_describe_rules(char *buffer, uint32_t size)
 uint32_t zymsim_rules_fired(void)
 {
     WorldLock world;
-    return world->rulesFired;
+    return world->rules.fired;
 }
 
 void zymsim_clear_rules(void)
 {
     WorldLock world;
-    world->rules.clear();
+    world->rules.rules.clear();
 }
 
 /* ---- Shorthands ------------------------------------------------------------ */
@@ -129,7 +129,7 @@ uint32_t zymsim_faults_fired(void)
 static void SetStanding(const Rule &rule, bool keep)
 {
     WorldLock world;
-    std::vector<Rule> &rules = world->rules;
+    std::vector<Rule> &rules = world->rules.rules;
     rules.erase(std::remove_if(rules.begin(), rules.end(),
                                [&](const Rule &r) {
                                    return r.times == ZYMSIM_ALWAYS && r.match == rule.match &&
@@ -150,14 +150,12 @@ static Rule Replacement(uint32_t match, const void *data, uint32_t length)
     return rule;
 }
 
-static const uint32_t kDeviceListCommand = 0x0E050106u;
-static const uint32_t kRssiCommand = 0xFFE4149Fu;
 static const uint32_t kRssiPayloadSize = 12;
 
 void zymsim_set_device_list_reply(const void *reply, uint32_t length)
 {
     Rule rule = Replacement(ZYMSIM_MATCH_COMMAND, reply, length);
-    rule.commandCode = kDeviceListCommand;
+    rule.commandCode = kCommandDeviceList;
     SetStanding(rule, reply != nullptr);
 }
 
@@ -181,7 +179,7 @@ void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth)
 void zymsim_set_rssi_reply_length(uint32_t length)
 {
     Rule rule = Standing(ZYMSIM_MATCH_COMMAND, ZYMSIM_ACT_CUT_REPLY);
-    rule.commandCode = kRssiCommand;
+    rule.commandCode = kCommandRssi;
     rule.value = length;
     SetStanding(rule, length < kRssiPayloadSize);
 }
@@ -189,7 +187,7 @@ void zymsim_set_rssi_reply_length(uint32_t length)
 int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
 {
     Rule rule = Once(ZYMSIM_MATCH_COMMAND, ZYMSIM_ACT_PEER_RANGE);
-    rule.commandCode = kDeviceListCommand;
+    rule.commandCode = kCommandDeviceList;
     rule.value = inRange != 0;
     if (!address)
         return -1;

@@ -83,10 +83,10 @@ ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_FUNCTION;
     rule.name = "GetAdaptersAddresses";
-    ULONG needed = (ULONG)(ListSize(adapters) + ExtraRoom(*world, rule));
+    ULONG needed = (ULONG)(ListSize(adapters) + ExtraRoom(world->rules, rule));
     if (!addresses || *size < needed) {
         *size = needed;
-        AfterAnswer(*world, rule, Outcome::Probe);
+        AfterAnswer(world->rules, rule, Outcome::Probe);
         return ERROR_BUFFER_OVERFLOW;
     }
     FillList(adapters, addresses);

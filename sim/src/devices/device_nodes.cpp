@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "devices/forward.h"
-#include "rules/table.h"
 #include "world/world.h"
 
 using namespace zymsim;

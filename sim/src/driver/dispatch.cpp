@@ -55,8 +55,8 @@ static uint32_t Answer(World &world, const DriverRequest &request, const RuleReq
     uint32_t result = RunHandler(world, request, reply);
     if (result != ERROR_SUCCESS || request.isSet)
         return result;
-    TakeReplacement(world, rule, reply);
-    ResizeReply(world, rule, reply);
+    TakeReplacement(world.rules, rule, reply);
+    ResizeReply(world.rules, rule, reply);
     return PlaceReply(request, reply, out, outSize, bytesReturned);
 }
 
@@ -66,15 +66,17 @@ uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8
     *bytesReturned = 0;
     RuleRequest rule = RuleRequestOf(request);
     Rule answering;
-    if (TakeAnswerRule(world, rule, answering))
+    if (TakeAnswerRule(world.rules, rule, answering))
         return AnswerByRule(answering, request.headerSize, request.markerOffset, request.isSet,
                             out, outSize, bytesReturned);
     uint32_t result = Answer(world, request, rule, out, outSize, bytesReturned);
     Outcome outcome = result == ERROR_INSUFFICIENT_BUFFER             ? Outcome::Probe
                       : result == ERROR_SUCCESS && !request.isSet ? Outcome::Filled
                                                                       : Outcome::Other;
-    if (uint32_t overstate = AfterAnswer(world, rule, outcome))
-        *bytesReturned = SaturatingAdd(outSize, overstate);
+    Aftermath after = AfterAnswer(world.rules, rule, outcome);
+    MovePeers(world.scenario, after.peerMoves);
+    if (after.overstate)
+        *bytesReturned = SaturatingAdd(outSize, after.overstate);
     return result;
 }
 

@@ -65,13 +65,11 @@ struct DriverVariable {
 
 struct DriverCommand {
     uint32_t code;
-    const char *name;
     CommandHandler handler; /* for both directions; request.isSet tells which */
 };
 
 const DriverVariable *FindDriverVariable(const std::string &name);
 const DriverCommand *FindDriverCommand(uint32_t code);
-const DriverCommand *FindDriverCommandByName(const std::string &name);
 
 /* Answers a decoded request as the rules and the driver say: looks up its
  * row, runs the handler, places the reply in `out`.  Unknown names and

@@ -71,13 +71,13 @@ static bool DecodeIeRequest(const Bytes &request, uint32_t outSize, uint32_t &of
  * the peer's records; then resized as the rules say. */
 static bool ReplyFor(World &world, const RuleRequest &rule, const Address &peer, Bytes &reply)
 {
-    if (!TakeReplacement(world, rule, reply)) {
+    if (!TakeReplacement(world.rules, rule, reply)) {
         const PeerSpec *found = FindPeer(world.scenario, peer);
         if (!found)
             return false;
         reply = BuildIeReply(found->ies);
     }
-    ResizeReply(world, rule, reply);
+    ResizeReply(world.rules, rule, reply);
     return true;
 }
 
@@ -112,8 +112,10 @@ uint32_t HandleServiceRequest(World &world, const Bytes &request, uint8_t *out, 
                       : result == ERROR_SUCCESS && offered > 0 ? Outcome::Filled
                                                                : Outcome::Other;
     /* An overstated length says more than the room offered. */
-    if (uint32_t overstate = AfterAnswer(world, rule, outcome))
-        StoreLe32(out + kServiceLengthOffset, SaturatingAdd(offered, overstate));
+    Aftermath after = AfterAnswer(world.rules, rule, outcome);
+    MovePeers(world.scenario, after.peerMoves);
+    if (after.overstate)
+        StoreLe32(out + kServiceLengthOffset, SaturatingAdd(offered, after.overstate));
     return result;
 }
 

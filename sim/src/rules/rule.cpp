@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "rules/commands.h"
 
 namespace zymsim {
 
@@ -94,8 +94,8 @@ std::string DescribeMatch(const Rule &rule)
     std::string text = kMatches[rule.match];
     if (rule.match == ZYMSIM_MATCH_COMMAND) {
         text += Format(" 0x%08X", rule.commandCode);
-        if (const DriverCommand *command = FindDriverCommand(rule.commandCode))
-            text += std::string(" (") + command->name + ")";
+        if (const char *name = CommandName(rule.commandCode))
+            text += std::string(" (") + name + ")";
     } else if (rule.match != ZYMSIM_MATCH_SERVICE) {
         text += " \"" + rule.name + "\"";
     }

@@ -29,29 +29,29 @@ static bool Applies(const Rule &rule, const RuleRequest &request, Actions action
 }
 
 /* Counts a firing; a spent rule leaves the table. */
-static std::vector<Rule>::iterator Spend(World &world, std::vector<Rule>::iterator rule)
+static std::vector<Rule>::iterator Spend(RuleTable &table, std::vector<Rule>::iterator rule)
 {
-    world.rulesFired++;
+    table.fired++;
     if (rule->times != ZYMSIM_ALWAYS && --rule->times == 0)
-        return world.rules.erase(rule);
+        return table.rules.erase(rule);
     return rule + 1;
 }
 
 /* The rules of `actions` that fire on this request, in table order; a rule
  * still skipping counts the request instead.  With `exclusive` only the
  * first ready rule fires, and then no other rule counts the request. */
-static std::vector<Rule> Fire(World &world, const RuleRequest &request, Actions actions,
+static std::vector<Rule> Fire(RuleTable &table, const RuleRequest &request, Actions actions,
                               bool exclusive)
 {
     std::vector<Rule> fired;
-    std::vector<Rule> &rules = world.rules;
+    std::vector<Rule> &rules = table.rules;
     if (exclusive) {
         auto ready = std::find_if(rules.begin(), rules.end(), [&](const Rule &r) {
             return r.skip == 0 && Applies(r, request, actions);
         });
         if (ready != rules.end()) {
             fired.push_back(*ready);
-            Spend(world, ready);
+            Spend(table, ready);
             return fired;
         }
     }
@@ -63,24 +63,24 @@ static std::vector<Rule> Fire(World &world, const RuleRequest &request, Actions 
             ++it;
         } else {
             fired.push_back(*it);
-            it = Spend(world, it);
+            it = Spend(table, it);
         }
     }
     return fired;
 }
 
-bool AddRule(World &world, const Rule &rule, std::string &error)
+bool AddRule(RuleTable &table, const Rule &rule, std::string &error)
 {
     if (!CheckRule(rule, error))
         return false;
-    world.rules.push_back(rule);
+    table.rules.push_back(rule);
     return true;
 }
 
-bool TakeAnswerRule(World &world, const RuleRequest &request, Rule &fired)
+bool TakeAnswerRule(RuleTable &table, const RuleRequest &request, Rule &fired)
 {
     std::vector<Rule> rules = Fire(
-        world, request,
+        table, request,
         {ZYMSIM_ACT_ERROR, ZYMSIM_ACT_EMPTY_REPLY, ZYMSIM_ACT_ERROR_WITH_LENGTH}, true);
     if (rules.empty())
         return false;
@@ -106,76 +106,71 @@ uint32_t AnswerByRule(const Rule &rule, uint32_t headerSize, uint32_t markerOffs
     }
 }
 
-bool TakeReplacement(World &world, const RuleRequest &request, Bytes &reply)
+bool TakeReplacement(RuleTable &table, const RuleRequest &request, Bytes &reply)
 {
-    std::vector<Rule> rules = Fire(world, request, {ZYMSIM_ACT_REPLY}, true);
+    std::vector<Rule> rules = Fire(table, request, {ZYMSIM_ACT_REPLY}, true);
     if (rules.empty())
         return false;
     reply = rules[0].data;
     return true;
 }
 
-uint32_t ExtraRoom(World &world, const RuleRequest &request)
+uint32_t ExtraRoom(RuleTable &table, const RuleRequest &request)
 {
     uint64_t extra = 0;
-    for (const Rule &pad : Fire(world, request, {ZYMSIM_ACT_PAD_REPLY}, false))
+    for (const Rule &pad : Fire(table, request, {ZYMSIM_ACT_PAD_REPLY}, false))
         extra += pad.value;
-    for (const Growth &growth : world.growth) {
+    for (const Growth &growth : table.growth) {
         if (Matches(growth.match, request))
             extra += growth.bytes;
     }
     return (uint32_t)std::min<uint64_t>(extra, UINT32_MAX / 2);
 }
 
-void ResizeReply(World &world, const RuleRequest &request, Bytes &reply)
+void ResizeReply(RuleTable &table, const RuleRequest &request, Bytes &reply)
 {
-    reply.resize(reply.size() + ExtraRoom(world, request), 0);
-    std::vector<Rule> cut = Fire(world, request, {ZYMSIM_ACT_CUT_REPLY}, true);
+    reply.resize(reply.size() + ExtraRoom(table, request), 0);
+    std::vector<Rule> cut = Fire(table, request, {ZYMSIM_ACT_CUT_REPLY}, true);
     if (!cut.empty())
         reply.resize(std::min<size_t>(reply.size(), cut[0].value));
 }
 
-static void Grow(World &world, const Rule &rule)
+static void Grow(RuleTable &table, const Rule &rule)
 {
-    for (Growth &growth : world.growth) {
+    for (Growth &growth : table.growth) {
         if (growth.match.match == rule.match && growth.match.commandCode == rule.commandCode &&
             growth.match.name == rule.name && growth.match.direction == rule.direction) {
             growth.bytes += rule.value;
             return;
         }
     }
-    world.growth.push_back(Growth{rule, rule.value});
+    table.growth.push_back(Growth{rule, rule.value});
 }
 
-static void MovePeer(World &world, const Rule &rule)
+Aftermath AfterAnswer(RuleTable &table, const RuleRequest &request, Outcome outcome)
 {
-    if (PeerSpec *peer = FindPeer(world.scenario, rule.address))
-        peer->inRange = rule.value != 0;
-}
-
-uint32_t AfterAnswer(World &world, const RuleRequest &request, Outcome outcome)
-{
+    Aftermath after;
     if (outcome == Outcome::Probe) {
-        for (const Rule &rule : Fire(world, request, {ZYMSIM_ACT_GROW_AFTER_PROBE}, false))
-            Grow(world, rule);
+        for (const Rule &rule : Fire(table, request, {ZYMSIM_ACT_GROW_AFTER_PROBE}, false))
+            Grow(table, rule);
     }
-    for (const Rule &rule : Fire(world, request, {ZYMSIM_ACT_PEER_RANGE}, false))
-        MovePeer(world, rule);
+    for (const Rule &rule : Fire(table, request, {ZYMSIM_ACT_PEER_RANGE}, false))
+        after.peerMoves.push_back(PeerMove{rule.address, rule.value != 0});
     if (outcome != Outcome::Filled)
-        return 0;
-    std::vector<Rule> overstate = Fire(world, request, {ZYMSIM_ACT_OVERSTATE_LENGTH}, true);
-    return overstate.empty() ? 0 : overstate[0].value;
+        return after;
+    std::vector<Rule> overstate = Fire(table, request, {ZYMSIM_ACT_OVERSTATE_LENGTH}, true);
+    after.overstate = overstate.empty() ? 0 : overstate[0].value;
+    return after;
 }
 
-bool FunctionFails(const char *function, uint32_t *error)
+bool CallFails(RuleTable &table, const char *function, uint32_t *error)
 {
-    WorldLock world;
-    world->apiCalls[function]++;
+    table.calls[function]++;
     RuleRequest request;
     request.match = ZYMSIM_MATCH_FUNCTION;
     request.name = function;
     Rule fired;
-    if (!TakeAnswerRule(*world, request, fired))
+    if (!TakeAnswerRule(table, request, fired))
         return false;
     *error = fired.error;
     return true;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "driver/driver.h"
+#include "rules/commands.h"
 
 namespace zymsim {
 namespace scenario_json {
@@ -28,10 +28,8 @@ void ReadMatch(const json &v, const std::string &path, Rule &rule)
         Fail(path, "expected one of \"command\", \"variable\", \"service\" or \"function\"");
     const json *command = r.Take("command");
     if (command && command->is_string()) {
-        const DriverCommand *known = FindDriverCommandByName(command->get<std::string>());
-        if (!known)
+        if (!CommandByName(command->get<std::string>(), rule.commandCode))
             Fail(r.Path("command"), "unknown command \"" + command->get<std::string>() + "\"");
-        rule.commandCode = known->code;
     } else if (command) {
         ReadValue(*command, r.Path("command"), rule.commandCode);
     }

@@ -50,6 +50,14 @@ PeerSpec *FindPeer(Scenario &scenario, const Address &address)
     return const_cast<PeerSpec *>(FindPeer(static_cast<const Scenario &>(scenario), address));
 }
 
+void MovePeers(Scenario &scenario, const std::vector<PeerMove> &moves)
+{
+    for (const PeerMove &move : moves) {
+        if (PeerSpec *peer = FindPeer(scenario, move.address))
+            peer->inRange = move.inRange;
+    }
+}
+
 const InterfaceSpec *FindInterface(const Scenario &scenario, const GUID &guid)
 {
     for (const InterfaceSpec &i : scenario.interfaces) {

@@ -14,6 +14,7 @@
 #include "base/byte_string.h"
 #include "base/sim_platform.h"
 #include "rules/rule.h"
+#include "rules/table.h"
 #include "scenario/describe.h"
 
 namespace zymsim {
@@ -124,6 +125,9 @@ bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error
 /* The peer with this device address, or null. */
 PeerSpec *FindPeer(Scenario &scenario, const Address &address);
 const PeerSpec *FindPeer(const Scenario &scenario, const Address &address);
+
+/* Puts the peers that rules move into or out of range. */
+void MovePeers(Scenario &scenario, const std::vector<PeerMove> &moves);
 
 /* The listed interface with this GUID, or null. */
 const InterfaceSpec *FindInterface(const Scenario &scenario, const GUID &guid);

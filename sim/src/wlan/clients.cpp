@@ -1,6 +1,6 @@
 /* WLAN client handles and notification registration. */
 #include "notify/notify.h"
-#include "rules/table.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

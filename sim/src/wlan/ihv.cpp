@@ -26,7 +26,7 @@ static uint32_t ServiceControl(World &world, const Bytes &request, uint8_t *out,
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_SERVICE;
     Rule answer;
-    if (!TakeAnswerRule(world, rule, answer))
+    if (!TakeAnswerRule(world.rules, rule, answer))
         return HandleServiceRequest(world, request, out, outSize, bytesReturned);
     /* A reply without payload says so in its length word. */
     if (answer.action == ZYMSIM_ACT_EMPTY_REPLY && kServiceLengthOffset + 4 <= outSize)

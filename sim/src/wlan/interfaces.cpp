@@ -6,7 +6,7 @@
 
 #include "base/ledger.h"
 #include "notify/notify.h"
-#include "rules/table.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

@@ -56,9 +56,15 @@ void InstallScenario(World &world, const Scenario &scenario)
     CancelAllTimers();
     world.scenario = scenario;
     world.interfaceGuidText = FormatGuid(scenario.adapter.interfaceGuid);
-    world.growth.clear();
-    world.rules.insert(world.rules.end(), scenario.rules.begin(), scenario.rules.end());
+    world.rules.growth.clear();
+    world.rules.rules.insert(world.rules.rules.end(), scenario.rules.begin(), scenario.rules.end());
     ResetDriverState(world);
+}
+
+bool FunctionFails(const char *function, uint32_t *error)
+{
+    WorldLock world;
+    return CallFails(world->rules, function, error);
 }
 
 }  // namespace zymsim

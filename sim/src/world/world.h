@@ -16,7 +16,7 @@
 
 #include "driver/peer_state.h"
 #include "extension/ie_model.h"
-#include "rules/rule.h"
+#include "rules/table.h"
 #include "scenario/scenario.h"
 #include "zymsim.h"
 
@@ -30,12 +30,6 @@ struct DriverState {
     DiscoveryRun discovery;
     PeerFrames frames;
     std::vector<VendorIe> vendorIes;  /* in force, in the order they were added */
-};
-
-/* Bytes that the data of the requests a rule matches have grown by. */
-struct Growth {
-    Rule match;
-    uint32_t bytes = 0;
 };
 
 struct TraceRecord {
@@ -56,11 +50,8 @@ struct World {
     std::string interfaceGuidText;
     DriverState driver;
 
-    std::vector<Rule> rules;          /* in the order they were added */
-    uint32_t rulesFired = 0;
-    std::vector<Growth> growth;       /* cleared with the scenario */
+    RuleTable rules;
     std::deque<TraceRecord> trace;    /* a deque: records never move */
-    std::map<std::string, uint32_t> apiCalls;
 
     std::map<HDEVINFO, std::unique_ptr<DeviceInfoList>> deviceInfoLists;
     uint64_t generation = 0; /* counts resets; lists of older ones are not outstanding */
@@ -90,6 +81,10 @@ void InstallScenario(World &world, const Scenario &scenario);
 /* Sets the driver's state from the scenario's adapter; the place to start
  * what the driver does on its own (periodic frames and the like). */
 void ResetDriverState(World &world);
+
+/* Counts a call of a platform function for zymsim_api_calls, and consumes a
+ * rule that fails it: true with the error to return. */
+bool FunctionFails(const char *function, uint32_t *error);
 
 /* Sets the text that zymsim_last_error() gives. */
 void SetLastErrorText(const std::string &text);
