@@ -234,7 +234,7 @@ void zymsim_inject_notification(uint32_t source, uint32_t code, const uint8_t *i
         std::memcpy(&n.interfaceGuid, interfaceGuid, sizeof(GUID));
     } else {
         WorldLock world;
-        n.interfaceGuid = world->scenario.adapter.interfaceGuid;
+        n.interfaceGuid = world->driver.adapter.interfaceGuid;
     }
     if (data)
         n.data.assign(static_cast<const uint8_t *>(data),
@@ -246,7 +246,8 @@ int zymsim_send_event(uint32_t eventCode, uint32_t status, const uint8_t *addres
                       uint32_t length)
 {
     WorldLock world;
-    return SendDriverEvent(*world, eventCode, status, address, static_cast<const uint8_t *>(data),
+    Driver driver = DriverOf(*world);
+    return SendDriverEvent(driver, eventCode, status, address, static_cast<const uint8_t *>(data),
                            length);
 }
 
@@ -265,11 +266,12 @@ uint64_t zymsim_notifications_delivered(void)
 void zymsim_get_event_mask(uint8_t mask[16])
 {
     WorldLock world;
-    std::copy(world->driver.eventMask.begin(), world->driver.eventMask.end(), mask);
+    const std::array<uint8_t, 16> &inForce = world->driver.adapter.eventMask;
+    std::copy(inForce.begin(), inForce.end(), mask);
 }
 
 void zymsim_set_event_mask(const uint8_t mask[16])
 {
     WorldLock world;
-    std::copy(mask, mask + 16, world->driver.eventMask.begin());
+    std::copy(mask, mask + 16, world->driver.adapter.eventMask.begin());
 }

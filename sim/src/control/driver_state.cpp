@@ -15,18 +15,20 @@ uint32_t zymsim_api_calls(const char *function)
 void zymsim_get_wme_tx_params(uint8_t table[24])
 {
     WorldLock world;
-    std::memcpy(table, world->driver.wmeTxParams.data(), 24);
+    std::memcpy(table, world->driver.adapter.wmeTxParams.data(), 24);
 }
 
 int zymsim_get_tid_retry_limit(uint32_t tid)
 {
     WorldLock world;
-    return tid < world->driver.tidRetryLimits.size() ? world->driver.tidRetryLimits[tid] : -1;
+    const std::array<uint8_t, 8> &limits = world->driver.adapter.tidRetryLimits;
+    return tid < limits.size() ? limits[tid] : -1;
 }
 
 void zymsim_set_tid_retry_limit(uint32_t tid, uint8_t limit)
 {
     WorldLock world;
-    if (tid < world->driver.tidRetryLimits.size())
-        world->driver.tidRetryLimits[tid] = limit;
+    std::array<uint8_t, 8> &limits = world->driver.adapter.tidRetryLimits;
+    if (tid < limits.size())
+        limits[tid] = limit;
 }

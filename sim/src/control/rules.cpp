@@ -193,7 +193,7 @@ int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
         return -1;
     std::copy(address, address + 6, rule.address.begin());
     WorldLock world;
-    if (!FindPeer(world->scenario, rule.address))
+    if (!FindPeer(world->surroundings, rule.address))
         return -1;
     return Add(rule);
 }

@@ -77,7 +77,7 @@ ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
     if (!size || reserved || (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
         return ERROR_INVALID_PARAMETER;
     WorldLock world;
-    const std::vector<NetworkAdapterSpec> &adapters = world->scenario.networkAdapters;
+    const std::vector<NetworkAdapterSpec> &adapters = world->surroundings.networkAdapters;
     if (adapters.empty())
         return ERROR_NO_DATA;
     RuleRequest rule;

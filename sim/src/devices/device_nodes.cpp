@@ -68,7 +68,7 @@ HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND pa
     list->generation = world->generation;
     /* Nodes carry no setup class: only a list of all classes holds any. */
     if (flags & DIGCF_ALLCLASSES) {
-        for (const DeviceNodeSpec &node : DeviceNodes(world->scenario)) {
+        for (const DeviceNodeSpec &node : DeviceNodes(world->surroundings)) {
             if (node.present || !(flags & DIGCF_PRESENT))
                 list->nodes.push_back(node);
         }

@@ -11,11 +11,12 @@ static const uint32_t kPrefixSize = 8;
 static const uint32_t kHeaderSize = 48;
 static const uint16_t kHeaderVersion = 2;
 
-bool EventEnabled(const DriverState &driver, uint32_t eventCode)
+bool EventEnabled(const DriverState &state, uint32_t eventCode)
 {
-    if (eventCode / 8 >= driver.eventMask.size())
+    const std::array<uint8_t, 16> &mask = state.adapter.eventMask;
+    if (eventCode / 8 >= mask.size())
         return false;
-    return (driver.eventMask[eventCode / 8] >> (eventCode % 8) & 1) != 0;
+    return (mask[eventCode / 8] >> (eventCode % 8) & 1) != 0;
 }
 
 static Bytes EventMessage(uint32_t eventCode, uint32_t status, const uint8_t *address,
@@ -39,14 +40,14 @@ static Bytes EventMessage(uint32_t eventCode, uint32_t status, const uint8_t *ad
     return message;
 }
 
-bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const uint8_t *address,
+bool SendDriverEvent(Driver &driver, uint32_t eventCode, uint32_t status, const uint8_t *address,
                      const uint8_t *data, uint32_t length)
 {
-    if (!EventEnabled(world.driver, eventCode))
+    if (!EventEnabled(driver.state, eventCode))
         return false;
     Notification notification;
     notification.source = WLAN_NOTIFICATION_SOURCE_IHV;
-    notification.interfaceGuid = world.scenario.adapter.interfaceGuid;
+    notification.interfaceGuid = driver.state.adapter.interfaceGuid;
     notification.data = EventMessage(eventCode, status, address, data, length);
     QueueNotification(std::move(notification));
     return true;

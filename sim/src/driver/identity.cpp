@@ -10,31 +10,31 @@ static const char kVersionSuffix[] = " (simulated)";
 static const char kVersionSuffix[] = "";
 #endif
 
-uint32_t GetVersion(World &world, const DriverRequest &request, Bytes &reply)
+uint32_t GetVersion(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
-    const std::string version = world.scenario.adapter.version + kVersionSuffix;
+    const std::string version = driver.state.adapter.version + kVersionSuffix;
     reply.assign(version.begin(), version.end());
     return ERROR_SUCCESS;
 }
 
 /* Only an adapter with a P2P device answers, with its BSS configuration index. */
-uint32_t GetP2pDevice(World &world, const DriverRequest &request, Bytes &reply)
+uint32_t GetP2pDevice(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
-    const AdapterSpec &adapter = world.scenario.adapter;
+    const AdapterSpec &adapter = driver.state.adapter;
     if (!adapter.hasP2pDevice)
         return ERROR_NOT_SUPPORTED;
     AppendLe32(reply, adapter.p2pDeviceIndex);
     return ERROR_SUCCESS;
 }
 
-uint32_t GetEventMask(World &world, const DriverRequest &request, Bytes &reply)
+uint32_t GetEventMask(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
-    return GetFixedValue(world.driver.eventMask, reply);
+    return GetFixedValue(driver.state.adapter.eventMask, reply);
 }
 
-uint32_t SetEventMask(World &world, const DriverRequest &request)
+uint32_t SetEventMask(Driver &driver, const DriverRequest &request)
 {
-    return SetFixedValue(world.driver.eventMask, request);
+    return SetFixedValue(driver.state.adapter.eventMask, request);
 }
 
 }  // namespace zymsim

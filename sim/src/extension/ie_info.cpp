@@ -9,8 +9,6 @@
 #include <cstring>
 
 #include "extension/extension.h"
-#include "extension/ie_model.h"
-#include "rules/table.h"
 
 namespace zymsim {
 
@@ -69,26 +67,28 @@ static bool DecodeIeRequest(const Bytes &request, uint32_t outSize, uint32_t &of
 
 /* The reply data for the peer: a replacement when a rule gives one, else
  * the peer's records; then resized as the rules say. */
-static bool ReplyFor(World &world, const RuleRequest &rule, const Address &peer, Bytes &reply)
+static bool ReplyFor(const Surroundings &surroundings, RuleTable &rules, const RuleRequest &rule,
+                     const Address &peer, Bytes &reply)
 {
-    if (!TakeReplacement(world.rules, rule, reply)) {
-        const PeerSpec *found = FindPeer(world.scenario, peer);
+    if (!TakeReplacement(rules, rule, reply)) {
+        const PeerSpec *found = FindPeer(surroundings, peer);
         if (!found)
             return false;
         reply = BuildIeReply(found->ies);
     }
-    ResizeReply(world.rules, rule, reply);
+    ResizeReply(rules, rule, reply);
     return true;
 }
 
-static uint32_t Answer(World &world, const RuleRequest &rule, const Bytes &request, uint8_t *out,
-                       uint32_t outSize, DWORD *bytesReturned, uint32_t &offered)
+static uint32_t Answer(const Surroundings &surroundings, RuleTable &rules, const RuleRequest &rule,
+                       const Bytes &request, uint8_t *out, uint32_t outSize,
+                       DWORD *bytesReturned, uint32_t &offered)
 {
     Address peer;
     if (!DecodeIeRequest(request, outSize, offered, peer))
         return ERROR_INVALID_PARAMETER;
     Bytes reply;
-    if (!ReplyFor(world, rule, peer, reply))
+    if (!ReplyFor(surroundings, rules, rule, peer, reply))
         return ERROR_NOT_FOUND;
     uint32_t needed = (uint32_t)reply.size();
     StoreLe32(out + kServiceLengthOffset, needed);
@@ -100,20 +100,21 @@ static uint32_t Answer(World &world, const RuleRequest &rule, const Bytes &reque
     return ERROR_SUCCESS;
 }
 
-uint32_t HandleServiceRequest(World &world, const Bytes &request, uint8_t *out, uint32_t outSize,
-                              DWORD *bytesReturned)
+uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
+                              uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
 {
     *bytesReturned = 0;
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_SERVICE;
     uint32_t offered = 0;
-    uint32_t result = Answer(world, rule, request, out, outSize, bytesReturned, offered);
+    uint32_t result =
+        Answer(surroundings, rules, rule, request, out, outSize, bytesReturned, offered);
     Outcome outcome = result == ERROR_MORE_DATA                     ? Outcome::Probe
                       : result == ERROR_SUCCESS && offered > 0 ? Outcome::Filled
                                                                : Outcome::Other;
     /* An overstated length says more than the room offered. */
-    Aftermath after = AfterAnswer(world.rules, rule, outcome);
-    MovePeers(world.scenario, after.peerMoves);
+    Aftermath after = AfterAnswer(rules, rule, outcome);
+    MovePeers(surroundings, after.peerMoves);
     if (after.overstate)
         StoreLe32(out + kServiceLengthOffset, SaturatingAdd(offered, after.overstate));
     return result;

@@ -4,7 +4,7 @@
  * (TakeAnswerRule); the model's reply data are replaced, padded, grown and
  * cut as rules say (TakeReplacement, ResizeReply, ExtraRoom); after the
  * answer, rules grow the data, move peers and overstate lengths
- * (AfterAnswer).  The table is the world's: all this with the world locked.
+ * (AfterAnswer).  All with the state lock held.
  */
 #ifndef ZYMSIM_RULE_TABLE_H
 #define ZYMSIM_RULE_TABLE_H

@@ -49,7 +49,7 @@ bool CompleteServingInterface(const Scenario &s, size_t index, PeerSpec &peer, s
     if (peer.servingInterface)
         return true;
     GUID name;
-    for (const NetworkAdapterSpec &a : s.networkAdapters) {
+    for (const NetworkAdapterSpec &a : s.surroundings.networkAdapters) {
         if (ServesPeers(a, &name)) {
             peer.servingInterface = name;
             return true;
@@ -78,9 +78,9 @@ bool CompleteScenario(Scenario &s, bool networkAdaptersGiven, std::string &error
         return false;
     }
     if (!networkAdaptersGiven)
-        s.networkAdapters = DefaultNetworkAdapters(s.adapter);
-    for (size_t i = 0; i < s.peers.size(); i++) {
-        PeerSpec &peer = s.peers[i];
+        s.surroundings.networkAdapters = DefaultNetworkAdapters(s.adapter);
+    for (size_t i = 0; i < s.surroundings.peers.size(); i++) {
+        PeerSpec &peer = s.surroundings.peers[i];
         if (peer.connected && !CompleteServingInterface(s, i, peer, error))
             return false;
     }

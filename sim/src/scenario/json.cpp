@@ -13,18 +13,18 @@ void ReadScenario(const json &v, const std::string &path, Scenario &s)
 {
     ObjectReader r(v, path);
     r.Read("adapter", s.adapter);
-    r.Read("networkAdapters", s.networkAdapters);
-    r.Read("deviceNodes", s.deviceNodes);
-    r.Read("peers", s.peers);
+    r.Read("networkAdapters", s.surroundings.networkAdapters);
+    r.Read("deviceNodes", s.surroundings.deviceNodes);
+    r.Read("peers", s.surroundings.peers);
     r.Read("rules", s.rules);
     bool listed = r.Take("interfaces") != nullptr;
-    r.Read("interfaces", s.interfaces);
+    r.Read("interfaces", s.surroundings.interfaces);
     r.Finish();
     if (listed)
         CheckInterfaces(s, r.Path("interfaces"));
     else
-        s.interfaces = {AdapterInterface(s.adapter)};
-    CheckPeerAddresses(s.peers, r.Path("peers"));
+        s.surroundings.interfaces = {AdapterInterface(s.adapter)};
+    CheckPeerAddresses(s.surroundings.peers, r.Path("peers"));
     CheckRulePeers(s, r.Path("rules"));
 }
 

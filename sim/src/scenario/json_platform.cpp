@@ -109,10 +109,10 @@ InterfaceSpec AdapterInterface(const AdapterSpec &adapter)
 
 void CheckInterfaces(const Scenario &s, const std::string &path)
 {
-    for (size_t i = 0; i < s.interfaces.size(); i++) {
-        const InterfaceSpec &listed = s.interfaces[i];
+    for (size_t i = 0; i < s.surroundings.interfaces.size(); i++) {
+        const InterfaceSpec &listed = s.surroundings.interfaces[i];
         for (size_t j = 0; j < i; j++) {
-            if (SameGuid(listed.guid, s.interfaces[j].guid))
+            if (SameGuid(listed.guid, s.surroundings.interfaces[j].guid))
                 Fail(Member(Element(path, i), "guid"), "the GUID of " + Element(path, j) + " too");
         }
         if (listed.vendor != SameGuid(listed.guid, s.adapter.interfaceGuid))

@@ -125,9 +125,10 @@ void ReadValue(const json &v, const std::string &path, Rule &rule)
 void CheckRulePeers(const Scenario &s, const std::string &path)
 {
     for (size_t i = 0; i < s.rules.size(); i++) {
-        if (s.rules[i].action == ZYMSIM_ACT_PEER_RANGE && !FindPeer(s, s.rules[i].address))
+        const Rule &rule = s.rules[i];
+        if (rule.action == ZYMSIM_ACT_PEER_RANGE && !FindPeer(s.surroundings, rule.address))
             Fail(Member(Element(path, i), "peer"),
-                 FormatAddress(s.rules[i].address) + " is no peer of the scenario");
+                 FormatAddress(rule.address) + " is no peer of the scenario");
     }
 }
 

@@ -8,12 +8,6 @@
 
 namespace zymsim {
 
-static std::recursive_mutex &WorldMutex()
-{
-    static std::recursive_mutex *mutex = new std::recursive_mutex;
-    return *mutex;
-}
-
 static const int kExitScenarioRefused = 4;
 
 /* The file that ZYMSIM_SCENARIO names, else the built-in scenario.  A file
@@ -49,16 +43,22 @@ static World &TheWorld()
     return *world;
 }
 
-WorldLock::WorldLock() : lock_(WorldMutex()), world_(TheWorld()) {}
+WorldLock::WorldLock() : world_(TheWorld()) {}
+
+Driver DriverOf(World &world)
+{
+    return Driver{world.driver, world.surroundings, world.rules};
+}
 
 void InstallScenario(World &world, const Scenario &scenario)
 {
     CancelAllTimers();
-    world.scenario = scenario;
+    world.surroundings = scenario.surroundings;
     world.interfaceGuidText = FormatGuid(scenario.adapter.interfaceGuid);
     world.rules.growth.clear();
     world.rules.rules.insert(world.rules.rules.end(), scenario.rules.begin(), scenario.rules.end());
-    ResetDriverState(world);
+    Driver driver = DriverOf(world);
+    ResetDriver(driver, scenario.adapter);
 }
 
 bool FunctionFails(const char *function, uint32_t *error)
