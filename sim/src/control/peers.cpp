@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "control/last_error.h"
 #include "driver/driver.h"
 #include "notify/notify.h"
 #include "world/world.h"

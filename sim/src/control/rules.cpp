@@ -1,7 +1,9 @@
-/* The rule functions of zymsim.h, and the shorthands that add one rule. */
+/* The rule functions of zymsim.h, the count of the platform calls that rules
+ * match, and the shorthands that add one rule. */
 #include <algorithm>
 #include <cstring>
 
+#include "control/last_error.h"
 #include "rules/commands.h"
 #include "world/world.h"
 
@@ -46,6 +48,13 @@ uint32_t zymsim_describe_rules(char *buffer, uint32_t size)
         buffer[n] = '\0';
     }
     return (uint32_t)text.size();
+}
+
+uint32_t zymsim_api_calls(const char *function)
+{
+    WorldLock world;
+    auto it = world->rules.calls.find(function ? function : "");
+    return it == world->rules.calls.end() ? 0 : it->second;
 }
 
 uint32_t zymsim_rules_fired(void)

@@ -12,6 +12,8 @@ namespace zymsim {
 bool AnswerAtOnce(DWORD type, DWORD inSize, PVOID in, DWORD outSize, PVOID out,
                   PDWORD bytesReturned, DWORD *result);
 
+/* Null clears it. */
+void SetResponder(ZymSimResponder responder, void *context);
 void ClearResponder();
 
 }  // namespace zymsim

@@ -72,9 +72,6 @@ void InstallScenario(World &world, const Scenario &scenario);
  * rule that fails it: true with the error to return. */
 bool FunctionFails(const char *function, uint32_t *error);
 
-/* Sets the text that zymsim_last_error() gives. */
-void SetLastErrorText(const std::string &text);
-
 }  // namespace zymsim
 
 #endif
