@@ -100,8 +100,6 @@ uint32_t SetFixedValue(std::array<uint8_t, N> &value, const DriverRequest &reque
 /* ---- Handlers (identity.cpp) ---- */
 uint32_t GetVersion(Driver &driver, const DriverRequest &request, Bytes &reply);
 uint32_t GetP2pDevice(Driver &driver, const DriverRequest &request, Bytes &reply);
-uint32_t GetEventMask(Driver &driver, const DriverRequest &request, Bytes &reply);
-uint32_t SetEventMask(Driver &driver, const DriverRequest &request);
 
 /* ---- Handlers (retry.cpp) ---- */
 uint32_t GetAmpduMac(Driver &driver, const DriverRequest &request, Bytes &reply);
@@ -117,7 +115,9 @@ uint32_t RssiCommand(Driver &driver, const DriverRequest &request, Bytes &reply)
 /* ---- Vendor IEs (vendor_ie.cpp) ---- */
 uint32_t SetVendorIes(Driver &driver, const DriverRequest &request);
 
-/* ---- Events (events.cpp) ---- */
+/* ---- Events and their mask (events.cpp) ---- */
+uint32_t GetEventMask(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t SetEventMask(Driver &driver, const DriverRequest &request);
 bool EventEnabled(const DriverState &state, uint32_t eventCode);
 /* Sends an event as an IHV notification when its bit is set in the mask. */
 bool SendDriverEvent(Driver &driver, uint32_t eventCode, uint32_t status, const uint8_t *address,

@@ -1,5 +1,6 @@
-/* Driver events, sent up as IHV notifications: an 8-byte prefix, the
- * 48-byte event message header (big-endian) and the event data. */
+/* Driver events, sent up as IHV notifications when their bit is set in the
+ * "event_msgs" mask: an 8-byte prefix, the 48-byte event message header
+ * (big-endian) and the event data. */
 #include <cstring>
 
 #include "driver/driver.h"
@@ -10,6 +11,17 @@ namespace zymsim {
 static const uint32_t kPrefixSize = 8;
 static const uint32_t kHeaderSize = 48;
 static const uint16_t kHeaderVersion = 2;
+
+/* "event_msgs": the mask, one bit per event code. */
+uint32_t GetEventMask(Driver &driver, const DriverRequest &request, Bytes &reply)
+{
+    return GetFixedValue(driver.state.adapter.eventMask, reply);
+}
+
+uint32_t SetEventMask(Driver &driver, const DriverRequest &request)
+{
+    return SetFixedValue(driver.state.adapter.eventMask, request);
+}
 
 bool EventEnabled(const DriverState &state, uint32_t eventCode)
 {

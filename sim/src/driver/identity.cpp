@@ -1,4 +1,4 @@
-/* The driver's identity and its event mask: "ver", "p2p_dev", "event_msgs". */
+/* The driver's identity: "ver" and "p2p_dev". */
 #include "driver/driver.h"
 
 namespace zymsim {
@@ -25,16 +25,6 @@ uint32_t GetP2pDevice(Driver &driver, const DriverRequest &request, Bytes &reply
         return ERROR_NOT_SUPPORTED;
     AppendLe32(reply, adapter.p2pDeviceIndex);
     return ERROR_SUCCESS;
-}
-
-uint32_t GetEventMask(Driver &driver, const DriverRequest &request, Bytes &reply)
-{
-    return GetFixedValue(driver.state.adapter.eventMask, reply);
-}
-
-uint32_t SetEventMask(Driver &driver, const DriverRequest &request)
-{
-    return SetFixedValue(driver.state.adapter.eventMask, request);
 }
 
 }  // namespace zymsim
