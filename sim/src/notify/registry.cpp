@@ -1,5 +1,5 @@
 /* Client handles and notification registrations. */
-#include "notify/state.h"
+#include "notify/service_state.h"
 
 namespace zymsim {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "notify/state.h"
+#include "notify/service_state.h"
 
 namespace zymsim {
 

@@ -1,7 +1,7 @@
 /* The timer queue run by the notification thread. */
 #include <algorithm>
 
-#include "notify/state.h"
+#include "notify/service_state.h"
 
 namespace zymsim {
 

@@ -1,6 +1,6 @@
 /* State shared by the parts of the WLAN service, behind one mutex. */
-#ifndef ZYMSIM_NOTIFY_STATE_H
-#define ZYMSIM_NOTIFY_STATE_H
+#ifndef ZYMSIM_SERVICE_STATE_H
+#define ZYMSIM_SERVICE_STATE_H
 
 #include <chrono>
 #include <condition_variable>
