@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "control/last_error.h"
 #include "driver/driver.h"
-#include "wlan/service.h"
-#include "world.h"
+#include "notify/notify.h"
+#include "world/world.h"
 
 using namespace zymsim;
 
@@ -17,7 +18,7 @@ static Address ToAddress(const uint8_t *bytes)
 
 static PeerSpec *FindPeer(World &world, const uint8_t *address)
 {
-    return address ? zymsim::FindPeer(world.scenario, ToAddress(address)) : nullptr;
+    return address ? zymsim::FindPeer(world.surroundings, ToAddress(address)) : nullptr;
 }
 
 int zymsim_add_peer(const char *peerJson)
@@ -25,19 +26,21 @@ int zymsim_add_peer(const char *peerJson)
     Scenario parsed;
     std::string error;
     std::string json = std::string("{\"peers\": [") + (peerJson ? peerJson : "") + "]}";
-    if (!ParseScenario(json, parsed, error) || parsed.peers.size() != 1) {
+    if (!ParseScenario(json, parsed, error) || parsed.surroundings.peers.size() != 1) {
         SetLastErrorText(error.empty() ? "peer: expected one JSON object" : error);
         return -1;
     }
     WorldLock world;
-    const PeerSpec &peer = parsed.peers[0];
-    if (zymsim::FindPeer(world->scenario, peer.deviceAddress)) {
+    const PeerSpec &peer = parsed.surroundings.peers[0];
+    std::vector<PeerSpec> &peers = world->surroundings.peers;
+    if (zymsim::FindPeer(world->surroundings, peer.deviceAddress)) {
         SetLastErrorText("peer: device address " + FormatAddress(peer.deviceAddress) +
                          " is taken by a peer of the scenario");
         return -1;
     }
-    world->scenario.peers.push_back(peer);
-    StartPeriodicFrames(*world, &world->scenario.peers.back());
+    peers.push_back(peer);
+    Driver driver = DriverOf(*world);
+    StartPeriodicFrames(driver, &peers.back());
     return 0;
 }
 
@@ -47,9 +50,11 @@ int zymsim_remove_peer(const uint8_t address[6])
     PeerSpec *peer = FindPeer(*world, address);
     if (!peer)
         return -1;
-    world->scenario.peers.erase(world->scenario.peers.begin() + (peer - &world->scenario.peers[0]));
-    StopPeriodicFrames(*world);
-    StartPeriodicFrames(*world, nullptr);
+    std::vector<PeerSpec> &peers = world->surroundings.peers;
+    peers.erase(peers.begin() + (peer - &peers[0]));
+    Driver driver = DriverOf(*world);
+    StopPeriodicFrames(driver);
+    StartPeriodicFrames(driver, nullptr);
     return 0;
 }
 
@@ -68,7 +73,8 @@ int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex)
     if (!address)
         return -1;
     WorldLock world;
-    return SendPeerFrame(*world, ToAddress(address), frameIndex);
+    Driver driver = DriverOf(*world);
+    return SendPeerFrame(driver, ToAddress(address), frameIndex);
 }
 
 int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
@@ -89,15 +95,17 @@ int zymsim_send_described_frame(const uint8_t address[6], const char *kind, uint
     if (!address || !kind || dialogToken > 255)
         return -1;
     WorldLock world;
-    return SendDescribedFrame(*world, ToAddress(address), kind, (uint8_t)dialogToken);
+    Driver driver = DriverOf(*world);
+    return SendDescribedFrame(driver, ToAddress(address), kind, (uint8_t)dialogToken);
 }
 
 void zymsim_set_periodic_frames(int enabled)
 {
     WorldLock world;
-    StopPeriodicFrames(*world);
-    world->scenario.adapter.periodicFrames = enabled != 0;
-    StartPeriodicFrames(*world, nullptr);
+    Driver driver = DriverOf(*world);
+    StopPeriodicFrames(driver);
+    world->driver.adapter.periodicFrames = enabled != 0;
+    StartPeriodicFrames(driver, nullptr);
 }
 
 int zymsim_discovery_running(void)
@@ -109,5 +117,6 @@ int zymsim_discovery_running(void)
 int zymsim_complete_discovery(const void *data, uint32_t length)
 {
     WorldLock world;
-    return CompleteDiscoveryRun(*world, static_cast<const uint8_t *>(data), length) ? 1 : 0;
+    Driver driver = DriverOf(*world);
+    return CompleteDiscoveryRun(driver, static_cast<const uint8_t *>(data), length) ? 1 : 0;
 }

@@ -1,184 +1,227 @@
-/* The rule table: matching, skipping, firing and spending rules. */
-#include "control/rules.h"
-
+/* The rule functions of zymsim.h, the count of the platform calls that rules
+ * match, and the shorthands that add one rule. */
 #include <algorithm>
-#include <initializer_list>
+#include <cstring>
 
-namespace zymsim {
+#include "control/last_error.h"
+#include "rules/commands.h"
+#include "world/world.h"
 
-using Actions = std::initializer_list<uint32_t>;
+using namespace zymsim;
 
-static bool Matches(const Rule &rule, const RuleRequest &request)
+static int Add(const Rule &rule)
 {
-    if (rule.match != request.match)
-        return false;
-    if (rule.match == ZYMSIM_MATCH_COMMAND && rule.commandCode != request.commandCode)
-        return false;
-    if ((rule.match == ZYMSIM_MATCH_VARIABLE || rule.match == ZYMSIM_MATCH_FUNCTION) &&
-        rule.name != request.name)
-        return false;
-    if (rule.match > ZYMSIM_MATCH_VARIABLE || rule.direction == ZYMSIM_DIR_ANY)
-        return true;
-    return (rule.direction == ZYMSIM_DIR_SET) == request.isSet;
-}
-
-static bool Applies(const Rule &rule, const RuleRequest &request, Actions actions)
-{
-    return std::find(actions.begin(), actions.end(), rule.action) != actions.end() &&
-           Matches(rule, request);
-}
-
-/* Counts a firing; a spent rule leaves the table. */
-static std::vector<Rule>::iterator Spend(World &world, std::vector<Rule>::iterator rule)
-{
-    world.rulesFired++;
-    if (rule->times != ZYMSIM_ALWAYS && --rule->times == 0)
-        return world.rules.erase(rule);
-    return rule + 1;
-}
-
-/* The rules of `actions` that fire on this request, in table order; a rule
- * still skipping counts the request instead.  With `exclusive` only the
- * first ready rule fires, and then no other rule counts the request. */
-static std::vector<Rule> Fire(World &world, const RuleRequest &request, Actions actions,
-                              bool exclusive)
-{
-    std::vector<Rule> fired;
-    std::vector<Rule> &rules = world.rules;
-    if (exclusive) {
-        auto ready = std::find_if(rules.begin(), rules.end(), [&](const Rule &r) {
-            return r.skip == 0 && Applies(r, request, actions);
-        });
-        if (ready != rules.end()) {
-            fired.push_back(*ready);
-            Spend(world, ready);
-            return fired;
-        }
-    }
-    for (auto it = rules.begin(); it != rules.end();) {
-        if (!Applies(*it, request, actions)) {
-            ++it;
-        } else if (it->skip) {
-            it->skip--;
-            ++it;
-        } else {
-            fired.push_back(*it);
-            it = Spend(world, it);
-        }
-    }
-    return fired;
-}
-
-bool AddRule(World &world, const Rule &rule, std::string &error)
-{
-    if (!CheckRule(rule, error))
-        return false;
-    world.rules.push_back(rule);
-    return true;
-}
-
-bool TakeAnswerRule(World &world, const RuleRequest &request, Rule &fired)
-{
-    std::vector<Rule> rules = Fire(
-        world, request,
-        {ZYMSIM_ACT_ERROR, ZYMSIM_ACT_EMPTY_REPLY, ZYMSIM_ACT_ERROR_WITH_LENGTH}, true);
-    if (rules.empty())
-        return false;
-    fired = rules[0];
-    return true;
-}
-
-uint32_t AnswerByRule(const Rule &rule, uint32_t headerSize, uint32_t markerOffset, bool isSet,
-                      uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
-{
-    *bytesReturned = 0;
-    switch (rule.action) {
-    case ZYMSIM_ACT_EMPTY_REPLY:
-        if (!isSet)
-            *bytesReturned = headerSize;
-        return ERROR_SUCCESS;
-    case ZYMSIM_ACT_ERROR_WITH_LENGTH:
-        if (out && markerOffset + 4 <= outSize)
-            StoreLe32(out + markerOffset, rule.value);
-        return rule.error;
-    default:
-        return rule.error;
-    }
-}
-
-bool TakeReplacement(World &world, const RuleRequest &request, Bytes &reply)
-{
-    std::vector<Rule> rules = Fire(world, request, {ZYMSIM_ACT_REPLY}, true);
-    if (rules.empty())
-        return false;
-    reply = rules[0].data;
-    return true;
-}
-
-uint32_t ExtraRoom(World &world, const RuleRequest &request)
-{
-    uint64_t extra = 0;
-    for (const Rule &pad : Fire(world, request, {ZYMSIM_ACT_PAD_REPLY}, false))
-        extra += pad.value;
-    for (const Growth &growth : world.growth) {
-        if (Matches(growth.match, request))
-            extra += growth.bytes;
-    }
-    return (uint32_t)std::min<uint64_t>(extra, UINT32_MAX / 2);
-}
-
-void ResizeReply(World &world, const RuleRequest &request, Bytes &reply)
-{
-    reply.resize(reply.size() + ExtraRoom(world, request), 0);
-    std::vector<Rule> cut = Fire(world, request, {ZYMSIM_ACT_CUT_REPLY}, true);
-    if (!cut.empty())
-        reply.resize(std::min<size_t>(reply.size(), cut[0].value));
-}
-
-static void Grow(World &world, const Rule &rule)
-{
-    for (Growth &growth : world.growth) {
-        if (growth.match.match == rule.match && growth.match.commandCode == rule.commandCode &&
-            growth.match.name == rule.name && growth.match.direction == rule.direction) {
-            growth.bytes += rule.value;
-            return;
-        }
-    }
-    world.growth.push_back(Growth{rule, rule.value});
-}
-
-static void MovePeer(World &world, const Rule &rule)
-{
-    if (PeerSpec *peer = FindPeer(world.scenario, rule.address))
-        peer->inRange = rule.value != 0;
-}
-
-uint32_t AfterAnswer(World &world, const RuleRequest &request, Outcome outcome)
-{
-    if (outcome == Outcome::Probe) {
-        for (const Rule &rule : Fire(world, request, {ZYMSIM_ACT_GROW_AFTER_PROBE}, false))
-            Grow(world, rule);
-    }
-    for (const Rule &rule : Fire(world, request, {ZYMSIM_ACT_PEER_RANGE}, false))
-        MovePeer(world, rule);
-    if (outcome != Outcome::Filled)
+    std::string error;
+    WorldLock world;
+    if (AddRule(world->rules, rule, error))
         return 0;
-    std::vector<Rule> overstate = Fire(world, request, {ZYMSIM_ACT_OVERSTATE_LENGTH}, true);
-    return overstate.empty() ? 0 : overstate[0].value;
+    SetLastErrorText("rule: " + error);
+    return -1;
 }
 
-bool FunctionFails(const char *function, uint32_t *error)
+int zymsim_add_rule(const ZymSimRule *rule)
+{
+    if (!rule) {
+        SetLastErrorText("rule: none given");
+        return -1;
+    }
+    return Add(RuleFrom(*rule));
+}
+
+uint32_t zymsim_rules_pending(void)
 {
     WorldLock world;
-    world->apiCalls[function]++;
-    RuleRequest request;
-    request.match = ZYMSIM_MATCH_FUNCTION;
-    request.name = function;
-    Rule fired;
-    if (!TakeAnswerRule(*world, request, fired))
-        return false;
-    *error = fired.error;
-    return true;
+    return (uint32_t)world->rules.rules.size();
 }
 
-}  // namespace zymsim
+uint32_t zymsim_describe_rules(char *buffer, uint32_t size)
+{
+    std::string text;
+    {
+        WorldLock world;
+        for (const Rule &rule : world->rules.rules)
+            text += DescribeRule(rule) + "\n";
+    }
+    if (buffer && size) {
+        size_t n = std::min<size_t>(text.size(), size - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return (uint32_t)text.size();
+}
+
+uint32_t zymsim_api_calls(const char *function)
+{
+    WorldLock world;
+    auto it = world->rules.calls.find(function ? function : "");
+    return it == world->rules.calls.end() ? 0 : it->second;
+}
+
+uint32_t zymsim_rules_fired(void)
+{
+    WorldLock world;
+    return world->rules.fired;
+}
+
+void zymsim_clear_rules(void)
+{
+    WorldLock world;
+    world->rules.rules.clear();
+}
+
+/* ---- Shorthands ------------------------------------------------------------ */
+
+static Rule Once(uint32_t match, uint32_t action)
+{
+    Rule rule;
+    rule.match = match;
+    rule.action = action;
+    return rule;
+}
+
+static Rule Standing(uint32_t match, uint32_t action)
+{
+    Rule rule = Once(match, action);
+    rule.times = ZYMSIM_ALWAYS;
+    return rule;
+}
+
+static Rule FaultRule(uint32_t match, const ZymSimFault &fault)
+{
+    Rule rule = Once(match, fault.mode);
+    rule.error = fault.error;
+    rule.value = fault.length;
+    rule.skip = fault.skip;
+    return rule;
+}
+
+void zymsim_fail_command(uint32_t commandCode, const ZymSimFault *fault)
+{
+    if (!fault)
+        return;
+    Rule rule = FaultRule(ZYMSIM_MATCH_COMMAND, *fault);
+    rule.commandCode = commandCode;
+    Add(rule);
+}
+
+void zymsim_fail_variable(const char *name, uint32_t direction, const ZymSimFault *fault)
+{
+    if (!fault)
+        return;
+    Rule rule = FaultRule(ZYMSIM_MATCH_VARIABLE, *fault);
+    rule.name = name ? name : "";
+    rule.direction = direction;
+    Add(rule);
+}
+
+void zymsim_fail_service(const ZymSimFault *fault)
+{
+    if (fault)
+        Add(FaultRule(ZYMSIM_MATCH_SERVICE, *fault));
+}
+
+void zymsim_fail_api(const char *function, uint32_t error)
+{
+    Rule rule = Once(ZYMSIM_MATCH_FUNCTION, ZYMSIM_ACT_ERROR);
+    rule.name = function ? function : "";
+    rule.error = error;
+    Add(rule);
+}
+
+uint32_t zymsim_faults_fired(void)
+{
+    return zymsim_rules_fired();
+}
+
+/* Removes the standing rules of this match and action, then adds `rule`
+ * unless `keep` is false. */
+static void SetStanding(const Rule &rule, bool keep)
+{
+    WorldLock world;
+    std::vector<Rule> &rules = world->rules.rules;
+    rules.erase(std::remove_if(rules.begin(), rules.end(),
+                               [&](const Rule &r) {
+                                   return r.times == ZYMSIM_ALWAYS && r.match == rule.match &&
+                                          r.commandCode == rule.commandCode &&
+                                          r.name == rule.name && r.action == rule.action;
+                               }),
+                rules.end());
+    if (keep)
+        rules.push_back(rule);
+}
+
+static Rule Replacement(uint32_t match, const void *data, uint32_t length)
+{
+    Rule rule = Standing(match, ZYMSIM_ACT_REPLY);
+    if (data)
+        rule.data.assign(static_cast<const uint8_t *>(data),
+                         static_cast<const uint8_t *>(data) + length);
+    return rule;
+}
+
+static const uint32_t kRssiPayloadSize = 12;
+
+void zymsim_set_device_list_reply(const void *reply, uint32_t length)
+{
+    Rule rule = Replacement(ZYMSIM_MATCH_COMMAND, reply, length);
+    rule.commandCode = kCommandDeviceList;
+    SetStanding(rule, reply != nullptr);
+}
+
+void zymsim_set_ie_reply(const void *data, uint32_t length)
+{
+    SetStanding(Replacement(ZYMSIM_MATCH_SERVICE, data, length), data != nullptr);
+}
+
+void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth)
+{
+    Rule pad = Standing(ZYMSIM_MATCH_FUNCTION, ZYMSIM_ACT_PAD_REPLY);
+    pad.name = "GetAdaptersAddresses";
+    pad.value = extra;
+    SetStanding(pad, extra != 0);
+    Rule grow = pad;
+    grow.action = ZYMSIM_ACT_GROW_AFTER_PROBE;
+    grow.value = growth;
+    SetStanding(grow, growth != 0);
+}
+
+void zymsim_set_rssi_reply_length(uint32_t length)
+{
+    Rule rule = Standing(ZYMSIM_MATCH_COMMAND, ZYMSIM_ACT_CUT_REPLY);
+    rule.commandCode = kCommandRssi;
+    rule.value = length;
+    SetStanding(rule, length < kRssiPayloadSize);
+}
+
+int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
+{
+    Rule rule = Once(ZYMSIM_MATCH_COMMAND, ZYMSIM_ACT_PEER_RANGE);
+    rule.commandCode = kCommandDeviceList;
+    rule.value = inRange != 0;
+    if (!address)
+        return -1;
+    std::copy(address, address + 6, rule.address.begin());
+    WorldLock world;
+    if (!FindPeer(world->surroundings, rule.address))
+        return -1;
+    return Add(rule);
+}
+
+void zymsim_grow_ie_data(uint32_t bytes, uint32_t times)
+{
+    if (times == 0)
+        return;
+    Rule rule = Once(ZYMSIM_MATCH_SERVICE, ZYMSIM_ACT_GROW_AFTER_PROBE);
+    rule.value = bytes;
+    rule.times = times;
+    Add(rule);
+}
+
+void zymsim_overstate_ie_reply(uint32_t extra)
+{
+    if (extra == 0)
+        return;
+    Rule rule = Once(ZYMSIM_MATCH_SERVICE, ZYMSIM_ACT_OVERSTATE_LENGTH);
+    rule.value = extra;
+    Add(rule);
+}

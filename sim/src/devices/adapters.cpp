@@ -2,9 +2,9 @@
  * into the caller's buffer: the records first, then their strings. */
 #include <cstring>
 
-#include "control/rules.h"
 #include "devices/forward.h"
-#include "world.h"
+#include "rules/table.h"
+#include "world/world.h"
 
 using namespace zymsim;
 
@@ -77,16 +77,16 @@ ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
     if (!size || reserved || (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
         return ERROR_INVALID_PARAMETER;
     WorldLock world;
-    const std::vector<NetworkAdapterSpec> &adapters = world->scenario.networkAdapters;
+    const std::vector<NetworkAdapterSpec> &adapters = world->surroundings.networkAdapters;
     if (adapters.empty())
         return ERROR_NO_DATA;
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_FUNCTION;
     rule.name = "GetAdaptersAddresses";
-    ULONG needed = (ULONG)(ListSize(adapters) + ExtraRoom(*world, rule));
+    ULONG needed = (ULONG)(ListSize(adapters) + ExtraRoom(world->rules, rule));
     if (!addresses || *size < needed) {
         *size = needed;
-        AfterAnswer(*world, rule, Outcome::Probe);
+        AfterAnswer(world->rules, rule, Outcome::Probe);
         return ERROR_BUFFER_OVERFLOW;
     }
     FillList(adapters, addresses);

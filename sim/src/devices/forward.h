@@ -6,7 +6,7 @@
 #ifndef ZYMSIM_FORWARD_H
 #define ZYMSIM_FORWARD_H
 
-#include "sim_platform.h"
+#include "base/sim_platform.h"
 
 #if defined(ZYMSIM_TESTKIT)
 #define ZYMSIM_FORWARD

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "wlan/service.h"
+#include "notify/notify.h"
 
 namespace zymsim {
 
@@ -36,11 +36,11 @@ static Bytes DeviceRecord(const PeerSpec &peer)
 
 /* The records of the peers in range, in scenario order; only `target`
  * when one is given. */
-static Bytes PeerRecords(const World &world, const Address *target, uint32_t &count)
+static Bytes PeerRecords(const Driver &driver, const Address *target, uint32_t &count)
 {
     Bytes records;
     count = 0;
-    for (const PeerSpec &peer : world.scenario.peers) {
+    for (const PeerSpec &peer : driver.surroundings.peers) {
         if (!peer.inRange || (target && peer.deviceAddress != *target))
             continue;
         Bytes record = DeviceRecord(peer);
@@ -50,11 +50,11 @@ static Bytes PeerRecords(const World &world, const Address *target, uint32_t &co
     return records;
 }
 
-static Bytes CompletionData(const World &world)
+static Bytes CompletionData(const Driver &driver)
 {
-    const DiscoveryRun &run = world.driver.discovery;
+    const DiscoveryRun &run = driver.state.discovery;
     uint32_t count;
-    Bytes records = PeerRecords(world, run.targeted ? &run.target : nullptr, count);
+    Bytes records = PeerRecords(driver, run.targeted ? &run.target : nullptr, count);
     Bytes data;
     AppendLe32(data, 0);
     AppendLe32(data, 0);  /* result */
@@ -66,9 +66,9 @@ static Bytes CompletionData(const World &world)
     return data;
 }
 
-bool CompleteDiscoveryRun(World &world, const uint8_t *data, uint32_t length)
+bool CompleteDiscoveryRun(Driver &driver, const uint8_t *data, uint32_t length)
 {
-    DiscoveryRun &run = world.driver.discovery;
+    DiscoveryRun &run = driver.state.discovery;
     if (!run.running)
         return false;
     if (run.timer)
@@ -78,25 +78,25 @@ bool CompleteDiscoveryRun(World &world, const uint8_t *data, uint32_t length)
     if (data)
         event.insert(event.end(), data, data + length);
     else {
-        Bytes own = CompletionData(world);
+        Bytes own = CompletionData(driver);
         event.insert(event.end(), own.begin(), own.end());
     }
     run = DiscoveryRun();
-    return SendDriverEvent(world, kEventNested, 0, nullptr, event.data(), (uint32_t)event.size());
+    return SendDriverEvent(driver, kEventNested, 0, nullptr, event.data(), (uint32_t)event.size());
 }
 
-static void ScheduleCompletion(World &world, uint32_t delayMs)
+static void ScheduleCompletion(Driver &driver, uint32_t delayMs)
 {
-    DiscoveryRun &run = world.driver.discovery;
+    DiscoveryRun &run = driver.state.discovery;
     if (run.timer)
         CancelTimer(run.timer);
     uint64_t id = run.id;
-    run.timer = Schedule(delayMs, [id] {
-        WorldLock locked;
-        if (locked->driver.discovery.id != id)
+    run.timer = Schedule(delayMs, [driver, id]() mutable {
+        StateLock lock;
+        if (driver.state.discovery.id != id)
             return;
-        locked->driver.discovery.timer = 0;
-        CompleteDiscoveryRun(*locked, nullptr, 0);
+        driver.state.discovery.timer = 0;
+        CompleteDiscoveryRun(driver, nullptr, 0);
     });
 }
 
@@ -131,42 +131,42 @@ static bool DecodeStart(const DriverRequest &request, DiscoveryRun &run)
     return true;
 }
 
-uint32_t StartDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply)
+uint32_t StartDiscoveryCommand(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
     DiscoveryRun run;
-    if (!request.isSet || request.parameter != world.scenario.adapter.p2pDeviceIndex ||
+    if (!request.isSet || request.parameter != driver.state.adapter.p2pDeviceIndex ||
         !DecodeStart(request, run))
         return ERROR_INVALID_PARAMETER;
     /* A new start replaces a search in progress. */
-    if (world.driver.discovery.timer)
-        CancelTimer(world.driver.discovery.timer);
+    if (driver.state.discovery.timer)
+        CancelTimer(driver.state.discovery.timer);
     static uint64_t s_runs;
     run.running = true;
     run.id = ++s_runs;
-    world.driver.discovery = run;
-    ScheduleCompletion(world, world.scenario.adapter.discoveryDurationMs);
+    driver.state.discovery = run;
+    ScheduleCompletion(driver, driver.state.adapter.discoveryDurationMs);
     return ERROR_SUCCESS;
 }
 
-uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply)
+uint32_t CancelDiscoveryCommand(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
     if (!request.isSet || request.dataLength != 0 ||
-        request.parameter != world.scenario.adapter.p2pDeviceIndex)
+        request.parameter != driver.state.adapter.p2pDeviceIndex)
         return ERROR_INVALID_PARAMETER;
-    if (world.scenario.adapter.refuseDiscoveryCancel)
+    if (driver.state.adapter.refuseDiscoveryCancel)
         return ERROR_NOT_SUPPORTED;
-    if (!world.driver.discovery.running)
+    if (!driver.state.discovery.running)
         return ERROR_GEN_FAILURE;
-    ScheduleCompletion(world, kCancelDelayMs);
+    ScheduleCompletion(driver, kCancelDelayMs);
     return ERROR_SUCCESS;
 }
 
-uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply)
+uint32_t DeviceListCommand(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
-    if (request.isSet || request.parameter != world.scenario.adapter.p2pDeviceIndex)
+    if (request.isSet || request.parameter != driver.state.adapter.p2pDeviceIndex)
         return ERROR_INVALID_PARAMETER;
     uint32_t count;
-    Bytes records = PeerRecords(world, nullptr, count);
+    Bytes records = PeerRecords(driver, nullptr, count);
     AppendLe32(reply, 0);
     AppendLe32(reply, (uint32_t)records.size());
     AppendLe32(reply, count);

@@ -2,23 +2,23 @@
  * caller's buffer, with the rules applied at each stage. */
 #include <cstring>
 
-#include "control/rules.h"
 #include "driver/driver.h"
+#include "rules/table.h"
 
 namespace zymsim {
 
-static uint32_t RunHandler(World &world, const DriverRequest &request, Bytes &reply)
+static uint32_t RunHandler(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
     if (request.kind == RequestKind::Command) {
         const DriverCommand *command = FindDriverCommand(request.commandCode);
-        return command ? command->handler(world, request, reply) : ERROR_NOT_SUPPORTED;
+        return command ? command->handler(driver, request, reply) : ERROR_NOT_SUPPORTED;
     }
     const DriverVariable *variable = FindDriverVariable(request.name);
     if (!variable)
         return ERROR_NOT_SUPPORTED;
     if (request.isSet)
-        return variable->set ? variable->set(world, request) : ERROR_NOT_SUPPORTED;
-    return variable->get ? variable->get(world, request, reply) : ERROR_NOT_SUPPORTED;
+        return variable->set ? variable->set(driver, request) : ERROR_NOT_SUPPORTED;
+    return variable->get ? variable->get(driver, request, reply) : ERROR_NOT_SUPPORTED;
 }
 
 /* A get's reply goes after the header; one that needs more room than offered
@@ -48,33 +48,35 @@ static RuleRequest RuleRequestOf(const DriverRequest &request)
     return rule;
 }
 
-static uint32_t Answer(World &world, const DriverRequest &request, const RuleRequest &rule,
+static uint32_t Answer(Driver &driver, const DriverRequest &request, const RuleRequest &rule,
                        uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
 {
     Bytes reply;
-    uint32_t result = RunHandler(world, request, reply);
+    uint32_t result = RunHandler(driver, request, reply);
     if (result != ERROR_SUCCESS || request.isSet)
         return result;
-    TakeReplacement(world, rule, reply);
-    ResizeReply(world, rule, reply);
+    TakeReplacement(driver.rules, rule, reply);
+    ResizeReply(driver.rules, rule, reply);
     return PlaceReply(request, reply, out, outSize, bytesReturned);
 }
 
-uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
+uint32_t DispatchDriverRequest(Driver &driver, const DriverRequest &request, uint8_t *out,
                                uint32_t outSize, DWORD *bytesReturned)
 {
     *bytesReturned = 0;
     RuleRequest rule = RuleRequestOf(request);
     Rule answering;
-    if (TakeAnswerRule(world, rule, answering))
+    if (TakeAnswerRule(driver.rules, rule, answering))
         return AnswerByRule(answering, request.headerSize, request.markerOffset, request.isSet,
                             out, outSize, bytesReturned);
-    uint32_t result = Answer(world, request, rule, out, outSize, bytesReturned);
+    uint32_t result = Answer(driver, request, rule, out, outSize, bytesReturned);
     Outcome outcome = result == ERROR_INSUFFICIENT_BUFFER             ? Outcome::Probe
                       : result == ERROR_SUCCESS && !request.isSet ? Outcome::Filled
                                                                       : Outcome::Other;
-    if (uint32_t overstate = AfterAnswer(world, rule, outcome))
-        *bytesReturned = SaturatingAdd(outSize, overstate);
+    Aftermath after = AfterAnswer(driver.rules, rule, outcome);
+    MovePeers(driver.surroundings, after.peerMoves);
+    if (after.overstate)
+        *bytesReturned = SaturatingAdd(outSize, after.overstate);
     return result;
 }
 

@@ -1,9 +1,9 @@
 /*
  * The adapter's driver: the request envelopes it accepts and its two tables
  * of handlers, one row per named variable and one per command code.  A
- * handler is a plain function over the world; it runs with the world locked
- * and answers with a Windows error code.  Handlers live in files named for
- * what they serve (core.cpp, ...); their rows go in tables.cpp.
+ * handler is a plain function over the driver (state.h); it runs with the
+ * state lock held and answers with a Windows error code.  Handlers live in files named for
+ * what they serve (identity.cpp, ...); their rows go in tables.cpp.
  */
 #ifndef ZYMSIM_DRIVER_H
 #define ZYMSIM_DRIVER_H
@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <string>
 
-#include "world.h"
+#include "base/sim_platform.h"
+#include "base/state_lock.h"
+#include "driver/state.h"
 
 namespace zymsim {
 
@@ -53,9 +55,9 @@ bool DecodeDriverRequest(const Bytes &request, uint32_t outSize, DriverRequest &
 
 /* Gets fill `reply` with the value or payload; the dispatcher places it and
  * answers 122 with the needed length when it does not fit. */
-using VariableGet = uint32_t (*)(World &world, const DriverRequest &request, Bytes &reply);
-using VariableSet = uint32_t (*)(World &world, const DriverRequest &request);
-using CommandHandler = uint32_t (*)(World &world, const DriverRequest &request, Bytes &reply);
+using VariableGet = uint32_t (*)(Driver &driver, const DriverRequest &request, Bytes &reply);
+using VariableSet = uint32_t (*)(Driver &driver, const DriverRequest &request);
+using CommandHandler = uint32_t (*)(Driver &driver, const DriverRequest &request, Bytes &reply);
 
 struct DriverVariable {
     const char *name;
@@ -65,18 +67,16 @@ struct DriverVariable {
 
 struct DriverCommand {
     uint32_t code;
-    const char *name;
     CommandHandler handler; /* for both directions; request.isSet tells which */
 };
 
 const DriverVariable *FindDriverVariable(const std::string &name);
 const DriverCommand *FindDriverCommand(uint32_t code);
-const DriverCommand *FindDriverCommandByName(const std::string &name);
 
 /* Answers a decoded request as the rules and the driver say: looks up its
  * row, runs the handler, places the reply in `out`.  Unknown names and
  * codes give 50. */
-uint32_t DispatchDriverRequest(World &world, const DriverRequest &request, uint8_t *out,
+uint32_t DispatchDriverRequest(Driver &driver, const DriverRequest &request, uint8_t *out,
                                uint32_t outSize, DWORD *bytesReturned);
 
 /* A value of fixed size: a get answers all of it, a set must carry exactly
@@ -97,50 +97,50 @@ uint32_t SetFixedValue(std::array<uint8_t, N> &value, const DriverRequest &reque
     return ERROR_SUCCESS;
 }
 
-/* ---- Handlers (core.cpp) ---- */
-uint32_t GetVersion(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t GetP2pDevice(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t GetEventMask(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t SetEventMask(World &world, const DriverRequest &request);
+/* ---- Handlers (identity.cpp) ---- */
+uint32_t GetVersion(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t GetP2pDevice(Driver &driver, const DriverRequest &request, Bytes &reply);
 
 /* ---- Handlers (retry.cpp) ---- */
-uint32_t GetAmpduMac(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t GetWmeTxParams(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t SetWmeTxParams(World &world, const DriverRequest &request);
-uint32_t GetTidRetryLimit(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t SetTidRetryLimit(World &world, const DriverRequest &request);
+uint32_t GetAmpduMac(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t GetWmeTxParams(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t SetWmeTxParams(Driver &driver, const DriverRequest &request);
+uint32_t GetTidRetryLimit(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t SetTidRetryLimit(Driver &driver, const DriverRequest &request);
 
 /* ---- Handlers (link.cpp) ---- */
-uint32_t GetP2pInterface(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t RssiCommand(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t GetP2pInterface(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t RssiCommand(Driver &driver, const DriverRequest &request, Bytes &reply);
 
 /* ---- Vendor IEs (vendor_ie.cpp) ---- */
-uint32_t SetVendorIes(World &world, const DriverRequest &request);
+uint32_t SetVendorIes(Driver &driver, const DriverRequest &request);
 
-/* ---- Events (events.cpp) ---- */
-bool EventEnabled(const DriverState &driver, uint32_t eventCode);
+/* ---- Events and their mask (events.cpp) ---- */
+uint32_t GetEventMask(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t SetEventMask(Driver &driver, const DriverRequest &request);
+bool EventEnabled(const DriverState &state, uint32_t eventCode);
 /* Sends an event as an IHV notification when its bit is set in the mask. */
-bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const uint8_t *address,
+bool SendDriverEvent(Driver &driver, uint32_t eventCode, uint32_t status, const uint8_t *address,
                      const uint8_t *data, uint32_t length);
 
 /* ---- Discovery and the device list (discovery.cpp) ---- */
-uint32_t StartDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t CancelDiscoveryCommand(World &world, const DriverRequest &request, Bytes &reply);
-uint32_t DeviceListCommand(World &world, const DriverRequest &request, Bytes &reply);
+uint32_t StartDiscoveryCommand(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t CancelDiscoveryCommand(Driver &driver, const DriverRequest &request, Bytes &reply);
+uint32_t DeviceListCommand(Driver &driver, const DriverRequest &request, Bytes &reply);
 /* Ends the running discovery with event 94: the given completion data, or
  * (data null) the peers in range.  False when none runs or the event is off. */
-bool CompleteDiscoveryRun(World &world, const uint8_t *data, uint32_t length);
+bool CompleteDiscoveryRun(Driver &driver, const uint8_t *data, uint32_t length);
 
 /* ---- Peer frames (frames.cpp) ---- */
 /* 1 sent, 0 out of range or event 72 off, -1 no such peer or frame. */
-int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex);
+int SendPeerFrame(Driver &driver, const Address &address, uint32_t frameIndex);
 /* A frame of that kind built from the peer's description: as SendPeerFrame,
  * and -1 also for a peer without a description or a kind it cannot build. */
-int SendDescribedFrame(World &world, const Address &address, const std::string &kind,
+int SendDescribedFrame(Driver &driver, const Address &address, const std::string &kind,
                        uint8_t dialogToken);
 /* Periodic frames of every peer, or of one peer only. */
-void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer);
-void StopPeriodicFrames(World &world);
+void StartPeriodicFrames(Driver &driver, const PeerSpec *onlyPeer);
+void StopPeriodicFrames(Driver &driver);
 
 }  // namespace zymsim
 

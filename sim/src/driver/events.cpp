@@ -1,9 +1,10 @@
-/* Driver events, sent up as IHV notifications: an 8-byte prefix, the
- * 48-byte event message header (big-endian) and the event data. */
+/* Driver events, sent up as IHV notifications when their bit is set in the
+ * "event_msgs" mask: an 8-byte prefix, the 48-byte event message header
+ * (big-endian) and the event data. */
 #include <cstring>
 
 #include "driver/driver.h"
-#include "wlan/service.h"
+#include "notify/notify.h"
 
 namespace zymsim {
 
@@ -11,11 +12,23 @@ static const uint32_t kPrefixSize = 8;
 static const uint32_t kHeaderSize = 48;
 static const uint16_t kHeaderVersion = 2;
 
-bool EventEnabled(const DriverState &driver, uint32_t eventCode)
+/* "event_msgs": the mask, one bit per event code. */
+uint32_t GetEventMask(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
-    if (eventCode / 8 >= driver.eventMask.size())
+    return GetFixedValue(driver.state.adapter.eventMask, reply);
+}
+
+uint32_t SetEventMask(Driver &driver, const DriverRequest &request)
+{
+    return SetFixedValue(driver.state.adapter.eventMask, request);
+}
+
+bool EventEnabled(const DriverState &state, uint32_t eventCode)
+{
+    const std::array<uint8_t, 16> &mask = state.adapter.eventMask;
+    if (eventCode / 8 >= mask.size())
         return false;
-    return (driver.eventMask[eventCode / 8] >> (eventCode % 8) & 1) != 0;
+    return (mask[eventCode / 8] >> (eventCode % 8) & 1) != 0;
 }
 
 static Bytes EventMessage(uint32_t eventCode, uint32_t status, const uint8_t *address,
@@ -39,14 +52,14 @@ static Bytes EventMessage(uint32_t eventCode, uint32_t status, const uint8_t *ad
     return message;
 }
 
-bool SendDriverEvent(World &world, uint32_t eventCode, uint32_t status, const uint8_t *address,
+bool SendDriverEvent(Driver &driver, uint32_t eventCode, uint32_t status, const uint8_t *address,
                      const uint8_t *data, uint32_t length)
 {
-    if (!EventEnabled(world.driver, eventCode))
+    if (!EventEnabled(driver.state, eventCode))
         return false;
     Notification notification;
     notification.source = WLAN_NOTIFICATION_SOURCE_IHV;
-    notification.interfaceGuid = world.scenario.adapter.interfaceGuid;
+    notification.interfaceGuid = driver.state.adapter.interfaceGuid;
     notification.data = EventMessage(eventCode, status, address, data, length);
     QueueNotification(std::move(notification));
     return true;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "wlan/service.h"
+#include "notify/notify.h"
 
 namespace zymsim {
 
@@ -13,9 +13,9 @@ static const uint32_t kFramePrefixSize = 40;
 static const Address kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 /* The adapter's own address: the first local interface's 6-byte address. */
-static Address AdapterAddress(const World &world)
+static Address AdapterAddress(const Driver &driver)
 {
-    for (const NetworkAdapterSpec &adapter : world.scenario.networkAdapters) {
+    for (const NetworkAdapterSpec &adapter : driver.surroundings.networkAdapters) {
         if (adapter.p2pIf && adapter.physicalAddress.size() == 6) {
             Address a;
             std::memcpy(a.data(), adapter.physicalAddress.data(), 6);
@@ -25,19 +25,19 @@ static Address AdapterAddress(const World &world)
     return kBroadcast;
 }
 
-static Bytes ManagementFrame(World &world, const PeerSpec &peer, const FrameSpec &spec)
+static Bytes ManagementFrame(Driver &driver, const PeerSpec &peer, const FrameSpec &spec)
 {
     const FrameKindInfo *kind = FindFrameKind(spec.kind);
     uint8_t subtype = kind ? kind->subtype : 13;
     bool broadcast = kind ? kind->broadcast : false;
-    Address receiver = broadcast ? kBroadcast : AdapterAddress(world);
+    Address receiver = broadcast ? kBroadcast : AdapterAddress(driver);
     Address bssid = kind && kind->subtype == 4 ? kBroadcast : peer.deviceAddress;
     Bytes frame(24, 0);
     frame[0] = (uint8_t)(subtype << 4);  /* type 0: management */
     std::memcpy(&frame[4], receiver.data(), 6);
     std::memcpy(&frame[10], peer.deviceAddress.data(), 6);
     std::memcpy(&frame[16], bssid.data(), 6);
-    uint16_t sequence = (uint16_t)(world.driver.frames.sequence++ << 4);
+    uint16_t sequence = (uint16_t)(driver.state.frames.sequence++ << 4);
     frame[22] = (uint8_t)sequence;
     frame[23] = (uint8_t)(sequence >> 8);
     frame.insert(frame.end(), spec.body.begin(), spec.body.end());
@@ -46,33 +46,33 @@ static Bytes ManagementFrame(World &world, const PeerSpec &peer, const FrameSpec
 
 /* Event 72 carrying the frame: 0 when the event is masked or the peer is
  * out of range, else 1. */
-static int SendFrame(World &world, const PeerSpec *peer, const FrameSpec &spec)
+static int SendFrame(Driver &driver, const PeerSpec *peer, const FrameSpec &spec)
 {
     if (!peer->inRange)
         return 0;
-    Bytes frame = ManagementFrame(world, *peer, spec);
+    Bytes frame = ManagementFrame(driver, *peer, spec);
     Bytes data(kFramePrefixSize, 0);
     StoreLe32(&data[0], (uint32_t)frame.size());
     StoreLe32(&data[4], (uint32_t)peer->rssi);
     data.insert(data.end(), frame.begin(), frame.end());
-    return SendDriverEvent(world, kEventFrameReceived, 0, peer->deviceAddress.data(), data.data(),
+    return SendDriverEvent(driver, kEventFrameReceived, 0, peer->deviceAddress.data(), data.data(),
                            (uint32_t)data.size())
                ? 1
                : 0;
 }
 
-int SendPeerFrame(World &world, const Address &address, uint32_t frameIndex)
+int SendPeerFrame(Driver &driver, const Address &address, uint32_t frameIndex)
 {
-    const PeerSpec *peer = FindPeer(world.scenario, address);
+    const PeerSpec *peer = FindPeer(driver.surroundings, address);
     if (!peer || frameIndex >= peer->frames.size())
         return -1;
-    return SendFrame(world, peer, peer->frames[frameIndex]);
+    return SendFrame(driver, peer, peer->frames[frameIndex]);
 }
 
-int SendDescribedFrame(World &world, const Address &address, const std::string &kind,
+int SendDescribedFrame(Driver &driver, const Address &address, const std::string &kind,
                        uint8_t dialogToken)
 {
-    const PeerSpec *peer = FindPeer(world.scenario, address);
+    const PeerSpec *peer = FindPeer(driver.surroundings, address);
     if (!peer || !peer->device)
         return -1;
     FrameSpec spec;
@@ -81,44 +81,44 @@ int SendDescribedFrame(World &world, const Address &address, const std::string &
     if (!DescribedFrameBody(*peer->device, {peer->deviceAddress, peer->interfaceAddress}, kind,
                             dialogToken, spec.body))
         return -1;
-    return SendFrame(world, peer, spec);
+    return SendFrame(driver, peer, spec);
 }
 
-static void StartFramesOf(World &world, const PeerSpec &peer)
+static void StartFramesOf(Driver &driver, const PeerSpec &peer)
 {
     for (uint32_t i = 0; i < peer.frames.size(); i++) {
         uint32_t interval = peer.frames[i].intervalMs;
         if (interval == 0)
             continue;
         Address address = peer.deviceAddress;
-        world.driver.frames.timers.push_back(Schedule(
+        driver.state.frames.timers.push_back(Schedule(
             interval,
-            [address, i] {
-                WorldLock locked;
-                if (locked->scenario.adapter.periodicFrames)
-                    SendPeerFrame(*locked, address, i);
+            [driver, address, i]() mutable {
+                StateLock lock;
+                if (driver.state.adapter.periodicFrames)
+                    SendPeerFrame(driver, address, i);
             },
             interval));
     }
 }
 
-void StartPeriodicFrames(World &world, const PeerSpec *onlyPeer)
+void StartPeriodicFrames(Driver &driver, const PeerSpec *onlyPeer)
 {
-    if (!world.scenario.adapter.periodicFrames)
+    if (!driver.state.adapter.periodicFrames)
         return;
     if (onlyPeer) {
-        StartFramesOf(world, *onlyPeer);
+        StartFramesOf(driver, *onlyPeer);
         return;
     }
-    for (const PeerSpec &peer : world.scenario.peers)
-        StartFramesOf(world, peer);
+    for (const PeerSpec &peer : driver.surroundings.peers)
+        StartFramesOf(driver, peer);
 }
 
-void StopPeriodicFrames(World &world)
+void StopPeriodicFrames(Driver &driver)
 {
-    for (uint64_t timer : world.driver.frames.timers)
+    for (uint64_t timer : driver.state.frames.timers)
         CancelTimer(timer);
-    world.driver.frames.timers.clear();
+    driver.state.frames.timers.clear();
 }
 
 }  // namespace zymsim

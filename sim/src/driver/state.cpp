@@ -2,14 +2,11 @@
 
 namespace zymsim {
 
-void ResetDriverState(World &world)
+void ResetDriver(Driver &driver, const AdapterSpec &adapter)
 {
-    const AdapterSpec &adapter = world.scenario.adapter;
-    world.driver = DriverState();
-    world.driver.eventMask = adapter.eventMask;
-    world.driver.wmeTxParams = adapter.wmeTxParams;
-    world.driver.tidRetryLimits = adapter.tidRetryLimits;
-    StartPeriodicFrames(world, nullptr);
+    driver.state = DriverState();
+    driver.state.adapter = adapter;
+    StartPeriodicFrames(driver, nullptr);
 }
 
 }  // namespace zymsim

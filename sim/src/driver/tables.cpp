@@ -1,8 +1,9 @@
 /* The driver's variables and commands: one row each.  Handlers are declared
- * in driver.h and defined in the driver_*.cpp file of what they serve. */
+ * in driver.h and defined in the file of what they serve. */
 #include <vector>
 
 #include "driver/driver.h"
+#include "rules/commands.h"
 
 namespace zymsim {
 
@@ -18,27 +19,18 @@ static const DriverVariable kDriverVariables[] = {
     {"p2p_vndr_ie", nullptr, SetVendorIes},
 };
 
-/* {code, name in rules and scenario JSON, handler} */
+/* {code, handler}; rules name the codes (rules/commands.h) */
 /* Never destroyed, as the notification thread may still answer during static destruction. */
 static const std::vector<DriverCommand> &kDriverCommands = *new std::vector<DriverCommand>{
-    {0x0E050105u, "discovery-start", StartDiscoveryCommand},
-    {0x0E050106u, "device-list", DeviceListCommand},
-    {0x0E050112u, "discovery-cancel", CancelDiscoveryCommand},
-    {0xFFE4149Fu, "rssi", RssiCommand},
+    {kCommandDiscoveryStart, StartDiscoveryCommand},
+    {kCommandDeviceList, DeviceListCommand},
+    {kCommandDiscoveryCancel, CancelDiscoveryCommand},
+    {kCommandRssi, RssiCommand},
 };
 
 const DriverVariable *FindDriverVariable(const std::string &name)
 {
     for (const DriverVariable &row : kDriverVariables) {
-        if (name == row.name)
-            return &row;
-    }
-    return nullptr;
-}
-
-const DriverCommand *FindDriverCommandByName(const std::string &name)
-{
-    for (const DriverCommand &row : kDriverCommands) {
         if (name == row.name)
             return &row;
     }

@@ -65,8 +65,10 @@ bool VendorIe::operator==(const VendorIe &o) const
     return packetFlags == o.packetFlags && std::memcmp(oui, o.oui, 3) == 0 && data == o.data;
 }
 
-bool ParseVendorIeValue(const uint8_t *value, uint32_t length, std::vector<VendorIe> &deletes,
-                        std::vector<VendorIe> &adds)
+/* Parses a "p2p_vndr_ie" value: an optional "del" block, then an optional
+ * "add" block, each with at least one item; false for anything else. */
+static bool ParseVendorIeValue(const uint8_t *value, uint32_t length,
+                               std::vector<VendorIe> &deletes, std::vector<VendorIe> &adds)
 {
     deletes.clear();
     adds.clear();
@@ -78,8 +80,10 @@ bool ParseVendorIeValue(const uint8_t *value, uint32_t length, std::vector<Vendo
     return pos == length;
 }
 
-void ApplyVendorIes(std::vector<VendorIe> &inForce, const std::vector<VendorIe> &deletes,
-                    const std::vector<VendorIe> &adds)
+/* Removes the deleted IEs that are in force, then adds the new ones that
+ * are not in force yet. */
+static void ApplyVendorIes(std::vector<VendorIe> &inForce, const std::vector<VendorIe> &deletes,
+                           const std::vector<VendorIe> &adds)
 {
     for (const VendorIe &ie : deletes)
         inForce.erase(std::remove(inForce.begin(), inForce.end(), ie), inForce.end());
@@ -90,12 +94,12 @@ void ApplyVendorIes(std::vector<VendorIe> &inForce, const std::vector<VendorIe> 
 }
 
 /* A malformed value changes nothing. */
-uint32_t SetVendorIes(World &world, const DriverRequest &request)
+uint32_t SetVendorIes(Driver &driver, const DriverRequest &request)
 {
     std::vector<VendorIe> deletes, adds;
     if (!ParseVendorIeValue(request.data, request.dataLength, deletes, adds))
         return ERROR_INVALID_PARAMETER;
-    ApplyVendorIes(world.driver.vendorIes, deletes, adds);
+    ApplyVendorIes(driver.state.vendorIes, deletes, adds);
     return ERROR_SUCCESS;
 }
 

@@ -1,8 +1,8 @@
 /* CLSIDFromString for GUIDs in braced form. */
 #include <string>
 
-#include "guid.h"
-#include "sim_platform.h"
+#include "base/guid.h"
+#include "base/sim_platform.h"
 
 HRESULT WINAPI CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid)
 {

@@ -1,6 +1,6 @@
 /* The process heap, counted and with failure injection. */
-#include "wlan/ledger.h"
-#include "sim_platform.h"
+#include "base/ledger.h"
+#include "base/sim_platform.h"
 
 static int g_processHeap;
 

@@ -1,6 +1,6 @@
 /* Interlocked pointer operations: sequentially consistent, a full barrier
  * each, as on Windows. */
-#include "sim_platform.h"
+#include "base/sim_platform.h"
 
 PVOID WINAPI InterlockedExchangePointer(PVOID volatile *Target, PVOID Value)
 {

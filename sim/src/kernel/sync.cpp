@@ -2,8 +2,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/sim_platform.h"
 #include "kernel/kernel.h"
-#include "sim_platform.h"
 
 static std::atomic<uint32_t> g_live{0};
 

@@ -2,7 +2,7 @@
  * its common subset).  Malformed sequences become U+FFFD. */
 #include <vector>
 
-#include "sim_platform.h"
+#include "base/sim_platform.h"
 
 static const uint32_t kReplacement = 0xFFFD;
 

@@ -1,5 +1,5 @@
 /* Per-thread last-error value; module notifications. */
-#include "sim_platform.h"
+#include "base/sim_platform.h"
 
 static thread_local DWORD t_lastError;
 

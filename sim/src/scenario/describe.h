@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
+#include "base/byte_string.h"
 
 namespace zymsim {
 

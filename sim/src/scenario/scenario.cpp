@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "guid.h"
+#include "base/guid.h"
 
 namespace zymsim {
 
@@ -36,33 +36,42 @@ bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error
     return ParseScenario(text.str(), out, error);
 }
 
-const PeerSpec *FindPeer(const Scenario &scenario, const Address &address)
+const PeerSpec *FindPeer(const Surroundings &surroundings, const Address &address)
 {
-    for (const PeerSpec &peer : scenario.peers) {
+    for (const PeerSpec &peer : surroundings.peers) {
         if (peer.deviceAddress == address)
             return &peer;
     }
     return nullptr;
 }
 
-PeerSpec *FindPeer(Scenario &scenario, const Address &address)
+PeerSpec *FindPeer(Surroundings &surroundings, const Address &address)
 {
-    return const_cast<PeerSpec *>(FindPeer(static_cast<const Scenario &>(scenario), address));
+    return const_cast<PeerSpec *>(
+        FindPeer(static_cast<const Surroundings &>(surroundings), address));
 }
 
-const InterfaceSpec *FindInterface(const Scenario &scenario, const GUID &guid)
+void MovePeers(Surroundings &surroundings, const std::vector<PeerMove> &moves)
 {
-    for (const InterfaceSpec &i : scenario.interfaces) {
+    for (const PeerMove &move : moves) {
+        if (PeerSpec *peer = FindPeer(surroundings, move.address))
+            peer->inRange = move.inRange;
+    }
+}
+
+const InterfaceSpec *FindInterface(const Surroundings &surroundings, const GUID &guid)
+{
+    for (const InterfaceSpec &i : surroundings.interfaces) {
         if (SameGuid(i.guid, guid))
             return &i;
     }
     return nullptr;
 }
 
-std::vector<DeviceNodeSpec> DeviceNodes(const Scenario &scenario)
+std::vector<DeviceNodeSpec> DeviceNodes(const Surroundings &surroundings)
 {
-    std::vector<DeviceNodeSpec> nodes = scenario.deviceNodes;
-    for (const PeerSpec &peer : scenario.peers) {
+    std::vector<DeviceNodeSpec> nodes = surroundings.deviceNodes;
+    for (const PeerSpec &peer : surroundings.peers) {
         if (!peer.connected)
             continue;
         DeviceNodeSpec node;

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "control/rule.h"
+#include "base/byte_string.h"
+#include "base/sim_platform.h"
+#include "rules/rule.h"
+#include "rules/table.h"
 #include "scenario/describe.h"
-#include "sim_platform.h"
 
 namespace zymsim {
 
@@ -97,16 +98,23 @@ struct InterfaceSpec {
     bool vendor = false;      /* "vendor": the adapter's own, served by the driver model */
 };
 
-struct Scenario {
-    AdapterSpec adapter;                             /* "adapter" */
+/* What is around the adapter: the host's network adapters, device nodes and
+ * WLAN interfaces, and the peers on the air.  The world keeps them as the
+ * scenario gave them, changed since by zymsim_* and by rules. */
+struct Surroundings {
     std::vector<NetworkAdapterSpec> networkAdapters; /* "networkAdapters"; default: the
                                                         adapter's own and one local
                                                         Wi-Fi Direct interface */
     std::vector<DeviceNodeSpec> deviceNodes;         /* "deviceNodes" */
     std::vector<PeerSpec> peers;                     /* "peers": device addresses differ */
-    std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
     std::vector<InterfaceSpec> interfaces;           /* "interfaces": absent = the
                                                         adapter's own only */
+};
+
+struct Scenario {
+    AdapterSpec adapter;                             /* "adapter" */
+    Surroundings surroundings;                       /* the other members but "rules" */
+    std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
 };
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
@@ -122,11 +130,14 @@ void CompleteInterfaceAddress(PeerSpec &peer);
 bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error);
 
 /* The peer with this device address, or null. */
-PeerSpec *FindPeer(Scenario &scenario, const Address &address);
-const PeerSpec *FindPeer(const Scenario &scenario, const Address &address);
+PeerSpec *FindPeer(Surroundings &surroundings, const Address &address);
+const PeerSpec *FindPeer(const Surroundings &surroundings, const Address &address);
+
+/* Puts the peers that rules move into or out of range. */
+void MovePeers(Surroundings &surroundings, const std::vector<PeerMove> &moves);
 
 /* The listed interface with this GUID, or null. */
-const InterfaceSpec *FindInterface(const Scenario &scenario, const GUID &guid);
+const InterfaceSpec *FindInterface(const Surroundings &surroundings, const GUID &guid);
 
 /* The built-in scenario as JSON text, and parsed. */
 const char *DefaultScenarioJson();
@@ -134,7 +145,7 @@ const Scenario &DefaultScenario();
 
 /* The device nodes the platform reports: the scenario's own, then one for
  * each connected peer. */
-std::vector<DeviceNodeSpec> DeviceNodes(const Scenario &scenario);
+std::vector<DeviceNodeSpec> DeviceNodes(const Surroundings &surroundings);
 
 }  // namespace zymsim
 

@@ -1,6 +1,6 @@
 /* WLAN client handles and notification registration. */
-#include "wlan/service.h"
-#include "control/rules.h"
+#include "notify/notify.h"
+#include "world/world.h"
 
 using namespace zymsim;
 

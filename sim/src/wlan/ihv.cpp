@@ -2,12 +2,13 @@
  * the service extension, each with the rules applied, and every
  * exchange recorded in the trace; or, while one is set, straight to the
  * immediate responder. */
+#include "base/guid.h"
 #include "driver/driver.h"
-#include "control/rules.h"
-#include "guid.h"
+#include "extension/extension.h"
+#include "notify/notify.h"
+#include "rules/table.h"
 #include "wlan/responder.h"
-#include "service/service.h"
-#include "wlan/service.h"
+#include "world/world.h"
 
 using namespace zymsim;
 
@@ -17,7 +18,8 @@ static uint32_t DriverControl(World &world, const Bytes &request, uint8_t *out, 
     DriverRequest decoded;
     if (!DecodeDriverRequest(request, outSize, decoded))
         return ERROR_INVALID_PARAMETER;
-    return DispatchDriverRequest(world, decoded, out, outSize, bytesReturned);
+    Driver driver = DriverOf(world);
+    return DispatchDriverRequest(driver, decoded, out, outSize, bytesReturned);
 }
 
 static uint32_t ServiceControl(World &world, const Bytes &request, uint8_t *out, DWORD outSize,
@@ -26,8 +28,9 @@ static uint32_t ServiceControl(World &world, const Bytes &request, uint8_t *out,
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_SERVICE;
     Rule answer;
-    if (!TakeAnswerRule(world, rule, answer))
-        return HandleServiceRequest(world, request, out, outSize, bytesReturned);
+    if (!TakeAnswerRule(world.rules, rule, answer))
+        return HandleServiceRequest(world.surroundings, world.rules, request, out, outSize,
+                                    bytesReturned);
     /* A reply without payload says so in its length word. */
     if (answer.action == ZYMSIM_ACT_EMPTY_REPLY && kServiceLengthOffset + 4 <= outSize)
         StoreLe32(out + kServiceLengthOffset, 0);
@@ -43,7 +46,7 @@ static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DW
         return ERROR_INVALID_HANDLE;
     if (!interfaceGuid || !bytesReturned || (inSize && !in) || (outSize && !out))
         return ERROR_INVALID_PARAMETER;
-    const InterfaceSpec *target = FindInterface(world.scenario, *interfaceGuid);
+    const InterfaceSpec *target = FindInterface(world.surroundings, *interfaceGuid);
     if (!target)
         return ERROR_NOT_FOUND;
     if (!target->vendor)

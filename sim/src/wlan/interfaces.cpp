@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "control/rules.h"
-#include "wlan/ledger.h"
-#include "wlan/service.h"
+#include "base/ledger.h"
+#include "notify/notify.h"
+#include "world/world.h"
 
 using namespace zymsim;
 
@@ -30,7 +30,7 @@ ZYMSIM_ENTRY DWORD WINAPI WlanEnumInterfaces(HANDLE hClientHandle, PVOID pReserv
     if (!IsOpenClient(hClientHandle))
         return ERROR_INVALID_HANDLE;
     WorldLock world;
-    const std::vector<InterfaceSpec> &listed = world->scenario.interfaces;
+    const std::vector<InterfaceSpec> &listed = world->surroundings.interfaces;
     size_t size = offsetof(WLAN_INTERFACE_INFO_LIST, InterfaceInfo) +
                   std::max<size_t>(listed.size(), 1) * sizeof(WLAN_INTERFACE_INFO);
     auto *list = static_cast<PWLAN_INTERFACE_INFO_LIST>(WlanLedger().Allocate(size, true));

@@ -1,6 +1,6 @@
 /* Memory of the WLAN client library, counted and with failure injection. */
-#include "wlan/ledger.h"
-#include "sim_platform.h"
+#include "base/ledger.h"
+#include "base/sim_platform.h"
 
 ZYMSIM_ENTRY PVOID WINAPI WlanAllocateMemory(DWORD dwMemorySize)
 {

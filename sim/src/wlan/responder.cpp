@@ -1,4 +1,5 @@
-/* zymsim_set_responder and the path that bypasses the simulator for it. */
+/* The responder that zymsim_set_responder sets, and the path that bypasses
+ * the simulator for it. */
 #include <atomic>
 #include <cstring>
 
@@ -35,11 +36,7 @@ void ClearResponder()
     g_responder.store(nullptr, std::memory_order_release);
 }
 
-}  // namespace zymsim
-
-using namespace zymsim;
-
-void zymsim_set_responder(ZymSimResponder responder, void *context)
+void SetResponder(ZymSimResponder responder, void *context)
 {
     ClearResponder();
     if (!responder)
@@ -47,3 +44,5 @@ void zymsim_set_responder(ZymSimResponder responder, void *context)
     g_installed = Responder{responder, context};
     g_responder.store(&g_installed, std::memory_order_release);
 }
+
+}  // namespace zymsim

@@ -3,7 +3,7 @@
 #ifndef ZYMSIM_RESPONDER_H
 #define ZYMSIM_RESPONDER_H
 
-#include "sim_platform.h"
+#include "base/sim_platform.h"
 #include "zymsim.h"
 
 namespace zymsim {
@@ -12,6 +12,8 @@ namespace zymsim {
 bool AnswerAtOnce(DWORD type, DWORD inSize, PVOID in, DWORD outSize, PVOID out,
                   PDWORD bytesReturned, DWORD *result);
 
+/* Null clears it. */
+void SetResponder(ZymSimResponder responder, void *context);
 void ClearResponder();
 
 }  // namespace zymsim

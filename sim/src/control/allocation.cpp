@@ -1,0 +1,92 @@
+/* The allocation functions of zymsim.h: failures to arm, and what the
+ * platform has handed out. */
+#include "base/ledger.h"
+#ifndef _WIN32
+#include "kernel/kernel.h"
+#endif
+#include "notify/notify.h"
+#include "world/world.h"
+
+using namespace zymsim;
+
+#ifdef _WIN32
+static const bool kHeapSimulated = false;
+#else
+static const bool kHeapSimulated = true;
+#endif
+
+int zymsim_heap_is_simulated(void)
+{
+    return kHeapSimulated;
+}
+
+/* One armed failure at a time is reported: arming either clears both flags. */
+static void ClearAllocationFired()
+{
+    HeapLedger().ClearFired();
+    WlanLedger().ClearFired();
+}
+
+void zymsim_fail_heap_alloc(uint32_t nth)
+{
+    if (nth)
+        ClearAllocationFired();
+    HeapLedger().FailNth(nth);
+}
+
+void zymsim_fail_wlan_alloc(uint32_t nth)
+{
+    if (nth)
+        ClearAllocationFired();
+    WlanLedger().FailNth(nth);
+}
+
+int zymsim_alloc_fault_fired(void)
+{
+    return HeapLedger().FailureFired() || WlanLedger().FailureFired();
+}
+
+uint32_t zymsim_heap_outstanding(void)
+{
+    return HeapLedger().Outstanding();
+}
+
+uint64_t zymsim_heap_allocations(void)
+{
+    return HeapLedger().Total();
+}
+
+uint32_t zymsim_wlan_outstanding(void)
+{
+    return WlanLedger().Outstanding();
+}
+
+uint64_t zymsim_wlan_allocations(void)
+{
+    return WlanLedger().Total();
+}
+
+uint32_t zymsim_devinfo_outstanding(void)
+{
+    WorldLock world;
+    uint32_t count = 0;
+    for (const auto &entry : world->deviceInfoLists) {
+        if (entry.second->generation == world->generation)
+            count++;
+    }
+    return count;
+}
+
+uint32_t zymsim_wlan_clients_open(void)
+{
+    return OpenClientCount();
+}
+
+uint32_t zymsim_critical_sections(void)
+{
+#ifdef _WIN32
+    return 0;
+#else
+    return CriticalSectionsLive();
+#endif
+}

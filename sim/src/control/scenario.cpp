@@ -1,0 +1,79 @@
+/* The scenario functions of zymsim.h: reset, load, check, and what the
+ * scenario in force says of itself. */
+#include <string>
+
+#include "base/ledger.h"
+#include "control/last_error.h"
+#include "notify/notify.h"
+#include "wlan/responder.h"
+#include "world/world.h"
+
+using namespace zymsim;
+
+void zymsim_reset(void)
+{
+    ClearResponder();
+    ClearNotifications();
+    ResetNotificationsDelivered();
+    {
+        WorldLock world;
+        world->rules = RuleTable();
+        world->trace.clear();
+        world->generation++;
+        InstallScenario(*world, StartScenario());
+    }
+    HeapLedger().Reset();
+    WlanLedger().Reset();
+}
+
+static int InstallLoaded(bool loaded, const Scenario &scenario, const std::string &error)
+{
+    if (!loaded) {
+        SetLastErrorText(error);
+        return -1;
+    }
+    WorldLock world;
+    InstallScenario(*world, scenario);
+    return 0;
+}
+
+int zymsim_load_scenario(const char *json)
+{
+    Scenario scenario;
+    std::string error;
+    if (!json)
+        return InstallLoaded(false, scenario, "no scenario text");
+    bool loaded = ParseScenario(json, scenario, error);
+    return InstallLoaded(loaded, scenario, error);
+}
+
+int zymsim_check_scenario(const char *json)
+{
+    Scenario scenario;
+    std::string error = "no scenario text";
+    if (json && ParseScenario(json, scenario, error))
+        return 0;
+    SetLastErrorText(error);
+    return -1;
+}
+
+int zymsim_load_scenario_file(const char *path)
+{
+    Scenario scenario;
+    std::string error;
+    if (!path)
+        return InstallLoaded(false, scenario, "cannot open (null)");
+    bool loaded = LoadScenarioFile(path, scenario, error);
+    return InstallLoaded(loaded, scenario, error);
+}
+
+const char *zymsim_default_scenario(void)
+{
+    return DefaultScenarioJson();
+}
+
+const char *zymsim_interface_guid(void)
+{
+    WorldLock world;
+    return world->interfaceGuidText.c_str();
+}

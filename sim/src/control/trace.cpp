@@ -1,0 +1,32 @@
+/* The trace of WlanIhvControl exchanges (zymsim.h). */
+#include "world/world.h"
+
+using namespace zymsim;
+
+uint32_t zymsim_trace_count(void)
+{
+    WorldLock world;
+    return (uint32_t)world->trace.size();
+}
+
+int zymsim_trace_get(uint32_t index, ZymSimExchange *out)
+{
+    WorldLock world;
+    if (!out || index >= world->trace.size())
+        return -1;
+    const TraceRecord &record = world->trace[index];
+    out->type = record.type;
+    out->result = record.result;
+    out->inSize = (uint32_t)record.request.size();
+    out->outSize = (uint32_t)record.reply.size();
+    out->bytesReturned = record.bytesReturned;
+    out->request = record.request.data();
+    out->reply = record.reply.data();
+    return 0;
+}
+
+void zymsim_trace_clear(void)
+{
+    WorldLock world;
+    world->trace.clear();
+}

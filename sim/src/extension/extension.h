@@ -1,0 +1,30 @@
+/* The vendor's service extension inside the WLAN service: it answers the
+ * service control requests (control type 0). */
+#ifndef ZYMSIM_EXTENSION_H
+#define ZYMSIM_EXTENSION_H
+
+#include "base/byte_string.h"
+#include "base/sim_platform.h"
+#include "rules/table.h"
+#include "scenario/scenario.h"
+
+namespace zymsim {
+
+/* Reply header size and the offset of its length word. */
+const uint32_t kServiceHeaderSize = 28;
+const uint32_t kServiceLengthOffset = 24;
+
+/* The IE info reply for a peer's records: 16-byte header (recordsLength at
+ * offset 8), then one record each, data at offset 14, padded to 4 bytes. */
+Bytes BuildIeReply(const std::vector<IeRecordSpec> &records);
+
+/* Answers for the peers around the adapter, with the rules applied; runs
+ * with the state lock held, after the answering rules.  `request` is a copy
+ * of the in buffer; the reply is written to `out` (the caller's out buffer,
+ * `outSize` bytes). */
+uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
+                              uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
+
+}  // namespace zymsim
+
+#endif

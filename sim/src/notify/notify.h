@@ -1,0 +1,56 @@
+/*
+ * The simulated WLAN service: client handles and their notification
+ * registrations, and the service's notification thread, which delivers
+ * queued notifications and runs the timer queue.  Nothing here calls a
+ * client's callback on the caller's thread.
+ */
+#ifndef ZYMSIM_NOTIFY_H
+#define ZYMSIM_NOTIFY_H
+
+#include <cstdint>
+#include <functional>
+
+#include "base/byte_string.h"
+#include "base/sim_platform.h"
+
+namespace zymsim {
+
+struct Notification {
+    DWORD source = 0;
+    DWORD code = 0;
+    GUID interfaceGuid{};
+    Bytes data;
+};
+
+/* Queues a notification for every client whose registration covers its
+ * source at the time of delivery. */
+void QueueNotification(Notification notification);
+void ClearNotifications();
+/* Waits until no notification is queued, no callback or timer action runs
+ * and no timer is due.  Returns at once on the notification thread. */
+void DrainNotifications();
+uint64_t NotificationsDelivered();
+void ResetNotificationsDelivered();
+bool OnNotificationThread();
+
+/* The timer queue of the notification thread.  `action` runs there, without
+ * any simulator lock held, `delayMs` from now and then every `periodMs`
+ * (0: once).  Putting a scenario in force cancels every timer. */
+using TimerId = uint64_t;
+TimerId Schedule(uint32_t delayMs, std::function<void()> action, uint32_t periodMs = 0);
+void CancelTimer(TimerId id);
+void CancelAllTimers();
+
+/* Client handles. */
+HANDLE AddClient();
+/* False for a handle that is not open.  Both wait for the client's callback
+ * in flight, unless called on the notification thread. */
+bool RemoveClient(HANDLE client);
+bool SetRegistration(HANDLE client, DWORD source, WLAN_NOTIFICATION_CALLBACK callback,
+                     PVOID context, DWORD *previousSource);
+bool IsOpenClient(HANDLE client);
+uint32_t OpenClientCount();
+
+}  // namespace zymsim
+
+#endif

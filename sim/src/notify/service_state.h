@@ -1,0 +1,61 @@
+/* State shared by the parts of the WLAN service, behind one mutex. */
+#ifndef ZYMSIM_SERVICE_STATE_H
+#define ZYMSIM_SERVICE_STATE_H
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "notify/notify.h"
+
+namespace zymsim {
+
+using Clock = std::chrono::steady_clock;
+
+struct Client {
+    DWORD source = 0;
+    WLAN_NOTIFICATION_CALLBACK callback = nullptr;
+    PVOID context = nullptr;
+};
+
+struct Timer {
+    Clock::time_point due;
+    uint32_t periodMs = 0;
+    std::function<void()> action;
+};
+
+struct ServiceState {
+    std::mutex mutex;
+    std::condition_variable wake; /* work for the notification thread */
+    std::condition_variable idle; /* the notification thread made progress */
+    std::map<uintptr_t, Client> clients;
+    uintptr_t nextClient = 0x100;
+    std::deque<Notification> queue;
+    std::map<TimerId, Timer> timers;
+    TimerId nextTimer = 1;
+    uintptr_t inFlight = 0; /* client whose callback runs */
+    bool busy = false;      /* a notification or timer action is being handled */
+    uint64_t delivered = 0;
+    bool started = false;
+    std::thread::id thread;
+};
+
+ServiceState &Service();
+/* With the mutex held. */
+bool IsNotificationThread(const ServiceState &s);
+/* Starts the notification thread once; called with the mutex held. */
+void StartNotificationThread(ServiceState &s);
+
+/* The earliest due time, if any timer is set. */
+std::optional<Clock::time_point> NextTimerDue(const ServiceState &s);
+/* Takes the action of a timer due at `now` (rescheduling a periodic one);
+ * empty when none is due. */
+std::function<void()> TakeDueTimer(ServiceState &s, Clock::time_point now);
+
+}  // namespace zymsim
+
+#endif

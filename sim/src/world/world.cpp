@@ -1,0 +1,70 @@
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/guid.h"
+#include "notify/notify.h"
+
+namespace zymsim {
+
+static const int kExitScenarioRefused = 4;
+
+/* The file that ZYMSIM_SCENARIO names, else the built-in scenario.  A file
+ * that does not load ends the process with the loader's message and exit
+ * code 4: a test run on another scenario than the one asked for would prove
+ * nothing. */
+const Scenario &StartScenario()
+{
+    static const Scenario *scenario = [] {
+        const char *path = std::getenv("ZYMSIM_SCENARIO");
+        if (!path || !*path)
+            return &DefaultScenario();
+        Scenario *s = new Scenario;
+        std::string error;
+        if (!LoadScenarioFile(path, *s, error)) {
+            std::fprintf(stderr, "zymsim: ZYMSIM_SCENARIO=%s: %s\n", path, error.c_str());
+            std::fflush(stderr);
+            std::_Exit(kExitScenarioRefused);
+        }
+        return static_cast<const Scenario *>(s);
+    }();
+    return *scenario;
+}
+
+static World &TheWorld()
+{
+    /* Never destroyed, like the notification thread that uses it. */
+    static World *world = [] {
+        World *w = new World;
+        InstallScenario(*w, StartScenario());
+        return w;
+    }();
+    return *world;
+}
+
+WorldLock::WorldLock() : world_(TheWorld()) {}
+
+Driver DriverOf(World &world)
+{
+    return Driver{world.driver, world.surroundings, world.rules};
+}
+
+void InstallScenario(World &world, const Scenario &scenario)
+{
+    CancelAllTimers();
+    world.surroundings = scenario.surroundings;
+    world.interfaceGuidText = FormatGuid(scenario.adapter.interfaceGuid);
+    world.rules.growth.clear();
+    world.rules.rules.insert(world.rules.rules.end(), scenario.rules.begin(), scenario.rules.end());
+    Driver driver = DriverOf(world);
+    ResetDriver(driver, scenario.adapter);
+}
+
+bool FunctionFails(const char *function, uint32_t *error)
+{
+    WorldLock world;
+    return CallFails(world->rules, function, error);
+}
+
+}  // namespace zymsim

@@ -1,0 +1,77 @@
+/*
+ * The simulated world: the driver's state, what is around the adapter, and
+ * the test-owned state (rules, trace, device information lists), behind the
+ * state lock.  Driver and service handlers run with it held.
+ */
+#ifndef ZYMSIM_WORLD_H
+#define ZYMSIM_WORLD_H
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/state_lock.h"
+#include "driver/state.h"
+#include "rules/table.h"
+#include "scenario/scenario.h"
+
+namespace zymsim {
+
+struct TraceRecord {
+    uint32_t type = 0;
+    uint32_t result = 0;
+    uint32_t bytesReturned = 0;
+    Bytes request;
+    Bytes reply;
+};
+
+struct DeviceInfoList {
+    std::vector<DeviceNodeSpec> nodes;
+    uint64_t generation = 0;
+};
+
+struct World {
+    DriverState driver;               /* with the adapter's facts in force */
+    Surroundings surroundings;
+    std::string interfaceGuidText;    /* of the scenario's adapter, for zymsim_interface_guid */
+
+    RuleTable rules;
+    std::deque<TraceRecord> trace;    /* a deque: records never move */
+
+    std::map<HDEVINFO, std::unique_ptr<DeviceInfoList>> deviceInfoLists;
+    uint64_t generation = 0; /* counts resets; lists of older ones are not outstanding */
+};
+
+/* Holds the state lock for as long as it lives, and gives the world. */
+class WorldLock {
+  public:
+    WorldLock();
+    World *operator->() { return &world_; }
+    World &operator*() { return world_; }
+
+  private:
+    StateLock lock_;
+    World &world_;
+};
+
+/* The world's driver at work. */
+Driver DriverOf(World &world);
+
+/* The scenario the process starts with and zymsim_reset restores. */
+const Scenario &StartScenario();
+
+/* Puts a scenario in force: cancels the timers, takes its surroundings,
+ * sets the driver's state afresh from its adapter (ResetDriver), drops the
+ * data growth, and adds the scenario's rules after the rules in the table.
+ * Rules, trace and device lists stay. */
+void InstallScenario(World &world, const Scenario &scenario);
+
+/* Counts a call of a platform function for zymsim_api_calls, and consumes a
+ * rule that fails it: true with the error to return. */
+bool FunctionFails(const char *function, uint32_t *error);
+
+}  // namespace zymsim
+
+#endif
