@@ -6,7 +6,7 @@
 
 #include "builder.h"
 #include "support.h"
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 # (zymwlanapi::zymwlanapi) and, off Windows, a pkg-config file.
 #
 #   include/zymwlanapi.h
-#   include/zymdecode.h, lib/libzymdecode.a   the frame decoder (zymwlanapi::zymdecode)
-#   bin/ZYMWLANAPI.dll                      Windows
-#   lib/libZYMWLANAPI.dll.a                 Windows (MinGW import library)
+#   include/zymdecode.h                     the decoding library (zymwlanapi::decode)
+#   bin/ZYMWLANAPI.dll, bin/ZYMDECODE.dll   Windows
+#   lib/libZYMWLANAPI.dll.a, lib/libZYMDECODE.dll.a   Windows (MinGW import libraries)
+#   lib/libzymdecode.so*                    elsewhere
 #   lib/libzymwlanapi.so*                   elsewhere, with libzymsim.so and
 #   include/zymsim.h                        the simulator's control header
 #   bin/zymwlan[.exe]                       the command-line tool
@@ -17,9 +18,10 @@ include(CMakePackageConfigHelpers)
 
 set(ZYMWLAN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zymwlanapi)
 
-install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h ${PROJECT_SOURCE_DIR}/decode/include/zymdecode.h
+install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h ${PROJECT_SOURCE_DIR}/include/zymdecode.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-set(ZYMWLAN_INSTALL_TARGETS zymwlanapi zymdecode)
+set_target_properties(zymdecode_api PROPERTIES EXPORT_NAME decode)
+set(ZYMWLAN_INSTALL_TARGETS zymwlanapi zymdecode_api)
 if(NOT WIN32)
   # Off Windows the simulator plays the Windows API that the library calls.
   list(APPEND ZYMWLAN_INSTALL_TARGETS zymsim)

@@ -113,23 +113,24 @@ static size_t Utf8Length(const Span &s, size_t at) {
     return n;
 }
 
+TextPiece NextTextPiece(const Span &s, size_t at, char (&escape)[5]) {
+    uint8_t c = s.data[at];
+    if (c >= 0x20 && c < 0x7f && c != '\\')
+        return {reinterpret_cast<const char *>(s.data + at), 1, 1, false};
+    if (size_t n = c >= 0x80 ? Utf8Length(s, at) : 0)
+        return {reinterpret_cast<const char *>(s.data + at), n, n, false};
+    std::snprintf(escape, sizeof escape, c == '\\' ? "\\\\" : "\\x%02x", c);
+    return {escape, c == '\\' ? 2u : 4u, 1, c != '\\'};
+}
+
 std::string Text(const Span &s) {
     std::string out;
     out.reserve(s.size);
+    char escape[5];
     for (size_t i = 0; i < s.size;) {
-        uint8_t c = s.data[i];
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += char(c);
-            i++;
-        } else if (size_t n = c >= 0x80 ? Utf8Length(s, i) : 0) {
-            out.append(reinterpret_cast<const char *>(s.data + i), n);
-            i += n;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, c == '\\' ? "\\\\" : "\\x%02x", c);
-            out += buf;
-            i++;
-        }
+        TextPiece piece = NextTextPiece(s, i, escape);
+        out.append(piece.text, piece.size);
+        i += piece.used;
     }
     return out;
 }

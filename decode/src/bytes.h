@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace zymdecode {
 
@@ -53,6 +53,15 @@ std::string Oui(const Span &s, size_t at);  // "50:6f:9a"
 std::string Uuid(const Span &s, size_t at);
 // Text from the air: printable ASCII and well-formed UTF-8 kept, the rest \xNN.
 std::string Text(const Span &s);
+// The display form of the character at s[at]: its own bytes, or an escape
+// written to `escape`; `used` input bytes.
+struct TextPiece {
+    const char *text;
+    size_t size;
+    size_t used;
+    bool escaped;  // not text ("\\" is not counted)
+};
+TextPiece NextTextPiece(const Span &s, size_t at, char (&escape)[5]);
 
 // "0x0188 (display, push button, keypad)": names[i] is bit i's; null lists it
 // as "bit i", "" not at all (a bit of a field shown on its own).

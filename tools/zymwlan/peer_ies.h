@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace cli {
 
