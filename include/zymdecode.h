@@ -112,7 +112,9 @@ enum {
     ZymDecodeOutOfMemory = 4       /**< No memory was left for the tree. */
 };
 
-/** The name of a status ("ZymDecodeSuccess"), or "unknown status". */
+/** The name of a status.
+ * \param status a ::ZymDecodeStatus.
+ * \return "ZymDecodeSuccess", ..., or "unknown status"; a static string. */
 ZYMDECODE_EXPORT const char *ZYMDECODE_CALL ZymDecodeStatusName(ZymDecodeStatus status);
 
 /* ---- Sources ----------------------------------------------------------- */
@@ -272,6 +274,10 @@ ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeReadPeerFacts(
 
 /** Reads the client at `index` (from 0, in source order) of the P2P Group
  * Info that the sources carry.
+ * \param sources the peer's sources, as for ZymDecodeReadPeerFacts().
+ * \param count number of sources.
+ * \param index which client; ZymDecodePeerFacts::clientCount says how many there are.
+ * \param client filled; `client->size` set by the caller.
  * \retval ZymDecodeSuccess `client` is filled.
  * \retval ZymDecodeNotFound there are not that many clients; `client` is zeroed.
  * \retval ZymDecodeInvalidParameter as for ZymDecodeReadPeerFacts(). */
@@ -286,7 +292,11 @@ enum {
 };
 
 /** The name of one bit: ZymDecodeBitName(ZymDecodeConfigMethodBits, 7) is
- * "push button".  NULL for an unknown table or a bit without a name. */
+ * "push button".
+ * \param table ::ZymDecodeConfigMethodBits, ::ZymDecodeDeviceCapabilityBits or
+ *        ::ZymDecodeGroupCapabilityBits.
+ * \param bit the bit number, 0 for the lowest.
+ * \return a static string; NULL for an unknown table or a bit without a name. */
 ZYMDECODE_EXPORT const char *ZYMDECODE_CALL ZymDecodeBitName(uint32_t table, uint32_t bit);
 
 /* ---- Fields ------------------------------------------------------------ */
@@ -303,7 +313,10 @@ enum {
     ZymDecodeFieldMalformed = 4  /**< Too short for its layout, or a part of it is cut. */
 };
 
-/** "ok", "truncated", "overlong", "unknown", "malformed"; NULL for another value. */
+/** The name of a field status.
+ * \param status ZymDecodeField::status.
+ * \return "ok", "truncated", "overlong", "unknown" or "malformed" (static
+ *         strings); NULL for another value. */
 ZYMDECODE_EXPORT const char *ZYMDECODE_CALL ZymDecodeFieldStatusName(uint32_t status);
 
 /** One field, filled by ZymDecodeTreeGetField().  Its pointers point into the
@@ -325,21 +338,32 @@ typedef struct ZymDecodeField {
 } ZymDecodeField;
 
 /** Decodes one source into a new tree.
+ * \param source the bytes; for ::ZymDecodeElement `elementId` is at most 255.
+ * \param treeOut receives the tree, or NULL on failure.
  * \retval ZymDecodeSuccess `*treeOut` is the tree; free it with ZymDecodeTreeDestroy().
  * \retval ZymDecodeInvalidParameter `source` or `treeOut` is NULL, or the source is wrong.
  * \retval ZymDecodeOutOfMemory no tree was made. */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreate(const ZymDecodeSource *source,
                                                                     ZymDecodeTree **treeOut);
 
-/** Frees a tree and everything its fields point to.  NULL is accepted. */
+/** Frees a tree and everything its fields point to.
+ * \param tree the tree, or NULL.
+ * \return ::ZymDecodeSuccess. */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeDestroy(ZymDecodeTree *tree);
 
 /** The number of fields, root included (at least 1).
+ * \param tree the tree.
+ * \param count receives the number.
+ * \retval ZymDecodeSuccess `*count` is set.
  * \retval ZymDecodeInvalidParameter `tree` or `count` is NULL. */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFieldCount(const ZymDecodeTree *tree,
                                                                         uint32_t *count);
 
 /** Fills `field` with the field at `index` (depth first, the root at 0).
+ * \param tree the tree.
+ * \param index from 0 to the count less one.
+ * \param field filled; `field->size` set by the caller.
+ * \retval ZymDecodeSuccess `*field` is filled.
  * \retval ZymDecodeNotFound `index` is not below the count.
  * \retval ZymDecodeInvalidParameter a pointer is NULL or `field->size` wrong. */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymDecodeTree *tree,
@@ -350,6 +374,10 @@ ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymD
  * `key`.  A key may name its scope: "p2p.device_name" is a `device_name`
  * inside P2P attributes, "wps.manufacturer" inside WPS attributes,
  * "wfd.wfd_device_info" inside Wi-Fi Display subelements.
+ * \param tree the tree.
+ * \param key the key, with or without a scope.
+ * \param from the first index searched: 0, or one past the last match.
+ * \param index receives the field's index.
  * \retval ZymDecodeSuccess `*index` is the field's.
  * \retval ZymDecodeNotFound there is none. */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFind(const ZymDecodeTree *tree,
@@ -359,10 +387,15 @@ ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFind(const ZymDecod
 /** One line for a decoded frame, as zymwlan monitor shows it: the subtype,
  * for P2P action frames the frame name and dialog token, the sender's
  * device name (never a group client's) and the first problem.
+ * \param tree the tree, usually of a ::ZymDecodeFrame.
+ * \param size bytes at `text`.
  * \param text receives the line, NUL-terminated; may be NULL when `size` is 0.
  * \param needed receives the bytes the line needs, NUL included; may be NULL.
  * \retval ZymDecodeBufferTooSmall `size` is below `*needed`: `text` is "" when
- *         `size` is not 0. */
+ *         `size` is not 0.
+ * \retval ZymDecodeSuccess `text` holds the line.
+ * \retval ZymDecodeInvalidParameter `tree` is NULL, or `text` NULL with a non-zero `size`.
+ * \retval ZymDecodeOutOfMemory no memory was left to make the line. */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeSummary(const ZymDecodeTree *tree,
                                                                      char *text, uint32_t size,
                                                                      uint32_t *needed);
