@@ -18,7 +18,11 @@ struct Span {
     size_t base = 0;
 
     // The bytes [at, at + n) clipped to the span.
-    Span Sub(size_t at, size_t n) const;
+    Span Sub(size_t at, size_t n) const {
+        if (at > size) at = size;
+        if (n > size - at) n = size - at;
+        return Span{data + at, n, base + at};
+    }
     Span From(size_t at) const { return Sub(at, size); }
     uint8_t U8(size_t at) const { return data[at]; }
     uint16_t Le16(size_t at) const { return uint16_t(data[at] | data[at + 1] << 8); }
@@ -53,6 +57,8 @@ std::string Oui(const Span &s, size_t at);  // "50:6f:9a"
 std::string Uuid(const Span &s, size_t at);
 // Text from the air: printable ASCII and well-formed UTF-8 kept, the rest \xNN.
 std::string Text(const Span &s);
+// Printable ASCII but the backslash: shown as it is.
+inline bool PlainText(uint8_t c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
 // The display form of the character at s[at]: its own bytes, or an escape
 // written to `escape`; `used` input bytes.
 struct TextPiece {

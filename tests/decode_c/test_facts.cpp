@@ -97,6 +97,9 @@ TEST(PeerFacts, TextsCutLongOrNotUtf8) {
          "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", std::string(32, 'n'), 0},
         {"not UTF-8", P2pAttr(13, DeviceInfo("TV\xff\\\xc3\xa9")), ZymDecodeComplete,
          "TV\\xff\\\\\xc3\xa9", "TV\xff\\\xc3\xa9", ZYMDECODE_TEXT_ESCAPED},
+        // A lead byte above 0xf4 begins no sequence, whatever follows it.
+        {"lead byte 0xff", P2pAttr(13, DeviceInfo("A\xff\x91\x9a")), ZymDecodeComplete,
+         "A\\xff\\x91\\x9a", "A\xff\x91\x9a", ZYMDECODE_TEXT_ESCAPED},
         {"too short for a device info", P2pAttr(13, Mac(1)), ZymDecodeMalformed, "", "", 0},
     };
     for (const auto &c : cases) {
