@@ -45,6 +45,14 @@ void SetText(ZymDecodeText &fact, uint32_t state, const Span &s, size_t max) {
     size_t out = 0;
     char escape[5];
     for (size_t i = 0; i < kept.size;) {
+        size_t run = 0;
+        while (i + run < kept.size && PlainText(kept.data[i + run])) run++;
+        if (run) {
+            std::memcpy(fact.text + out, kept.data + i, run);
+            out += run;
+            i += run;
+            continue;
+        }
         TextPiece piece = NextTextPiece(kept, i, escape);
         std::memcpy(fact.text + out, piece.text, piece.size);  // at most 4 per byte: it fits
         out += piece.size;

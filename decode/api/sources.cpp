@@ -75,33 +75,40 @@ private:
 
 Span SourceSpan(const ZymDecodeSource &s) { return Span{s.data, s.length, 0}; }
 
+// One frame's or element stream's elements, vendor bodies joined by kind.
+void VisitElements(const Span &s, StreamVisitor &visitor) {
+    Joiner stream;
+    stream.Stream(s);
+    stream.Flush(visitor);
+}
+
+// The ZymDecodeElement sources among these, as one stream.
+void VisitSingles(const ZymDecodeSource *sources, uint32_t count, StreamVisitor &visitor) {
+    Joiner singles;
+    for (uint32_t i = 0; i < count; i++)
+        if (sources[i].kind == ZymDecodeElement) singles.Element(sources[i].elementId, SourceSpan(sources[i]));
+    singles.Flush(visitor);
+}
+
 }  // namespace
 
 void VisitStreams(const ZymDecodeSource *sources, uint32_t count, StreamVisitor &visitor) {
-    Joiner singles;  // the ZymDecodeElement sources, one stream
-    bool singlesDone = false;
+    bool singlesDone = false;  // the ZymDecodeElement sources: one stream, at the first
     for (uint32_t i = 0; i < count; i++) {
         const ZymDecodeSource &src = sources[i];
         Span s = SourceSpan(src);
-        Joiner stream;
         switch (src.kind) {
         case ZymDecodeP2pAttributes: visitor.Visit(Attributes::P2p, s); break;
         case ZymDecodeWpsAttributes: visitor.Visit(Attributes::Wps, s); break;
-        case ZymDecodeElements: stream.Stream(s); break;
+        case ZymDecodeElements: VisitElements(s, visitor); break;
         case ZymDecodeFrame:
-            if (size_t at = FrameElementsAt(s)) stream.Stream(s.From(at));
+            if (size_t at = FrameElementsAt(s)) VisitElements(s.From(at), visitor);
             break;
         case ZymDecodeElement:
-            if (singlesDone) break;
-            // All of them, at the place of the first.
-            for (uint32_t j = i; j < count; j++)
-                if (sources[j].kind == ZymDecodeElement)
-                    singles.Element(sources[j].elementId, SourceSpan(sources[j]));
-            singles.Flush(visitor);
+            if (!singlesDone) VisitSingles(sources + i, count - i, visitor);
             singlesDone = true;
             break;
         }
-        stream.Flush(visitor);
     }
 }
 
