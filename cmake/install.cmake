@@ -12,7 +12,7 @@
 #   share/man/man1/zymwlan.1                elsewhere, its man page, and
 #   share/bash-completion/completions/zymwlan   its bash completion
 #   lib/cmake/zymwlanapi/                   package configuration
-#   lib/pkgconfig/zymwlanapi.pc             elsewhere
+#   lib/pkgconfig/zymwlanapi.pc, zymdecode.pc   elsewhere
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -50,6 +50,8 @@ if(NOT WIN32)
   # Relocatable: the prefix is found from where the .pc file lies.
   file(RELATIVE_PATH ZYMWLAN_PC_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
   string(REGEX REPLACE "/$" "" ZYMWLAN_PC_PREFIX "${ZYMWLAN_PC_PREFIX}")
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/zymwlanapi.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  foreach(pc zymwlanapi zymdecode)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endforeach()
 endif()
