@@ -180,16 +180,19 @@ private:
     ZymDecodePeerFacts &facts_;
 };
 
+// A descriptor too short for its layout still gives the parts it holds
+// whole; the descriptor's own state says it is malformed.
 void ReadClient(ZymDecodeGroupClient &c, const Span &d, uint32_t state) {
     c.state = state;
     if (state == kMalformed && d.size < 13) return;
-    SetAddress(c.deviceAddress, state, d, 0);
-    SetAddress(c.interfaceAddress, state, d, 6);
-    SetNumber(c.deviceCapability, d.size >= 13 ? state : kTruncated, d.size >= 13 ? d.U8(12) : 0);
+    uint32_t parts = state == kMalformed ? kComplete : state;
+    SetAddress(c.deviceAddress, parts, d, 0);
+    SetAddress(c.interfaceAddress, parts, d, 6);
+    SetNumber(c.deviceCapability, d.size >= 13 ? parts : kTruncated, d.size >= 13 ? d.U8(12) : 0);
     if (d.size < 13) return;
     DeviceFacts out = {&c.configMethods, &c.primaryTypeState, &c.primaryType, nullptr, nullptr,
                        nullptr, &c.deviceName};
-    ReadDeviceTail(out, state == kMalformed ? kComplete : state, d, 13);
+    ReadDeviceTail(out, parts, d, 13);
 }
 
 class ClientReader : public StreamVisitor {

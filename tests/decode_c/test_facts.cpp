@@ -164,6 +164,17 @@ TEST(PeerFacts, GroupClientsAreNotTheOwner) {
         EXPECT_EQ(ZymDecodeReadGroupClient(sources.data(), 1, 2, &c), ZymDecodeNotFound);
         EXPECT_EQ(c.deviceName.state, ZymDecodeAbsent);
     }
+    // A descriptor without its device name: malformed, its addresses still given.
+    Bytes shortClient = Bytes().U8(13).Add(Mac(0xc3)).Add(Mac(0xd3)).U8(0x01);
+    Bytes frame = ProbeResponse(P2pIe(P2pAttr(14, shortClient)));
+    ZymDecodeSource source = Source(ZymDecodeFrame, frame);
+    ZymDecodeGroupClient c;
+    c.size = sizeof c;
+    ASSERT_EQ(ZymDecodeReadGroupClient(&source, 1, 0, &c), ZymDecodeSuccess);
+    EXPECT_EQ(c.state, ZymDecodeMalformed);
+    EXPECT_EQ(c.interfaceAddress.address[5], 0xd3);
+    EXPECT_EQ(c.configMethods.state, ZymDecodeTruncated);
+    EXPECT_EQ(c.deviceName.state, ZymDecodeAbsent);
 }
 
 TEST(PeerFacts, Arguments) {
