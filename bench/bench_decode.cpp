@@ -1,12 +1,29 @@
 /* Decoding a typical probe response of a P2P device (SSID, rates, DS, HT
- * capabilities, WPS, P2P and Wi-Fi Display elements) into its tree, against a
- * bare walk over the same elements and the attributes inside them: read every
- * id and length, and check each against what remains. */
+ * capabilities, WPS, P2P and Wi-Fi Display elements) into its tree, and its
+ * peer facts through the C library (from the frame and from a device
+ * record's two blocks), against a bare walk over the same elements and the
+ * attributes inside them: read every id and length, and check each against
+ * what remains.  Also the C tree's walk, per field. */
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "builder.h"
 #include "support.h"
 #include "zymdecode.h"
+#include "zymdecode_fields.h"
+
+// Every operator new of the process, the C library's included.
+static std::atomic<uint64_t> gNews{0};
+__attribute__((noinline)) void *operator new(size_t size) {
+    gNews.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void *p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,6 +100,89 @@ void BM_DecodeProbeResponseBaseline(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(WalkElements(kFrame.data() + kElementsAt, kFrame.size() - kElementsAt));
 }
 BENCHMARK(BM_DecodeProbeResponseBaseline)->Apply(zymbench::FixedIterations);
+
+ZymDecodeSource Source(uint32_t kind, const Bytes &b) {
+    return ZymDecodeSource{sizeof(ZymDecodeSource), kind, 0, b.data(), uint32_t(b.size())};
+}
+
+void CountNews(benchmark::State &state, uint64_t before) {
+    state.counters["allocs_per_call"] = double(gNews.load() - before) / double(state.iterations());
+}
+
+void ReadFacts(benchmark::State &state, const ZymDecodeSource *sources, uint32_t count) {
+    ZymDecodePeerFacts facts;
+    facts.size = sizeof facts;
+    uint64_t before = gNews.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ZymDecodeReadPeerFacts(sources, count, &facts));
+        benchmark::ClobberMemory();
+    }
+    CountNews(state, before);
+}
+
+void BM_PeerFactsProbeResponse(benchmark::State &state) {
+    ZymDecodeSource source = Source(ZymDecodeFrame, kFrame);
+    ReadFacts(state, &source, 1);
+}
+BENCHMARK(BM_PeerFactsProbeResponse)->Apply(zymbench::FixedIterations);
+
+void BM_PeerFactsProbeResponseBaseline(benchmark::State &state) {
+    uint64_t before = gNews.load();
+    for (auto _ : state) benchmark::DoNotOptimize(WalkElements(kFrame.data() + kElementsAt, kFrame.size() - kElementsAt));
+    CountNews(state, before);
+}
+BENCHMARK(BM_PeerFactsProbeResponseBaseline)->Apply(zymbench::FixedIterations);
+
+// A device record's blocks: P2P attributes (capability, device info) and the
+// WPS attributes of the probe response.
+const Bytes kBlock1 = P2pAttr(2, {0x25, 0x00}) + P2pAttr(13, DeviceInfo("Phone-A"));
+const Bytes kBlock2 = [] {
+    Bytes b = WpsTlv(0x1021, Bytes().Str("Example Devices")) + WpsTlv(0x1023, Bytes().Str("Phone")) +
+              WpsTlv(0x1024, Bytes().Str("A1")) + WpsTlv(0x1042, Bytes().Str("0001")) +
+              WpsTlv(0x1054, Phone()) + WpsTlv(0x1011, Bytes().Str("Phone-A")) +
+              WpsTlv(0x1008, Bytes().Be16(0x0188));
+    return b;
+}();
+
+void BM_PeerFactsDeviceRecord(benchmark::State &state) {
+    ZymDecodeSource sources[] = {Source(ZymDecodeP2pAttributes, kBlock1), Source(ZymDecodeWpsAttributes, kBlock2)};
+    ReadFacts(state, sources, 2);
+}
+BENCHMARK(BM_PeerFactsDeviceRecord)->Apply(zymbench::FixedIterations);
+
+void BM_PeerFactsDeviceRecordBaseline(benchmark::State &state) {
+    uint64_t before = gNews.load();
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        Walk(kBlock1.data(), kBlock1.size(), 1, 2, false, sum);
+        Walk(kBlock2.data(), kBlock2.size(), 2, 2, true, sum);
+        benchmark::DoNotOptimize(sum);
+    }
+    CountNews(state, before);
+}
+BENCHMARK(BM_PeerFactsDeviceRecordBaseline)->Apply(zymbench::FixedIterations);
+
+// Every field of the probe response's tree through ZymDecodeTreeGetField;
+// per_step is the time per field.
+void BM_TreeWalk(benchmark::State &state) {
+    ZymDecodeSource source = Source(ZymDecodeFrame, kFrame);
+    ZymDecodeTree *tree = nullptr;
+    ZymDecodeTreeCreate(&source, &tree);
+    uint32_t count = 0;
+    ZymDecodeTreeFieldCount(tree, &count);
+    ZymDecodeField field;
+    field.size = sizeof field;
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < count; i++) {
+            ZymDecodeTreeGetField(tree, i, &field);
+            benchmark::DoNotOptimize(field.value);
+        }
+    }
+    zymbench::CountSteps(state, count);
+    state.counters["fields"] = double(count);
+    ZymDecodeTreeDestroy(tree);
+}
+BENCHMARK(BM_TreeWalk)->Apply(zymbench::FixedIterations);
 
 }  // namespace
 

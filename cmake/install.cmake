@@ -2,24 +2,26 @@
 # (zymwlanapi::zymwlanapi) and, off Windows, a pkg-config file.
 #
 #   include/zymwlanapi.h
-#   include/zymdecode.h, lib/libzymdecode.a   the frame decoder (zymwlanapi::zymdecode)
-#   bin/ZYMWLANAPI.dll                      Windows
-#   lib/libZYMWLANAPI.dll.a                 Windows (MinGW import library)
+#   include/zymdecode.h                     the decoding library (zymwlanapi::decode)
+#   bin/ZYMWLANAPI.dll, bin/ZYMDECODE.dll   Windows
+#   lib/libZYMWLANAPI.dll.a, lib/libZYMDECODE.dll.a   Windows (MinGW import libraries)
+#   lib/libzymdecode.so*                    elsewhere
 #   lib/libzymwlanapi.so*                   elsewhere, with libzymsim.so and
 #   include/zymsim.h                        the simulator's control header
 #   bin/zymwlan[.exe]                       the command-line tool
 #   share/man/man1/zymwlan.1                elsewhere, its man page, and
 #   share/bash-completion/completions/zymwlan   its bash completion
 #   lib/cmake/zymwlanapi/                   package configuration
-#   lib/pkgconfig/zymwlanapi.pc             elsewhere
+#   lib/pkgconfig/zymwlanapi.pc, zymdecode.pc   elsewhere
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ZYMWLAN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zymwlanapi)
 
-install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h ${PROJECT_SOURCE_DIR}/decode/include/zymdecode.h
+install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h ${PROJECT_SOURCE_DIR}/include/zymdecode.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-set(ZYMWLAN_INSTALL_TARGETS zymwlanapi zymdecode)
+set_target_properties(zymdecode_api PROPERTIES EXPORT_NAME decode)
+set(ZYMWLAN_INSTALL_TARGETS zymwlanapi zymdecode_api)
 if(NOT WIN32)
   # Off Windows the simulator plays the Windows API that the library calls.
   list(APPEND ZYMWLAN_INSTALL_TARGETS zymsim)
@@ -48,6 +50,8 @@ if(NOT WIN32)
   # Relocatable: the prefix is found from where the .pc file lies.
   file(RELATIVE_PATH ZYMWLAN_PC_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
   string(REGEX REPLACE "/$" "" ZYMWLAN_PC_PREFIX "${ZYMWLAN_PC_PREFIX}")
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/zymwlanapi.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zymwlanapi.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  foreach(pc zymwlanapi zymdecode)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endforeach()
 endif()

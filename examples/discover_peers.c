@@ -1,6 +1,8 @@
 /*
  * discover_peers: searches for Wi-Fi Direct peers, then prints every device
- * that the driver knows, with its IEs and its signal strength.
+ * that the driver knows: its signal strength and what it says of itself
+ * (name, primary device type, config methods), decoded by ZYMDECODE.dll from
+ * its device record and the IEs the adapter holds for it.
  *
  *   discover_peers {INTERFACE-GUID} [TIMEOUT-MS]
  *
@@ -9,6 +11,11 @@
 #include "example_support.h"
 
 #include <stdlib.h>
+
+#include "zymdecode.h"
+
+/* IE list entries read per peer; more are left out. */
+#define MAX_SOURCES 32
 
 typedef struct Discovery {
     ExampleSignal done;
@@ -72,32 +79,82 @@ static void PrintRssi(ZymWlanHandle *handle, const uint8_t *peer)
         printf("  RSSI failed: %s\n", ZymWlanStatusName(status));
 }
 
-/* The device record's two blocks (element id 1) and the vendor-specific IEs
- * (element id 221) that the adapter holds for the peer. */
-static void PrintIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
-                     const uint8_t *peer)
+static ZymDecodeSource Source(uint32_t kind, uint32_t elementId, const uint8_t *data,
+                              uint32_t length)
 {
-    static const ZymWlanIeFilter filters[] = {{1, 0xFFFFFFFFu}, {221, 0xFFFFFFFFu}};
+    ZymDecodeSource source = {sizeof source, kind, elementId, data, length};
+    return source;
+}
+
+/* "display, push button, keypad" */
+static void PrintConfigMethods(const ZymDecodeNumber *methods)
+{
+    if (methods->state == ZymDecodeAbsent || methods->state == ZymDecodeMalformed) {
+        printf("  config methods: unknown\n");
+        return;
+    }
+    printf("  config methods: 0x%04x", (unsigned)methods->value);
+    const char *separator = " (";
+    for (uint32_t bit = 0; bit < 16; bit++) {
+        const char *name = ZymDecodeBitName(ZymDecodeConfigMethodBits, bit);
+        if (methods->value >> bit & 1 && name) {
+            printf("%s%s", separator, name);
+            separator = ", ";
+        }
+    }
+    printf("%s\n", separator[0] == ',' ? ")" : "");
+}
+
+static void PrintFacts(const ZymDecodePeerFacts *facts)
+{
+    printf("  name: %s%s\n", facts->deviceName.state ? facts->deviceName.text : "unknown",
+           facts->deviceName.state == ZymDecodeTruncated ? " (truncated)" : "");
+    if (facts->primaryTypeState == ZymDecodeComplete)
+        printf("  primary device type: %s (%u-%u)\n",
+               facts->primaryType.name[0] ? facts->primaryType.name : "unnamed",
+               (unsigned)facts->primaryType.category, (unsigned)facts->primaryType.subcategory);
+    else
+        printf("  primary device type: unknown\n");
+    PrintConfigMethods(&facts->configMethods);
+}
+
+/* The device record's two blocks, then the vendor-specific IEs (element id
+ * 221) that the adapter holds for the peer, decoded in one call while the
+ * IE list is alive. */
+static void PrintPeer(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
+                      const ZymWlanDiscoveredDevice *device)
+{
+    ZymDecodeSource sources[MAX_SOURCES];
+    uint32_t count = 0;
+    sources[count++] = Source(ZymDecodeP2pAttributes, 0, device->block1, device->block1Length);
+    sources[count++] = Source(ZymDecodeWpsAttributes, 0, device->block2, device->block2Length);
+
+    static const ZymWlanIeFilter filters[] = {{221, 0xFFFFFFFFu}};
     ZymWlanIeListParams params = {.size = sizeof params};
     params.filters = filters;
     params.filterCount = sizeof filters / sizeof filters[0];
-    params.peerAddress = peer;
+    params.peerAddress = device->deviceAddress;
     params.deviceList = devices;
-    ZymWlanIeInfoList *ies;
+    ZymWlanIeInfoList *ies = NULL;
     ZymWlanStatus status = ZymWlanCreateIeInfoList(handle, &params, &ies);
-    if (status != ZymWlanSuccess) {
+    if (status == ZymWlanSuccess) {
+        ZymWlanIeEntry entry = {.size = sizeof entry};
+        for (uint32_t index = 0; count < MAX_SOURCES &&
+                                 ZymWlanGetIeInfoListEnum(ies, &entry, index) == ZymWlanSuccess;
+             index++)
+            sources[count++] = Source(ZymDecodeElement, entry.elementId, entry.data, entry.dataLength);
+    } else if (status != ZymWlanInvalidState) { /* InvalidState: the adapter holds none */
         printf("  IEs unavailable: %s\n", ZymWlanStatusName(status));
-        return;
     }
-    ZymWlanIeEntry entry = {.size = sizeof entry};
-    for (uint32_t index = 0; ZymWlanGetIeInfoListEnum(ies, &entry, index) == ZymWlanSuccess;
-         index++) {
-        printf("  IE id %u frames 0x%04x, %u bytes: ", (unsigned)entry.elementId,
-               (unsigned)entry.frameMask, (unsigned)entry.dataLength);
-        ExamplePrintHex(entry.data, entry.dataLength);
-        printf("\n");
-    }
-    ZymWlanDestroyIeInfoList(ies);
+
+    ZymDecodePeerFacts facts = {.size = sizeof facts};
+    ZymDecodeStatus decoded = ZymDecodeReadPeerFacts(sources, count, &facts);
+    if (ies)
+        ZymWlanDestroyIeInfoList(ies);
+    if (decoded == ZymDecodeSuccess)
+        PrintFacts(&facts);
+    else
+        printf("  not decoded: %s\n", ZymDecodeStatusName(decoded));
 }
 
 /* Every device in the driver's current results. */
@@ -121,7 +178,7 @@ static int PrintDevices(ZymWlanHandle *handle)
         ExamplePrintAddress(device.deviceAddress);
         printf("\n");
         PrintRssi(handle, device.deviceAddress);
-        PrintIes(handle, devices, device.deviceAddress);
+        PrintPeer(handle, devices, &device);
     }
     ZymWlanDestroyDiscoveredDeviceList(devices);
     return 0;

@@ -1,7 +1,7 @@
 /*
  * example_support.h - small helpers shared by the example programs: a
  * one-shot signal that a callback raises and the main thread waits for,
- * printing of addresses and bytes, and opening the interface named on the
+ * printing of addresses, and opening the interface named on the
  * command line.
  */
 #ifndef EXAMPLE_SUPPORT_H
@@ -106,12 +106,6 @@ static inline void ExamplePrintAddress(const uint8_t *address)
 {
     printf("%02x:%02x:%02x:%02x:%02x:%02x", address[0], address[1], address[2], address[3],
            address[4], address[5]);
-}
-
-static inline void ExamplePrintHex(const uint8_t *data, uint32_t length)
-{
-    for (uint32_t i = 0; i < length; i++)
-        printf("%02x", data[i]);
 }
 
 static inline void ExampleReportStatus(const char *what, ZymWlanStatus status)

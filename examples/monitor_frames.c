@@ -1,5 +1,7 @@
 /*
- * monitor_frames: prints the frames that the adapter reports as received.
+ * monitor_frames: prints the frames that the adapter reports as received,
+ * one line each with what ZYMDECODE.dll makes of it: the subtype and the
+ * sender's name.
  *
  *   monitor_frames {INTERFACE-GUID} [COUNT] [TIMEOUT-MS]
  *
@@ -10,6 +12,8 @@
 #include "example_support.h"
 
 #include <stdlib.h>
+
+#include "zymdecode.h"
 
 typedef struct Monitor {
     ExampleSignal enough;
@@ -29,12 +33,14 @@ static void ZYMWLAN_CALL OnFrame(void *context, const ZymWlanFrameRxInfo *info)
     printf("frame %u from ", (unsigned)monitor->seen);
     ExamplePrintAddress(info->address);
     printf(", kind %u, %u bytes", (unsigned)info->frameKind, (unsigned)info->frameLength);
-    if (info->frame) {
-        uint32_t shown = info->frameLength < 24 ? info->frameLength : 24;
-        printf(": ");
-        ExamplePrintHex(info->frame, shown);
-        if (shown < info->frameLength)
-            printf("...");
+    ZymDecodeSource source = {sizeof source, ZymDecodeFrame, 0, info->frame, info->frameLength};
+    ZymDecodeTree *tree;
+    char line[256];
+    if (info->frame && ZymDecodeTreeCreate(&source, &tree) == ZymDecodeSuccess) {
+        /* A line longer than `line` is not cut: it is left out. */
+        if (ZymDecodeTreeSummary(tree, line, sizeof line, NULL) == ZymDecodeSuccess)
+            printf(": %s", line);
+        ZymDecodeTreeDestroy(tree);
     }
     printf("\n");
     if (monitor->seen == monitor->wanted)

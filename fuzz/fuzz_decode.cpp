@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 static void Check(const zymdecode::Field &f, const uint8_t *data, size_t size)
 {

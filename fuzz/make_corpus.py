@@ -199,12 +199,26 @@ def vendor_ie_seeds():
     }
 
 
+def decode_c_seeds():
+    """fuzz_decode's frames as one frame source (count byte 0, kind byte 0),
+    and each also cut in two as element bodies of id 221 (kind byte 0x82)."""
+    directory = os.path.join(HERE, "corpus", "fuzz_decode")
+    seeds = {}
+    for name in sorted(os.listdir(directory)):
+        with open(os.path.join(directory, name), "rb") as f:
+            data = f.read()
+        seeds["frame-" + name] = b"\x00\x00" + data
+        seeds["elements-" + name] = b"\x01\x01\x01" + data
+    return seeds
+
+
 TARGETS = {
     "fuzz_notification": notification_seeds,
     "fuzz_device_list": device_list_seeds,
     "fuzz_discovery_completion": completion_seeds,
     "fuzz_ie_reply": ie_seeds,
     "fuzz_vendor_ie": vendor_ie_seeds,
+    "fuzz_decode_c": decode_c_seeds,
 }
 
 

@@ -4,10 +4,12 @@
 #   zymwlanapi::zymwlanapi   ZYMWLANAPI.dll, the library over the adapter
 #   zymwlanapi::testkit      the test kit's ZYMWLANAPI.dll: the same library on
 #                            a simulated adapter, with zymsim.h's control API
+#   zymwlanapi::decode       ZYMDECODE.dll, the decoding library of zymdecode.h
+#                            (for use with either of the two above)
 #
 # Both DLLs are named ZYMWLANAPI.dll: a program runs against the one that lies
-# beside it.  The import library is the MSVC one (ZYMWLANAPI.lib) with MSVC,
-# else the MinGW one (libZYMWLANAPI.dll.a).
+# beside it.  The import libraries are the MSVC ones (NAME.lib) with MSVC,
+# else the MinGW ones (libNAME.dll.a).
 if(NOT WIN32)
   set(zymwlanapi_FOUND FALSE)
   set(zymwlanapi_NOT_FOUND_MESSAGE "the zymwlanapi SDK is for Windows programs")
@@ -20,25 +22,24 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(_zymwlan_arch x86)
 endif()
-if(MSVC)
-  set(_zymwlan_implib ZYMWLANAPI.lib)
-else()
-  set(_zymwlan_implib libZYMWLANAPI.dll.a)
-endif()
-
-function(_zymwlan_add_dll target dir)
+function(_zymwlan_add_dll target dir dll)
   if(TARGET zymwlanapi::${target})
     return()
   endif()
+  if(MSVC)
+    set(implib ${dll}.lib)
+  else()
+    set(implib lib${dll}.dll.a)
+  endif()
   add_library(zymwlanapi::${target} SHARED IMPORTED)
   set_target_properties(zymwlanapi::${target} PROPERTIES
-    IMPORTED_LOCATION "${_zymwlan_sdk}/${dir}/ZYMWLANAPI.dll"
-    IMPORTED_IMPLIB "${_zymwlan_sdk}/${dir}/${_zymwlan_implib}"
+    IMPORTED_LOCATION "${_zymwlan_sdk}/${dir}/${dll}.dll"
+    IMPORTED_IMPLIB "${_zymwlan_sdk}/${dir}/${implib}"
     INTERFACE_INCLUDE_DIRECTORIES "${_zymwlan_sdk}/include")
 endfunction()
 
-_zymwlan_add_dll(zymwlanapi ${_zymwlan_arch})
-_zymwlan_add_dll(testkit testkit/${_zymwlan_arch})
+_zymwlan_add_dll(zymwlanapi ${_zymwlan_arch} ZYMWLANAPI)
+_zymwlan_add_dll(testkit testkit/${_zymwlan_arch} ZYMWLANAPI)
+_zymwlan_add_dll(decode ${_zymwlan_arch} ZYMDECODE)
 unset(_zymwlan_sdk)
 unset(_zymwlan_arch)
-unset(_zymwlan_implib)

@@ -4,12 +4,6 @@
 
 namespace zymdecode {
 
-Span Span::Sub(size_t at, size_t n) const {
-    if (at > size) at = size;
-    if (n > size - at) n = size - at;
-    return Span{data + at, n, base + at};
-}
-
 void SetRaw(Field &f, const Span &s) { f.raw.assign(s.data, s.data + s.size); }
 
 Field Node(const Span &s, size_t at, size_t n, const char *key, const char *name,
@@ -106,7 +100,7 @@ std::string Uuid(const Span &s, size_t at) {
 // character, or 0.
 static size_t Utf8Length(const Span &s, size_t at) {
     uint8_t c = s.data[at];
-    size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 && c < 0xf0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
     if (n == 0 || n > s.size - at) return 0;
     uint32_t cp = c & (0x7f >> n);
     for (size_t i = 1; i < n; i++) {
@@ -120,23 +114,24 @@ static size_t Utf8Length(const Span &s, size_t at) {
     return n;
 }
 
+TextPiece NextTextPiece(const Span &s, size_t at, char (&escape)[5]) {
+    uint8_t c = s.data[at];
+    if (PlainText(c))
+        return {reinterpret_cast<const char *>(s.data + at), 1, 1, false};
+    if (size_t n = c >= 0x80 ? Utf8Length(s, at) : 0)
+        return {reinterpret_cast<const char *>(s.data + at), n, n, false};
+    std::snprintf(escape, sizeof escape, c == '\\' ? "\\\\" : "\\x%02x", c);
+    return {escape, c == '\\' ? 2u : 4u, 1, c != '\\'};
+}
+
 std::string Text(const Span &s) {
     std::string out;
     out.reserve(s.size);
+    char escape[5];
     for (size_t i = 0; i < s.size;) {
-        uint8_t c = s.data[i];
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += char(c);
-            i++;
-        } else if (size_t n = c >= 0x80 ? Utf8Length(s, i) : 0) {
-            out.append(reinterpret_cast<const char *>(s.data + i), n);
-            i += n;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, c == '\\' ? "\\\\" : "\\x%02x", c);
-            out += buf;
-            i++;
-        }
+        TextPiece piece = NextTextPiece(s, i, escape);
+        out.append(piece.text, piece.size);
+        i += piece.used;
     }
     return out;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace zymdecode {
 
@@ -18,7 +18,11 @@ struct Span {
     size_t base = 0;
 
     // The bytes [at, at + n) clipped to the span.
-    Span Sub(size_t at, size_t n) const;
+    Span Sub(size_t at, size_t n) const {
+        if (at > size) at = size;
+        if (n > size - at) n = size - at;
+        return Span{data + at, n, base + at};
+    }
     Span From(size_t at) const { return Sub(at, size); }
     uint8_t U8(size_t at) const { return data[at]; }
     uint16_t Le16(size_t at) const { return uint16_t(data[at] | data[at + 1] << 8); }
@@ -58,6 +62,17 @@ std::string Uuid(const Span &s, size_t at);
 std::string Text(const Span &s);
 // The bytes of s as they are.
 std::string RawText(const Span &s);
+// Printable ASCII but the backslash: shown as it is.
+inline bool PlainText(uint8_t c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
+// The display form of the character at s[at]: its own bytes, or an escape
+// written to `escape`; `used` input bytes.
+struct TextPiece {
+    const char *text;
+    size_t size;
+    size_t used;
+    bool escaped;  // not text ("\\" is not counted)
+};
+TextPiece NextTextPiece(const Span &s, size_t at, char (&escape)[5]);
 
 // "0x0188 (display, push button, keypad)": names[i] is bit i's; null lists it
 // as "bit i", "" not at all (a bit of a field shown on its own).

@@ -16,6 +16,10 @@ void DecodeWfdStream(Field &parent, const Span &s);
 Field DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const char *name,
                      void (*stream)(Field &parent, const Span &s));
 
+// Where the elements of a management frame begin; 0 when it carries none
+// (or is cut before them).
+size_t FrameElementsAt(const Span &s);
+
 // Item bodies.
 void P2pDeviceInfo(Field &item, const Span &body);
 void P2pGroupInfo(Field &item, const Span &body);

@@ -1,4 +1,4 @@
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace zymdecode {
 

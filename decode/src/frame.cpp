@@ -177,7 +177,32 @@ void FrameControl(Field &frame, const Span &s) {
 std::string Fragment(const Span &s, size_t at) { return Dec(s.Le16(at) & 15); }
 std::string Sequence(const Span &s, size_t at) { return Dec(s.Le16(at) >> 4); }
 
+// Where the elements of a P2P action frame begin, from the category on.
+size_t P2pActionElements(const Span &s, size_t at) {
+    if (at >= s.size) return 0;
+    size_t category = s.U8(at);
+    if (category == 4 && s.size - at >= 2 && s.U8(at + 1) == 9) at += 2;
+    else if (category == 127) at += 1;
+    else return 0;
+    if (s.size - at < 4 || s.Be32(at) != 0x506f9a09) return 0;
+    return at + 6 <= s.size ? at + 6 : 0;  // OUI, type, subtype, dialog token
+}
+
 }  // namespace
+
+size_t FrameElementsAt(const Span &s) {
+    if (s.size < 24 || (s.U8(0) >> 2 & 3) != 0) return 0;
+    size_t at = s.U8(1) & 0x80 ? 28 : 24;
+    unsigned subtype = s.U8(0) >> 4;
+    if (subtype == 13 || subtype == 14) return P2pActionElements(s, at);
+    for (const BodyDef &body : kBodies) {
+        if (body.subtype != subtype) continue;
+        for (const FixedDef *f : body.fields)
+            if (f) at += f->size;
+        return at <= s.size ? at : 0;
+    }
+    return 0;
+}
 
 Field DecodeFrame(const uint8_t *data, size_t size) {
     Span s{data, size, 0};

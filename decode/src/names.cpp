@@ -2,26 +2,37 @@
 
 namespace zymdecode {
 
+namespace {
+
+const char *const kConfigMethodNames[] = {
+    "usba", "ethernet", "label", "display", "external nfc token", "integrated nfc token",
+    "nfc interface", "push button", "keypad", "virtual push button", "physical push button",
+    nullptr, nullptr, "virtual display", "physical display"};
+const char *const kDeviceCapabilityNames[] = {
+    "service discovery", "client discoverability", "concurrent operation",
+    "infrastructure managed", "device limit", "invitation procedure"};
+const char *const kGroupCapabilityNames[] = {
+    "group owner", "persistent group", "group limit", "intra-bss distribution",
+    "cross connection", "persistent reconnect", "group formation", "ip address allocation"};
+
+}  // namespace
+
+#define ZYM_TABLE(table) {table, sizeof table / sizeof *table}
+const BitTable kConfigMethodBits = ZYM_TABLE(kConfigMethodNames);
+const BitTable kDeviceCapabilityBits = ZYM_TABLE(kDeviceCapabilityNames);
+const BitTable kGroupCapabilityBits = ZYM_TABLE(kGroupCapabilityNames);
+#undef ZYM_TABLE
+
 std::string ConfigMethods(uint16_t methods) {
-    static const char *const bits[] = {
-        "usba", "ethernet", "label", "display", "external nfc token", "integrated nfc token",
-        "nfc interface", "push button", "keypad", "virtual push button", "physical push button",
-        nullptr, nullptr, "virtual display", "physical display"};
-    return Bits(methods, 4, bits);
+    return Bits(methods, 4, kConfigMethodBits.names, kConfigMethodBits.count);
 }
 
 std::string DeviceCapability(uint8_t bits) {
-    static const char *const names[] = {
-        "service discovery", "client discoverability", "concurrent operation",
-        "infrastructure managed", "device limit", "invitation procedure"};
-    return Bits(bits, 2, names);
+    return Bits(bits, 2, kDeviceCapabilityBits.names, kDeviceCapabilityBits.count);
 }
 
 std::string GroupCapability(uint8_t bits) {
-    static const char *const names[] = {
-        "group owner", "persistent group", "group limit", "intra-bss distribution",
-        "cross connection", "persistent reconnect", "group formation", "ip address allocation"};
-    return Bits(bits, 2, names);
+    return Bits(bits, 2, kGroupCapabilityBits.names, kGroupCapabilityBits.count);
 }
 
 namespace {
@@ -66,18 +77,26 @@ const Category kCategories[] = {
 
 }  // namespace
 
+DeviceTypeNames NameDeviceType(uint16_t category, uint32_t oui, uint16_t sub) {
+    DeviceTypeNames names = {nullptr, nullptr};
+    if (oui != 0x0050f204) return names;
+    if (category == 255) names.category = "Others";
+    if (category < 1 || category > 12) return names;
+    const Category &cat = kCategories[category - 1];
+    names.category = cat.name;
+    if (sub >= 1 && sub <= cat.count) names.sub = cat.sub[sub - 1];
+    return names;
+}
+
 std::string DeviceType(const Span &s, size_t at) {
     uint16_t category = s.Be16(at), sub = s.Be16(at + 6);
     std::string oui;
     for (size_t i = 0; i < 4; i++) oui += HexBytes(s.Sub(at + 2 + i, 1));
     for (char &c : oui) c = char(c >= 'a' ? c - 'a' + 'A' : c);
     std::string text = Dec(category) + "-" + oui + "-" + Dec(sub);
-    bool wfa = s.Be32(at + 2) == 0x0050f204;
-    const Category *cat = wfa && category >= 1 && category <= 12 ? &kCategories[category - 1] : nullptr;
-    if (wfa && category == 255) return text + " (Others)";
-    if (!cat) return text;
-    const char *subName = sub >= 1 && sub <= cat->count ? cat->sub[sub - 1] : nullptr;
-    return text + " (" + cat->name + (subName ? std::string(": ") + subName : "") + ")";
+    DeviceTypeNames names = NameDeviceType(category, s.Be32(at + 2), sub);
+    if (!names.category) return text;
+    return text + " (" + names.category + (names.sub ? std::string(": ") + names.sub : "") + ")";
 }
 
 }  // namespace zymdecode

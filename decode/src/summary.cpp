@@ -1,5 +1,5 @@
 // What a monitor line and a peer view show of decoded trees.
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace zymdecode {
 namespace {

@@ -4,7 +4,8 @@
  * (scenario.json: a linked peer, one out of range, and a rule that fails the
  * second signal strength request) and checks what the application makes of
  * it.  The IEs are the two blocks of the peer's device record (element id 1)
- * and its two vendor-specific IEs.
+ * and its two vendor-specific IEs, which carry its P2P attributes: its name,
+ * "Phone-A", begins in the first and ends in the second.
  *
  *   app_test SCENARIO.json
  *
@@ -75,10 +76,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "app_test: cannot open the simulated adapter %s\n", zymsim_interface_guid());
         return 2;
     }
-    ExpectReport(handle, "linked peer", kLinkedPeer, "4 IEs (2 vendor), RSSI -41");
+    ExpectReport(handle, "linked peer", kLinkedPeer, "Phone-A: 4 IEs (2 vendor), RSSI -41");
     ExpectReport(handle, "RSSI request fails", kLinkedPeer,
-                 "4 IEs (2 vendor), RSSI unknown (ZymWlanFailure)");
-    ExpectReport(handle, "RSSI back", kLinkedPeer, "4 IEs (2 vendor), RSSI -41");
+                 "Phone-A: 4 IEs (2 vendor), RSSI unknown (ZymWlanFailure)");
+    ExpectReport(handle, "RSSI back", kLinkedPeer, "Phone-A: 4 IEs (2 vendor), RSSI -41");
     ExpectReport(handle, "peer out of range", kPeerOutOfRange, "not in range");
     ExpectReport(handle, "unknown peer", kUnknownPeer, "not in range");
     ZymWlanClose(handle);

@@ -15,9 +15,24 @@ static int FindPeer(ZymWlanDiscoveredDeviceList *devices, const uint8_t address[
     return 0;
 }
 
-static void CountIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
-                     const uint8_t address[6], PeerReport *report)
+/* An IE list entry as a decoding source: element id 1 with frame mask 1 or
+ * 2 is a block of the device record (P2P or WPS attributes). */
+static ZymDecodeSource SourceOf(const ZymWlanIeEntry *entry)
 {
+    ZymDecodeSource source = {sizeof source, ZymDecodeElement, entry->elementId, entry->data,
+                              entry->dataLength};
+    if (entry->elementId == 1 && entry->frameMask == 1)
+        source.kind = ZymDecodeP2pAttributes;
+    if (entry->elementId == 1 && entry->frameMask == 2)
+        source.kind = ZymDecodeWpsAttributes;
+    return source;
+}
+
+/* Counts the IEs and reads the device name from them, while the list lives. */
+static void ReadIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
+                    const uint8_t address[6], PeerReport *report)
+{
+    ZymDecodeSource sources[32];
     static const ZymWlanIeFilter filters[] = {{1, 0xFFFFFFFFu}, {221, 0xFFFFFFFFu}};
     ZymWlanIeListParams params = {.size = sizeof params};
     params.filters = filters;
@@ -28,11 +43,16 @@ static void CountIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices
     if (ZymWlanCreateIeInfoList(handle, &params, &ies) != ZymWlanSuccess)
         return;
     ZymWlanIeEntry entry = {.size = sizeof entry};
-    while (ZymWlanGetIeInfoListEnum(ies, &entry, report->ieCount) == ZymWlanSuccess) {
-        report->ieCount++;
+    while (report->ieCount < sizeof sources / sizeof sources[0] &&
+           ZymWlanGetIeInfoListEnum(ies, &entry, report->ieCount) == ZymWlanSuccess) {
+        sources[report->ieCount++] = SourceOf(&entry);
         if (entry.elementId == 221)
             report->vendorIeCount++;
     }
+    ZymDecodePeerFacts facts = {.size = sizeof facts};
+    if (ZymDecodeReadPeerFacts(sources, report->ieCount, &facts) == ZymDecodeSuccess &&
+        facts.deviceName.state == ZymDecodeComplete)
+        memcpy(report->name, facts.deviceName.text, sizeof report->name);
     ZymWlanDestroyIeInfoList(ies);
 }
 
@@ -47,7 +67,7 @@ ZymWlanStatus ReadPeerReport(ZymWlanHandle *handle, const uint8_t address[6], Pe
         return status;
     report->found = FindPeer(devices, address);
     if (report->found) {
-        CountIes(handle, devices, address, report);
+        ReadIes(handle, devices, address, report);
         report->rssiStatus = ZymWlanGetRssi(handle, address, &report->rssi);
         report->rssiKnown = report->rssiStatus == ZymWlanSuccess;
     }
@@ -61,7 +81,8 @@ void FormatPeerReport(const PeerReport *report, char *text, size_t size)
         snprintf(text, size, "not in range");
         return;
     }
-    int used = snprintf(text, size, "%u IEs (%u vendor), ", (unsigned)report->ieCount,
+    int used = snprintf(text, size, "%s: %u IEs (%u vendor), ",
+                        report->name[0] ? report->name : "unnamed", (unsigned)report->ieCount,
                         (unsigned)report->vendorIeCount);
     if (used < 0 || (size_t)used >= size)
         return;

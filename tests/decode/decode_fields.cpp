@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "edge_frames.h"
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "builder.h"
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace zymtest {
 

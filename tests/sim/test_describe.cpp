@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 #include "zymsim.h"
 #include "zymtest.h"
 

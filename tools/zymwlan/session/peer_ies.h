@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "session/device_list.h"
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace cli {
 

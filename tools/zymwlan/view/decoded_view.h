@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "zymdecode.h"
+#include "zymdecode_fields.h"
 
 namespace cli {
 

@@ -15,8 +15,8 @@
  * byte (which then includes the element headers in between); its raw bytes
  * are the joined ones.
  */
-#ifndef ZYMDECODE_H
-#define ZYMDECODE_H
+#ifndef ZYMDECODE_FIELDS_H
+#define ZYMDECODE_FIELDS_H
 
 #include <cstddef>
 #include <cstdint>
