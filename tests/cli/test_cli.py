@@ -64,6 +64,9 @@ class StrictInput(Case):
         (["discover", "--timeout", "inf"], "--timeout: must be a number of seconds from 0 to 86400, not 'inf'"),
         (["discover", "--timeout", "-1"], "--timeout: must be a number of seconds from 0 to 86400, not '-1'"),
         (["discover", "--timeout", "1e400"], "not '1e400'"),
+        (["discover", "--timeout", "1e"], "not '1e'"),
+        (["discover", "--timeout", "."], "not '.'"),
+        (["monitor", "--count", "0x"], "--count: must be a whole number from 0 to 4294967295, not '0x'"),
         (["discover", "--value", "0x100000000"], "--value: must be a whole number from 0 to 4294967295"),
         (["discover", "--peer", ""], "--peer: must be a device address such as 02:11:22:33:44:55 or 02-11-22-33-44-55, not an empty string"),
         (["discover", "--peer", "02:11:22:33:44"], "--peer: must be a device address such as 02:11:22:33:44:55 or 02-11-22-33-44-55, not '02:11:22:33:44'"),
@@ -104,6 +107,20 @@ class StrictInput(Case):
         self.assertEqual(code, 0, err)
         self.assertIn("warning: --frames: bits 0x40 are no frames of class 1; the driver ignores them", err)
         self.assertIn("frames 0x41", out)
+
+    def test_numbers_are_decimal_unless_0x(self):
+        cases = [(["retry", "set", "be", "010"], "set to 10\n"), (["retry", "set", "be", "09"], "set to 9\n"),
+                 (["retry", "set", "be", "0x10"], "set to 16\n"),
+                 (["--interface", "01", "info"], "P2P device:     yes\n")]
+        for args, ending in cases:
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual((code, err), (0, ""))
+                self.assertTrue(out.endswith(ending), out)
+        code, out, _ = run("monitor", "--count", "010")
+        self.assertEqual((code, len(out.splitlines())), (0, 10))
+        for seconds in ("1e-3", ".001", "0.5E-2"):
+            self.assertEqual(run("monitor", "--timeout", seconds)[0], 0, seconds)
 
     def test_both_address_forms_are_one_address(self):
         for peer in ("02:11:22:33:44:55", "02-11-22-33-44-55", "02:11:22:33:44:55".upper()):

@@ -144,10 +144,10 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
         ->check(DeviceAddress());
     discover->add_option("--value", args->value, "Discover value passed to the driver unchanged")
         ->capture_default_str()
-        ->check(WholeNumber(0, 0xFFFFFFFFu));
+        ->transform(WholeNumber(0, 0xFFFFFFFFu));
     discover->add_option("--timeout", args->timeout, "Cancel the search after SECONDS (0: wait)")
         ->capture_default_str()
-        ->check(Seconds());
+        ->transform(Seconds());
     discover->footer("The search ends when the driver reports it complete; Ctrl-C, TERM or the\n"
                      "timeout cancels it (exit code 3) and prints what the driver reported.\n"
                      "Examples:\n  zymwlan discover --timeout 10\n"

@@ -221,9 +221,9 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
     auto args = std::make_shared<MonitorArgs>();
     CLI::App *monitor = app.add_subcommand("monitor", "Print or capture the frames that the driver reports");
     monitor->add_option("--count", args->count, "Stop after N frames (0: no limit)")
-        ->check(WholeNumber(0, 0xFFFFFFFFu));
+        ->transform(WholeNumber(0, 0xFFFFFFFFu));
     monitor->add_option("--timeout", args->timeout, "Stop after SECONDS (0: no limit)")
-        ->check(Seconds());
+        ->transform(Seconds());
     monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
     monitor->add_option("--pcap", args->pcap,
@@ -233,7 +233,7 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
                         "Frames held while waiting to be printed or written (1 to 65536, each\n"
                         "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
         ->capture_default_str()
-        ->check(WholeNumber(1, 1u << 16));
+        ->transform(WholeNumber(1, 1u << 16));
     monitor->footer(
         "Each line: time, peer address, frame kind, length, and a summary of the decoded\n"
         "frame (subtype; P2P frame name and dialog token; device name).  With --json one\n"

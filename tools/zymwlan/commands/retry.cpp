@@ -304,7 +304,7 @@ void AddRetryCommand(CLI::App &app, Options &options, Command &run)
                    RunSet)
         ->add_option("LIMIT", args->limit, "Retry limit, 0 to 255")
         ->required()
-        ->check(WholeNumber(0, 255));
+        ->transform(WholeNumber(0, 255));
     AddRetryAction(retry, "save", "Save an access category's settings to a file",
                    "  zymwlan retry save be be.json", options, run, args, RunSave)
         ->add_option("FILE", args->file, "File to write")

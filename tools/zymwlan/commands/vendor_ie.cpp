@@ -169,7 +169,7 @@ void AddVendorIeCommand(CLI::App &app, Options &options, Command &run)
     cmd->add_option("ACTION", o->action, "add or del")->required()->check(CLI::IsMember({"add", "del"}));
     cmd->add_option("--class", o->ieClass, "IE class, 1 or 2")
         ->required()
-        ->check(WholeNumber(0, 0xFFFFFFFFu));
+        ->transform(WholeNumber(0, 0xFFFFFFFFu));
     cmd->add_option("--frames", o->frames,
                     "Frames that carry the IE, comma-separated: beacon, probe-response,\n"
                     "assoc-response, probe-request, assoc-request (class 1), or numbers")
