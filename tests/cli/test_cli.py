@@ -77,9 +77,13 @@ class StrictInput(Case):
         (["retry", "get", "xx"], "bad access category 'xx': expected be, bk, vi, vo or 0 to 3"),
         (["vendor-ie", "add", "--class", "-2", "--frames", "beacon", "--oui", "00:90:4c"], "--class: must be a whole number"),
         (["vendor-ie", "add", "--class", "1", "--frames", "beacon,warp", "--oui", "00:90:4c"], "--frames: 'warp' is not a frame of class 1"),
-        (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90"], "--oui: must be three bytes such as 00:90:4c, not '00:90'"),
+        (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90"], "--oui: must be three bytes such as 00:90:4c or 00-90-4c, not '00:90'"),
         (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90:4c", "--data", "0g"], "--data: must be hex bytes such as 0a0b0c, not '0g'"),
         (["completion", "fish"], "SHELL"),
+        (["vendor-ie", "add", "--class", "3", "--frames", "0x1", "--oui", "00:90:4c"], "--class: must be 1 or 2, not 3"),
+        (["vendor-ie", "add", "--class", "1", "--frames", "0x40", "--oui", "00:90:4c"], "--frames: frame flags 0x40 name no frame of class 1, which takes 0x37"),
+        (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90:4c", "--data", "ab" * 253], "--data: 253 bytes; at most 252 fit in one IE"),
+        (["vendor-ie", "del", "--class", "1", "--frames", "beacon"], "vendor-ie del needs --class, --frames and --oui"),
     ]
 
     def test_bad_inputs_exit_2_with_their_message(self):
@@ -89,18 +93,6 @@ class StrictInput(Case):
                 self.assertEqual(code, 2, err)
                 self.assertIn(message, err)
                 self.assertEqual(out, "")
-
-    def test_library_refusals_name_the_option_and_what_was_sent(self):
-        cases = [
-            (["--class", "3", "--frames", "1"], "--class: class 3 was sent; the classes are 1 and 2"),
-            (["--class", "1", "--frames", "0x40"], "--frames: frame flags 0x40 were sent for class 1, which takes only 0x37"),
-            (["--class", "1", "--frames", "beacon", "--data", "ab" * 253], "--data: 253 bytes were sent; at most 252 fit in one IE"),
-        ]
-        for args, message in cases:
-            with self.subTest(args=args):
-                code, _, err = run("vendor-ie", "add", "--oui", "00:90:4c", *args)
-                self.assertEqual(code, 1, err)
-                self.assertIn(message, err)
 
     def test_ignored_frame_bits_are_warned_about(self):
         code, out, err = run("vendor-ie", "add", "--class", "1", "--frames", "0x41", "--oui", "00:90:4c")
@@ -162,6 +154,24 @@ class Sessions(Case):
                               "retry limits of be (0, best effort): 7, 7\n"
                               '{"accessCategory": "be", "retryLimit1": 7, "retryLimit2": 7}\n'
                               "added vendor IE: class 1, frames 0x1, OUI 00:90:4c, 0 data bytes\n")
+
+    def test_vendor_ies_set_by_the_run_are_listed_and_others_are_not_claimed(self):
+        add = "--class 1 --frames beacon,0x40 --oui 00-90-4C --data 01"
+        script = ("vendor-ie add %s\nvendor-ie add --class 2 --frames 0x3 --oui 00:90:4c\n"
+                  "vendor-ie del --class 1 --frames beacon --oui 00:90:4c --data 01\n"
+                  "vendor-ie del --class 1 --frames beacon --oui 00:90:4c\nvendor-ie list\n"
+                  "vendor-ie list --json\n" % add)
+        code, out, _ = run("--script", "-", stdin=script.encode())
+        self.assertEqual(code, 0)
+        self.assertEqual(out.splitlines(), [
+            "added vendor IE: class 1, frames 0x41, OUI 00:90:4c, 1 data bytes",
+            "added vendor IE: class 2, frames 0x3, OUI 00:90:4c, 0 data bytes",
+            "removed vendor IE: class 1, frames 0x1, OUI 00:90:4c, 1 data bytes",
+            "asked the driver to remove vendor IE: class 1, frames 0x1, OUI 00:90:4c, 0 data bytes; "
+            "this run did not add it, and the driver does not say whether it held it",
+            "vendor IEs set by this run:", "  class 2, frames 0x3, OUI 00:90:4c, 0 data bytes",
+            "(the driver does not list its IEs: any set by other programs or earlier runs are not shown)",
+            '{"setByThisRun": [{"class": 2, "frameFlags": 3, "oui": "00:90:4c", "data": ""}]}'])
 
     def test_script_from_stdin_stops_at_the_first_failure(self):
         code, out, err = run("--script", "-", stdin=b"retry set vo 3\nretry get vx\nretry get vo\n")
