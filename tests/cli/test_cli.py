@@ -249,7 +249,7 @@ class RetryFiles(Case):
             ({"blob": tid["blob"] + "00"}, "the blob has 13 bytes; expected 12 for the TID backend"),
             ({"blob": tid["blob"][:-2]}, "the blob has 11 bytes; expected 12 for the TID backend"),
             ({"blob": "4143202000"}, "the blob's tag is AC; expected TID as its backend says"),
-            ({"accessCategory": "vo"}, "was changed after it was saved: its check value is not"),
+            ({"accessCategory": "vo"}, "was changed after it was saved: its check value does not match\n"),
             ({"check": "00000000"}, "was changed after it was saved"),
             ({"accessCategory": "zz"}, "accessCategory is 'zz'; expected be, bk, vi or vo"),
         ]
@@ -258,6 +258,7 @@ class RetryFiles(Case):
                 code, _, err = self.restore(dict(tid, **change))
                 self.assertEqual(code, 2, err)
                 self.assertIn(message, err)
+                self.assertNotRegex(err, "[0-9a-f]{8}")  # no check value to copy into the file
 
     def test_tid_blob_of_another_category_is_refused_without_a_check_value(self):
         tid = self.saved()
@@ -295,6 +296,20 @@ class Signals(Case):
         self.assertEqual(tool.returncode, 3)
         self.assertIn(b"terminated, cancelling the discovery", err)
         self.assertIn(b"discovery cancelled", out)
+
+
+    def test_signals_end_monitor_with_its_end_record(self):
+        signals = [signal.SIGINT, signal.SIGTERM] + ([] if WINE else [signal.SIGHUP])
+        for sig in signals:
+            with self.subTest(signal=sig.name):
+                tool = subprocess.Popen(RUNNER + [TOOL, "--json", "monitor"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                time.sleep(1.5 if not WINE else 6)
+                tool.send_signal(sig)
+                out, err = tool.communicate(timeout=30)
+                self.assertEqual(tool.returncode, 3, err)
+                end = json.loads(out.splitlines()[-1])
+                self.assertEqual((end["record"], end["reason"]), ("end", "interrupted"))
 
 
 class Interfaces(Case):
@@ -374,7 +389,7 @@ class Windows(Case):
     def test_version(self):
         code, out, _ = run("--version")
         self.assertEqual(code, 0)
-        self.assertRegex(out, r"^zymwlan \d+\.\d+\.\d+\nzymwlanapi\.h \d+\.\d+\.\d+\n")
+        self.assertRegex(out, r"^zymwlan \d+\.\d+\.\d+\nzymwlanapi\.h \d+\.\d+\.\d+\ndriver zym-p2p \S+\n$")
 
     def test_misspelt_subcommand(self):
         code, _, err = run("inf")

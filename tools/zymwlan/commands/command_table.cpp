@@ -107,12 +107,13 @@ static bool HasWord(const std::vector<std::string> &args, const char *word)
     return std::find(args.begin(), args.end(), word) != args.end();
 }
 
-/* The tool's and header's versions, and the driver's where an adapter opens. */
+/* The tool's and header's versions, and the driver's where an adapter opens
+ * (that none does is no error here). */
 static int PrintVersion(const Options &options)
 {
     std::string driver;
-    bool quiet = !options.useSim && options.interfaceGuid.empty() && !OpenHandle();
-    if (!quiet) {
+    {
+        QuietReports quiet;
         Session session;
         ZymWlanHandleInfoRecord info = {};
         info.size = sizeof info;

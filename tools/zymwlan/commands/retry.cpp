@@ -215,7 +215,7 @@ static std::string ReadSavedBlob(const std::string &file, SavedBlob &out)
     if (saved.contains("check")) {
         std::string expected = CheckValue(out.accessCategory, out.backend, blobHex);
         if (!saved["check"].is_string() || saved["check"].get<std::string>() != expected)
-            return file + " was changed after it was saved: its check value is not " + expected;
+            return file + " was changed after it was saved: its check value does not match";
     } else {
         Warn(file + " has no check value; only the blob itself can vouch for its access category");
     }

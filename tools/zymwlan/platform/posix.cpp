@@ -104,9 +104,10 @@ std::string ErrorText(uint32_t code)
 
 static StopHandler g_onStop = nullptr;
 
+/* HUP (the terminal closed) ends the run as TERM does. */
 static void OnSignal(int signal)
 {
-    g_onStop(signal == SIGTERM);
+    g_onStop(signal != SIGINT);
 }
 
 void CatchStopRequests(StopHandler onStop)
@@ -117,12 +118,14 @@ void CatchStopRequests(StopHandler onStop)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void ReleaseStopRequests()
 {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 void StopHandled() {}

@@ -43,8 +43,8 @@ void ClearLastError();
 /* The system's text for an error code, "unknown error" without one. */
 std::string ErrorText(uint32_t code);
 
-/* Stop requests: Ctrl-C calls onStop(false); TERM, and on Windows Ctrl-Break
- * and closing the console, onStop(true).  onStop runs in a signal handler
+/* Stop requests: Ctrl-C calls onStop(false); TERM and HUP, and on Windows
+ * Ctrl-Break and closing the console, onStop(true).  onStop runs in a signal handler
  * (on Windows on a thread of the console's), so it may only set flags. */
 using StopHandler = void (*)(bool terminate);
 void CatchStopRequests(StopHandler onStop);
