@@ -80,6 +80,10 @@ class StrictInput(Case):
         (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90"], "--oui: must be three bytes such as 00:90:4c or 00-90-4c, not '00:90'"),
         (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90:4c", "--data", "0g"], "--data: must be hex bytes such as 0a0b0c, not '0g'"),
         (["completion", "fish"], "SHELL"),
+        (["send-frame", "Nobody", "0"], "no peer 'Nobody' in the scenario (an address or device name)"),
+        (["send-frame", "TV-C", "3"], "FRAME: frame 3: the peer has 3 scenario frames, numbered from 0"),
+        (["send-frame", "TV-C", "warp"], "FRAME: 'warp' is neither a frame number nor a kind"),
+        (["send-frame", "Tablet-B", "beacon"], "the peer cannot send beacon"),
         (["vendor-ie", "add", "--class", "3", "--frames", "0x1", "--oui", "00:90:4c"], "--class: must be 1 or 2, not 3"),
         (["vendor-ie", "add", "--class", "1", "--frames", "0x40", "--oui", "00:90:4c"], "--frames: frame flags 0x40 name no frame of class 1, which takes 0x37"),
         (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90:4c", "--data", "ab" * 253], "--data: 253 bytes; at most 252 fit in one IE"),
@@ -172,6 +176,17 @@ class Sessions(Case):
             "vendor IEs set by this run:", "  class 2, frames 0x3, OUI 00:90:4c, 0 data bytes",
             "(the driver does not list its IEs: any set by other programs or earlier runs are not shown)",
             '{"setByThisRun": [{"class": 2, "frameFlags": 3, "oui": "00:90:4c", "data": ""}]}'])
+
+    def test_a_peer_sends_its_frames_to_the_monitor_that_follows(self):
+        script = ("send-frame --after 0.2 02-AA-BB-CC-DD-02 2 beacon\n"
+                  "send-frame --after 0.2 Phone-A invitation-response --token 9\nmonitor --count 3 --json\n")
+        code, out, err = run("--script", "-", stdin=script.encode())
+        self.assertEqual(code, 0, err)
+        frames = sorted((f["peer"], f["summary"]) for f in map(json.loads, out.splitlines()[:-1]))
+        self.assertEqual(frames, [
+            ("02:11:22:33:44:55", "action, invitation response, dialog token 9"),
+            ("02:aa:bb:cc:dd:02", "action, provision discovery response, dialog token 3"),
+            ("02:aa:bb:cc:dd:02", "beacon")])
 
     def test_script_from_stdin_stops_at_the_first_failure(self):
         code, out, err = run("--script", "-", stdin=b"retry set vo 3\nretry get vx\nretry get vo\n")

@@ -213,6 +213,8 @@ bool LoadSimFunctions(SimFunctions &f)
     f.check = zymsim_check_scenario;
     f.lastError = zymsim_last_error;
     f.defaultScenario = zymsim_default_scenario;
+    f.sendPeerFrame = zymsim_send_peer_frame;
+    f.sendDescribedFrame = zymsim_send_described_frame;
     return true;
 }
 

@@ -82,6 +82,9 @@ struct SimFunctions {
     decltype(&zymsim_check_scenario) check = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
     decltype(&zymsim_default_scenario) defaultScenario = nullptr;
+    /* optional: NULL in a simulator without them */
+    decltype(&zymsim_send_peer_frame) sendPeerFrame = nullptr;
+    decltype(&zymsim_send_described_frame) sendDescribedFrame = nullptr;
 };
 bool LoadSimFunctions(SimFunctions &f);
 /* The interface GUID of the test kit's simulated adapter when the test

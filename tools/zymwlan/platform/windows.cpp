@@ -279,6 +279,8 @@ static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
     Resolve(module, "zymsim_check_scenario", f.check);
     Resolve(module, "zymsim_last_error", f.lastError);
     Resolve(module, "zymsim_default_scenario", f.defaultScenario);
+    Resolve(module, "zymsim_send_peer_frame", f.sendPeerFrame);
+    Resolve(module, "zymsim_send_described_frame", f.sendDescribedFrame);
     return f.reset && f.load && f.check && f.lastError && f.defaultScenario;
 }
 
