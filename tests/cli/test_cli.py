@@ -313,13 +313,13 @@ class Signals(Case):
         self.assertIn(b"discovery cancelled", out)
 
 
+    @linux_only  # Wine hands no SIGINT to a process without a console, and TERM ends it at once
     def test_signals_end_monitor_with_its_end_record(self):
-        signals = [signal.SIGINT, signal.SIGTERM] + ([] if WINE else [signal.SIGHUP])
-        for sig in signals:
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name):
-                tool = subprocess.Popen(RUNNER + [TOOL, "--json", "monitor"], stdout=subprocess.PIPE,
+                tool = subprocess.Popen([TOOL, "--json", "monitor"], stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
-                time.sleep(1.5 if not WINE else 6)
+                time.sleep(1.5)
                 tool.send_signal(sig)
                 out, err = tool.communicate(timeout=30)
                 self.assertEqual(tool.returncode, 3, err)
