@@ -214,7 +214,8 @@ class Sessions(Case):
                 if not ready:
                     self.fail("no %r in %r" % (text, seen))
                 seen += os.read(fd, 4096)
-            seen = seen[seen.index(text.encode()) + len(text):]
+            before, seen = seen.split(text.encode(), 1)
+            return before
 
         expect("zymwlan> ")
         os.write(fd, b"ret\t set be 9\r")       # Tab completes "retry "
@@ -222,6 +223,11 @@ class Sessions(Case):
         expect("zymwlan> ")
         os.write(fd, b"retry get be\r")
         expect("retry limits of be (0, best effort): 9, 9")
+        os.write(fd, b"rssi 02:11\t\t\r")        # a known peer's address, once
+        expect("02:11:22:33:44:55 RSSI -48")
+        os.write(fd, b"help\r")
+        expect("Subcommands:")
+        self.assertNotRegex(expect("zymwlan> "), rb"\n  (shell|completion) |--script")
         os.write(fd, b"monitor --count 2\r")    # frames as they come
         expect("kind 16")
         expect("kind 16")
@@ -418,14 +424,24 @@ class Completion(Case):
         code, script, _ = run("completion", "bash")
         self.assertEqual(code, 0)
         path = self.write("zymwlan.bash", script)
+        self.write("capture.pcap", "")
         cases = [(["zymwlan", "ret"], "retry"), (["zymwlan", "retry", "re"], "restore"),
-                 (["zymwlan", "discover", "--ti"], "--timeout"), (["zymwlan", "--js"], "--json")]
+                 (["zymwlan", "discover", "--ti"], "--timeout"), (["zymwlan", "--js"], "--json"),
+                 (["zymwlan", "retry", "set", ""], "be bk vi vo"),
+                 (["zymwlan", "--interface", "1", "vendor-ie", ""], "add del list"),
+                 (["zymwlan", "vendor-ie", "add", "--frames", "probe-r"], "probe-response probe-request"),
+                 (["zymwlan", "send-frame", "TV-C", "beacon", "go-negotiation-c"], "go-negotiation-confirm"),
+                 (["zymwlan", "rssi", ""], "02:11:22:33:44:55 02:aa:bb:cc:dd:01 02:aa:bb:cc:dd:02"),
+                 (["zymwlan", "rssi", "02:11:22:33:44:55", ""], ""),
+                 (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --queue-size"),
+                 (["zymwlan", "monitor", "--pcap", "cap"], "capture.pcap")]
         for words, expected in cases:
             with self.subTest(words=words):
-                probe = ("source %s; COMP_WORDS=(%s); COMP_CWORD=%d; _zymwlan; echo ${COMPREPLY[@]}"
-                         % (path, " ".join(words), len(words) - 1))
+                probe = ("PATH=%s:$PATH; cd %s; source %s; COMP_WORDS=(%s); COMP_CWORD=%d; _zymwlan; "
+                         "echo ${COMPREPLY[@]}" % (os.path.dirname(TOOL), self.dir.name, path,
+                                                   " ".join("'%s'" % w for w in words), len(words) - 1))
                 done = subprocess.run(["bash", "-c", probe], capture_output=True, text=True)
-                self.assertEqual(done.stdout.split(), [expected], done.stderr)
+                self.assertEqual(done.stdout.split(), expected.split(), done.stderr)
 
 
 if __name__ == "__main__":

@@ -21,10 +21,12 @@ static const AddCommand kCommands[] = {
     AddCompletionCommand,
 };
 
-static const char kFooter[] =
-    "'zymwlan SUBCOMMAND --help' shows a subcommand's options and examples.\n"
+static const char kSubcommandHelp[] =
+    "'zymwlan SUBCOMMAND --help' shows a subcommand's options and examples.\n";
+static const char kSessions[] =
     "Without a subcommand on a terminal (or with 'shell') zymwlan opens a prompt;\n"
-    "--script FILE runs one command a line in one session.\n"
+    "--script FILE runs one command a line in one session.\n";
+static const char kExitCodes[] =
     "Exit codes: 0 success, 1 the library returned a failure status, 2 usage error,\n"
     "3 a wait timed out or was interrupted, 4 the simulated adapter is unavailable.";
 
@@ -49,16 +51,28 @@ void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &ru
         ->type_name("FILE");
     app.add_flag("--version", globals.version,
                  "Print the versions of the tool, the library header and the driver");
-    app.footer(kFooter);
+    app.footer(std::string(kSubcommandHelp) + kSessions + kExitCodes);
     for (AddCommand add : kCommands)
         add(app, options, run);
 }
 
-static std::vector<std::string> SubcommandNames(const CLI::App &app)
+/* Inside a session: what starts another session or serves only outside one
+ * is hidden from help and completion (still refused with its reason). */
+static void HideOutsideSession(CLI::App &app)
+{
+    app.get_subcommand("shell")->group("");
+    app.get_subcommand("completion")->group("");
+    app.get_option("--script")->group("");
+    app.footer(std::string(kSubcommandHelp) + kExitCodes);
+}
+
+static std::vector<std::string> SubcommandNames(const CLI::App &app, bool shown = false)
 {
     std::vector<std::string> names;
-    for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
-        names.push_back(sub->get_name());
+    for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; })) {
+        if (!shown || !sub->get_group().empty())
+            names.push_back(sub->get_name());
+    }
     return names;
 }
 
@@ -144,6 +158,8 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
     GlobalArgs globals;
     Command run;
     DefineApp(app, line, globals, run);
+    if (where == Where::Session)
+        HideOutsideSession(app);
     SetJsonErrors(line.json || HasWord(args, "--json"));
 
     std::string path;
@@ -188,23 +204,30 @@ static void Collect(const CLI::App &app, const std::string &path, std::vector<Co
 {
     CommandNames level;
     level.path = path;
-    level.names = SubcommandNames(app);
+    level.names = SubcommandNames(app, true);
     for (const CLI::Option *option : app.get_options()) {
-        for (const std::string &name : option->get_lnames())
+        if (option->get_group().empty())
+            continue;
+        for (const std::string &name : option->get_lnames()) {
             level.options.push_back("--" + name);
+            if (option->get_type_size() != 0)
+                level.valued.push_back("--" + name);
+        }
     }
     out.push_back(level);
     for (const std::string &name : level.names)
         Collect(*app.get_subcommand(name), path.empty() ? name : path + " " + name, out);
 }
 
-std::vector<CommandNames> ListCommandNames()
+std::vector<CommandNames> ListCommandNames(Where where)
 {
     CLI::App app;
     Options options;
     GlobalArgs globals;
     Command run;
     DefineApp(app, options, globals, run);
+    if (where == Where::Session)
+        HideOutsideSession(app);
     std::vector<CommandNames> out;
     Collect(app, "", out);
     return out;

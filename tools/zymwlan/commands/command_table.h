@@ -41,8 +41,10 @@ struct CommandNames {
     std::string path;                  /* "" for the top level, else e.g. "retry" */
     std::vector<std::string> names;    /* subcommands */
     std::vector<std::string> options;  /* long options, "--json" */
+    std::vector<std::string> valued;   /* those of them that take a value */
 };
-std::vector<CommandNames> ListCommandNames();
+/* In a session, without what has no use there (shell, completion, --script). */
+std::vector<CommandNames> ListCommandNames(Where where = Where::Program);
 
 }  // namespace cli
 

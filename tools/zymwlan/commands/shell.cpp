@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "commands/command_table.h"
+#include "commands/completion.h"
+#include "session/known_peers.h"
 #include "platform/tool_platform.h"
 #include "terminal/files.h"
 #include "terminal/report.h"
@@ -101,40 +103,6 @@ int RunScript(const std::string &file, const Options &options)
     return code;
 }
 
-/* The words that may stand at the cursor: the subcommands and options of
- * the command that the words before it name. */
-static std::vector<std::string> Candidates(const std::vector<CommandNames> &names,
-                                           const std::string &before)
-{
-    std::vector<std::string> words;
-    std::string error;
-    SplitWords(before, words, error);
-    if (!words.empty() && !before.empty() && before.back() != ' ')
-        words.pop_back();
-    std::string path;
-    for (const std::string &word : words) {
-        if (word[0] == '-')
-            continue;
-        std::string longer = path.empty() ? word : path + " " + word;
-        for (const CommandNames &level : names) {
-            if (level.path == longer)
-                path = longer;
-        }
-    }
-    std::vector<std::string> candidates;
-    for (const CommandNames &level : names) {
-        if (level.path != path)
-            continue;
-        candidates = level.names;
-        candidates.insert(candidates.end(), level.options.begin(), level.options.end());
-    }
-    if (path.empty()) {
-        candidates.push_back("quit");
-        candidates.push_back("help");
-    }
-    return candidates;
-}
-
 static const char kShellHelp[] =
     "Type a subcommand as after 'zymwlan', e.g. 'retry get be' or 'discover --timeout 5';\n"
     "'help' lists them, 'SUBCOMMAND --help' shows one, Tab completes, 'quit' leaves.\n"
@@ -145,9 +113,10 @@ int RunShell(const Options &options)
     if (g_inSession)
         return ReportError("a session cannot start another", kExitUsage);
     g_inSession = true;
-    std::vector<CommandNames> names = ListCommandNames();
-    platform::StartLineInput(
-        [names](const std::string &before) { return Candidates(names, before); });
+    std::vector<CommandNames> names = ListCommandNames(Where::Session);
+    platform::StartLineInput([names, &options](const std::string &before) {
+        return PromptCompletions(names, before, [&options] { return KnownPeerAddresses(options); });
+    });
     std::cout << "zymwlan " ZYMWLAN_TOOL_VERSION " interactive session; 'help' lists the commands\n";
     std::string line;
     while (platform::ReadLine("zymwlan> ", line)) {

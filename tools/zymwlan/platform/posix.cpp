@@ -131,23 +131,30 @@ void ReleaseStopRequests()
 void StopHandled() {}
 
 static Completer g_complete;
-static std::vector<std::string> g_candidates;
+static Completions g_candidates;
 
-/* The candidates that start with the word being completed. */
+/* The candidates that start with the word being completed, then the file
+ * names where one may stand. */
 static char *NextCandidate(const char *text, int state)
 {
     static size_t next;
+    static bool filesStarted;
     if (state == 0) {
         next = 0;
+        filesStarted = false;
         g_candidates = g_complete(std::string(rl_line_buffer, rl_point));
     }
     std::string typed = text;
-    while (next < g_candidates.size()) {
-        const std::string &candidate = g_candidates[next++];
+    while (next < g_candidates.words.size()) {
+        const std::string &candidate = g_candidates.words[next++];
         if (candidate.compare(0, typed.size(), typed) == 0)
             return ::strdup(candidate.c_str());
     }
-    return nullptr;
+    if (!g_candidates.files)
+        return nullptr;
+    char *file = rl_filename_completion_function(text, filesStarted ? 1 : 0);
+    filesStarted = true;
+    return file;
 }
 
 static char **Complete(const char *text, int, int)

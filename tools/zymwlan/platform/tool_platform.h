@@ -55,8 +55,13 @@ void StopHandled();
 
 /* Line input at the prompt, with line editing, history and Tab completion
  * where the system has them.  complete(before) gives the words that may
- * stand at the cursor, from the line's text before it. */
-using Completer = std::function<std::vector<std::string>(const std::string &before)>;
+ * stand at the cursor, from the line's text before it, and whether a file
+ * name may. */
+struct Completions {
+    std::vector<std::string> words;
+    bool files = false;
+};
+using Completer = std::function<Completions(const std::string &before)>;
 void StartLineInput(const Completer &complete);
 /* False at the end of input. */
 bool ReadLine(const char *prompt, std::string &line);
