@@ -80,6 +80,8 @@ class StrictInput(Case):
         (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90"], "--oui: must be three bytes such as 00:90:4c or 00-90-4c, not '00:90'"),
         (["vendor-ie", "add", "--class", "1", "--frames", "beacon", "--oui", "00:90:4c", "--data", "0g"], "--data: must be hex bytes such as 0a0b0c, not '0g'"),
         (["completion", "fish"], "SHELL"),
+        (["events"], "events are for a session: the prompt, or --script"),
+        (["discover", "--background"], "--background is for a session"),
         (["send-frame", "Nobody", "0"], "no peer 'Nobody' in the scenario (an address or device name)"),
         (["send-frame", "TV-C", "3"], "FRAME: frame 3: the peer has 3 scenario frames, numbered from 0"),
         (["send-frame", "TV-C", "warp"], "FRAME: 'warp' is neither a frame number nor a kind"),
@@ -188,6 +190,28 @@ class Sessions(Case):
             ("02:aa:bb:cc:dd:02", "action, provision discovery response, dialog token 3"),
             ("02:aa:bb:cc:dd:02", "beacon")])
 
+    def test_keep_going_runs_every_line_and_exits_with_the_first_failure(self):
+        code, out, err = run("--script", "-", "--keep-going",
+                             stdin=b"retry get vx\nrssi 02:aa:bb:cc:dd:01\nretry set vo 3\n")
+        self.assertEqual(code, 2)
+        self.assertEqual(out, "retry limits of vo (3, voice) set to 3\n")
+        self.assertIn("-:1: failed (exit 2)", err)
+        self.assertIn("-:2: failed (exit 1)", err)
+
+    def test_monitor_action_gets_each_frame_in_its_environment_only(self):
+        log = self.path("frames.txt")
+        action = self.write("on frame.sh", '#!/bin/sh\necho "$#|$1|$ZYMWLAN_EVENT|$ZYMWLAN_PEER|'
+                            '$ZYMWLAN_SUMMARY|$ZYMWLAN_FRAME_KIND" >> "%s"\n' % log)
+        os.chmod(action, 0o755)
+        script = "send-frame --after 0.1 Phone-A 1\nmonitor --count 1 --action '%s'\n" % action
+        code, _, err = run("--script", "-", stdin=script.encode())
+        self.assertEqual(code, 0, err)
+        with open(log) as f:
+            self.assertEqual(f.read(), "1|frame|frame|02:11:22:33:44:55|"
+                                       'action, go negotiation request, dialog token 1, "Phone-A"|16\n')
+        code, _, err = run("monitor", "--count", "1", "--action", self.path("missing"))
+        self.assertIn("warning: --action: cannot run %s: No such file or directory" % self.path("missing"), err)
+
     def test_script_from_stdin_stops_at_the_first_failure(self):
         code, out, err = run("--script", "-", stdin=b"retry set vo 3\nretry get vx\nretry get vo\n")
         self.assertEqual(code, 2)
@@ -198,12 +222,13 @@ class Sessions(Case):
         run("retry", "set", "be", "7")
         self.assertEqual(run("retry", "get", "be")[1], "retry limits of be (0, best effort): 10, 13\n")
 
-    @linux_only
-    def test_prompt_edits_completes_and_keeps_state(self):
+    def prompt(self, *args):
+        """The tool's prompt on a pseudo-terminal: (write, expect, quit); expect(text)
+        waits for text and gives what came before it, quit() gives the exit code."""
         pid, fd = pty.fork()
         if pid == 0:
             os.environ["HOME"] = self.dir.name
-            os.execv(TOOL, [TOOL])
+            os.execv(TOOL, [TOOL, *args])
         seen = b""
 
         def expect(text, timeout=20):
@@ -217,32 +242,68 @@ class Sessions(Case):
             before, seen = seen.split(text.encode(), 1)
             return before
 
+        def quit():
+            os.write(fd, b"quit\r")
+            try:  # read to the end, so that the tool never blocks on a full terminal
+                while os.read(fd, 4096):
+                    pass
+            except OSError:
+                pass
+            _, status = os.waitpid(pid, 0)
+            os.close(fd)
+            return os.waitstatus_to_exitcode(status)
+
+        return (lambda text: os.write(fd, text.encode())), expect, quit
+
+    @linux_only
+    def test_prompt_edits_completes_and_keeps_state(self):
+        write, expect, quit = self.prompt()
         expect("zymwlan> ")
-        os.write(fd, b"ret\t set be 9\r")       # Tab completes "retry "
+        write("ret\t set be 9\r")       # Tab completes "retry "
         expect("set to 9")
         expect("zymwlan> ")
-        os.write(fd, b"retry get be\r")
+        write("retry get be\r")
         expect("retry limits of be (0, best effort): 9, 9")
-        os.write(fd, b"rssi 02:11\t\t\r")        # a known peer's address, once
+        write("rssi 02:11\t\t\r")        # a known peer's address, once
         expect("02:11:22:33:44:55 RSSI -48")
-        os.write(fd, b"help\r")
+        write("help\r")
         expect("Subcommands:")
         self.assertNotRegex(expect("zymwlan> "), rb"\n  (shell|completion) |--script")
-        os.write(fd, b"monitor --count 2\r")    # frames as they come
+        write("monitor --count 2\r")    # frames as they come
         expect("kind 16")
         expect("kind 16")
         expect("zymwlan> ")
-        os.write(fd, b"quit\r")
-        try:  # read to the end, so that the tool never blocks on a full terminal
-            while os.read(fd, 4096):
-                pass
-        except OSError:
-            pass
-        _, status = os.waitpid(pid, 0)
-        os.close(fd)
-        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        self.assertEqual(quit(), 0)
         with open(self.path(".zymwlan_history")) as f:
             self.assertIn(r"retry\040get\040be", f.read())  # libedit's history format
+
+    @linux_only
+    def test_prompt_prints_events_while_idle_and_keeps_the_typed_line(self):
+        log = self.path("events.txt")
+        action = self.write("on event.sh", '#!/bin/sh\necho "$# $1 $ZYMWLAN_PEER $ZYMWLAN_NAME" >> "%s"\n' % log)
+        os.chmod(action, 0o755)
+        write, expect, quit = self.prompt("shell", "--action", action)
+        expect("zymwlan> ")
+        write("discover --background\r")
+        expect("discovery started")
+        expect("zymwlan> ")
+        write("retry g")                        # half a line, typed while the search runs
+        expect('<event> peer-found 02:11:22:33:44:55 "Phone-A"\r\n')
+        expect("<event> discovery-completed 3 peers\r\n")
+        expect("zymwlan> retry g")              # the line as it was, drawn again
+        write("et be\r")
+        expect("retry limits of be (0, best effort): 10, 13")
+        write("events frames on\r")
+        expect('<event> frame ')
+        expect('kind 16  262 bytes  probe request, "Tablet-B"\r\n')
+        write("events frames off\r")
+        expect("frames off")
+        self.assertEqual(quit(), 0)
+        with open(log) as f:
+            lines = f.read().splitlines()
+        self.assertEqual(lines[:4], ["1 peer-found 02:11:22:33:44:55 Phone-A", "1 peer-found 02:aa:bb:cc:dd:01 Tablet-B",
+                                     "1 peer-found 02:aa:bb:cc:dd:02 TV-C", "1 discovery-completed  "])
+        self.assertIn("1 frame 02:aa:bb:cc:dd:01 Tablet-B", lines)
 
 
 class RetryFiles(Case):
@@ -433,7 +494,7 @@ class Completion(Case):
                  (["zymwlan", "send-frame", "TV-C", "beacon", "go-negotiation-c"], "go-negotiation-confirm"),
                  (["zymwlan", "rssi", ""], "02:11:22:33:44:55 02:aa:bb:cc:dd:01 02:aa:bb:cc:dd:02"),
                  (["zymwlan", "rssi", "02:11:22:33:44:55", ""], ""),
-                 (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --queue-size"),
+                 (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --action --queue-size"),
                  (["zymwlan", "monitor", "--pcap", "cap"], "capture.pcap")]
         for words, expected in cases:
             with self.subTest(words=words):

@@ -17,8 +17,8 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
     AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
-    AddVendorIeCommand,   AddScenarioCommand, AddSendFrameCommand, AddShellCommand,
-    AddCompletionCommand,
+    AddVendorIeCommand,   AddScenarioCommand, AddSendFrameCommand, AddEventsCommand,
+    AddShellCommand,      AddCompletionCommand,
 };
 
 static const char kSubcommandHelp[] =
@@ -49,6 +49,9 @@ void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &ru
     app.add_option("--script", globals.script,
                    "Run the commands of FILE (- for standard input), one a line, in one session")
         ->type_name("FILE");
+    app.add_flag("--keep-going", globals.keepGoing,
+                 "With --script: run every line, also after one that fails; the exit code\n"
+                 "is the first failure's");
     app.add_flag("--version", globals.version,
                  "Print the versions of the tool, the library header and the driver");
     app.footer(std::string(kSubcommandHelp) + kSessions + kExitCodes);
@@ -63,6 +66,7 @@ static void HideOutsideSession(CLI::App &app)
     app.get_subcommand("shell")->group("");
     app.get_subcommand("completion")->group("");
     app.get_option("--script")->group("");
+    app.get_option("--keep-going")->group("");
     app.footer(std::string(kSubcommandHelp) + kExitCodes);
 }
 
@@ -183,11 +187,11 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
     if (!globals.script.empty()) {
         if (where == Where::Session)
             return ReportError("--script cannot be used inside a session", kExitUsage);
-        return RunScript(globals.script, line);
+        return RunScript(globals.script, line, SessionArgs{globals.keepGoing, ""});
     }
     if (!run) {
         if (where == Where::Program && platform::StdinIsTerminal())
-            return RunShell(line);
+            return RunShell(line, SessionArgs());
         return ReportError("a subcommand is required ('zymwlan --help' lists them)", kExitUsage);
     }
     return run();

@@ -26,6 +26,7 @@ void AddShellCommand(CLI::App &app, Options &options, Command &run);
 void AddCompletionCommand(CLI::App &app, Options &options, Command &run);
 void AddScenarioCommand(CLI::App &app, Options &options, Command &run);
 void AddSendFrameCommand(CLI::App &app, Options &options, Command &run);
+void AddEventsCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli
 

@@ -11,6 +11,7 @@
 #include "capture/pcap.h"
 #include "commands/commands.h"
 #include "platform/tool_platform.h"
+#include "session/events.h"
 #include "session/session.h"
 #include "terminal/report.h"
 #include "terminal/signals.h"
@@ -27,6 +28,7 @@ struct MonitorArgs {
     bool verbose = false;
     bool hex = false;
     std::string pcap;
+    std::string action;
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
@@ -71,6 +73,8 @@ class Output {
             return false;
         if (pcap_ && !f.hasFrame)
             notCaptured_++;
+        if (!args_.action.empty())
+            RunEventAction(args_.action, FrameEvent(f));
         if (pcapFile_ == stdout)
             return true;
         if (options_.json)
@@ -229,6 +233,9 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
     monitor->add_option("--pcap", args->pcap,
                         "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
                         "them to standard output, which then carries nothing else");
+    monitor->add_option("--action", args->action,
+                        "Run FILE for each frame, as 'shell --action' does for a frame event")
+        ->type_name("FILE");
     monitor->add_option("--queue-size", args->queueSize,
                         "Frames held while waiting to be printed or written (1 to 65536, each\n"
                         "slot 2346 bytes); a frame that finds the queue full is dropped and counted")

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zymsim.h"
@@ -63,10 +64,25 @@ struct Completions {
 };
 using Completer = std::function<Completions(const std::string &before)>;
 void StartLineInput(const Completer &complete);
-/* False at the end of input. */
-bool ReadLine(const char *prompt, std::string &line);
+/* False at the end of input.  While it waits, a WakeLineInput() (from any
+ * thread) has it call takeLines() on its own thread and print the lines it
+ * gives above the line being typed, which stays as it was: redrawn with
+ * libedit; on the Windows console, whose own line editing cannot be
+ * redrawn, the lines wait while a line is being typed and print when it is
+ * entered or the prompt is idle. */
+using LineSource = std::function<std::vector<std::string>()>;
+bool ReadLine(const char *prompt, std::string &line, const LineSource &takeLines);
+void WakeLineInput();
 void RememberLine(const std::string &line);
 void EndLineInput();
+
+/* Runs the program at `path` as given (no search, no shell), with `args`
+ * after its name (POSIX only; Windows gets no arguments, so that nothing
+ * is put into a command line) and `env` added to the environment, and waits
+ * for it.  Its exit code, or -1 with `error` set when it does not start. */
+int RunProgramFile(const std::string &path, const std::vector<std::string> &args,
+                   const std::vector<std::pair<std::string, std::string>> &env,
+                   std::string &error);
 
 /* One interface as the WLAN service lists it. */
 struct WlanInterface {
