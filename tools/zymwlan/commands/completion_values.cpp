@@ -33,6 +33,8 @@ const std::vector<ValueSlot> &ValueSlots()
         {"send-frame", "#2+", ValueKind::Words, kPeerFrameKinds},
         {"scenario", "--check", ValueKind::Files, nullptr},
         {"completion", "#1", ValueKind::Words, "bash"},
+        {"events", "#1", ValueKind::Words, "frames"},
+        {"events", "#2", ValueKind::Words, "on off"},
     };
     return slots;
 }

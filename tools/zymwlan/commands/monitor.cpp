@@ -16,6 +16,7 @@
 #include "terminal/report.h"
 #include "terminal/signals.h"
 #include "text/parse.h"
+#include "view/event_view.h"
 #include "view/frame_view.h"
 
 namespace cli {

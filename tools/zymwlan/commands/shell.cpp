@@ -12,6 +12,7 @@
 #include "terminal/files.h"
 #include "terminal/report.h"
 #include "terminal/signals.h"
+#include "view/event_view.h"
 
 namespace cli {
 
@@ -25,8 +26,10 @@ bool InSession()
 /* The events come so far: their lines, with the action run for each. */
 static std::vector<std::string> TakeEventLines(const std::string &action)
 {
+    std::vector<Event> events = TakeEvents();
+    TakeFrames([&events](const capture::CapturedFrame &frame) { events.push_back(FrameEvent(frame)); });
     std::vector<std::string> lines;
-    for (const Event &event : TakeEvents()) {
+    for (const Event &event : events) {
         lines.push_back(EventLine(event));
         if (!action.empty())
             RunEventAction(action, event);

@@ -1,15 +1,11 @@
 #include "session/events.h"
 
 #include <mutex>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/tool_platform.h"
 #include "session/session.h"
 #include "terminal/report.h"
 #include "text/text.h"
-#include "view/frame_view.h"
 #include "zymdecode.h"
 
 namespace cli {
@@ -42,16 +38,18 @@ void PostEvent(const Event &event)
 std::vector<Event> TakeEvents()
 {
     std::vector<Event> events;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        events.swap(g_posted);
-    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    events.swap(g_posted);
+    return events;
+}
+
+void TakeFrames(const std::function<void(const capture::CapturedFrame &)> &take)
+{
     while (capture::CapturedFrame *f = g_frames.Front()) {
         f->unixNanos = capture::UnixNanosNow();
-        events.push_back(FrameEvent(*f));
+        take(*f);
         g_frames.Pop();
     }
-    return events;
 }
 
 std::string EventLine(const Event &event)
@@ -75,31 +73,6 @@ Event PeerFoundEvent(const DeviceRow &row)
     std::string name = DeviceNameOf(row);
     return {"peer-found", address + (name.empty() ? "" : " " + JsonString(name)),
             {{"PEER", address}, {"NAME", name}}};
-}
-
-/* The frame's line as monitor prints it, and its JSON record's fields. */
-Event FrameEvent(const capture::CapturedFrame &frame)
-{
-    std::ostringstream line;
-    PrintFrameText(line, frame, false, false);
-    std::string text = line.str();
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    Event event{"frame", text, {}};
-    nlohmann::json record = nlohmann::json::parse(FrameJsonLine(frame, false, false), nullptr, false);
-    const std::pair<const char *, const char *> kFields[] = {
-        {"time", "TIME"},         {"peer", "PEER"},          {"frameKind", "FRAME_KIND"},
-        {"length", "LENGTH"},     {"summary", "SUMMARY"},    {"subtype", "SUBTYPE"},
-        {"p2pFrameType", "P2P_FRAME_TYPE"}, {"dialogToken", "DIALOG_TOKEN"},
-        {"deviceName", "NAME"},
-    };
-    for (const auto &field : kFields) {
-        if (record.is_object() && record.contains(field.first)) {
-            const nlohmann::json &value = record[field.first];
-            event.fields.push_back({field.second, value.is_string() ? value.get<std::string>() : value.dump()});
-        }
-    }
-    return event;
 }
 
 void RunEventAction(const std::string &action, const Event &event)

@@ -5,6 +5,7 @@
 #ifndef ZYMWLAN_EVENTS_H
 #define ZYMWLAN_EVENTS_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,13 +25,14 @@ struct Event {
 
 /* From any thread; wakes the prompt. */
 void PostEvent(const Event &event);
-/* Those posted since, with the frames received while frame events are on. */
+/* Those posted since; and the frames received while frame events are on,
+ * each handed to take() (view/event_view.h makes events of them). */
 std::vector<Event> TakeEvents();
+void TakeFrames(const std::function<void(const capture::CapturedFrame &)> &take);
 /* "<event> NAME TEXT" as the prompt prints it. */
 std::string EventLine(const Event &event);
 
 Event PeerFoundEvent(const DeviceRow &row);
-Event FrameEvent(const capture::CapturedFrame &frame);
 /* The name a device gives itself in its device record, or "". */
 std::string DeviceNameOf(const DeviceRow &row);
 
