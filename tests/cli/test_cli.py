@@ -212,6 +212,11 @@ class Sessions(Case):
         code, _, err = run("monitor", "--count", "1", "--action", self.path("missing"))
         self.assertIn("warning: --action: cannot run %s: No such file or directory" % self.path("missing"), err)
 
+    def test_shell_reads_lines_from_a_pipe(self):
+        code, out, _ = run("shell", stdin=b"retry set be 5\nretry get be\n")
+        self.assertEqual(code, 0)
+        self.assertTrue(out.endswith("retry limits of be (0, best effort): 5, 5\n"), out)
+
     def test_script_from_stdin_stops_at_the_first_failure(self):
         code, out, err = run("--script", "-", stdin=b"retry set vo 3\nretry get vx\nretry get vo\n")
         self.assertEqual(code, 2)

@@ -221,8 +221,25 @@ static void PrintAbove(const std::vector<std::string> &lines)
     rl_forced_update_display();
 }
 
+/* Lines from a file or pipe: no editing, events before each line. */
+static bool ReadPlainLine(std::string &line, const LineSource &takeLines)
+{
+    for (const std::string &text : takeLines())
+        std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    char *text = nullptr;
+    size_t size = 0;
+    ssize_t length = getline(&text, &size, stdin);
+    if (length >= 0)
+        line.assign(text, length > 0 && text[length - 1] == '\n' ? length - 1 : length);
+    std::free(text);
+    return length >= 0;
+}
+
 bool ReadLine(const char *prompt, std::string &line, const LineSource &takeLines)
 {
+    if (!isatty(STDIN_FILENO))
+        return ReadPlainLine(line, takeLines);
     if (g_wake[0] < 0 && pipe(g_wake) == 0) {
         fcntl(g_wake[0], F_SETFL, O_NONBLOCK);
         fcntl(g_wake[1], F_SETFL, O_NONBLOCK);
