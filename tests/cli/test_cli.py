@@ -209,8 +209,9 @@ class Sessions(Case):
         with open(log) as f:
             self.assertEqual(f.read(), "1|frame|frame|02:11:22:33:44:55|"
                                        'action, go negotiation request, dialog token 1, "Phone-A"|16\n')
-        code, _, err = run("monitor", "--count", "1", "--action", self.path("missing"))
-        self.assertIn("warning: --action: cannot run %s: No such file or directory" % self.path("missing"), err)
+        code, _, err = run("monitor", "--count", "3", "--action", self.path("missing"))
+        self.assertEqual(err.count("warning: --action: cannot run %s: No such file or directory (said once)"
+                                   % self.path("missing")), 1, err)
 
     def test_shell_reads_lines_from_a_pipe(self):
         code, out, _ = run("shell", stdin=b"retry set be 5\nretry get be\n")

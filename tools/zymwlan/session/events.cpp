@@ -82,9 +82,12 @@ void RunEventAction(const std::string &action, const Event &event)
     for (const auto &field : event.fields)
         env.push_back({"ZYMWLAN_" + field.first, field.second});
     std::string error;
+    static std::string cannotRun; /* warned once, not for every event */
     int code = platform::RunProgramFile(action, {event.name}, env, error);
+    if (code < 0 && cannotRun != action)
+        Warn("--action: " + error + " (said once)");
     if (code < 0)
-        Warn("--action: " + error);
+        cannotRun = action;
     else if (code != 0)
         Warn("--action: " + action + " exited with " + std::to_string(code) + " for " + event.name);
 }
