@@ -37,7 +37,7 @@ TEST(InterfaceChoice, SelectionByGuidNumberOrDescription)
         int index;
     } cases[] = {
         {"{6b29fc40-ca47-1067-b31d-00dd010662db}", 2}, {"1", 0}, {"3", 2}, {"other adapter", 0},
-        {"0", -1}, {"4", -1}, {"01", -1}, {"{6B29FC40}", -1}, {"Wi-Fi", -1},
+        {"01", 0}, {"0003", 2}, {"0", -1}, {"4", -1}, {"00", -1}, {"{6B29FC40}", -1}, {"Wi-Fi", -1},
     };
     for (const auto &c : cases) {
         std::string error;

@@ -17,13 +17,16 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
     AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
-    AddVendorIeCommand,   AddScenarioCommand, AddShellCommand,   AddCompletionCommand,
+    AddVendorIeCommand,   AddScenarioCommand, AddSendFrameCommand, AddEventsCommand,
+    AddShellCommand,      AddCompletionCommand,
 };
 
-static const char kFooter[] =
-    "'zymwlan SUBCOMMAND --help' shows a subcommand's options and examples.\n"
+static const char kSubcommandHelp[] =
+    "'zymwlan SUBCOMMAND --help' shows a subcommand's options and examples.\n";
+static const char kSessions[] =
     "Without a subcommand on a terminal (or with 'shell') zymwlan opens a prompt;\n"
-    "--script FILE runs one command a line in one session.\n"
+    "--script FILE runs one command a line in one session.\n";
+static const char kExitCodes[] =
     "Exit codes: 0 success, 1 the library returned a failure status, 2 usage error,\n"
     "3 a wait timed out or was interrupted, 4 the simulated adapter is unavailable.";
 
@@ -46,18 +49,34 @@ void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &ru
     app.add_option("--script", globals.script,
                    "Run the commands of FILE (- for standard input), one a line, in one session")
         ->type_name("FILE");
+    app.add_flag("--keep-going", globals.keepGoing,
+                 "With --script: run every line, also after one that fails; the exit code\n"
+                 "is the first failure's");
     app.add_flag("--version", globals.version,
                  "Print the versions of the tool, the library header and the driver");
-    app.footer(kFooter);
+    app.footer(std::string(kSubcommandHelp) + kSessions + kExitCodes);
     for (AddCommand add : kCommands)
         add(app, options, run);
 }
 
-static std::vector<std::string> SubcommandNames(const CLI::App &app)
+/* Inside a session: what starts another session or serves only outside one
+ * is hidden from help and completion (still refused with its reason). */
+static void HideOutsideSession(CLI::App &app)
+{
+    app.get_subcommand("shell")->group("");
+    app.get_subcommand("completion")->group("");
+    app.get_option("--script")->group("");
+    app.get_option("--keep-going")->group("");
+    app.footer(std::string(kSubcommandHelp) + kExitCodes);
+}
+
+static std::vector<std::string> SubcommandNames(const CLI::App &app, bool shown = false)
 {
     std::vector<std::string> names;
-    for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
-        names.push_back(sub->get_name());
+    for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; })) {
+        if (!shown || !sub->get_group().empty())
+            names.push_back(sub->get_name());
+    }
     return names;
 }
 
@@ -107,12 +126,13 @@ static bool HasWord(const std::vector<std::string> &args, const char *word)
     return std::find(args.begin(), args.end(), word) != args.end();
 }
 
-/* The tool's and header's versions, and the driver's where an adapter opens. */
+/* The tool's and header's versions, and the driver's where an adapter opens
+ * (that none does is no error here). */
 static int PrintVersion(const Options &options)
 {
     std::string driver;
-    bool quiet = !options.useSim && options.interfaceGuid.empty() && !OpenHandle();
-    if (!quiet) {
+    {
+        QuietReports quiet;
         Session session;
         ZymWlanHandleInfoRecord info = {};
         info.size = sizeof info;
@@ -142,6 +162,8 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
     GlobalArgs globals;
     Command run;
     DefineApp(app, line, globals, run);
+    if (where == Where::Session)
+        HideOutsideSession(app);
     SetJsonErrors(line.json || HasWord(args, "--json"));
 
     std::string path;
@@ -165,11 +187,11 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
     if (!globals.script.empty()) {
         if (where == Where::Session)
             return ReportError("--script cannot be used inside a session", kExitUsage);
-        return RunScript(globals.script, line);
+        return RunScript(globals.script, line, SessionArgs{globals.keepGoing, ""});
     }
     if (!run) {
         if (where == Where::Program && platform::StdinIsTerminal())
-            return RunShell(line);
+            return RunShell(line, SessionArgs());
         return ReportError("a subcommand is required ('zymwlan --help' lists them)", kExitUsage);
     }
     return run();
@@ -186,23 +208,30 @@ static void Collect(const CLI::App &app, const std::string &path, std::vector<Co
 {
     CommandNames level;
     level.path = path;
-    level.names = SubcommandNames(app);
+    level.names = SubcommandNames(app, true);
     for (const CLI::Option *option : app.get_options()) {
-        for (const std::string &name : option->get_lnames())
+        if (option->get_group().empty())
+            continue;
+        for (const std::string &name : option->get_lnames()) {
             level.options.push_back("--" + name);
+            if (option->get_type_size() != 0)
+                level.valued.push_back("--" + name);
+        }
     }
     out.push_back(level);
     for (const std::string &name : level.names)
         Collect(*app.get_subcommand(name), path.empty() ? name : path + " " + name, out);
 }
 
-std::vector<CommandNames> ListCommandNames()
+std::vector<CommandNames> ListCommandNames(Where where)
 {
     CLI::App app;
     Options options;
     GlobalArgs globals;
     Command run;
     DefineApp(app, options, globals, run);
+    if (where == Where::Session)
+        HideOutsideSession(app);
     std::vector<CommandNames> out;
     Collect(app, "", out);
     return out;

@@ -16,6 +16,7 @@ enum class Where { Program, Session };
 /* Defines the global options and every subcommand on `app`. */
 struct GlobalArgs {
     std::string script;   /* --script FILE */
+    bool keepGoing = false; /* --keep-going */
     bool version = false; /* --version */
 };
 void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &run);
@@ -29,8 +30,13 @@ int RunProgram(const std::vector<std::string> &args);
 
 /* Sessions (shell.cpp): the lines of FILE ("-": standard input), or the
  * interactive prompt. */
-int RunScript(const std::string &file, const Options &options);
-int RunShell(const Options &options);
+struct SessionArgs {
+    bool keepGoing = false; /* a script: on after a failing line */
+    std::string action;     /* the prompt: the program run for each event */
+};
+int RunScript(const std::string &file, const Options &options, const SessionArgs &args);
+int RunShell(const Options &options, const SessionArgs &args);
+bool InSession();
 /* Splits a line into words as a shell would: blanks separate, '...' and
  * "..." quote, a backslash escapes the next character, '#' starts a comment.
  * False with `error` set for an unterminated quote. */
@@ -41,8 +47,10 @@ struct CommandNames {
     std::string path;                  /* "" for the top level, else e.g. "retry" */
     std::vector<std::string> names;    /* subcommands */
     std::vector<std::string> options;  /* long options, "--json" */
+    std::vector<std::string> valued;   /* those of them that take a value */
 };
-std::vector<CommandNames> ListCommandNames();
+/* In a session, without what has no use there (shell, completion, --script). */
+std::vector<CommandNames> ListCommandNames(Where where = Where::Program);
 
 }  // namespace cli
 

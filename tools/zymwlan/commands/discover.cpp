@@ -1,8 +1,12 @@
 /* zymwlan discover: search for peer devices and print what was found. */
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
-#include "commands/commands.h"
+#include "commands/command_table.h"
+#include "session/events.h"
+#include "session/known_peers.h"
+#include "text/text.h"
 #include "platform/tool_platform.h"
 #include "session/session.h"
 #include "terminal/report.h"
@@ -19,6 +23,7 @@ struct DiscoverArgs {
     std::string peer;
     uint32_t value = 0;
     double timeout = 30;
+    bool background = false;
 };
 
 /* Filled by the completion callback on the notification thread. */
@@ -46,6 +51,57 @@ void ZYMWLAN_CALL OnCompletion(void *context, const ZymWlanDiscoverCompletion *c
     outcome->wake.notify_all();
 }
 
+/* The peers announced by name so far, as they come: from the driver's list
+ * while the search runs, and from its end. */
+class PeerAnnouncer {
+  public:
+    explicit PeerAnnouncer(bool show) : show_(show) {}
+    void Announce(const std::vector<DeviceRow> &devices)
+    {
+        for (const DeviceRow &row : devices) {
+            std::string address = FormatAddress(row.address);
+            if (!show_ || std::find(seen_.begin(), seen_.end(), address) != seen_.end())
+                continue;
+            seen_.push_back(address);
+            std::string name = DeviceNameOf(row);
+            std::string shown = EscapeText(reinterpret_cast<const uint8_t *>(name.data()), name.size());
+            std::cout << "found " << (name.empty() ? address : shown + " (" + address + ")")
+                      << "\n";
+            std::cout.flush();
+        }
+    }
+    /* The driver's current list, read between waits. */
+    void Poll(ZymWlanHandle *handle)
+    {
+        ZymWlanDiscoveredDeviceList *list = nullptr;
+        if (!show_ || ZymWlanCreateDiscoveredDeviceList(handle, 0, &list) != ZymWlanSuccess)
+            return;
+        ZymWlanStatus status;
+        std::vector<DeviceRow> devices = ReadDeviceList(list, status);
+        ZymWlanDestroyDiscoveredDeviceList(list);
+        Announce(devices);
+    }
+
+  private:
+    bool show_;
+    std::vector<std::string> seen_;
+};
+
+/* A discovery in the background: its peers and its end come as events. */
+void ZYMWLAN_CALL OnBackgroundCompletion(void *, const ZymWlanDiscoverCompletion *completion)
+{
+    ZymWlanStatus listStatus;
+    std::vector<DeviceRow> devices = ReadDeviceList(completion->deviceList, listStatus);
+    RememberPeers(devices);
+    for (const DeviceRow &row : devices)
+        PostEvent(PeerFoundEvent(row));
+    if (completion->status == ZymWlanCancelled)
+        PostEvent({"discovery-cancelled", "", {}});
+    else
+        PostEvent({"discovery-completed", std::to_string(devices.size()) + " peers",
+                   {{"PEERS", std::to_string(devices.size())}}});
+}
+
 void ShowProgress(double elapsed)
 {
     static const char kSpinner[] = "|/-\\";
@@ -60,6 +116,7 @@ void ClearProgress()
 }
 
 const double kCancelGraceSeconds = 5;
+const double kPollSeconds = 0.5; /* how often the driver's list is read for new peers */
 
 int RunDiscover(const Options &options, const DiscoverArgs &args)
 {
@@ -67,6 +124,10 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
     bool onePeer = !args.peer.empty();
     if (onePeer)
         ParseAddress(args.peer, peer); /* checked by the option */
+    if (args.background && !InSession())
+        return ReportError("--background is for a session (the prompt, or --script): its peers "
+                           "come as events",
+                           kExitUsage);
     /* The handle stays open after the command, so the callback may still be
      * returning when the command ends: the outcome lives for the run. */
     static Outcome outcome;
@@ -83,19 +144,36 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
     ZymWlanDiscoverParams params = {};
     params.size = sizeof params;
     params.peerAddress = onePeer ? peer : nullptr;
-    params.discoveryCallback = &OnCompletion;
+    params.discoveryCallback = args.background ? &OnBackgroundCompletion : &OnCompletion;
     params.discoveryContext = &outcome;
     params.discoverValue = args.value;
     InstallInterruptHandler();
     ZymWlanStatus status = ZymWlanDiscoverDevices(session.handle(), &params);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanDiscoverDevices", status);
+    if (args.background) {
+        if (!options.json)
+            std::cout << "discovery started; peers found and its end come as events\n";
+        return kExitOk;
+    }
 
     bool progress = platform::StderrIsTerminal() && !options.json;
+    PeerAnnouncer announcer(!options.json);
+    double polled = 0;
+    ZymWlanHandle *handle = session.handle();
+    auto tick = [&](double elapsed) {
+        if (elapsed - polled >= kPollSeconds) {
+            polled = elapsed;
+            if (progress)
+                ClearProgress();
+            announcer.Poll(handle);
+        }
+        if (progress)
+            ShowProgress(elapsed);
+    };
     std::unique_lock<std::mutex> lock(outcome.mutex);
     auto completed = [] { return outcome.completed; };
-    WaitEnd end = WaitFor(lock, outcome.wake, args.timeout, completed,
-                          progress ? ShowProgress : std::function<void(double)>());
+    WaitEnd end = WaitFor(lock, outcome.wake, args.timeout, completed, tick);
     if (progress)
         ClearProgress();
     if (end != WaitEnd::Done) {
@@ -121,6 +199,8 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
     }
     if (outcome.listStatus != ZymWlanSuccess)
         return ReportStatus("ZymWlanDiscoveredDeviceListEnum", outcome.listStatus);
+    RememberPeers(outcome.devices);
+    announcer.Announce(outcome.devices);
     if (options.json) {
         std::cout << "{\"status\": "
                   << (outcome.status == ZymWlanCancelled ? "\"cancelled\"" : "\"completed\"")
@@ -144,11 +224,15 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
         ->check(DeviceAddress());
     discover->add_option("--value", args->value, "Discover value passed to the driver unchanged")
         ->capture_default_str()
-        ->check(WholeNumber(0, 0xFFFFFFFFu));
+        ->transform(WholeNumber(0, 0xFFFFFFFFu));
     discover->add_option("--timeout", args->timeout, "Cancel the search after SECONDS (0: wait)")
         ->capture_default_str()
-        ->check(Seconds());
-    discover->footer("The search ends when the driver reports it complete; Ctrl-C, TERM or the\n"
+        ->transform(Seconds());
+    discover->add_flag("--background", args->background,
+                       "In a session: start the search and return; the peers found and its end\n"
+                       "come as events ('events --help')");
+    discover->footer("Peers are shown by name as they come (\"found NAME (ADDRESS)\"), then the\n"
+                     "table when the driver reports the search complete; Ctrl-C, TERM or the\n"
                      "timeout cancels it (exit code 3) and prints what the driver reported.\n"
                      "Examples:\n  zymwlan discover --timeout 10\n"
                      "  zymwlan discover --peer 02:11:22:33:44:55 --json");

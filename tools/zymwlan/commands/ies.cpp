@@ -224,7 +224,7 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
                   "Run a discovery first, so that the peer's device record blocks come first");
     cmd->add_option("--timeout", ies->timeout, "With --discover: cancel the search after SECONDS")
         ->capture_default_str()
-        ->check(Seconds());
+        ->transform(Seconds());
     cmd->footer("Each IE is decoded: the device record blocks as P2P and WPS attributes,\n"
                 "vendor-specific IEs by OUI (P2P, WPS, Wi-Fi Display), others by element id.\n"
                 "Examples:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"

@@ -11,10 +11,12 @@
 #include "capture/pcap.h"
 #include "commands/commands.h"
 #include "platform/tool_platform.h"
+#include "session/events.h"
 #include "session/session.h"
 #include "terminal/report.h"
 #include "terminal/signals.h"
 #include "text/parse.h"
+#include "view/event_view.h"
 #include "view/frame_view.h"
 
 namespace cli {
@@ -27,6 +29,7 @@ struct MonitorArgs {
     bool verbose = false;
     bool hex = false;
     std::string pcap;
+    std::string action;
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
@@ -71,6 +74,8 @@ class Output {
             return false;
         if (pcap_ && !f.hasFrame)
             notCaptured_++;
+        if (!args_.action.empty())
+            RunEventAction(args_.action, FrameEvent(f));
         if (pcapFile_ == stdout)
             return true;
         if (options_.json)
@@ -221,19 +226,22 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
     auto args = std::make_shared<MonitorArgs>();
     CLI::App *monitor = app.add_subcommand("monitor", "Print or capture the frames that the driver reports");
     monitor->add_option("--count", args->count, "Stop after N frames (0: no limit)")
-        ->check(WholeNumber(0, 0xFFFFFFFFu));
+        ->transform(WholeNumber(0, 0xFFFFFFFFu));
     monitor->add_option("--timeout", args->timeout, "Stop after SECONDS (0: no limit)")
-        ->check(Seconds());
+        ->transform(Seconds());
     monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
     monitor->add_option("--pcap", args->pcap,
                         "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
                         "them to standard output, which then carries nothing else");
+    monitor->add_option("--action", args->action,
+                        "Run FILE for each frame, as 'shell --action' does for a frame event")
+        ->type_name("FILE");
     monitor->add_option("--queue-size", args->queueSize,
                         "Frames held while waiting to be printed or written (1 to 65536, each\n"
                         "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
         ->capture_default_str()
-        ->check(WholeNumber(1, 1u << 16));
+        ->transform(WholeNumber(1, 1u << 16));
     monitor->footer(
         "Each line: time, peer address, frame kind, length, and a summary of the decoded\n"
         "frame (subtype; P2P frame name and dialog token; device name).  With --json one\n"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands/commands.h"
+#include "session/known_peers.h"
 #include "session/peer_ies.h"
 #include "session/session.h"
 #include "terminal/report.h"
@@ -18,6 +19,7 @@ namespace {
 
 struct PeersArgs {
     bool raw = false;
+    bool addresses = false;
 };
 
 struct Peer {
@@ -100,6 +102,12 @@ int RunPeers(const Options &options, const PeersArgs &args)
     ZymWlanDestroyDiscoveredDeviceList(list);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanDiscoveredDeviceListEnum", status);
+    RememberPeers(devices);
+    if (args.addresses) {
+        for (const DeviceRow &row : devices)
+            std::cout << FormatAddress(row.address) << "\n";
+        return kExitOk;
+    }
     if (args.raw) {
         PrintDevices(devices, options.json);
         return kExitOk;
@@ -122,6 +130,7 @@ void AddPeersCommand(CLI::App &app, Options &options, Command &run)
     CLI::App *peers = app.add_subcommand("peers", "Show the devices that the driver currently knows");
     peers->add_flag("--raw", args->raw,
                     "The device records as they are: address, device word, block lengths");
+    peers->add_flag("--addresses", args->addresses, "Only the device addresses, one a line");
     peers->footer("For each device: its name, primary device type, config methods and device\n"
                   "and group capability, from its device record and the IEs the adapter holds.\n"
                   "Examples:\n  zymwlan peers\n  zymwlan peers --json\n  zymwlan peers --raw");

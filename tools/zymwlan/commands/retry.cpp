@@ -215,7 +215,7 @@ static std::string ReadSavedBlob(const std::string &file, SavedBlob &out)
     if (saved.contains("check")) {
         std::string expected = CheckValue(out.accessCategory, out.backend, blobHex);
         if (!saved["check"].is_string() || saved["check"].get<std::string>() != expected)
-            return file + " was changed after it was saved: its check value is not " + expected;
+            return file + " was changed after it was saved: its check value does not match";
     } else {
         Warn(file + " has no check value; only the blob itself can vouch for its access category");
     }
@@ -304,7 +304,7 @@ void AddRetryCommand(CLI::App &app, Options &options, Command &run)
                    RunSet)
         ->add_option("LIMIT", args->limit, "Retry limit, 0 to 255")
         ->required()
-        ->check(WholeNumber(0, 255));
+        ->transform(WholeNumber(0, 255));
     AddRetryAction(retry, "save", "Save an access category's settings to a file",
                    "  zymwlan retry save be be.json", options, run, args, RunSave)
         ->add_option("FILE", args->file, "File to write")

@@ -2,16 +2,40 @@
  * runs in the run's one library session (see session/session.cpp), so what one
  * command changes on the adapter the next one sees. */
 #include <iostream>
+#include <memory>
 
 #include "commands/command_table.h"
+#include "commands/completion.h"
+#include "session/events.h"
+#include "session/known_peers.h"
 #include "platform/tool_platform.h"
 #include "terminal/files.h"
 #include "terminal/report.h"
 #include "terminal/signals.h"
+#include "view/event_view.h"
 
 namespace cli {
 
 static bool g_inSession = false;
+
+bool InSession()
+{
+    return g_inSession;
+}
+
+/* The events come so far: their lines, with the action run for each. */
+static std::vector<std::string> TakeEventLines(const std::string &action)
+{
+    std::vector<Event> events = TakeEvents();
+    TakeFrames([&events](const capture::CapturedFrame &frame) { events.push_back(FrameEvent(frame)); });
+    std::vector<std::string> lines;
+    for (const Event &event : events) {
+        lines.push_back(EventLine(event));
+        if (!action.empty())
+            RunEventAction(action, event);
+    }
+    return lines;
+}
 
 bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &error)
 {
@@ -60,11 +84,12 @@ static int RunLine(const std::vector<std::string> &words, const Options &options
     ClearInterrupt();
     Options lineOptions = options;
     int code = RunCommandLine(words, lineOptions, Where::Session);
+    RenewFrameEvents(options);
     std::cout.flush();
     return code;
 }
 
-int RunScript(const std::string &file, const Options &options)
+int RunScript(const std::string &file, const Options &options, const SessionArgs &args)
 {
     if (g_inSession)
         return ReportError("a session cannot start another", kExitUsage);
@@ -75,64 +100,37 @@ int RunScript(const std::string &file, const Options &options)
     InstallInterruptHandler();
     size_t start = 0;
     int code = kExitOk;
-    for (unsigned number = 1; start < text.size() && code == kExitOk; number++) {
+    for (unsigned number = 1; start < text.size() && (code == kExitOk || args.keepGoing); number++) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
+        std::string where = file + ":" + std::to_string(number) + ": ";
         std::vector<std::string> words;
+        int lineCode = kExitOk;
         if (!SplitWords(line, words, error)) {
-            code = ReportError(file + ":" + std::to_string(number) + ": " + error, kExitUsage);
-            break;
+            lineCode = ReportError(where + error, kExitUsage);
+            words.clear();
         }
-        if (words.empty())
-            continue;
-        code = RunLine(words, options);
-        if (code != kExitOk)
-            ReportError(file + ":" + std::to_string(number) + ": the script stops (exit " +
-                            std::to_string(code) + ")",
-                        code);
-        else if (Interrupted())
+        else if (!words.empty())
+            lineCode = RunLine(words, options);
+        for (const std::string &event : TakeEventLines(args.action))
+            std::cout << event << "\n";
+        if (lineCode != kExitOk && !words.empty())
+            ReportError(where + (args.keepGoing ? "failed (exit " : "the script stops (exit ") +
+                            std::to_string(lineCode) + ")",
+                        lineCode);
+        if (code == kExitOk)
+            code = lineCode;
+        if (Interrupted()) {
             code = ReportError("interrupted; the script stops after line " + std::to_string(number),
                                kExitTimeout);
+            break;
+        }
     }
     g_inSession = false;
     return code;
-}
-
-/* The words that may stand at the cursor: the subcommands and options of
- * the command that the words before it name. */
-static std::vector<std::string> Candidates(const std::vector<CommandNames> &names,
-                                           const std::string &before)
-{
-    std::vector<std::string> words;
-    std::string error;
-    SplitWords(before, words, error);
-    if (!words.empty() && !before.empty() && before.back() != ' ')
-        words.pop_back();
-    std::string path;
-    for (const std::string &word : words) {
-        if (word[0] == '-')
-            continue;
-        std::string longer = path.empty() ? word : path + " " + word;
-        for (const CommandNames &level : names) {
-            if (level.path == longer)
-                path = longer;
-        }
-    }
-    std::vector<std::string> candidates;
-    for (const CommandNames &level : names) {
-        if (level.path != path)
-            continue;
-        candidates = level.names;
-        candidates.insert(candidates.end(), level.options.begin(), level.options.end());
-    }
-    if (path.empty()) {
-        candidates.push_back("quit");
-        candidates.push_back("help");
-    }
-    return candidates;
 }
 
 static const char kShellHelp[] =
@@ -140,17 +138,18 @@ static const char kShellHelp[] =
     "'help' lists them, 'SUBCOMMAND --help' shows one, Tab completes, 'quit' leaves.\n"
     "Ctrl-C stops a running monitor or discovery.\n";
 
-int RunShell(const Options &options)
+int RunShell(const Options &options, const SessionArgs &args)
 {
     if (g_inSession)
         return ReportError("a session cannot start another", kExitUsage);
     g_inSession = true;
-    std::vector<CommandNames> names = ListCommandNames();
-    platform::StartLineInput(
-        [names](const std::string &before) { return Candidates(names, before); });
+    std::vector<CommandNames> names = ListCommandNames(Where::Session);
+    platform::StartLineInput([names, &options](const std::string &before) {
+        return PromptCompletions(names, before, [&options] { return KnownPeerAddresses(options); });
+    });
     std::cout << "zymwlan " ZYMWLAN_TOOL_VERSION " interactive session; 'help' lists the commands\n";
     std::string line;
-    while (platform::ReadLine("zymwlan> ", line)) {
+    while (platform::ReadLine("zymwlan> ", line, [&args] { return TakeEventLines(args.action); })) {
         std::vector<std::string> words;
         std::string error;
         if (!SplitWords(line, words, error)) {
@@ -178,10 +177,23 @@ int RunShell(const Options &options)
 
 void AddShellCommand(CLI::App &app, Options &options, Command &run)
 {
+    auto args = std::make_shared<SessionArgs>();
     CLI::App *shell = app.add_subcommand("shell", "Open an interactive prompt (one session)");
+    shell->add_option("--action", args->action,
+                      "Run FILE for each event (see 'events --help'), as given: no shell, no\n"
+                      "search of PATH; the event's name is its one argument, and the event\n"
+                      "is in its environment: ZYMWLAN_EVENT, ZYMWLAN_TEXT (the line after the\n"
+                      "name), ZYMWLAN_PEER, ZYMWLAN_NAME, and for frames ZYMWLAN_TIME,\n"
+                      "ZYMWLAN_FRAME_KIND, ZYMWLAN_LENGTH, ZYMWLAN_SUMMARY, ZYMWLAN_SUBTYPE,\n"
+                      "ZYMWLAN_P2P_FRAME_TYPE, ZYMWLAN_DIALOG_TOKEN where the frame has them.\n"
+                      "The prompt waits for it.  On Windows it gets no argument (only the\n"
+                      "environment)")
+        ->type_name("FILE");
     shell->footer("Line editing, history (~/.zymwlan_history) and Tab completion of commands;\n"
-                  "'quit' or Ctrl-D leaves.\nExamples:\n  zymwlan shell\n  zymwlan --sim my-adapter.json shell");
-    shell->callback([&options, &run] { run = [&options] { return RunShell(options); }; });
+                  "events print as they come ('events --help'); 'quit' or Ctrl-D leaves.\n"
+                  "Examples:\n  zymwlan shell\n  zymwlan --sim my-adapter.json shell\n"
+                  "  zymwlan shell --action ./on-event");
+    shell->callback([&options, &run, args] { run = [&options, args] { return RunShell(options, *args); }; });
 }
 
 }  // namespace cli

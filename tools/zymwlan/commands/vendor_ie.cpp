@@ -1,6 +1,8 @@
 /* zymwlan vendor-ie: add or remove a vendor IE that the adapter places in
- * its own frames. */
+ * its own frames, and list those that this run set.  The driver cannot be
+ * asked which IEs it holds, so the tool knows only what it set itself. */
 #include <cstdio>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -14,9 +16,11 @@ namespace cli {
 
 namespace {
 
+const uint32_t kNoClass = 0xFFFFFFFFu; /* --class not given */
+
 struct VendorIeOptions {
     std::string action;
-    uint32_t ieClass = 1;
+    uint32_t ieClass = kNoClass;
     std::string frames;
     std::string oui;
     std::string data;
@@ -87,27 +91,96 @@ std::string Hex32(uint32_t value)
     return text;
 }
 
-/* Why the library refused the IE: the option at fault and what was sent. */
-std::string Refusal(ZymWlanStatus status, const VendorIeOptions &o, uint32_t flags, size_t dataLength)
+/* What the library would refuse, as the option at fault says it; "" when
+ * the IE is one the library takes. */
+std::string Problem(const VendorIeOptions &o, uint32_t flags, size_t dataLength)
 {
-    switch (status) {
-    case ZymWlanBadIeClass:
-        return "--class: class " + std::to_string(o.ieClass) + " was sent; the classes are 1 and 2";
-    case ZymWlanBadIeFrameFlags:
-        return "--frames: frame flags " + Hex32(flags) + " were sent for class " +
-               std::to_string(o.ieClass) + ", which takes only " +
-               Hex32(AllowedFrames(o.ieClass)) + " (class 1: beacon 0x1, probe-response 0x2, "
-               "assoc-response 0x4, probe-request 0x10, assoc-request 0x20)";
-    case ZymWlanIeTooLong:
-        return "--data: " + std::to_string(dataLength) + " bytes were sent; at most " +
+    if (o.ieClass != 1 && o.ieClass != 2)
+        return "--class: must be 1 or 2, not " + std::to_string(o.ieClass);
+    if ((flags & AllowedFrames(o.ieClass)) == 0)
+        return "--frames: frame flags " + Hex32(flags) + " name no frame of class " +
+               std::to_string(o.ieClass) + ", which takes " + Hex32(AllowedFrames(o.ieClass)) +
+               " (class 1: beacon 0x1, probe-response 0x2, assoc-response 0x4, probe-request "
+               "0x10, assoc-request 0x20)";
+    if (dataLength > ZYMWLAN_VENDOR_IE_MAX_DATA)
+        return "--data: " + std::to_string(dataLength) + " bytes; at most " +
                std::to_string(ZYMWLAN_VENDOR_IE_MAX_DATA) + " fit in one IE";
-    default:
-        return "";
+    return "";
+}
+
+/* One IE as this run set it, on the interface it was set on. */
+struct SetIe {
+    std::string interfaceGuid;
+    uint32_t ieClass;
+    uint32_t frameFlags;
+    std::string oui;
+    std::string data; /* hex */
+    bool operator==(const SetIe &o) const
+    {
+        /* the driver keeps only the class's own frame bits */
+        uint32_t allowed = AllowedFrames(ieClass);
+        return interfaceGuid == o.interfaceGuid && ieClass == o.ieClass &&
+               (frameFlags & allowed) == (o.frameFlags & allowed) && oui == o.oui && data == o.data;
     }
+};
+
+/* The IEs that this run added and has not removed, oldest first. */
+std::vector<SetIe> g_setIes;
+
+/* Records the change; false when a removed IE was not one this run added. */
+bool Remember(bool add, const SetIe &ie)
+{
+    auto found = std::find(g_setIes.begin(), g_setIes.end(), ie);
+    if (add && found == g_setIes.end())
+        g_setIes.push_back(ie);
+    if (add || found == g_setIes.end())
+        return add;
+    g_setIes.erase(found);
+    return true;
+}
+
+std::string IeText(const SetIe &ie)
+{
+    return "class " + std::to_string(ie.ieClass) + ", frames " + Hex32(ie.frameFlags) + ", OUI " +
+           ie.oui + ", " + std::to_string(ie.data.size() / 2) + " data bytes";
+}
+
+std::string IeJson(const SetIe &ie)
+{
+    return "\"class\": " + std::to_string(ie.ieClass) +
+           ", \"frameFlags\": " + std::to_string(ie.frameFlags) + ", \"oui\": " + JsonString(ie.oui) +
+           ", \"data\": " + JsonString(ie.data);
+}
+
+int RunList(const Options &options)
+{
+    std::string guid = OpenInterfaceGuid();
+    std::vector<SetIe> ies;
+    for (const SetIe &ie : g_setIes)
+        if (ie.interfaceGuid == guid)
+            ies.push_back(ie);
+    if (options.json) {
+        std::cout << "{\"setByThisRun\": [";
+        for (size_t i = 0; i < ies.size(); i++)
+            std::cout << (i ? ", {" : "{") << IeJson(ies[i]) << "}";
+        std::cout << "]}\n";
+        return kExitOk;
+    }
+    std::cout << (ies.empty() ? "no vendor IE set by this run" : "vendor IEs set by this run:") << "\n";
+    for (const SetIe &ie : ies)
+        std::cout << "  " << IeText(ie) << "\n";
+    std::cout << "(the driver does not list its IEs: any set by other programs or earlier runs "
+                 "are not shown)\n";
+    return kExitOk;
 }
 
 int RunVendorIe(const Options &options, const VendorIeOptions &o)
 {
+    if (o.action == "list")
+        return RunList(options);
+    if (o.ieClass == kNoClass || o.frames.empty() || o.oui.empty())
+        return ReportError("vendor-ie " + o.action + " needs --class, --frames and --oui",
+                           kExitUsage);
     uint32_t flags = 0;
     std::string bad;
     if (!ParseFrames(o.frames, o.ieClass, flags, bad))
@@ -121,7 +194,7 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
     ie.ieClass = o.ieClass;
     ie.frameFlags = flags;
     if (!ParseOui(o.oui, ie.oui))
-        return ReportError("--oui: must be three bytes such as 00:90:4c, not '" + o.oui + "'",
+        return ReportError("--oui: must be three bytes such as 00:90:4c or 00-90-4c, not '" + o.oui + "'",
                            kExitUsage);
     std::vector<uint8_t> data;
     if (!ParseHex(o.data, data))
@@ -129,6 +202,9 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
                            kExitUsage);
     ie.data = data.empty() ? nullptr : data.data();
     ie.dataLength = (uint32_t)data.size();
+    std::string problem = Problem(o, flags, data.size());
+    if (!problem.empty())
+        return ReportError(problem, kExitUsage);
 
     uint32_t ignored = flags & ~AllowedFrames(o.ieClass);
     if (ignored && (flags & AllowedFrames(o.ieClass)))
@@ -141,22 +217,19 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
     bool add = o.action == "add";
     ZymWlanStatus status = add ? ZymWlanUpdateVndrIes(session.handle(), nullptr, 0, &ie, 1)
                                : ZymWlanUpdateVndrIes(session.handle(), &ie, 1, nullptr, 0);
-    if (status != ZymWlanSuccess) {
-        std::string why = Refusal(status, o, flags, data.size());
-        if (!why.empty())
-            return ReportStatusMessage("vendor IE refused: " + why, status);
+    if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanUpdateVndrIes", status);
-    }
-    std::string oui = FormatOui(ie.oui);
-    if (options.json) {
-        std::cout << "{\"action\": " << JsonString(o.action) << ", \"class\": " << o.ieClass
-                  << ", \"frameFlags\": " << flags << ", \"oui\": " << JsonString(oui)
-                  << ", \"data\": " << JsonString(Hex(data.data(), data.size())) << "}\n";
-    } else {
-        std::cout << (add ? "added" : "removed") << " vendor IE: class " << o.ieClass
-                  << ", frames 0x" << std::hex << flags << std::dec << ", OUI " << oui << ", "
-                  << data.size() << " data bytes\n";
-    }
+    SetIe set = {OpenInterfaceGuid(), o.ieClass, flags, FormatOui(ie.oui), Hex(data.data(), data.size())};
+    bool known = Remember(add, set);
+    if (options.json)
+        std::cout << "{\"action\": " << JsonString(o.action) << ", " << IeJson(set)
+                  << (add ? "" : known ? ", \"setByThisRun\": true" : ", \"setByThisRun\": false")
+                  << "}\n";
+    else if (known)
+        std::cout << (add ? "added" : "removed") << " vendor IE: " << IeText(set) << "\n";
+    else
+        std::cout << "asked the driver to remove vendor IE: " << IeText(set)
+                  << "; this run did not add it, and the driver does not say whether it held it\n";
     return kExitOk;
 }
 
@@ -165,19 +238,23 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
 void AddVendorIeCommand(CLI::App &app, Options &options, Command &run)
 {
     auto o = std::make_shared<VendorIeOptions>();
-    CLI::App *cmd = app.add_subcommand("vendor-ie", "Add or remove a vendor IE in the adapter's own frames");
-    cmd->add_option("ACTION", o->action, "add or del")->required()->check(CLI::IsMember({"add", "del"}));
-    cmd->add_option("--class", o->ieClass, "IE class, 1 or 2")
+    CLI::App *cmd = app.add_subcommand(
+        "vendor-ie", "Add or remove a vendor IE in the adapter's own frames, or list those set");
+    cmd->add_option("ACTION", o->action, "add, del, or list (the IEs that this run set)")
         ->required()
-        ->check(WholeNumber(0, 0xFFFFFFFFu));
+        ->check(CLI::IsMember({"add", "del", "list"}));
+    cmd->add_option("--class", o->ieClass, "IE class, 1 or 2")
+        ->transform(WholeNumber(0, 0xFFFFFFFEu));
     cmd->add_option("--frames", o->frames,
                     "Frames that carry the IE, comma-separated: beacon, probe-response,\n"
-                    "assoc-response, probe-request, assoc-request (class 1), or numbers")
-        ->required();
-    cmd->add_option("--oui", o->oui, "Organisation identifier, XX:XX:XX")->required();
+                    "assoc-response, probe-request, assoc-request (class 1), or numbers");
+    cmd->add_option("--oui", o->oui, "Organisation identifier, XX:XX:XX or XX-XX-XX");
     cmd->add_option("--data", o->data, "Data after the OUI, in hex (at most 252 bytes)");
     cmd->footer("Examples:\n  zymwlan vendor-ie add --class 1 --frames beacon,probe-response --oui 00:90:4c --data 0102\n"
-                "  zymwlan vendor-ie del --class 2 --frames 0x1 --oui 00:90:4c");
+                "  zymwlan vendor-ie del --class 2 --frames 0x1 --oui 00:90:4c\n"
+                "  zymwlan vendor-ie list\n"
+                "The driver cannot be asked which IEs it holds: 'list' shows those that this\n"
+                "run (a session: --script or the prompt) added and did not remove.");
     cmd->callback([&options, &run, o] { run = [&options, o] { return RunVendorIe(options, *o); }; });
 }
 

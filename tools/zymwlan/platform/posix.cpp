@@ -1,11 +1,18 @@
 /* The tool's platform off Windows: the simulated platform stands in for the
  * system (winsim.h), a POSIX terminal and libedit for the prompt. */
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <editline/readline.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 #include "platform/system.h"
 #include "platform/tool_platform.h"
@@ -104,9 +111,10 @@ std::string ErrorText(uint32_t code)
 
 static StopHandler g_onStop = nullptr;
 
+/* HUP (the terminal closed) ends the run as TERM does. */
 static void OnSignal(int signal)
 {
-    g_onStop(signal == SIGTERM);
+    g_onStop(signal != SIGINT);
 }
 
 void CatchStopRequests(StopHandler onStop)
@@ -117,34 +125,43 @@ void CatchStopRequests(StopHandler onStop)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void ReleaseStopRequests()
 {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 void StopHandled() {}
 
 static Completer g_complete;
-static std::vector<std::string> g_candidates;
+static Completions g_candidates;
 
-/* The candidates that start with the word being completed. */
+/* The candidates that start with the word being completed, then the file
+ * names where one may stand. */
 static char *NextCandidate(const char *text, int state)
 {
     static size_t next;
+    static bool filesStarted;
     if (state == 0) {
         next = 0;
+        filesStarted = false;
         g_candidates = g_complete(std::string(rl_line_buffer, rl_point));
     }
     std::string typed = text;
-    while (next < g_candidates.size()) {
-        const std::string &candidate = g_candidates[next++];
+    while (next < g_candidates.words.size()) {
+        const std::string &candidate = g_candidates.words[next++];
         if (candidate.compare(0, typed.size(), typed) == 0)
             return ::strdup(candidate.c_str());
     }
-    return nullptr;
+    if (!g_candidates.files)
+        return nullptr;
+    char *file = rl_filename_completion_function(text, filesStarted ? 1 : 0);
+    filesStarted = true;
+    return file;
 }
 
 static char **Complete(const char *text, int, int)
@@ -170,14 +187,118 @@ void StartLineInput(const Completer &complete)
         read_history(history.c_str());
 }
 
-bool ReadLine(const char *prompt, std::string &line)
+/* The self-pipe that WakeLineInput writes to. */
+static int g_wake[2] = {-1, -1};
+
+void WakeLineInput()
 {
-    char *text = readline(prompt);
-    if (!text)
-        return false;
-    line = text;
+    if (g_wake[1] >= 0) {
+        char byte = 1;
+        ssize_t ignored = write(g_wake[1], &byte, 1); /* a full pipe wakes all the same */
+        (void)ignored;
+    }
+}
+
+static bool g_lineDone;
+static char *g_line;
+
+static void OnLine(char *text)
+{
+    g_lineDone = true;
+    g_line = text;
+}
+
+/* The lines above the prompt: the typed line is cleared, the lines go out,
+ * and libedit draws the prompt and the typed text again. */
+static void PrintAbove(const std::vector<std::string> &lines)
+{
+    if (lines.empty())
+        return;
+    std::fputs("\r\033[K", stdout);
+    for (const std::string &text : lines)
+        std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    rl_forced_update_display();
+}
+
+/* Lines from a file or pipe: no editing, events before each line. */
+static bool ReadPlainLine(std::string &line, const LineSource &takeLines)
+{
+    for (const std::string &text : takeLines())
+        std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    char *text = nullptr;
+    size_t size = 0;
+    ssize_t length = getline(&text, &size, stdin);
+    if (length >= 0)
+        line.assign(text, length > 0 && text[length - 1] == '\n' ? length - 1 : length);
     std::free(text);
+    return length >= 0;
+}
+
+bool ReadLine(const char *prompt, std::string &line, const LineSource &takeLines)
+{
+    if (!isatty(STDIN_FILENO))
+        return ReadPlainLine(line, takeLines);
+    if (g_wake[0] < 0 && pipe(g_wake) == 0) {
+        fcntl(g_wake[0], F_SETFL, O_NONBLOCK);
+        fcntl(g_wake[1], F_SETFL, O_NONBLOCK);
+    }
+    g_lineDone = false;
+    g_line = nullptr;
+    rl_callback_handler_install(prompt, OnLine);
+    PrintAbove(takeLines()); /* what came while a command ran */
+    while (!g_lineDone) {
+        struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents) {
+            char drain[64];
+            while (read(g_wake[0], drain, sizeof drain) > 0) {
+            }
+            PrintAbove(takeLines());
+        }
+        if (fds[0].revents)
+            rl_callback_read_char();
+    }
+    rl_callback_handler_remove();
+    if (!g_line)
+        return false;
+    line = g_line;
+    std::free(g_line);
     return true;
+}
+
+int RunProgramFile(const std::string &path, const std::vector<std::string> &args,
+                   const std::vector<std::pair<std::string, std::string>> &env, std::string &error)
+{
+    std::vector<std::string> environment;
+    for (char **e = environ; *e; e++)
+        environment.push_back(*e);
+    for (const auto &entry : env)
+        environment.push_back(entry.first + "=" + entry.second);
+    std::vector<char *> envp, argv;
+    for (std::string &e : environment)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::vector<std::string> words(1, path);
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string &w : words)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    pid_t pid;
+    int failed = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (failed) {
+        error = "cannot run " + path + ": " + std::strerror(failed);
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void RememberLine(const std::string &line)
@@ -210,6 +331,8 @@ bool LoadSimFunctions(SimFunctions &f)
     f.check = zymsim_check_scenario;
     f.lastError = zymsim_last_error;
     f.defaultScenario = zymsim_default_scenario;
+    f.sendPeerFrame = zymsim_send_peer_frame;
+    f.sendDescribedFrame = zymsim_send_described_frame;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zymsim.h"
@@ -43,8 +44,8 @@ void ClearLastError();
 /* The system's text for an error code, "unknown error" without one. */
 std::string ErrorText(uint32_t code);
 
-/* Stop requests: Ctrl-C calls onStop(false); TERM, and on Windows Ctrl-Break
- * and closing the console, onStop(true).  onStop runs in a signal handler
+/* Stop requests: Ctrl-C calls onStop(false); TERM and HUP, and on Windows
+ * Ctrl-Break and closing the console, onStop(true).  onStop runs in a signal handler
  * (on Windows on a thread of the console's), so it may only set flags. */
 using StopHandler = void (*)(bool terminate);
 void CatchStopRequests(StopHandler onStop);
@@ -55,13 +56,33 @@ void StopHandled();
 
 /* Line input at the prompt, with line editing, history and Tab completion
  * where the system has them.  complete(before) gives the words that may
- * stand at the cursor, from the line's text before it. */
-using Completer = std::function<std::vector<std::string>(const std::string &before)>;
+ * stand at the cursor, from the line's text before it, and whether a file
+ * name may. */
+struct Completions {
+    std::vector<std::string> words;
+    bool files = false;
+};
+using Completer = std::function<Completions(const std::string &before)>;
 void StartLineInput(const Completer &complete);
-/* False at the end of input. */
-bool ReadLine(const char *prompt, std::string &line);
+/* False at the end of input.  While it waits, a WakeLineInput() (from any
+ * thread) has it call takeLines() on its own thread and print the lines it
+ * gives above the line being typed, which stays as it was: redrawn with
+ * libedit; on the Windows console, whose own line editing cannot be
+ * redrawn, the lines wait while a line is being typed and print when it is
+ * entered or the prompt is idle. */
+using LineSource = std::function<std::vector<std::string>()>;
+bool ReadLine(const char *prompt, std::string &line, const LineSource &takeLines);
+void WakeLineInput();
 void RememberLine(const std::string &line);
 void EndLineInput();
+
+/* Runs the program at `path` as given (no search, no shell), with `args`
+ * after its name (POSIX only; Windows gets no arguments, so that nothing
+ * is put into a command line) and `env` added to the environment, and waits
+ * for it.  Its exit code, or -1 with `error` set when it does not start. */
+int RunProgramFile(const std::string &path, const std::vector<std::string> &args,
+                   const std::vector<std::pair<std::string, std::string>> &env,
+                   std::string &error);
 
 /* One interface as the WLAN service lists it. */
 struct WlanInterface {
@@ -82,6 +103,9 @@ struct SimFunctions {
     decltype(&zymsim_check_scenario) check = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
     decltype(&zymsim_default_scenario) defaultScenario = nullptr;
+    /* optional: NULL in a simulator without them */
+    decltype(&zymsim_send_peer_frame) sendPeerFrame = nullptr;
+    decltype(&zymsim_send_described_frame) sendDescribedFrame = nullptr;
 };
 bool LoadSimFunctions(SimFunctions &f);
 /* The interface GUID of the test kit's simulated adapter when the test

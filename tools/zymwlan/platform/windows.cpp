@@ -221,14 +221,65 @@ void StopHandled()
  * history (arrows, F7). */
 void StartLineInput(const Completer &) {}
 
-bool ReadLine(const char *prompt, std::string &line)
+static HANDLE g_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+
+void WakeLineInput()
 {
+    SetEvent(g_wake);
+}
+
+/* Lines over an idle prompt: written where the prompt stood, which follows
+ * them again. */
+static void PrintOverPrompt(const std::vector<std::string> &lines, const char *prompt)
+{
+    if (lines.empty())
+        return;
+    std::string text = "\r";
+    for (const std::string &line : lines) {
+        std::string padded = line;
+        if (padded.size() < std::strlen(prompt))
+            padded.resize(std::strlen(prompt), ' ');
+        text += padded + "\n";
+    }
+    std::cout << text << prompt;
+    std::cout.flush();
+}
+
+/* Waits at an idle prompt, printing lines as they come, until a key is
+ * pressed: from then on the console's cooked line input owns the line,
+ * and lines wait until it is entered. */
+static void WaitIdle(HANDLE input, const char *prompt, const LineSource &takeLines)
+{
+    HANDLE handles[2] = {input, g_wake};
+    for (;;) {
+        DWORD which = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (which == WAIT_OBJECT_0 + 1) {
+            PrintOverPrompt(takeLines(), prompt);
+            continue;
+        }
+        if (which != WAIT_OBJECT_0)
+            return;
+        INPUT_RECORD record;
+        DWORD count = 0;
+        if (!PeekConsoleInputW(input, &record, 1, &count) || count == 0)
+            return;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            return;
+        ReadConsoleInputW(input, &record, 1, &count); /* focus, mouse, key release */
+    }
+}
+
+bool ReadLine(const char *prompt, std::string &line, const LineSource &takeLines)
+{
+    for (const std::string &text : takeLines())
+        std::cout << text << "\n";
     std::cout << prompt;
     std::cout.flush();
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode;
     if (!GetConsoleMode(input, &mode))
         return static_cast<bool>(std::getline(std::cin, line));
+    WaitIdle(input, prompt, takeLines);
     std::wstring wide;
     wchar_t buffer[512];
     DWORD got = 0;
@@ -239,6 +290,37 @@ bool ReadLine(const char *prompt, std::string &line)
     } while (wide.back() != L'\n');
     line = Utf8FromWide(wide.data(), wide.size());
     return true;
+}
+
+/* The program's path is the application name and the whole command line,
+ * quoted; the event is in the environment only. */
+int RunProgramFile(const std::string &path, const std::vector<std::string> &,
+                   const std::vector<std::pair<std::string, std::string>> &env, std::string &error)
+{
+    std::wstring block;
+    wchar_t *current = GetEnvironmentStringsW();
+    for (const wchar_t *e = current; e && *e; e += wcslen(e) + 1)
+        block += std::wstring(e) + L'\0';
+    FreeEnvironmentStringsW(current);
+    for (const auto &entry : env)
+        block += WideFromUtf8(entry.first + "=" + entry.second) + L'\0';
+    block += L'\0';
+    std::wstring program = WideFromUtf8(path);
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, &block[0], nullptr, &startup, &process)) {
+        error = "cannot run " + path + ": " + ErrorText(GetLastError());
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return (int)code;
 }
 
 void RememberLine(const std::string &) {}
@@ -279,6 +361,8 @@ static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
     Resolve(module, "zymsim_check_scenario", f.check);
     Resolve(module, "zymsim_last_error", f.lastError);
     Resolve(module, "zymsim_default_scenario", f.defaultScenario);
+    Resolve(module, "zymsim_send_peer_frame", f.sendPeerFrame);
+    Resolve(module, "zymsim_send_described_frame", f.sendDescribedFrame);
     return f.reset && f.load && f.check && f.lastError && f.defaultScenario;
 }
 

@@ -1,6 +1,7 @@
 #include "session/interface_choice.h"
 
 #include <cctype>
+#include <string>
 
 namespace cli {
 
@@ -38,7 +39,7 @@ static std::vector<size_t> Matches(const std::vector<InterfaceRow> &rows, const 
         const InterfaceRow &row = rows[i];
         bool match = selection.empty() ? row.answers
                      : selection[0] == '{' ? Lower(row.guid) == Lower(selection)
-                     : IsIndex(selection) ? std::to_string(i + 1) == selection
+                     : IsIndex(selection) ? std::stoul(selection) == i + 1
                                           : Lower(row.description) == Lower(selection);
         if (match)
             found.push_back(i);
@@ -63,7 +64,7 @@ int ChooseFrom(const std::vector<InterfaceRow> &rows, const std::string &selecti
     else if (found.empty() && selection[0] == '{')
         error = "no interface " + selection + " (of " + count + "; " + kListHint + ")";
     else if (found.empty() && IsIndex(selection))
-        error = "no interface number " + selection + "; there " + (rows.size() == 1 ? "is " : "are ") +
+        error = "no interface number " + std::to_string(std::stoul(selection)) + "; there " + (rows.size() == 1 ? "is " : "are ") +
                 count + " (" + kListHint + ")";
     else if (found.empty())
         error = "no interface described as \"" + selection + "\" (" + kListHint + ")";

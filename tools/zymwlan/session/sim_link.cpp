@@ -51,4 +51,32 @@ bool CheckScenarioFile(const std::string &path, std::string &error)
     return false;
 }
 
+bool SimScenarioText(const std::string &scenario, std::string &text, std::string &error)
+{
+    return scenario.empty() ? SimDefaultScenario(text, error) : ReadWholeFile(scenario, text, error);
+}
+
+static const char kNoFrames[] = "this simulated adapter cannot make its peers send frames";
+
+const char kPeerFrameKinds[] =
+    "probe-request probe-response beacon go-negotiation-request go-negotiation-response "
+    "go-negotiation-confirm invitation-request invitation-response "
+    "device-discoverability-request device-discoverability-response "
+    "provision-discovery-request provision-discovery-response";
+
+bool SimSendFrame(const uint8_t address[6], uint32_t index, const std::string &kind,
+                  uint32_t token, int &result, std::string &error)
+{
+    platform::SimFunctions f;
+    if (!FindSimulator(f, error))
+        return false;
+    if (!f.sendPeerFrame || !f.sendDescribedFrame) {
+        error = kNoFrames;
+        return false;
+    }
+    result = kind.empty() ? f.sendPeerFrame(address, index)
+                          : f.sendDescribedFrame(address, kind.c_str(), token);
+    return true;
+}
+
 }  // namespace cli

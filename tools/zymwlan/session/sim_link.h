@@ -2,6 +2,7 @@
 #ifndef ZYMWLAN_SIM_LINK_H
 #define ZYMWLAN_SIM_LINK_H
 
+#include <cstdint>
 #include <string>
 
 namespace cli {
@@ -18,6 +19,19 @@ bool SimDefaultScenario(std::string &text, std::string &error);
 /* Loads a scenario file to check it; false with `error` set to the reason:
  * the loader's message, the file's, or that the simulator is not there. */
 bool CheckScenarioFile(const std::string &path, std::string &error);
+
+/* The scenario in force: the file's text, or the built-in one's. */
+bool SimScenarioText(const std::string &scenario, std::string &text, std::string &error);
+
+/* The frame kinds that the simulator builds from a peer's description. */
+extern const char kPeerFrameKinds[];  /* space-separated */
+
+/* A peer sends frame `index` of its scenario frames, or (with `kind` not
+ * empty) a frame of `kind` built from its description: `result` 1 sent, 0
+ * its event is off or the peer out of range, -1 no such peer or frame;
+ * false with `error` when the simulator is not there. */
+bool SimSendFrame(const uint8_t address[6], uint32_t index, const std::string &kind,
+                  uint32_t token, int &result, std::string &error);
 
 }  // namespace cli
 

@@ -10,6 +10,17 @@
 namespace cli {
 
 static bool g_jsonErrors = false;
+static bool g_quiet = false;
+
+QuietReports::QuietReports() : was_(g_quiet)
+{
+    g_quiet = true;
+}
+
+QuietReports::~QuietReports()
+{
+    g_quiet = was_;
+}
 
 void SetJsonErrors(bool json)
 {
@@ -23,6 +34,8 @@ const char *StatusName(ZymWlanStatus status)
 
 static void Emit(const std::string &message, int exitCode, const std::string &jsonExtra)
 {
+    if (g_quiet)
+        return;
     if (g_jsonErrors)
         std::cerr << "{\"error\": " << JsonString(message) << ", \"exitCode\": " << exitCode
                   << jsonExtra << "}\n";
@@ -69,6 +82,8 @@ int ReportWindowsError(const std::string &what, uint32_t code, int exitCode)
 
 void Warn(const std::string &message)
 {
+    if (g_quiet)
+        return;
     if (g_jsonErrors)
         std::cerr << "{\"warning\": " << JsonString(message) << "}\n";
     else

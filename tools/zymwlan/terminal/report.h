@@ -24,6 +24,19 @@ int ReportError(const std::string &message, int exitCode);
 int ReportWindowsError(const std::string &what, uint32_t code, int exitCode);
 void Warn(const std::string &message);
 
+/* While one lives, reports and warnings are dropped (their exit codes are
+ * still returned): for a try whose failure is no error. */
+class QuietReports {
+  public:
+    QuietReports();
+    ~QuietReports();
+    QuietReports(const QuietReports &) = delete;
+    QuietReports &operator=(const QuietReports &) = delete;
+
+  private:
+    bool was_;
+};
+
 }  // namespace cli
 
 #endif

@@ -57,13 +57,29 @@ std::string WholeProblem(const std::string &text, uint64_t min, uint64_t max)
            ", not '" + text + "'";
 }
 
-/* Plain decimal notation only: no sign, exponent, "inf" or "nan". */
+/* Decimal notation, with an exponent if wanted ("1.5", "1e-3"); no sign,
+ * "inf", "nan" or hex. */
+static bool IsDecimalNumber(const std::string &text)
+{
+    size_t exponent = text.find_first_of("eE");
+    std::string mantissa = text.substr(0, exponent);
+    size_t dot = mantissa.find('.');
+    std::string whole = mantissa.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : mantissa.substr(dot + 1);
+    if (!(whole.empty() || IsDigits(whole, 0, false)) ||
+        !(fraction.empty() || IsDigits(fraction, 0, false)) || (whole.empty() && fraction.empty()))
+        return false;
+    if (exponent == std::string::npos)
+        return true;
+    size_t digits = exponent + 1;
+    if (digits < text.size() && (text[digits] == '-' || text[digits] == '+'))
+        digits++;
+    return IsDigits(text, digits, false);
+}
+
 bool ParseSeconds(const std::string &text, double max, double &out)
 {
-    size_t dot = text.find('.');
-    std::string whole = text.substr(0, dot);
-    std::string fraction = dot == std::string::npos ? "0" : text.substr(dot + 1);
-    if (!IsDigits(whole, 0, false) || !IsDigits(fraction, 0, false))
+    if (!IsDecimalNumber(text))
         return false;
     double value = std::strtod(text.c_str(), nullptr);
     if (!std::isfinite(value) || value > max)
@@ -132,17 +148,36 @@ bool ParseHex(const std::string &text, std::vector<uint8_t> &out)
     return true;
 }
 
+/* The validators hand the option the value in plain decimal, so that no
+ * other reading ("010" as octal) can follow. */
 CLI::Validator WholeNumber(uint64_t min, uint64_t max)
 {
-    return CLI::Validator([min, max](std::string &text) { return WholeProblem(text, min, max); },
-                          std::to_string(min) + ".." + std::to_string(max));
+    return CLI::Validator(
+        [min, max](std::string &text) {
+            std::string problem = WholeProblem(text, min, max);
+            uint64_t value;
+            if (problem.empty() && ParseWhole(text, max, value))
+                text = std::to_string(value);
+            return problem;
+        },
+        std::to_string(min) + ".." + std::to_string(max));
 }
 
 CLI::Validator Seconds(double max)
 {
     char range[32];
     std::snprintf(range, sizeof range, "0..%.0f", max);
-    return CLI::Validator([max](std::string &text) { return SecondsProblem(text, max); }, range);
+    return CLI::Validator(
+        [max](std::string &text) {
+            double value;
+            if (!ParseSeconds(text, max, value))
+                return SecondsProblem(text, max);
+            char plain[40];
+            std::snprintf(plain, sizeof plain, "%.17g", value);
+            text = plain;
+            return std::string();
+        },
+        range);
 }
 
 CLI::Validator DeviceAddress()

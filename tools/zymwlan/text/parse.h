@@ -21,7 +21,8 @@ bool ParseHex(const std::string &text, std::vector<uint8_t> &out);
 std::string WholeProblem(const std::string &text, uint64_t min, uint64_t max);
 std::string SecondsProblem(const std::string &text, double max);
 std::string AddressProblem(const std::string &text);
-/* The same checks as option validators. */
+/* The same checks as option validators, for ->transform: they hand the
+ * option the value in plain decimal. */
 CLI::Validator WholeNumber(uint64_t min, uint64_t max);
 CLI::Validator Seconds(double max = kMaxSeconds);
 CLI::Validator DeviceAddress();
