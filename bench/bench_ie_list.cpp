@@ -10,7 +10,7 @@
 
 #include "core/bytes.h"
 #include "core/library.h"
-#include "ie/service_request.h"
+#include "transport/service_request.h"
 #include "zymsim.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/bytes.h"
 #include "core/status.h"
 #include "discovery/device_list.h"
-#include "events/event_mask.h"
+#include "driver/event_mask.h"
 #include "events/notification.h"
 #include "transport/control.h"
 

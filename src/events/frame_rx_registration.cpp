@@ -1,5 +1,5 @@
 /* RegisterForFrameRxNotifications: the frame callback of a handle. */
-#include "events/event_mask.h"
+#include "driver/event_mask.h"
 #include "events/notification.h"
 
 static ZymWlanStatus RegisterLocked(ZymWlanHandle *handle, ZymWlanFrameRxCallback callback,

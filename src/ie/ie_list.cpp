@@ -8,7 +8,7 @@
 #include "core/memory.h"
 #include "core/status.h"
 #include "ie/ie_list.h"
-#include "ie/service_request.h"
+#include "transport/service_request.h"
 
 /* Rounds of probe and fetch before a service whose data keep growing is
  * given up on. */

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/library.h"
-#include "ie/service_request.h"
+#include "transport/service_request.h"
 #include "platform.h"
 
 using namespace zymtest;

@@ -1,7 +1,7 @@
 /* The service control request: one exchange with the vendor's service
  * extension inside the WLAN service, used for a peer's IE data. */
-#ifndef ZYMWLAN_IE_SERVICE_REQUEST_H
-#define ZYMWLAN_IE_SERVICE_REQUEST_H
+#ifndef ZYMWLAN_TRANSPORT_SERVICE_REQUEST_H
+#define ZYMWLAN_TRANSPORT_SERVICE_REQUEST_H
 
 #include <stdint.h>
 

@@ -1,4 +1,4 @@
-#include "events/event_mask.h"
+#include "driver/event_mask.h"
 #include "transport/variables.h"
 
 static const char kEventMaskName[] = "event_msgs";
