@@ -5,7 +5,7 @@
 #include "core/status.h"
 #include "discovery/device_list.h"
 #include "driver/event_mask.h"
-#include "events/notification.h"
+#include "driver/events.h"
 #include "transport/control.h"
 
 /* Discovery start payload (little-endian words):
