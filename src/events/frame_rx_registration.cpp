@@ -10,8 +10,12 @@ static ZymWlanStatus RegisterLocked(ZymWlanHandle *handle, ZymWlanFrameRxCallbac
         handle->frameRxContext = nullptr;
         return ZymWlanSuccess;
     }
-    if (EnableDriverEvent(handle->context, kEventFrameReceived) != kResultOk)
+    InternalResult result = EnableDriverEvent(handle->context, kEventFrameReceived);
+    if (result.kind != kResultOk) {
+        /* Reported as a service error; the code is left as any failed request's. */
+        LeaveLastError(result);
         return ZymWlanServiceError;
+    }
     handle->frameRxCallback = callback;
     handle->frameRxContext = context;
     return ZymWlanSuccess;

@@ -5,7 +5,8 @@
 
 #include <stdint.h>
 
-#include "platform.h"
+#include "core/library.h"
+#include "core/status.h"
 
 enum : uint32_t {
     kServiceRequestId = 0x00181000u,
@@ -18,13 +19,13 @@ enum : uint32_t {
 /* Fills the 16-byte IE query for the peer's 6-byte device address. */
 void BuildIeQuery(uint8_t query[kIeQuerySize], const uint8_t *peerAddress);
 
-/* Sends the query with `length` bytes of reply data offered and returns the
- * WLAN error code.  On success the reply data are copied into `buffer` when
- * they fit.  *replyLength (optional) receives the reply's length word, also
- * after a failed exchange; it is left alone when no request buffer could be
- * allocated. */
-uint32_t SendServiceRequest(HANDLE clientHandle, const GUID *interfaceGuid,
-                            const uint8_t query[kIeQuerySize], void *buffer, uint32_t length,
-                            uint32_t *replyLength);
+/* Sends the query with `length` bytes of reply data offered.  On success
+ * the reply data are copied into `buffer` when they fit.  *replyLength
+ * (optional) receives the reply's length word, also after a failed
+ * exchange; it is left alone when no request buffer could be allocated (a
+ * Windows error 8). */
+InternalResult SendServiceRequest(const InterfaceContext *context,
+                                  const uint8_t query[kIeQuerySize], void *buffer, uint32_t length,
+                                  uint32_t *replyLength);
 
 #endif
