@@ -65,6 +65,21 @@ TEST_F(LifecycleTest, AnyGuidOpensEvenWithoutAnInterface)
     EXPECT_NE(Open(Utf16("{00000000-0000-0000-0000-000000000000}")), nullptr);
 }
 
+/* The client is opened as a version 2 client, with no reserved value. */
+TEST_F(LifecycleTest, OpenUsesAVersion2Client)
+{
+    ZymWlanInitialize(1, nullptr);
+    DWORD negotiated = 0;
+    HANDLE older = nullptr;
+    ASSERT_EQ(WlanOpenHandle(1, nullptr, &negotiated, &older), 0u);
+    WlanCloseHandle(older, nullptr);
+    ASSERT_EQ(zymsim_wlan_client_version(), 1u);
+    uint32_t clients = zymsim_wlan_clients_open();
+    ASSERT_NE(Open(AdapterGuid()), nullptr);
+    EXPECT_EQ(zymsim_wlan_clients_open(), clients + 1);
+    EXPECT_EQ(zymsim_wlan_client_version(), 2u);
+}
+
 TEST_F(LifecycleTest, OneHandlePerInterface)
 {
     ZymWlanInitialize(1, nullptr);
