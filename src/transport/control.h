@@ -27,8 +27,9 @@ enum : uint32_t {
     kCommandRssi = 0xFFE4149Fu
 };
 
-/* *payloadLength: in, the payload length; out, the reply bytes copied, or
- * after a failure the driver's length.  A null payload has length 0. */
+/* *payloadLength: in, the payload length (0 for a null payload); out, the
+ * reply bytes copied, or after a failed exchange the driver's length.  A
+ * reply without payload bytes is a Windows error 8 and leaves it alone. */
 InternalResult GetDriverCommand(const InterfaceContext *context, uint32_t commandCode,
                                 uint32_t parameterWord, void *payload, uint32_t *payloadLength);
 
