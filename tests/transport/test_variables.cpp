@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "transport/variables.h"
 
@@ -114,6 +115,18 @@ TEST_F(TransportTest, QueryVariableFailureLeavesDestination)
     EXPECT_EQ(result.kind, kResultWinError);
     EXPECT_EQ(result.code, 50u);
     EXPECT_EQ(dest[0], 9);
+}
+
+TEST_F(TransportTest, WriteVariableLengthLimit)
+{
+    std::vector<uint8_t> value(508, 0x5A);
+    /* "abc", its NUL and 508 value bytes fill the 512 bytes of a write: it is sent. */
+    EXPECT_NE(WriteVariable(&context, "abc", value.data(), 508).kind, kResultTooLong);
+    EXPECT_EQ(Trace().size(), 1u);
+    zymsim_trace_clear();
+    value.push_back(0x5A);
+    EXPECT_EQ(WriteVariable(&context, "abc", value.data(), 509).kind, kResultTooLong);
+    EXPECT_EQ(Trace().size(), 0u);
 }
 
 TEST_F(TransportTest, WriteVariableSendsOnlyThePackedBytes)
