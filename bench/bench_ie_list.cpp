@@ -10,7 +10,7 @@
 
 #include "core/bytes.h"
 #include "core/library.h"
-#include "ie/service_request.h"
+#include "transport/service_request.h"
 #include "zymsim.h"
 
 namespace {
@@ -85,10 +85,8 @@ void BM_IeListCreateBaseline(benchmark::State &state)
     std::vector<uint8_t> buffer(reply.size());
     for (auto _ : state) {
         uint32_t length = 0;
-        SendServiceRequest(context->clientHandle, &context->interfaceGuid, query, nullptr, 0,
-                           &length);
-        SendServiceRequest(context->clientHandle, &context->interfaceGuid, query, buffer.data(),
-                           length, &length);
+        SendServiceRequest(context, query, nullptr, 0, &length);
+        SendServiceRequest(context, query, buffer.data(), length, &length);
         benchmark::DoNotOptimize(buffer.data());
         zymsim_trace_clear();
     }

@@ -94,7 +94,7 @@ void BM_QueryVariable(benchmark::State &state)
     uint64_t before = Allocations();
     for (auto _ : state) {
         uint32_t index = 0;
-        if (QueryVariable(responding.context, "p2p_dev", &index, sizeof index) != kResultOk)
+        if (QueryVariable(responding.context, "p2p_dev", &index, sizeof index).kind != kResultOk)
             state.SkipWithError("QueryVariable failed");
         benchmark::DoNotOptimize(index);
     }
@@ -121,7 +121,7 @@ void BM_SetDriverCommand(benchmark::State &state)
     uint64_t before = Allocations();
     for (auto _ : state) {
         if (SetDriverCommand(responding.context, kCommandDiscoveryStart, kBssIndex, payload,
-                             sizeof payload) != kResultOk)
+                             sizeof payload).kind != kResultOk)
             state.SkipWithError("SetDriverCommand failed");
     }
     CountAllocations(state, "allocs_per_call", before);
@@ -161,7 +161,7 @@ void BM_QueryVariableSimulated(benchmark::State &state)
     uint32_t sinceClear = 0;
     for (auto _ : state) {
         uint32_t index = 0;
-        if (QueryVariable(context, "p2p_dev", &index, sizeof index) != kResultOk)
+        if (QueryVariable(context, "p2p_dev", &index, sizeof index).kind != kResultOk)
             state.SkipWithError("QueryVariable failed");
         benchmark::DoNotOptimize(index);
         if (++sinceClear == 1024) {

@@ -262,6 +262,9 @@ ZYMSIM_API uint64_t zymsim_wlan_allocations(void);
 ZYMSIM_API uint32_t zymsim_devinfo_outstanding(void);
 /* WLAN client handles open (a reset keeps them). */
 ZYMSIM_API uint32_t zymsim_wlan_clients_open(void);
+/* The client version that the last WlanOpenHandle to open a handle asked
+ * for (1 or 2; 0 before the first). */
+ZYMSIM_API uint32_t zymsim_wlan_client_version(void);
 /* Critical sections initialised and not deleted; 0 where the kernel is not
  * simulated (Windows). */
 ZYMSIM_API uint32_t zymsim_critical_sections(void);

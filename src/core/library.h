@@ -36,7 +36,9 @@ enum {
     kDiscoveryCancelling = 2
 };
 
-/* The re-entrant library lock; it exists from the first ZymWlanInitialize. */
+/* The re-entrant library lock; it exists from the first ZymWlanInitialize,
+ * which creates it (once: later calls leave it as it is). */
+void CreateLibraryLock(void);
 void LockLibrary(void);
 void UnlockLibrary(void);
 

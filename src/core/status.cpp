@@ -2,27 +2,28 @@
 
 #include "platform.h"
 
-InternalResult ToInternalResult(uint32_t code)
-{
-    if (code == 0)
-        return kResultOk;
-    if (IsMoreDataCode(code))
-        return kResultMoreData;
-    SetLastError(code);
-    return kResultWinError;
-}
-
 ZymWlanStatus TranslateResult(InternalResult result)
 {
-    if (result == kResultWinError) {
-        DWORD code = GetLastError();
-        if (code == ERROR_NOT_ENOUGH_MEMORY || code == ERROR_OUTOFMEMORY)
+    if (result.kind == kResultWinError) {
+        if (result.code == ERROR_NOT_ENOUGH_MEMORY || result.code == ERROR_OUTOFMEMORY)
             return ZymWlanOutOfMemory;
-        if (code == ERROR_NOT_SUPPORTED)
+        if (result.code == ERROR_NOT_SUPPORTED)
             return ZymWlanNotSupported;
         return ZymWlanFailure;
     }
-    if (result == kResultOk)
+    if (result.kind == kResultOk)
         return ZymWlanSuccess;
     return ZymWlanFailure;
+}
+
+void LeaveLastError(InternalResult result)
+{
+    if (result.kind == kResultWinError)
+        SetLastError(result.code);
+}
+
+ZymWlanStatus ReportResult(InternalResult result)
+{
+    LeaveLastError(result);
+    return TranslateResult(result);
 }

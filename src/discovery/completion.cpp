@@ -3,7 +3,7 @@
  * offset, 20 records length; the records lie in the event data itself. */
 #include "core/bytes.h"
 #include "discovery/device_list.h"
-#include "events/notification.h"
+#include "discovery/completion.h"
 
 enum : uint32_t {
     kCompletionResultOffset = 4u,

@@ -23,7 +23,4 @@ ZymWlanDiscoveredDeviceList *NewDeviceList(const uint8_t *firstRecord, uint32_t 
 /* Frees the owned buffer, if any, and the list. */
 void DestroyDeviceList(ZymWlanDiscoveredDeviceList *list);
 
-/* The BSS configuration index of the interface's P2P device ("p2p_dev"). */
-InternalResult QueryDeviceBssIndex(const InterfaceContext *context, uint32_t *bssIndex);
-
 #endif

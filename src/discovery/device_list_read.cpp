@@ -4,8 +4,8 @@
 #include "core/memory.h"
 #include "core/status.h"
 #include "discovery/device_list.h"
+#include "driver/variables.h"
 #include "transport/control.h"
-#include "transport/variables.h"
 
 enum : uint32_t {
     kReplyRecordsLengthOffset = 4u,
@@ -23,25 +23,15 @@ static uint32_t ReceivedRecordsLength(const uint8_t *reply, uint32_t received)
     return length < held ? length : held;
 }
 
-InternalResult QueryDeviceBssIndex(const InterfaceContext *context, uint32_t *bssIndex)
-{
-    uint8_t word[4];
-    InternalResult result = QueryVariable(context, "p2p_dev", word, sizeof word);
-    if (result == kResultOk)
-        *bssIndex = LoadLe32(word);
-    return result;
-}
-
 /* Reads the driver's device list (size probe, then the read) into a new list. */
 static ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
                                      ZymWlanDiscoveredDeviceList **listOut)
 {
-    const InterfaceContext *context = handle->context;
     uint32_t size = 0;
-    uint32_t code = SendDriverCommand(context->clientHandle, &context->interfaceGuid,
-                                      kCommandDeviceList, bssIndex, 0, nullptr, &size);
-    if (!IsMoreDataCode(code))
-        return TranslateCode(code);
+    InternalResult result =
+        GetDriverCommand(handle->context, kCommandDeviceList, bssIndex, nullptr, &size);
+    if (result.kind != kResultMoreData)
+        return ReportResult(result);
     if (size == 0)
         return ZymWlanInvalidState;
 
@@ -49,11 +39,10 @@ static ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
     if (!reply)
         return ZymWlanOutOfMemory;
     uint32_t received = size;
-    code = SendDriverCommand(context->clientHandle, &context->interfaceGuid, kCommandDeviceList,
-                             bssIndex, 0, reply, &received);
-    if (code != 0) {
+    result = GetDriverCommand(handle->context, kCommandDeviceList, bssIndex, reply, &received);
+    if (result.kind != kResultOk) {
         HeapFreeBlock(reply);
-        return TranslateCode(code);
+        return ReportResult(result);
     }
     const uint8_t *records = received < kReplyHeaderSize ? reply : reply + kReplyHeaderSize;
     ZymWlanDiscoveredDeviceList *list =
@@ -74,8 +63,8 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanCreateDiscoveredDeviceList(
     if (!handle || !listOut)
         return ZymWlanNullArgument;
     uint32_t bssIndex;
-    InternalResult result = QueryDeviceBssIndex(handle->context, &bssIndex);
-    if (result != kResultOk)
-        return TranslateResult(result);
+    InternalResult result = ReadDeviceBssIndex(handle->context, &bssIndex);
+    if (result.kind != kResultOk)
+        return ReportResult(result);
     return FetchDeviceList(handle, bssIndex, listOut);
 }

@@ -4,8 +4,9 @@
 #include "core/bytes.h"
 #include "core/status.h"
 #include "discovery/device_list.h"
-#include "events/event_mask.h"
-#include "events/notification.h"
+#include "driver/event_mask.h"
+#include "driver/events.h"
+#include "driver/variables.h"
 #include "transport/control.h"
 
 /* Discovery start payload (little-endian words):
@@ -40,16 +41,16 @@ static ZymWlanStatus StartDiscovery(const InterfaceContext *context, const uint8
                              uint32_t discoverValue)
 {
     uint32_t bssIndex;
-    InternalResult result = QueryDeviceBssIndex(context, &bssIndex);
-    if (result == kResultOk)
+    InternalResult result = ReadDeviceBssIndex(context, &bssIndex);
+    if (result.kind == kResultOk)
         result = EnableDriverEvent(context, kEventNested);
-    if (result == kResultOk) {
+    if (result.kind == kResultOk) {
         uint8_t payload[kStartPayloadSize];
         BuildStartPayload(payload, peerAddress, discoverValue);
         result = SetDriverCommand(context, kCommandDiscoveryStart, bssIndex, payload,
                                   sizeof payload);
     }
-    return TranslateResult(result);
+    return ReportResult(result);
 }
 
 static ZymWlanStatus DiscoverLocked(ZymWlanHandle *handle, const ZymWlanDiscoverParams *params)
@@ -88,13 +89,15 @@ static ZymWlanStatus CancelLocked(ZymWlanHandle *handle)
     if (handle->discoveryState == kDiscoveryIdle)
         return ZymWlanInvalidState;
     uint32_t bssIndex;
-    InternalResult result = QueryDeviceBssIndex(handle->context, &bssIndex);
-    if (result != kResultOk)
-        return TranslateResult(result);
-    /* A refused cancel is not reported: the discovery runs on and completes. */
-    if (SetDriverCommand(handle->context, kCommandDiscoveryCancel, bssIndex, nullptr, 0) ==
-        kResultOk)
+    InternalResult result = ReadDeviceBssIndex(handle->context, &bssIndex);
+    if (result.kind != kResultOk)
+        return ReportResult(result);
+    /* A refused cancel is not reported, only its code left: the discovery
+     * runs on and completes. */
+    result = SetDriverCommand(handle->context, kCommandDiscoveryCancel, bssIndex, nullptr, 0);
+    if (result.kind == kResultOk)
         handle->discoveryState = kDiscoveryCancelling;
+    LeaveLastError(result);
     return ZymWlanSuccess;
 }
 

@@ -1,4 +1,4 @@
-/* Received frames: the frame event table and the application's callback. */
+/* Received frames: event 72 to the application's callback. */
 #ifndef ZYMWLAN_EVENTS_FRAME_RX_H
 #define ZYMWLAN_EVENTS_FRAME_RX_H
 

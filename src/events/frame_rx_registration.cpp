@@ -1,5 +1,5 @@
 /* RegisterForFrameRxNotifications: the frame callback of a handle. */
-#include "events/event_mask.h"
+#include "driver/event_mask.h"
 #include "events/notification.h"
 
 static ZymWlanStatus RegisterLocked(ZymWlanHandle *handle, ZymWlanFrameRxCallback callback,
@@ -10,8 +10,12 @@ static ZymWlanStatus RegisterLocked(ZymWlanHandle *handle, ZymWlanFrameRxCallbac
         handle->frameRxContext = nullptr;
         return ZymWlanSuccess;
     }
-    if (EnableDriverEvent(handle->context, kEventFrameReceived) != kResultOk)
+    InternalResult result = EnableDriverEvent(handle->context, kEventFrameReceived);
+    if (result.kind != kResultOk) {
+        /* Reported as a service error; the code is left as any failed request's. */
+        LeaveLastError(result);
         return ZymWlanServiceError;
+    }
     handle->frameRxCallback = callback;
     handle->frameRxContext = context;
     return ZymWlanSuccess;

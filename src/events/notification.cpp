@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "core/bytes.h"
+#include "discovery/completion.h"
 #include "events/frame_rx.h"
 #include "events/notification.h"
 

@@ -5,31 +5,10 @@
 #include <stdint.h>
 
 #include "core/library.h"
-
-enum : uint32_t {
-    kEventFrameReceived = 72u,
-    kEventNested = 94u,
-    kNestedDiscoveryComplete = 0x40030013u
-};
-
-enum : uint32_t {
-    kNotificationPrefixSize = 8u,
-    kEventHeaderSize = 48u,
-    kEventMessageOffset = kNotificationPrefixSize + kEventHeaderSize
-};
-
-struct DriverEvent {
-    uint32_t eventCode;
-    const uint8_t *data;
-    uint32_t dataLength;
-    const uint8_t *address;
-};
+#include "driver/events.h"
 
 void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID context);
 
 void HandleDriverEvent(ZymWlanHandle *handle, DriverEvent *event);
-
-/* Discovery completion, for every event 94 with its nested code (discovery/). */
-void CompleteDiscovery(ZymWlanHandle *handle, const DriverEvent *event);
 
 #endif

@@ -8,7 +8,7 @@
 #include "core/memory.h"
 #include "core/status.h"
 #include "ie/ie_list.h"
-#include "ie/service_request.h"
+#include "transport/service_request.h"
 
 /* Rounds of probe and fetch before a service whose data keep growing is
  * given up on. */
@@ -23,35 +23,31 @@ struct IeReply {
 static ZymWlanStatus FetchIeReply(const InterfaceContext *context, const uint8_t *query,
                                   IeReply *reply)
 {
-    uint32_t code = 0;
+    InternalResult result = {};
     for (uint32_t round = 0; round < kMaxFetchRounds; round++) {
         uint32_t length = 0;
-        code = SendServiceRequest(context->clientHandle, &context->interfaceGuid, query, nullptr, 0,
-                                  &length);
-        if (code != 0 && !IsMoreDataCode(code))
-            return TranslateCode(code);
+        result = SendServiceRequest(context, query, nullptr, 0, &length);
+        if (result.kind != kResultOk && result.kind != kResultMoreData)
+            return ReportResult(result);
         if (length == 0)
             return ZymWlanInvalidState;
         uint8_t *buffer = (uint8_t *)HeapAllocZeroed(length);
         if (!buffer)
             return ZymWlanOutOfMemory;
         uint32_t replyLength = 0;
-        code = SendServiceRequest(context->clientHandle, &context->interfaceGuid, query, buffer,
-                                  length, &replyLength);
-        if (code == 0) {
+        result = SendServiceRequest(context, query, buffer, length, &replyLength);
+        if (result.kind == kResultOk) {
             reply->buffer = buffer;
             reply->length = length;
             reply->received = replyLength <= length ? replyLength : 0;
             return ZymWlanSuccess;
         }
         HeapFreeBlock(buffer);
-        if (!IsMoreDataCode(code))
-            return TranslateCode(code);
+        if (result.kind != kResultMoreData)
+            return ReportResult(result);
     }
-    /* The last answer, 122 or 234, stays in the last-error value as any
-     * other failing code does. */
-    SetLastError(code);
-    return TranslateCode(code);
+    /* The last answer, 122 or 234, is then a Windows error like any other. */
+    return ReportResult(InternalResult{kResultWinError, result.code});
 }
 
 /* The records lie after the reply's 16-byte header and never beyond the

@@ -129,7 +129,7 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanUpdateVndrIes(ZymWlanHandle *ha
         return ZymWlanOutOfMemory;
     status = BuildVendorIeBlocks(deleteIes, deleteCount, addIes, addCount, value, &size);
     if (status == ZymWlanSuccess)
-        status = TranslateResult(WriteVariable(handle->context, "p2p_vndr_ie", value, size));
+        status = ReportResult(WriteVariable(handle->context, "p2p_vndr_ie", value, size));
     HeapFreeBlock(value);
     return status;
 }

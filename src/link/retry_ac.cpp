@@ -32,12 +32,12 @@ static ZymWlanStatus ReadTable(const InterfaceContext *context, int32_t accessCa
 {
     if (!ValidCategory(accessCategory))
         return ZymWlanNotSupported;
-    return TranslateResult(QueryVariable(context, kTableVariable, table, kTableSize));
+    return ReportResult(QueryVariable(context, kTableVariable, table, kTableSize));
 }
 
 static ZymWlanStatus WriteTable(const InterfaceContext *context, const uint8_t *table)
 {
-    return TranslateResult(WriteVariable(context, kTableVariable, table, kTableSize));
+    return ReportResult(WriteVariable(context, kTableVariable, table, kTableSize));
 }
 
 ZymWlanStatus AcGetBlob(const InterfaceContext *context, int32_t accessCategory, uint8_t *blob)

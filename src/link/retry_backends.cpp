@@ -1,7 +1,6 @@
 /* The retry backend table and the process's choice of a row. */
-#include "core/bytes.h"
+#include "driver/variables.h"
 #include "link/retry_backends.h"
-#include "transport/variables.h"
 
 enum : uint32_t { kAmpduMacSelectsAc = 3u };
 
@@ -16,9 +15,11 @@ const RetryBackend *SelectRetryBackend(ZymWlanHandle *handle)
 {
     LockLibrary();
     if (!g_selectedBackend) {
-        uint8_t value[4];
-        int ac = QueryVariable(handle->context, "ampdumac", value, sizeof value) == kResultOk &&
-                 LoadLe32(value) == kAmpduMacSelectsAc;
+        uint32_t value;
+        InternalResult result = ReadAmpduMac(handle->context, &value);
+        /* A failed read chooses TID; its code is left as any failed request's. */
+        LeaveLastError(result);
+        int ac = result.kind == kResultOk && value == kAmpduMacSelectsAc;
         g_selectedBackend = &kRetryBackends[ac ? 1 : 0];
     }
     const RetryBackend *backend = g_selectedBackend;

@@ -52,20 +52,20 @@ ZymWlanStatus TidGetBlob(const InterfaceContext *context, int32_t accessCategory
     const AccessCategoryTids *row = RowOf(accessCategory);
     if (!row)
         return ZymWlanNotSupported;
-    InternalResult result = kResultOk;
+    InternalResult result = {};
     uint32_t pairs = 0;
     for (; pairs < row->count; pairs++) {
         uint8_t *pair = blob + kTidPairsOffset + 2 * pairs;
         pair[0] = row->tids[pairs];
         uint8_t reply[2];
         result = ReadTidLimit(context, row->tids[pairs], reply);
-        if (result != kResultOk)
+        if (result.kind != kResultOk)
             break;
         memcpy(pair, reply, sizeof reply);
     }
     StoreLe32(blob + kTidCountOffset, pairs);
-    if (result != kResultOk)
-        return TranslateResult(result);
+    if (result.kind != kResultOk)
+        return ReportResult(result);
     memcpy(blob, kTidTag, sizeof kTidTag);
     return ZymWlanSuccess;
 }
@@ -84,8 +84,8 @@ ZymWlanStatus TidGetInfo(const InterfaceContext *context, int32_t accessCategory
     for (uint32_t i = 0; i < row->count && i < 2; i++) {
         uint8_t reply[2];
         InternalResult result = ReadTidLimit(context, row->tids[i], reply);
-        if (result != kResultOk)
-            return TranslateResult(result);
+        if (result.kind != kResultOk)
+            return ReportResult(result);
         *limits[i] = reply[1];
     }
     return ZymWlanSuccess;
@@ -117,8 +117,8 @@ ZymWlanStatus TidSetBlob(const InterfaceContext *context, int32_t accessCategory
     for (uint32_t i = 0; i < row->count; i++) {
         const uint8_t *pair = blob + kTidPairsOffset + 2 * i;
         InternalResult result = WriteTidLimit(context, pair[0], pair[1]);
-        if (result != kResultOk)
-            return TranslateResult(result);
+        if (result.kind != kResultOk)
+            return ReportResult(result);
     }
     return ZymWlanSuccess;
 }
@@ -133,8 +133,8 @@ ZymWlanStatus TidSetInfo(const InterfaceContext *context, int32_t accessCategory
         return ZymWlanNotSupported;
     for (uint32_t i = 0; i < row->count; i++) {
         InternalResult result = WriteTidLimit(context, row->tids[i], (uint8_t)info->retryLimit1);
-        if (result != kResultOk)
-            return TranslateResult(result);
+        if (result.kind != kResultOk)
+            return ReportResult(result);
     }
     return ZymWlanSuccess;
 }

@@ -4,14 +4,13 @@
 #include "core/bytes.h"
 #include "core/library.h"
 #include "core/status.h"
+#include "driver/variables.h"
 #include "link/peer_lookup.h"
 #include "transport/control.h"
-#include "transport/variables.h"
 
 enum : uint32_t {
     kRssiPayloadSize = 12u,
-    kRssiAddressOffset = 4u,
-    kInterfaceReplySize = 20u  /* "p2p_if": BSS configuration index, then 16 unused bytes */
+    kRssiAddressOffset = 4u
 };
 
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanGetRssi(ZymWlanHandle *handle,
@@ -29,21 +28,18 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanGetRssi(ZymWlanHandle *handle,
         return ZymWlanUnavailable;
 
     const InterfaceContext *context = handle->context;
-    uint8_t link[kInterfaceReplySize];
-    InternalResult result = QueryBssVariable(context, "p2p_if", localInterfaceAddress,
-                                             sizeof localInterfaceAddress, link, sizeof link);
-    if (result != kResultOk)
-        return TranslateResult(result);
-    uint32_t bssIndex = LoadLe32(link);
+    uint32_t bssIndex;
+    InternalResult result = ReadInterfaceBssIndex(context, localInterfaceAddress, &bssIndex);
+    if (result.kind != kResultOk)
+        return ReportResult(result);
 
     uint8_t payload[kRssiPayloadSize];
     memset(payload, 0, sizeof payload);
     memcpy(payload + kRssiAddressOffset, peerInterfaceAddress, sizeof peerInterfaceAddress);
     uint32_t length = sizeof payload;
-    result = ToInternalResult(SendDriverCommand(context->clientHandle, &context->interfaceGuid,
-                                                kCommandRssi, bssIndex, 0, payload, &length));
-    if (result != kResultOk)
-        return TranslateResult(result);
+    result = GetDriverCommand(context, kCommandRssi, bssIndex, payload, &length);
+    if (result.kind != kResultOk)
+        return ReportResult(result);
     *rssi = (int32_t)LoadLe32(payload);
     return ZymWlanSuccess;
 }

@@ -1,5 +1,5 @@
-/* Driver control requests through WlanIhvControl: the command envelope and
- * the two variable envelopes. */
+/* Driver control requests through WlanIhvControl: the envelopes' words and
+ * the driver commands (transport/request.h builds the envelopes). */
 #ifndef ZYMWLAN_TRANSPORT_CONTROL_H
 #define ZYMWLAN_TRANSPORT_CONTROL_H
 
@@ -27,21 +27,14 @@ enum : uint32_t {
     kCommandRssi = 0xFFE4149Fu
 };
 
-/* Returns the Windows error code.  *payloadLength: in, the payload length;
- * out (get), the reply bytes copied, or after a failure the driver's length. */
-uint32_t SendDriverCommand(HANDLE clientHandle, const GUID *interfaceGuid, uint32_t commandCode,
-                           uint32_t parameterWord, int isSet, void *payload,
-                           uint32_t *payloadLength);
+/* *payloadLength: in, the payload length (0 for a null payload); out, the
+ * reply bytes copied, or after a failed exchange the driver's length.  A
+ * reply without payload bytes is a Windows error 8 and leaves it alone. */
+InternalResult GetDriverCommand(const InterfaceContext *context, uint32_t commandCode,
+                                uint32_t parameterWord, void *payload, uint32_t *payloadLength);
 
 InternalResult SetDriverCommand(const InterfaceContext *context, uint32_t commandCode,
                                 uint32_t parameterWord, const void *payload,
                                 uint32_t payloadLength);
-
-/* Returns the Windows error code; *length as for SendDriverCommand. */
-uint32_t GetDriverVariable(HANDLE clientHandle, const GUID *interfaceGuid, void *buffer,
-                           uint32_t *length);
-
-InternalResult SetDriverVariable(const InterfaceContext *context, const void *data,
-                                 uint32_t length);
 
 #endif

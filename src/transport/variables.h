@@ -1,4 +1,5 @@
-/* Driver variable request bytes: plain and "bsscfg:" forms. */
+/* Driver variable requests: the plain and "bsscfg:" forms of a read, and
+ * the write, each in the variable envelopes of transport/control.h. */
 #ifndef ZYMWLAN_TRANSPORT_VARIABLES_H
 #define ZYMWLAN_TRANSPORT_VARIABLES_H
 
@@ -9,7 +10,7 @@
 
 enum : uint32_t {
     kVariableReadSize = 256u,   /* every read sends this many request bytes */
-    kVariableWriteSize = 512u   /* every write is packed into this many */
+    kVariableWriteSize = 512u   /* a write's packed bytes are at most this many */
 };
 
 /* Packs name (lower-cased), NUL and value into output.  Returns the packed
@@ -17,15 +18,21 @@ enum : uint32_t {
 uint32_t PackVariable(const char *name, const void *value, uint32_t valueLength, void *output,
                       uint32_t capacity, int32_t *overflow);
 
+/* Reads a variable: 256 request bytes, the name (lower-cased) and zeros.
+ * On success the first copyLength bytes (at most 256) of the request buffer
+ * as the reply left it go to dest; nothing is sent for a name of 256 bytes
+ * or more. */
 InternalResult QueryVariable(const InterfaceContext *context, const char *name, void *dest,
                              uint32_t copyLength);
 
+/* The same with "bsscfg:" before the name, then BSS configuration index 0
+ * and the parameters. */
 InternalResult QueryBssVariable(const InterfaceContext *context, const char *name,
                                 const void *parameters, uint32_t parametersLength, void *dest,
                                 uint32_t copyLength);
 
-/* Packs name and value into a 512-byte buffer and sends the packed bytes with
- * SetDriverVariable: the write step of every read-modify-write. */
+/* Sends the packed name and value, when they fit 512 bytes: the write step
+ * of every read-modify-write. */
 InternalResult WriteVariable(const InterfaceContext *context, const char *name, const void *value,
                              uint32_t valueLength);
 

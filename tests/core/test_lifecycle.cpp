@@ -65,6 +65,17 @@ TEST_F(LifecycleTest, AnyGuidOpensEvenWithoutAnInterface)
     EXPECT_NE(Open(Utf16("{00000000-0000-0000-0000-000000000000}")), nullptr);
 }
 
+/* The client is opened as a version 2 client (the simulator refuses a
+ * reserved value or a missing negotiated-version output). */
+TEST_F(LifecycleTest, OpenUsesAVersion2Client)
+{
+    ZymWlanInitialize(1, nullptr);
+    uint32_t clients = zymsim_wlan_clients_open();
+    ASSERT_NE(Open(AdapterGuid()), nullptr);
+    EXPECT_EQ(zymsim_wlan_clients_open(), clients + 1);
+    EXPECT_EQ(zymsim_wlan_client_version(), 2u);
+}
+
 TEST_F(LifecycleTest, OneHandlePerInterface)
 {
     ZymWlanInitialize(1, nullptr);

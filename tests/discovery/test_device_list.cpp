@@ -145,6 +145,38 @@ TEST_F(DeviceListTest, EntryIsCheckedAndLeftAloneAtTheEnd)
     EXPECT_EQ(ZymWlanDestroyDiscoveredDeviceList(nullptr), ZymWlanNullArgument);
 }
 
+/* A read that brings fewer bytes than its probe asked for: the list holds
+ * the records received and none of the zeros after them. */
+TEST_F(DeviceListTest, OnlyTheBytesReceivedHoldRecords)
+{
+    Bytes three = ThreeRecords();
+    const struct {
+        const char *what;
+        uint32_t received;
+        uint32_t entries;
+    } cases[] = {
+        {"two records of three", 12 + 96 + 99, 2},
+        {"less than the header", 9, 0},
+    };
+    for (const auto &c : cases) {
+        ZymSimRule cut = {};
+        cut.match = ZYMSIM_MATCH_COMMAND;
+        cut.commandCode = 0x0E050106u;
+        cut.direction = ZYMSIM_DIR_GET;
+        cut.action = ZYMSIM_ACT_CUT_REPLY;
+        cut.value = c.received;
+        cut.skip = 1;  /* the size probe */
+        ASSERT_EQ(zymsim_add_rule(&cut), 0);
+        Create(Reply(three));
+        uint32_t n = 0;
+        while (Entry(n) == ZymWlanSuccess)
+            n++;
+        EXPECT_EQ(n, c.entries) << c.what;
+        EXPECT_EQ(ZymWlanDestroyDiscoveredDeviceList(list), ZymWlanSuccess);
+        list = nullptr;
+    }
+}
+
 /* Whatever the lengths say, an entry points only inside the reply. */
 TEST_F(DeviceListTest, RecordsThatDoNotFitEndTheEnumeration)
 {

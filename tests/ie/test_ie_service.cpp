@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/library.h"
-#include "ie/service_request.h"
+#include "transport/service_request.h"
 #include "platform.h"
 
 using namespace zymtest;
@@ -96,8 +96,7 @@ TEST_F(IeServiceTest, ReplyIsCopiedOnlyAfterSuccessAndWhenItFits)
         uint8_t buffer[12];
         std::memset(buffer, 0xEE, sizeof buffer);
         uint32_t replyLength = 0;
-        EXPECT_EQ(SendServiceRequest(handle->context->clientHandle, &handle->context->interfaceGuid,
-                                     query, buffer, 8, &replyLength),
+        EXPECT_EQ(SendServiceRequest(handle->context, query, buffer, 8, &replyLength).code,
                   c.answer.result);
         zymsim_set_responder(nullptr, nullptr);
         EXPECT_EQ(replyLength, c.answer.replyLength);
@@ -112,9 +111,10 @@ TEST_F(IeServiceTest, OfferThatWouldWrapSendsNothing)
     uint8_t query[kIeQuerySize] = {};
     uint32_t replyLength = 77;
     uint8_t buffer[4];
-    EXPECT_EQ(SendServiceRequest(handle->context->clientHandle, &handle->context->interfaceGuid,
-                                 query, buffer, UINT32_MAX - 20, &replyLength),
-              8u);
+    InternalResult result =
+        SendServiceRequest(handle->context, query, buffer, UINT32_MAX - 20, &replyLength);
+    EXPECT_EQ(result.kind, kResultWinError);
+    EXPECT_EQ(result.code, 8u);
     EXPECT_EQ(replyLength, 77u);
     EXPECT_EQ(Trace().size(), 0u);
 }

@@ -50,10 +50,9 @@ class VendorIeDriverTest : public HandleTest {
   protected:
     uint32_t Write(const Bytes &value)
     {
-        SetLastError(0);
         InternalResult result =
             WriteVariable(handle->context, "p2p_vndr_ie", value.data(), (uint32_t)value.size());
-        return result == kResultOk ? 0u : result == kResultWinError ? GetLastError() : 0xFFFFFFFFu;
+        return result.kind == kResultOk ? 0u : result.kind == kResultWinError ? result.code : 0xFFFFFFFFu;
     }
 };
 

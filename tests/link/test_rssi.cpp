@@ -114,6 +114,7 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     cases.push_back({"device address property of 7 bytes", s});
     s.extraNodes.back() = {true, Bytes(kPeerDevice.begin(), kPeerDevice.begin() + 5), kPeerInterface,
                        GuidBytes(kServingGuid)};
+    /* The peer's address ends in 0, which a 6-byte buffer would hold anyway. */
     cases.push_back({"device address property of 5 bytes", s});
     Bytes otherPeer = kPeerDevice;
     otherPeer[5] ^= 1;
@@ -123,6 +124,10 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     cases.push_back({"no interface GUID", s});
     s.extraNodes.back() = {true, kPeerDevice, {}, GuidBytes(kServingGuid)};
     cases.push_back({"no interface address", s});
+    /* Each property must fill its buffer exactly: shorter ones are refused. */
+    s.extraNodes.back() = {true, kPeerDevice, Bytes(kPeerInterface.begin(), kPeerInterface.begin() + 5),
+                           GuidBytes(kServingGuid)};
+    cases.push_back({"interface address property of 5 bytes", s});
     s = OnePeer();
     s.adapters.back().name = "{00000000-0000-0000-0000-000000000001}";
     cases.push_back({"no adapter with the GUID", s});

@@ -3,16 +3,43 @@
 #include <cstring>
 
 #include "transport/control.h"
+#include "transport/request.h"
+#include "transport/variables.h"
 
 using namespace zymtest;
+
+namespace {
+
+/* A variable get of the caller's bytes: the reply bytes copied back and
+ * reported in *length, or after a failure the driver's length. */
+uint32_t GetVariable(const InterfaceContext &context, uint8_t *buffer, uint32_t *length)
+{
+    DriverRequest request;
+    InternalResult result = NewVariableRequest(&request, 0, *length);
+    if (result.kind != kResultOk)
+        return result.code;
+    std::memcpy(RequestBody(&request), buffer, *length);
+    result = SendGetRequest(&context, &request, length);
+    if (result.kind == kResultOk)
+        std::memcpy(buffer, RequestBody(&request), *length);
+    FreeRequest(&request);
+    return result.code;
+}
+
+uint32_t GetCommand(const InterfaceContext &context, uint32_t commandCode, uint32_t parameterWord,
+                    void *payload, uint32_t *length)
+{
+    return GetDriverCommand(&context, commandCode, parameterWord, payload, length).code;
+}
+
+}  // namespace
 
 TEST_F(TransportTest, CommandGetWithoutPayloadIsTheBareHeader)
 {
     ZymSimFault probe = Fault(122, ZYMSIM_FAIL_ERROR_WITH_LENGTH, 300);
     zymsim_fail_command(kCommandDeviceList, &probe);
     uint32_t length = 99;
-    uint32_t code = SendDriverCommand(context.clientHandle, &context.interfaceGuid,
-                                      kCommandDeviceList, 1, 0, nullptr, &length);
+    uint32_t code = GetCommand(context, kCommandDeviceList, 1, nullptr, &length);
     std::vector<Exchange> trace = Trace();
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_TRUE(SameBytes(HexBytes("3F DA FE FF 00 00 00 00 DE CE AD AB 18 00 00 00"
@@ -29,9 +56,7 @@ TEST_F(TransportTest, CommandGetSucceedingWithoutPayloadReportsOutOfMemory)
     zymsim_fail_command(0x12345678u, &empty);
     uint8_t payload[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     uint32_t length = sizeof payload;
-    EXPECT_EQ(SendDriverCommand(context.clientHandle, &context.interfaceGuid, 0x12345678u, 0, 0,
-                                payload, &length),
-              8u);
+    EXPECT_EQ(GetCommand(context, 0x12345678u, 0, payload, &length), 8u);
     EXPECT_EQ(length, 8u);
     EXPECT_EQ(payload[0], 1);
 }
@@ -42,15 +67,13 @@ TEST_F(TransportTest, FailedGetsReportTheLengthLeftInTheMarkersPlace)
     zymsim_fail_command(0x0E050106u, &withLength);
     uint8_t payload[4] = {};
     uint32_t length = sizeof payload;
-    EXPECT_EQ(SendDriverCommand(context.clientHandle, &context.interfaceGuid, 0x0E050106u, 1, 0,
-                                payload, &length),
-              234u);
+    EXPECT_EQ(GetCommand(context, 0x0E050106u, 1, payload, &length), 234u);
     EXPECT_EQ(length, 777u);
 
     zymsim_fail_variable("ver", ZYMSIM_DIR_GET, &withLength);
     uint8_t buffer[256] = {'v', 'e', 'r'};
     length = sizeof buffer;
-    EXPECT_EQ(GetDriverVariable(context.clientHandle, &context.interfaceGuid, buffer, &length), 234u);
+    EXPECT_EQ(GetVariable(context, buffer, &length), 234u);
     EXPECT_EQ(length, 777u);
     EXPECT_EQ(buffer[0], 'v');
 }
@@ -68,11 +91,9 @@ TEST_F(TransportTest, GetsCopyWhatTheReplyHoldsWithinTheRoom)
 {
     using Get = uint32_t (*)(const InterfaceContext &, uint8_t *, uint32_t *);
     const Get command = [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
-        return SendDriverCommand(c.clientHandle, &c.interfaceGuid, kCommandRssi, 0, 0, p, n);
+        return GetCommand(c, kCommandRssi, 0, p, n);
     };
-    const Get variable = [](const InterfaceContext &c, uint8_t *p, uint32_t *n) {
-        return GetDriverVariable(c.clientHandle, &c.interfaceGuid, p, n);
-    };
+    const Get variable = GetVariable;
     struct Case {
         const char *what;
         Get get;
@@ -106,9 +127,7 @@ TEST_F(TransportTest, CommandLengthThatWouldWrapSendsNothing)
 {
     uint8_t payload[4] = {};
     uint32_t length = UINT32_MAX - 20;
-    EXPECT_EQ(SendDriverCommand(context.clientHandle, &context.interfaceGuid, kCommandDeviceList,
-                                1, 0, payload, &length),
-              8u);
+    EXPECT_EQ(GetCommand(context, kCommandDeviceList, 1, payload, &length), 8u);
     EXPECT_EQ(Trace().size(), 0u);
     EXPECT_EQ(zymsim_wlan_allocations(), 0u);
 }
@@ -117,8 +136,11 @@ TEST_F(TransportTest, SetsWithoutPayloadSendBareHeaders)
 {
     ZymSimFault refused = Fault(31);
     zymsim_fail_command(kCommandDiscoveryCancel, &refused);
-    EXPECT_EQ(SetDriverCommand(&context, kCommandDiscoveryCancel, 7, nullptr, 50), kResultWinError);
-    EXPECT_EQ(SetDriverVariable(&context, nullptr, 50), kResultWinError);
+    EXPECT_EQ(SetDriverCommand(&context, kCommandDiscoveryCancel, 7, nullptr, 50).kind,
+              kResultWinError);
+    DriverRequest bare;
+    ASSERT_EQ(NewVariableRequest(&bare, 1, 0).kind, kResultOk);
+    EXPECT_EQ(SendSetRequest(&context, &bare).kind, kResultWinError);
     std::vector<Exchange> trace = Trace();
     ASSERT_EQ(trace.size(), 2u);
     EXPECT_TRUE(SameBytes(HexBytes("3E DA FE FF 00 00 00 00 DE CE AD AB 18 00 00 00"
@@ -133,7 +155,7 @@ TEST_F(TransportTest, VariableGetEnvelopeAndShortReply)
     std::memset(buffer, 0xEE, sizeof buffer);
     std::memcpy(buffer, "p2p_dev", 8);
     uint32_t length = sizeof buffer;
-    ASSERT_EQ(GetDriverVariable(context.clientHandle, &context.interfaceGuid, buffer, &length), 0u);
+    ASSERT_EQ(GetVariable(context, buffer, &length), 0u);
     std::vector<Exchange> trace = Trace();
     ASSERT_EQ(trace.size(), 1u);
     ASSERT_EQ(trace[0].request.size(), 272u);
@@ -147,41 +169,41 @@ TEST_F(TransportTest, VariableGetEnvelopeAndShortReply)
 
 struct SetCase {
     uint32_t error;
-    InternalResult expected;
-    uint32_t lastError;
+    int32_t kind;
 };
 
 class SetResultTest : public TransportTest, public ::testing::WithParamInterface<SetCase> {};
 
+/* The code travels in the result; the last-error value is the export's to set. */
 TEST_P(SetResultTest, SetsReturnInternalResults)
 {
     const SetCase &c = GetParam();
     ZymSimFault fault = Fault(c.error);
     zymsim_fail_variable("event_msgs", ZYMSIM_DIR_SET, &fault);
-    uint8_t value[27] = "event_msgs";
+    uint8_t mask[16] = {};
     SetLastError(0);
-    EXPECT_EQ(SetDriverVariable(&context, value, sizeof value), c.expected);
-    EXPECT_EQ(GetLastError(), c.lastError);
+    InternalResult result = WriteVariable(&context, "event_msgs", mask, sizeof mask);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result.code, c.error);
+    EXPECT_EQ(GetLastError(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SetResultTest,
-                         ::testing::Values(SetCase{122, kResultMoreData, 0},
-                                           SetCase{234, kResultMoreData, 0},
-                                           SetCase{50, kResultWinError, 50},
-                                           SetCase{31, kResultWinError, 31}));
+                         ::testing::Values(SetCase{122, kResultMoreData},
+                                           SetCase{234, kResultMoreData},
+                                           SetCase{50, kResultWinError},
+                                           SetCase{31, kResultWinError}));
 
 TEST_F(TransportTest, AllocationFailureSendsNothing)
 {
     zymsim_fail_wlan_alloc(1);
-    SetLastError(0);
-    EXPECT_EQ(SetDriverCommand(&context, kCommandDiscoveryCancel, 0, nullptr, 0), kResultWinError);
-    EXPECT_EQ(GetLastError(), 8u);
+    InternalResult result = SetDriverCommand(&context, kCommandDiscoveryCancel, 0, nullptr, 0);
+    EXPECT_EQ(result.kind, kResultWinError);
+    EXPECT_EQ(result.code, 8u);
     uint32_t length = 4;
     uint8_t payload[4];
     zymsim_fail_wlan_alloc(1);
-    EXPECT_EQ(SendDriverCommand(context.clientHandle, &context.interfaceGuid, kCommandRssi, 0, 0,
-                                payload, &length),
-              8u);
+    EXPECT_EQ(GetCommand(context, kCommandRssi, 0, payload, &length), 8u);
     EXPECT_EQ(length, 4u);
     EXPECT_EQ(Trace().size(), 0u);
 }

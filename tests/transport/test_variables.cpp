@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "transport/variables.h"
 
@@ -54,11 +55,11 @@ TEST_F(TransportTest, QueryVariableNameLengthLimit)
     std::string name(255, 'q');
     uint8_t dest[4];
     /* 255 bytes and the NUL fill the 256-byte request: it is sent. */
-    EXPECT_NE(QueryVariable(&context, name.c_str(), dest, 4), kResultTooLong);
+    EXPECT_NE(QueryVariable(&context, name.c_str(), dest, 4).kind, kResultTooLong);
     EXPECT_EQ(Trace().size(), 1u);
     zymsim_trace_clear();
     name.push_back('q');
-    EXPECT_EQ(QueryVariable(&context, name.c_str(), dest, 4), kResultTooLong);
+    EXPECT_EQ(QueryVariable(&context, name.c_str(), dest, 4).kind, kResultTooLong);
     EXPECT_EQ(Trace().size(), 0u);
 }
 
@@ -66,7 +67,7 @@ TEST_F(TransportTest, QueryVariableCopiesReplyThenLeftoverRequestBytes)
 {
     uint8_t dest[16];
     std::memset(dest, 0xEE, sizeof dest);
-    ASSERT_EQ(QueryVariable(&context, "p2p_dev", dest, sizeof dest), kResultOk);
+    ASSERT_EQ(QueryVariable(&context, "p2p_dev", dest, sizeof dest).kind, kResultOk);
     /* Four value bytes, then the rest of "p2p_dev", its NUL and zeros. */
     EXPECT_EQ(std::memcmp(dest + 4, "dev\0\0\0\0\0\0\0\0\0", 12), 0);
     std::vector<Exchange> trace = Trace();
@@ -97,11 +98,11 @@ TEST_F(TransportTest, QueryBssVariableLengthLimit)
     uint8_t parameters[44] = {};
     uint8_t dest[4];
     /* 200 + 44 + 12 = 256 fits; one parameter byte more does not. */
-    EXPECT_NE(QueryBssVariable(&context, name.c_str(), parameters, 44, dest, 4), kResultTooLong);
+    EXPECT_NE(QueryBssVariable(&context, name.c_str(), parameters, 44, dest, 4).kind, kResultTooLong);
     EXPECT_EQ(Trace().size(), 1u);
     zymsim_trace_clear();
     uint8_t more[45] = {};
-    EXPECT_EQ(QueryBssVariable(&context, name.c_str(), more, 45, dest, 4), kResultTooLong);
+    EXPECT_EQ(QueryBssVariable(&context, name.c_str(), more, 45, dest, 4).kind, kResultTooLong);
     EXPECT_EQ(Trace().size(), 0u);
 }
 
@@ -110,16 +111,28 @@ TEST_F(TransportTest, QueryVariableFailureLeavesDestination)
     ZymSimFault fault = Fault(50);
     zymsim_fail_variable("ver", ZYMSIM_DIR_GET, &fault);
     uint8_t dest[4] = {9, 9, 9, 9};
-    SetLastError(0);
-    EXPECT_EQ(QueryVariable(&context, "ver", dest, 4), kResultWinError);
-    EXPECT_EQ(GetLastError(), 50u);
+    InternalResult result = QueryVariable(&context, "ver", dest, 4);
+    EXPECT_EQ(result.kind, kResultWinError);
+    EXPECT_EQ(result.code, 50u);
     EXPECT_EQ(dest[0], 9);
+}
+
+TEST_F(TransportTest, WriteVariableLengthLimit)
+{
+    std::vector<uint8_t> value(508, 0x5A);
+    /* "abc", its NUL and 508 value bytes fill the 512 bytes of a write: it is sent. */
+    EXPECT_NE(WriteVariable(&context, "abc", value.data(), 508).kind, kResultTooLong);
+    EXPECT_EQ(Trace().size(), 1u);
+    zymsim_trace_clear();
+    value.push_back(0x5A);
+    EXPECT_EQ(WriteVariable(&context, "abc", value.data(), 509).kind, kResultTooLong);
+    EXPECT_EQ(Trace().size(), 0u);
 }
 
 TEST_F(TransportTest, WriteVariableSendsOnlyThePackedBytes)
 {
     uint8_t mask[16] = {};
-    EXPECT_EQ(WriteVariable(&context, "event_msgs", mask, sizeof mask), kResultOk);
+    EXPECT_EQ(WriteVariable(&context, "event_msgs", mask, sizeof mask).kind, kResultOk);
     std::vector<Exchange> trace = Trace();
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_EQ(trace[0].request.size(), 12u + 27u);

@@ -82,6 +82,11 @@ uint32_t zymsim_wlan_clients_open(void)
     return OpenClientCount();
 }
 
+uint32_t zymsim_wlan_client_version(void)
+{
+    return LastClientVersion();
+}
+
 uint32_t zymsim_critical_sections(void)
 {
 #ifdef _WIN32

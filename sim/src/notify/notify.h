@@ -42,7 +42,7 @@ void CancelTimer(TimerId id);
 void CancelAllTimers();
 
 /* Client handles. */
-HANDLE AddClient();
+HANDLE AddClient(uint32_t version);
 /* False for a handle that is not open.  Both wait for the client's callback
  * in flight, unless called on the notification thread. */
 bool RemoveClient(HANDLE client);
@@ -50,6 +50,7 @@ bool SetRegistration(HANDLE client, DWORD source, WLAN_NOTIFICATION_CALLBACK cal
                      PVOID context, DWORD *previousSource);
 bool IsOpenClient(HANDLE client);
 uint32_t OpenClientCount();
+uint32_t LastClientVersion();
 
 }  // namespace zymsim
 

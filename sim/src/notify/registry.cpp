@@ -17,10 +17,11 @@ static void WaitForCallback(ServiceState &s, std::unique_lock<std::mutex> &lock,
     s.idle.wait(lock, [&] { return s.inFlight != key; });
 }
 
-HANDLE AddClient()
+HANDLE AddClient(uint32_t version)
 {
     ServiceState &s = Service();
     std::lock_guard<std::mutex> lock(s.mutex);
+    s.lastClientVersion = version;
     uintptr_t key = s.nextClient++;
     s.clients[key] = Client();
     return reinterpret_cast<HANDLE>(key);
@@ -59,6 +60,13 @@ bool IsOpenClient(HANDLE client)
     ServiceState &s = Service();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.clients.count(Key(client)) != 0;
+}
+
+uint32_t LastClientVersion()
+{
+    ServiceState &s = Service();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.lastClientVersion;
 }
 
 uint32_t OpenClientCount()

@@ -34,6 +34,7 @@ struct ServiceState {
     std::condition_variable idle; /* the notification thread made progress */
     std::map<uintptr_t, Client> clients;
     uintptr_t nextClient = 0x100;
+    uint32_t lastClientVersion = 0; /* asked for by the last WlanOpenHandle that opened */
     std::deque<Notification> queue;
     std::map<TimerId, Timer> timers;
     TimerId nextTimer = 1;

@@ -15,7 +15,7 @@ ZYMSIM_ENTRY DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
     if (dwClientVersion != 1 && dwClientVersion != 2)
         return ERROR_NOT_SUPPORTED;
     *pdwNegotiatedVersion = dwClientVersion;
-    *phClientHandle = AddClient();
+    *phClientHandle = AddClient(dwClientVersion);
     return ERROR_SUCCESS;
 }
 

@@ -2,7 +2,7 @@
  * a peer-to-peer device. */
 #include "core/library.h"
 #include "core/status.h"
-#include "transport/variables.h"
+#include "driver/variables.h"
 
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanHandleInfo(ZymWlanHandle *handle,
                                                             ZymWlanHandleInfoRecord *info)
@@ -16,12 +16,15 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanHandleInfo(ZymWlanHandle *handl
 
     info->versionText[0] = 0;
     InternalResult result =
-        QueryVariable(handle->context, "ver", info->versionText, sizeof info->versionText);
-    if (result == kResultOk) {
+        ReadVersionText(handle->context, info->versionText, sizeof info->versionText);
+    if (result.kind == kResultOk) {
         info->flags = 0;
         uint32_t bssIndex;
-        if (QueryVariable(handle->context, "p2p_dev", &bssIndex, sizeof bssIndex) == kResultOk)
+        InternalResult device = ReadDeviceBssIndex(handle->context, &bssIndex);
+        if (device.kind == kResultOk)
             info->flags |= ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE;
+        /* Not reported, but its code is left as any failed request's. */
+        LeaveLastError(device);
     }
-    return TranslateResult(result);
+    return ReportResult(result);
 }

@@ -5,20 +5,8 @@
 #include "core/memory.h"
 #include "events/notification.h"
 
-static CRITICAL_SECTION g_libraryLock;
-static int g_lockCreated;
 static int g_initialized;
 static InterfaceContext *g_contexts;
-
-void LockLibrary(void)
-{
-    EnterCriticalSection(&g_libraryLock);
-}
-
-void UnlockLibrary(void)
-{
-    LeaveCriticalSection(&g_libraryLock);
-}
 
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanInitialize(uint32_t version, uint32_t *versionOut)
 {
@@ -26,10 +14,7 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanInitialize(uint32_t version, ui
         return ZymWlanNotSupported;
     if (versionOut)
         *versionOut = ZYMWLAN_INTERFACE_VERSION;
-    if (!g_lockCreated) {
-        InitializeCriticalSection(&g_libraryLock);
-        g_lockCreated = 1;
-    }
+    CreateLibraryLock();
     g_initialized = 1;
     return ZymWlanSuccess;
 }

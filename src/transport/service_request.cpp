@@ -4,7 +4,7 @@
 
 #include "core/bytes.h"
 #include "core/memory.h"
-#include "ie/service_request.h"
+#include "transport/service_request.h"
 
 void BuildIeQuery(uint8_t query[kIeQuerySize], const uint8_t *peerAddress)
 {
@@ -24,27 +24,28 @@ static void WriteServiceHeader(uint8_t *request, uint32_t offeredLength)
     StoreLe32(request + kServiceLengthOffset, offeredLength);
 }
 
-uint32_t SendServiceRequest(HANDLE clientHandle, const GUID *interfaceGuid,
-                            const uint8_t query[kIeQuerySize], void *buffer, uint32_t length,
-                            uint32_t *replyLength)
+InternalResult SendServiceRequest(const InterfaceContext *context,
+                                  const uint8_t query[kIeQuerySize], void *buffer, uint32_t length,
+                                  uint32_t *replyLength)
 {
     if (length > UINT32_MAX - kServiceHeaderSize)
-        return ERROR_NOT_ENOUGH_MEMORY;
+        return ToInternalResult(ERROR_NOT_ENOUGH_MEMORY);
     uint32_t total = kServiceHeaderSize + (length > kIeQuerySize ? length : kIeQuerySize);
     uint8_t *request = (uint8_t *)HeapAllocZeroed(total);
     if (!request)
-        return ERROR_NOT_ENOUGH_MEMORY;
+        return ToInternalResult(ERROR_NOT_ENOUGH_MEMORY);
     WriteServiceHeader(request, length);
     memcpy(request + kServiceHeaderSize, query, kIeQuerySize);
 
     DWORD returned = 0;
-    uint32_t result = WlanIhvControl(clientHandle, interfaceGuid, wlan_ihv_control_type_service,
-                                     total, request, total, request, &returned);
+    uint32_t result = WlanIhvControl(context->clientHandle, &context->interfaceGuid,
+                                     wlan_ihv_control_type_service, total, request, total, request,
+                                     &returned);
     uint32_t n = LoadLe32(request + kServiceLengthOffset);
     if (result == 0 && n != 0 && n <= length)
         memcpy(buffer, request + kServiceHeaderSize, n);
     if (replyLength)
         *replyLength = n;
     HeapFreeBlock(request);
-    return result;
+    return ToInternalResult(result);
 }

@@ -1,6 +1,6 @@
 /* The driver's event mask "event_msgs": one bit per driver event code. */
-#ifndef ZYMWLAN_EVENTS_EVENT_MASK_H
-#define ZYMWLAN_EVENTS_EVENT_MASK_H
+#ifndef ZYMWLAN_DRIVER_EVENT_MASK_H
+#define ZYMWLAN_DRIVER_EVENT_MASK_H
 
 #include <stdint.h>
 

@@ -1,4 +1,4 @@
-#include "events/event_mask.h"
+#include "driver/event_mask.h"
 #include "transport/variables.h"
 
 static const char kEventMaskName[] = "event_msgs";
@@ -7,7 +7,7 @@ InternalResult EnableDriverEvent(const InterfaceContext *context, uint32_t event
 {
     uint8_t mask[kEventMaskSize];
     InternalResult result = QueryVariable(context, kEventMaskName, mask, sizeof mask);
-    if (result != kResultOk)
+    if (result.kind != kResultOk)
         return result;
     mask[eventCode / 8] |= (uint8_t)(1u << (eventCode % 8));
     return WriteVariable(context, kEventMaskName, mask, sizeof mask);
