@@ -64,7 +64,8 @@ TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole) {
                       std::string::npos);
         }
     }
-    zymdecode::SummaryParts action = zymdecode::FindSummaryParts(Frame(P2pAction(1, 3, Bytes())));
+    Field actionFrame = Frame(P2pAction(1, 3, Bytes()));
+    zymdecode::SummaryParts action = zymdecode::FindSummaryParts(actionFrame);
     ASSERT_NE(action.p2pFrameType, nullptr);
     ASSERT_NE(action.dialogToken, nullptr);
     EXPECT_EQ(action.dialogToken->value, "3");
