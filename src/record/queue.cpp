@@ -100,25 +100,32 @@ void QueueRecord(RecordQueue *queue, uint32_t interfaceId, uint8_t kind, const R
     uint8_t trailer[4];
     StoreLe32(trailer, (uint32_t)total);
     PutBytes(queue, (uint32_t)total - kBlockTrailerSize, trailer, sizeof trailer);
+    uint64_t half = queue->capacity / 2;
+    int crossedHalf = queue->committed - queue->written < half &&
+                      queue->committed + total - queue->written >= half;
     queue->committed += total;
     LeaveCriticalSection(&queue->lock);
+    if (crossedHalf && queue->wake)
+        SetEvent(queue->wake);
 }
 
-uint32_t PendingRun(RecordQueue *queue, const uint8_t **run, uint64_t *dropped)
+void TakePending(RecordQueue *queue, PendingBytes *pending)
 {
     EnterCriticalSection(&queue->lock);
-    uint64_t pending = queue->committed - queue->written;
+    uint32_t queued = (uint32_t)(queue->committed - queue->written);
     uint32_t start = (uint32_t)(queue->written % queue->capacity);
-    *dropped = queue->dropped;
+    pending->dropped = queue->dropped;
     LeaveCriticalSection(&queue->lock);
     uint32_t toEnd = queue->capacity - start;
-    *run = queue->ring + start;
-    return pending < toEnd ? (uint32_t)pending : toEnd;
+    pending->run[0] = queue->ring + start;
+    pending->length[0] = queued < toEnd ? queued : toEnd;
+    pending->run[1] = queue->ring;
+    pending->length[1] = queued - pending->length[0];
 }
 
-void ReleaseRun(RecordQueue *queue, uint32_t length)
+void ReleasePending(RecordQueue *queue, const PendingBytes *pending)
 {
     EnterCriticalSection(&queue->lock);
-    queue->written += length;
+    queue->written += pending->length[0] + pending->length[1];
     LeaveCriticalSection(&queue->lock);
 }

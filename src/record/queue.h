@@ -24,6 +24,7 @@ struct RecordQueue {
     int64_t clockBase;   /* performance counter at the start */
     int64_t clockFrequency;
     uint64_t timeBase;   /* microseconds since 1970 at the start */
+    HANDLE wake;         /* set when the queue fills past half */
 };
 
 /* Zero on failure (no memory). */
@@ -34,12 +35,17 @@ int OpenQueue(RecordQueue *queue, uint32_t capacity);
 void QueueRecord(RecordQueue *queue, uint32_t interfaceId, uint8_t kind, const RecordPiece *pieces,
                  int count);
 
-/* The bytes from the writer's position up to the end of what is queued that
- * lie in one run of the ring; zero when nothing is queued. */
-uint32_t PendingRun(RecordQueue *queue, const uint8_t **run, uint64_t *dropped);
+/* What is queued, whole blocks only: up to two runs of the ring (the second
+ * from its start), and the records dropped up to then. */
+struct PendingBytes {
+    const uint8_t *run[2];
+    uint32_t length[2];
+    uint64_t dropped;
+};
+void TakePending(RecordQueue *queue, PendingBytes *pending);
 
-/* The writer has taken `length` bytes. */
-void ReleaseRun(RecordQueue *queue, uint32_t length);
+/* The writer is done with what TakePending gave. */
+void ReleasePending(RecordQueue *queue, const PendingBytes *pending);
 
 /* Microseconds since 1970. */
 uint64_t RecordTime(const RecordQueue *queue);

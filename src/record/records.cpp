@@ -68,7 +68,7 @@ void RecordNotification(const WLAN_NOTIFICATION_DATA *notification)
     StoreGuid(fixed, &notification->InterfaceGuid);
     uint32_t length = notification->pData ? notification->dwDataSize : 0;
     uint32_t words[] = {notification->NotificationSource, notification->NotificationCode,
-                        notification->dwDataSize};
+                        length};
     StoreWords(fixed + 16, words, 3);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {notification->pData, length}};
     QueueDialogue(kRecordNotification, pieces, 2);
@@ -129,7 +129,7 @@ void RecordAdapterList(ULONG result, ULONG roomOffered, ULONG roomReported, cons
 {
     uint8_t fixed[24];
     uint64_t base = (uint64_t)(uintptr_t)buffer;
-    uint32_t length = result == 0 ? roomOffered : 0;
+    uint32_t length = result == 0 && buffer ? TrimmedLength(buffer, roomOffered) : 0;
     uint32_t words[] = {result, roomOffered, roomReported, (uint32_t)sizeof(void *),
                         (uint32_t)base, (uint32_t)(base >> 32)};
     StoreWords(fixed, words, 6);

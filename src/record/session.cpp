@@ -154,19 +154,18 @@ static void WriteDrops(uint64_t dropped)
     }
 }
 
-/* Writes what is queued; what cannot be written is let go. */
+/* Writes what is queued, then the drops up to it; what cannot be written
+ * is let go. */
 static void WritePending(void)
 {
-    for (;;) {
-        const uint8_t *run;
-        uint64_t dropped;
-        uint32_t length = PendingRun(&g_queue, &run, &dropped);
-        WriteDrops(dropped);
-        if (length == 0)
-            return;
-        WriteAll(run, length);
-        ReleaseRun(&g_queue, length);
+    PendingBytes pending;
+    TakePending(&g_queue, &pending);
+    for (int i = 0; i < 2; i++) {
+        if (pending.length[i])
+            WriteAll(pending.run[i], pending.length[i]);
     }
+    ReleasePending(&g_queue, &pending);
+    WriteDrops(pending.dropped);
 }
 
 static DWORD WINAPI WriterThread(LPVOID)
@@ -225,6 +224,7 @@ void StartRecording(void)
                !(g_written = CreateEventW(nullptr, FALSE, FALSE, nullptr))) {
         Complain("no memory for the queue", path, ERROR_NOT_ENOUGH_MEMORY);
     } else {
+        g_queue.wake = g_wake;
         HANDLE writer = CreateThread(nullptr, 0, WriterThread, nullptr, 0, nullptr);
         if (!writer) {
             Complain("the writer thread cannot start", path, GetLastError());

@@ -86,7 +86,8 @@ HANDLE WINAPI GetStdHandle(DWORD nStdHandle)
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_HANDLE_VALUE;
     }
-    return &g_standardError;
+    static HANDLE registered = zymsim::Register(&g_standardError);
+    return registered;
 }
 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
