@@ -127,12 +127,12 @@ void RecordDeviceProperty(const DEVPROPKEY *key, BOOL ok, DEVPROPTYPE type, DWOR
 
 void RecordAdapterList(ULONG result, ULONG roomOffered, ULONG roomReported, const void *buffer)
 {
-    uint8_t fixed[24];
+    uint8_t fixed[28];
     uint64_t base = (uint64_t)(uintptr_t)buffer;
     uint32_t length = result == 0 && buffer ? TrimmedLength(buffer, roomOffered) : 0;
     uint32_t words[] = {result, roomOffered, roomReported, (uint32_t)sizeof(void *),
-                        (uint32_t)base, (uint32_t)(base >> 32)};
-    StoreWords(fixed, words, 6);
+                        (uint32_t)base, (uint32_t)(base >> 32), length};
+    StoreWords(fixed, words, 7);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {buffer, length}};
     QueueDialogue(kRecordAdapterList, pieces, 2);
 }

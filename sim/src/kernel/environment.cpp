@@ -26,9 +26,11 @@ DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSiz
     return (DWORD)length - 1;
 }
 
+/* Read once per thread, as Windows keeps it in the thread's own block. */
 DWORD WINAPI GetCurrentThreadId(void)
 {
-    return (DWORD)syscall(SYS_gettid);
+    static thread_local DWORD id = (DWORD)syscall(SYS_gettid);
+    return id;
 }
 
 void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime)
