@@ -243,3 +243,86 @@ TEST(Recording, LinkNotFollowed)
     std::remove(path.c_str());
 #endif
 }
+
+namespace {
+
+struct Answers {
+    std::string version;
+    int32_t rssi = 0;
+    ZymWlanStatus rssiStatus = ZymWlanFailure;
+};
+
+Answers Ask(ZymWlanHandle *handle)
+{
+    Answers out;
+    ZymWlanHandleInfoRecord info{};
+    info.size = sizeof info;
+    EXPECT_EQ(ZymWlanHandleInfo(handle, &info), ZymWlanSuccess);
+    out.version = (const char *)info.versionText;
+    Bytes peer = HexBytes("021122334455");
+    out.rssiStatus = ZymWlanGetRssi(handle, peer.data(), &out.rssi);
+    return out;
+}
+
+std::string StopReason()
+{
+    char text[1024];
+    zymsim_replay_stop_reason(text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(Recording, Replay)
+{
+    std::string path = ScratchPath("replay");
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    Answers recorded;
+    {
+        Session session;
+        recorded = Ask(session.handle);
+    }
+    ASSERT_EQ(recorded.rssiStatus, ZymWlanSuccess);
+
+    /* The driver changes; the replay answers as the recording did. */
+    zymsim_reset();
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"version": "zym-p2p 0.0.0.0"}})"));
+    ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0) << StopReason();
+    {
+        ZymWlanHandle *handle = nullptr;
+        ASSERT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+        ASSERT_EQ(ZymWlanOpen(AdapterGuid().c_str(), &handle), ZymWlanSuccess);
+        Answers replayed = Ask(handle);
+        EXPECT_EQ(replayed.version, recorded.version);
+        EXPECT_EQ(replayed.rssiStatus, recorded.rssiStatus);
+        EXPECT_EQ(replayed.rssi, recorded.rssi);
+        EXPECT_EQ(StopReason(), "");
+
+        /* A request the recording does not hold next stops it, by number. */
+        uint8_t blob[16];
+        uint32_t size = sizeof blob;
+        EXPECT_NE(ZymWlanApiGetFrameRetryRestoreBlob(handle, ZymWlanAcVoice, blob, &size),
+                  ZymWlanSuccess);
+        std::string reason = StopReason();
+        EXPECT_NE(reason.find("past the recording's"), std::string::npos) << reason;
+        ZymWlanClose(handle);
+        ZymWlanDeinitialize();
+    }
+
+    /* In order, byte for byte: the first request, differently. */
+    zymsim_reset();
+    ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0);
+    {
+        Session session;
+        uint8_t blob[16];
+        uint32_t size = sizeof blob;
+        EXPECT_NE(ZymWlanApiGetFrameRetryRestoreBlob(session.handle, ZymWlanAcVoice, blob, &size),
+                  ZymWlanSuccess);
+    }
+    std::string reason = StopReason();
+    EXPECT_NE(reason.find("request 1 differs from the recording"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("recorded:"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("actual:"), std::string::npos) << reason;
+    zymsim_replay_end();
+    std::remove(path.c_str());
+}

@@ -5,6 +5,7 @@
 #include "driver/driver.h"
 #include "control/rules.h"
 #include "guid.h"
+#include "replay/replay.h"
 #include "wlan/responder.h"
 #include "service/service.h"
 #include "wlan/service.h"
@@ -49,6 +50,9 @@ static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DW
     if (!target->vendor)
         return ERROR_NOT_SUPPORTED;
     uint8_t *outBytes = static_cast<uint8_t *>(out);
+    DWORD replayed;
+    if (AnswerFromReplay(type, request, outSize, outBytes, bytesReturned, &replayed))
+        return replayed;
     switch (type) {
     case wlan_ihv_control_type_driver:
         return DriverControl(world, request, outBytes, outSize, bytesReturned);
