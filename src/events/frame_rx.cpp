@@ -26,7 +26,7 @@ void DeliverReceivedFrame(ZymWlanHandle *handle, const DriverEvent *event)
 {
     ZymWlanFrameRxInfo info;
     BuildFrameRxInfo(event, &info);
-    if (g_recording && info.frameLength)
+    if (ZYMWLAN_RECORDING())
         RecordFrame(info.frame, info.frameLength);
     if (!handle->frameRxCallback)
         return;

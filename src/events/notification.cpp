@@ -22,7 +22,7 @@ static int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverE
 
 void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callbackContext)
 {
-    if (g_recording)
+    if (ZYMWLAN_RECORDING())
         RecordNotification(notification);
     InterfaceContext *context = (InterfaceContext *)callbackContext;
     EventHandler handler = CurrentEventHandler(context);

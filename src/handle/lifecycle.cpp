@@ -77,7 +77,7 @@ static ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid,
 
     DWORD negotiatedVersion = 0;
     DWORD opened = WlanOpenHandle(kClientVersion, nullptr, &negotiatedVersion, &context->clientHandle);
-    if (g_recording)
+    if (ZYMWLAN_RECORDING())
         RecordClientOpen(kClientVersion, opened, negotiatedVersion);
     if (opened != ERROR_SUCCESS) {
         UnlinkContext(context);

@@ -75,7 +75,7 @@ uint32_t FindAdapterAddress(const GUID *servingInterfaceGuid, uint8_t *localInte
         ULONG room = size;
         ULONG code = GetAdaptersAddresses(AF_UNSPEC, kAdapterListFlags, nullptr,
                                           (PIP_ADAPTER_ADDRESSES)buffer, &room);
-        if (g_recording)
+        if (ZYMWLAN_RECORDING())
             RecordAdapterList(code, size, room, buffer);
         if (code == 0)
             break;

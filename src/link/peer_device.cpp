@@ -23,7 +23,7 @@ static BOOL ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKE
     DEVPROPTYPE type = 0;
     DWORD required = size;
     BOOL ok = SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required, 0);
-    if (g_recording)
+    if (ZYMWLAN_RECORDING())
         RecordDeviceProperty(key, ok, type, required, buffer, size);
     if (!ok)
         return FALSE;
@@ -49,7 +49,7 @@ static BOOL FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEVINFO
         memset(device, 0, sizeof *device);
         device->cbSize = sizeof *device;
         BOOL ok = SetupDiEnumDeviceInfo(list, index, device);
-        if (g_recording)
+        if (ZYMWLAN_RECORDING())
             RecordDeviceEnum(index, ok);
         if (!ok)
             return FALSE;
@@ -70,7 +70,7 @@ uint32_t FindPeerDevice(const uint8_t *peerAddress, GUID *servingInterfaceGuid,
                         uint8_t *peerInterfaceAddress)
 {
     HDEVINFO list = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, kPresentDevicesOfAllClasses);
-    if (g_recording)
+    if (ZYMWLAN_RECORDING())
         RecordDeviceListOpen(kPresentDevicesOfAllClasses, list);
     if (list == INVALID_HANDLE_VALUE)
         return FailureCode();

@@ -76,6 +76,8 @@ void RecordNotification(const WLAN_NOTIFICATION_DATA *notification)
 
 void RecordFrame(const uint8_t *frame, uint32_t length)
 {
+    if (!frame || !length)
+        return;
     RecordPiece piece = {frame, length};
     QueueRecord(RecordingQueue(), kInterfaceFrames, 0, &piece, 1);
 }
