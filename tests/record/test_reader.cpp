@@ -155,6 +155,13 @@ TEST(RecordingReader, ControlLengthsMustFit)
     EXPECT_FALSE(zymsim::ParseControl(record, &control, &error));
     EXPECT_NE(error.find("record 3"), std::string::npos) << error;
 
+    /* Sizes that only ask for memory. */
+    SetLe32(record.body, 36, 0);
+    SetLe32(record.body, 24, 0xFFFFFFF0u);
+    EXPECT_FALSE(zymsim::ParseControl(record, &control, &error));
+    EXPECT_NE(error.find("out size over"), std::string::npos) << error;
+    SetLe32(record.body, 24, 4);
+
     /* Trailing zeros restored up to the sizes given. */
     SetLe32(record.body, 36, 2);
     SetLe32(record.body, 40, 1);

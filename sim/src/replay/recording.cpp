@@ -13,6 +13,9 @@ const uint32_t kByteOrderMagic = 0x1A2B3C4Du;
 const uint16_t kLinkIeee80211 = 105;
 const uint16_t kLinkUser0 = 147;
 const uint32_t kRecordHeaderSize = 16u;
+/* More than any in or out buffer that the library offers: a larger size is
+ * no recording of it (and would only ask for memory). */
+const uint32_t kMaxExchangeBytes = 16u << 20;
 
 uint32_t Le32(const uint8_t *p)
 {
@@ -179,6 +182,10 @@ bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string 
     out->result = Le32(&b[28]);
     out->returned = Le32(&b[32]);
     uint32_t requestLength = Le32(&b[36]), replyLength = Le32(&b[40]);
+    if (out->inSize > kMaxExchangeBytes || out->outSize > kMaxExchangeBytes)
+        return *error = where + "an in or out size over " + std::to_string(kMaxExchangeBytes) +
+                        " bytes",
+               false;
     if (requestLength > b.size() - 44 || replyLength > b.size() - 44 - requestLength ||
         requestLength > out->inSize || replyLength > out->outSize)
         return *error = where + "request and reply lengths that do not fit the record", false;

@@ -16,6 +16,8 @@ namespace {
 
 const DWORD kStopped = 5023; /* ERROR_INVALID_STATE */
 const size_t kShownBytes = 48;
+/* The requests and replies that a replay holds, zeros restored, at most. */
+const uint64_t kMaxReplayBytes = 256u << 20;
 
 struct RecordedExchange {
     ControlRecord control;
@@ -121,11 +123,17 @@ void Deliver(const NotificationRecord &n)
 /* The exchanges in order, each with the notifications recorded after it. */
 bool Collect(const Recording &recording, std::vector<RecordedExchange> *out, std::string *error)
 {
+    uint64_t held = 0;
     for (const DialogueRecord &record : recording.records) {
         if (record.kind == kRecordControl) {
             RecordedExchange e;
             if (!ParseControl(record, &e.control, error))
                 return false;
+            held += e.control.request.size() + e.control.reply.size();
+            if (held > kMaxReplayBytes)
+                return *error = "its requests and replies come to more than " +
+                                std::to_string(kMaxReplayBytes >> 20) + " MiB",
+                       false;
             e.time = record.time;
             out->push_back(std::move(e));
         } else if (record.kind == kRecordNotification && !out->empty()) {
