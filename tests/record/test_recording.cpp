@@ -18,6 +18,16 @@
 
 using namespace zymtest;
 
+/* The library reads ZYMWLAN_RECORD once: a case after another in the same
+ * process (a run without ctest's filters) has nothing to test. */
+static bool g_processTaken;
+#define TAKE_PROCESS()                                                          \
+    do {                                                                        \
+        if (g_processTaken)                                                     \
+            GTEST_SKIP() << "needs a process of its own (ctest runs it so)";    \
+        g_processTaken = true;                                                  \
+    } while (0)
+
 namespace {
 
 std::string ScratchPath(const std::string &name)
@@ -101,6 +111,7 @@ static void ZYMWLAN_CALL IgnoreFrame(void *, const ZymWlanFrameRxInfo *) {}
 
 TEST(Recording, Session)
 {
+    TAKE_PROCESS();
     std::string path = ScratchPath("session");
     SetEnvironment("ZYMWLAN_RECORD", path);
     Bytes frame = HexBytes("40000000ffffffffffff02aabbccdd01ffffffffffff2000000007444952454354");
@@ -173,6 +184,7 @@ TEST(Recording, Session)
 
 TEST(Recording, DropsCounted)
 {
+    TAKE_PROCESS();
     std::string path = ScratchPath("drops");
     SetEnvironment("ZYMWLAN_RECORD", path);
     SetEnvironment("ZYMWLAN_RECORD_QUEUE_BYTES", "256");
@@ -200,6 +212,7 @@ TEST(Recording, DropsCounted)
 
 TEST(Recording, ExistingFileKept)
 {
+    TAKE_PROCESS();
     std::string path = ScratchPath("existing");
     { std::ofstream(path, std::ios::binary) << "keep"; }
     SetEnvironment("ZYMWLAN_RECORD", path);
@@ -227,6 +240,7 @@ TEST(Recording, ExistingFileKept)
 
 TEST(Recording, LinkNotFollowed)
 {
+    TAKE_PROCESS();
 #ifdef _WIN32
     GTEST_SKIP() << "CREATE_NEW refuses any existing name on Windows";
 #else
@@ -275,6 +289,7 @@ std::string StopReason()
 
 TEST(Recording, Replay)
 {
+    TAKE_PROCESS();
     std::string path = ScratchPath("replay");
     SetEnvironment("ZYMWLAN_RECORD", path);
     Answers recorded;
