@@ -177,6 +177,15 @@ static DWORD WINAPI WriterThread(LPVOID)
     }
 }
 
+/* The writer thread runs until the process ends: the library stays loaded
+ * for it (FreeLibrary would take its code away). */
+static BOOL PinModule(void)
+{
+    HMODULE module;
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                              (LPCWSTR)(void *)&WriterThread, &module);
+}
+
 /* The queue's size: ZYMWLAN_RECORD_QUEUE_BYTES, for tests, or the default. */
 static uint32_t QueueBytes(void)
 {
@@ -223,6 +232,8 @@ void StartRecording(void)
                !(g_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr)) ||
                !(g_written = CreateEventW(nullptr, FALSE, FALSE, nullptr))) {
         Complain("no memory for the queue", path, ERROR_NOT_ENOUGH_MEMORY);
+    } else if (!PinModule()) {
+        Complain("the library cannot be kept loaded for its writer thread", path, GetLastError());
     } else {
         g_queue.wake = g_wake;
         HANDLE writer = CreateThread(nullptr, 0, WriterThread, nullptr, 0, nullptr);
@@ -232,6 +243,10 @@ void StartRecording(void)
             CloseHandle(writer);
             g_recording = 1;
         }
+    }
+    if (!g_recording && g_file != INVALID_HANDLE_VALUE) {
+        CloseHandle(g_file);
+        g_file = INVALID_HANDLE_VALUE;
     }
     SetLastError(savedError);
 }

@@ -58,6 +58,13 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *lpFrequency)
     return TRUE;
 }
 
+BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE *phModule)
+{
+    if (phModule)
+        *phModule = nullptr;
+    return TRUE;
+}
+
 /* No debugger listens. */
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
 {
