@@ -19,7 +19,8 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
     AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
-    AddVendorIeCommand,   AddScenarioCommand, AddShellCommand,   AddCompletionCommand,
+    AddVendorIeCommand,   AddScenarioCommand, AddRecordCommand,  AddShellCommand,
+    AddCompletionCommand,
 };
 
 static const char kFooter[] =

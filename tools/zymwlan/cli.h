@@ -148,6 +148,7 @@ void AddVendorIeCommand(CLI::App &app, Options &options, Command &run);
 void AddInterfacesCommand(CLI::App &app, Options &options, Command &run);
 void AddShellCommand(CLI::App &app, Options &options, Command &run);
 void AddCompletionCommand(CLI::App &app, Options &options, Command &run);
+void AddRecordCommand(CLI::App &app, Options &options, Command &run);
 void AddScenarioCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli
