@@ -390,6 +390,25 @@ typedef uint32_t (*ZymSimResponder)(void *context, uint32_t type, uint8_t *buffe
  * normal path, as does zymsim_reset.  Set it while no request is in flight. */
 ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
 
+/* ---- Replay -------------------------------------------------------------- */
+
+/* WlanIhvControl answers from a recording (docs/recording.md): each request
+ * must be the next recorded one, byte for byte (ZYMSIM_REPLAY_LENIENT: the
+ * first unused identical one), and gets its recorded reply; the recorded
+ * notifications follow it at their recorded offsets.  A request that
+ * differs stops the replay: it and every later one fail with Windows error
+ * 5023, and zymsim_replay_stop_reason says which request and how.
+ * ZYMSIM_REPLAY=FILE in the environment (ZYMSIM_REPLAY_LENIENT=1 for the
+ * lenient mode) does the same from the first request.  0, or -1 when the
+ * file is no readable recording (zymsim_replay_stop_reason says why). */
+#define ZYMSIM_REPLAY_LENIENT 1u
+ZYMSIM_API int zymsim_replay(const char *path, uint32_t flags);
+/* Ends the replay. */
+ZYMSIM_API void zymsim_replay_end(void);
+/* Copies the reason the replay stopped, or "", into `text` (NUL-terminated,
+ * cut to `size`); returns its full length. */
+ZYMSIM_API uint32_t zymsim_replay_stop_reason(char *text, uint32_t size);
+
 #ifdef __cplusplus
 }
 #endif

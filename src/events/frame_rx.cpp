@@ -2,6 +2,7 @@
  * without heap memory: the record lives on this stack and points into the
  * notification data. */
 #include "events/frame_rx.h"
+#include "record/recorder.h"
 
 /* The frame of event 72, a management frame (kind 16), starts 40 bytes
  * into the event data. */
@@ -23,9 +24,11 @@ static void BuildFrameRxInfo(const DriverEvent *event, ZymWlanFrameRxInfo *info)
 
 void DeliverReceivedFrame(ZymWlanHandle *handle, const DriverEvent *event)
 {
-    if (!handle->frameRxCallback)
-        return;
     ZymWlanFrameRxInfo info;
     BuildFrameRxInfo(event, &info);
+    if (ZYMWLAN_RECORDING())
+        RecordFrame(info.frame, info.frameLength);
+    if (!handle->frameRxCallback)
+        return;
     handle->frameRxCallback(handle->frameRxContext, &info);
 }

@@ -5,6 +5,7 @@
 #include "discovery/completion.h"
 #include "events/frame_rx.h"
 #include "events/notification.h"
+#include "record/recorder.h"
 
 /* Succeeds only when the whole event message lies inside dataSize bytes
  * counted from the notification data (message = data + 8). */
@@ -21,6 +22,8 @@ static int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverE
 
 void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callbackContext)
 {
+    if (ZYMWLAN_RECORDING())
+        RecordNotification(notification);
     InterfaceContext *context = (InterfaceContext *)callbackContext;
     EventHandler handler = CurrentEventHandler(context);
     if (!handler)

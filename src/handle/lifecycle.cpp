@@ -4,6 +4,9 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "events/notification.h"
+#include "record/recorder.h"
+
+enum : DWORD { kClientVersion = 2 };
 
 static int g_initialized;
 static InterfaceContext *g_contexts;
@@ -15,6 +18,7 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanInitialize(uint32_t version, ui
     if (versionOut)
         *versionOut = ZYMWLAN_INTERFACE_VERSION;
     CreateLibraryLock();
+    StartRecording();
     g_initialized = 1;
     return ZymWlanSuccess;
 }
@@ -22,6 +26,7 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanInitialize(uint32_t version, ui
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDeinitialize(void)
 {
     g_initialized = 0;
+    FlushRecording();
     return ZymWlanSuccess;
 }
 
@@ -71,7 +76,10 @@ static ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid,
     context->interfaceGuid = *interfaceGuid;
 
     DWORD negotiatedVersion = 0;
-    if (WlanOpenHandle(2, nullptr, &negotiatedVersion, &context->clientHandle) != ERROR_SUCCESS) {
+    DWORD opened = WlanOpenHandle(kClientVersion, nullptr, &negotiatedVersion, &context->clientHandle);
+    if (ZYMWLAN_RECORDING())
+        RecordClientOpen(kClientVersion, opened, negotiatedVersion);
+    if (opened != ERROR_SUCCESS) {
         UnlinkContext(context);
         HeapFreeBlock(context);
         return ZymWlanServiceError;

@@ -5,6 +5,7 @@
 
 #include "core/memory.h"
 #include "link/peer_lookup.h"
+#include "record/recorder.h"
 
 /* Only each adapter's name, physical address and link to the next are used. */
 enum : ULONG {
@@ -74,6 +75,8 @@ uint32_t FindAdapterAddress(const GUID *servingInterfaceGuid, uint8_t *localInte
         ULONG room = size;
         ULONG code = GetAdaptersAddresses(AF_UNSPEC, kAdapterListFlags, nullptr,
                                           (PIP_ADAPTER_ADDRESSES)buffer, &room);
+        if (ZYMWLAN_RECORDING())
+            RecordAdapterList(code, size, room, buffer);
         if (code == 0)
             break;
         HeapFreeBlock(buffer);

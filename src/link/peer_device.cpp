@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "link/peer_lookup.h"
+#include "record/recorder.h"
 
 enum : DWORD { kPresentDevicesOfAllClasses = DIGCF_PRESENT | DIGCF_ALLCLASSES };
 
@@ -19,9 +20,12 @@ static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceGuid = {WIFI_DIRECT_PROPERTY
 static BOOL ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKEY *key,
                          void *buffer, DWORD size)
 {
-    DEVPROPTYPE type;
+    DEVPROPTYPE type = 0;
     DWORD required = size;
-    if (!SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required, 0))
+    BOOL ok = SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required, 0);
+    if (ZYMWLAN_RECORDING())
+        RecordDeviceProperty(key, ok, type, required, buffer, size);
+    if (!ok)
         return FALSE;
     if (required != size) {
         SetLastError(ERROR_INVALID_DATA);
@@ -44,7 +48,10 @@ static BOOL FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEVINFO
     for (DWORD index = 0;; index++) {
         memset(device, 0, sizeof *device);
         device->cbSize = sizeof *device;
-        if (!SetupDiEnumDeviceInfo(list, index, device))
+        BOOL ok = SetupDiEnumDeviceInfo(list, index, device);
+        if (ZYMWLAN_RECORDING())
+            RecordDeviceEnum(index, ok);
+        if (!ok)
             return FALSE;
         if (HasDeviceAddress(list, device, peerAddress))
             return TRUE;
@@ -63,6 +70,8 @@ uint32_t FindPeerDevice(const uint8_t *peerAddress, GUID *servingInterfaceGuid,
                         uint8_t *peerInterfaceAddress)
 {
     HDEVINFO list = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, kPresentDevicesOfAllClasses);
+    if (ZYMWLAN_RECORDING())
+        RecordDeviceListOpen(kPresentDevicesOfAllClasses, list);
     if (list == INVALID_HANDLE_VALUE)
         return FailureCode();
 

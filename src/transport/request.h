@@ -10,6 +10,7 @@
 #include "core/bytes.h"
 #include "core/library.h"
 #include "core/status.h"
+#include "record/recorder.h"
 #include "transport/control.h"
 
 struct DriverRequest {
@@ -91,9 +92,9 @@ static inline uint32_t ExchangeRequest(const InterfaceContext *context,
 {
     uint32_t total = request->headerSize + request->bodySize;
     *returned = 0;
-    return WlanIhvControl(context->clientHandle, &context->interfaceGuid,
-                          wlan_ihv_control_type_driver, total, request->buffer, total,
-                          request->buffer, returned);
+    return IhvControl(context->clientHandle, &context->interfaceGuid,
+                      wlan_ihv_control_type_driver, total, request->buffer, total, request->buffer,
+                      returned);
 }
 
 /* Sends a set and releases the buffer. */

@@ -4,6 +4,7 @@
 
 #include "core/bytes.h"
 #include "core/memory.h"
+#include "record/recorder.h"
 #include "transport/service_request.h"
 
 void BuildIeQuery(uint8_t query[kIeQuerySize], const uint8_t *peerAddress)
@@ -38,9 +39,9 @@ InternalResult SendServiceRequest(const InterfaceContext *context,
     memcpy(request + kServiceHeaderSize, query, kIeQuerySize);
 
     DWORD returned = 0;
-    uint32_t result = WlanIhvControl(context->clientHandle, &context->interfaceGuid,
-                                     wlan_ihv_control_type_service, total, request, total, request,
-                                     &returned);
+    uint32_t result = IhvControl(context->clientHandle, &context->interfaceGuid,
+                                 wlan_ihv_control_type_service, total, request, total, request,
+                                 &returned);
     uint32_t n = LoadLe32(request + kServiceLengthOffset);
     if (result == 0 && n != 0 && n <= length)
         memcpy(buffer, request + kServiceHeaderSize, n);

@@ -7,6 +7,7 @@
 #include "extension/extension.h"
 #include "notify/notify.h"
 #include "rules/table.h"
+#include "replay/replay.h"
 #include "wlan/responder.h"
 #include "world/world.h"
 
@@ -52,6 +53,9 @@ static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DW
     if (!target->vendor)
         return ERROR_NOT_SUPPORTED;
     uint8_t *outBytes = static_cast<uint8_t *>(out);
+    DWORD replayed;
+    if (AnswerFromReplay(type, request, outSize, outBytes, bytesReturned, &replayed))
+        return replayed;
     switch (type) {
     case wlan_ihv_control_type_driver:
         return DriverControl(world, request, outBytes, outSize, bytesReturned);

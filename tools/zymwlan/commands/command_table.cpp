@@ -17,7 +17,7 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
     AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
-    AddVendorIeCommand,   AddScenarioCommand, AddSendFrameCommand, AddEventsCommand,
+    AddVendorIeCommand,   AddScenarioCommand, AddRecordCommand, AddSendFrameCommand, AddEventsCommand,
     AddShellCommand,      AddCompletionCommand,
 };
 
@@ -65,6 +65,7 @@ static void HideOutsideSession(CLI::App &app)
 {
     app.get_subcommand("shell")->group("");
     app.get_subcommand("completion")->group("");
+    app.get_subcommand("record")->group("");
     app.get_option("--script")->group("");
     app.get_option("--keep-going")->group("");
     app.footer(std::string(kSubcommandHelp) + kExitCodes);

@@ -25,6 +25,7 @@ void AddInterfacesCommand(CLI::App &app, Options &options, Command &run);
 void AddShellCommand(CLI::App &app, Options &options, Command &run);
 void AddCompletionCommand(CLI::App &app, Options &options, Command &run);
 void AddScenarioCommand(CLI::App &app, Options &options, Command &run);
+void AddRecordCommand(CLI::App &app, Options &options, Command &run);
 void AddSendFrameCommand(CLI::App &app, Options &options, Command &run);
 void AddEventsCommand(CLI::App &app, Options &options, Command &run);
 

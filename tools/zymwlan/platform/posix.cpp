@@ -36,6 +36,11 @@ std::FILE *OpenFile(const std::string &path, const char *mode)
     return std::fopen(path.c_str(), mode);
 }
 
+void SetEnvironment(const std::string &name, const std::string &value)
+{
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
 bool StdinIsTerminal()
 {
     return isatty(STDIN_FILENO) != 0;

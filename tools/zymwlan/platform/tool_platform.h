@@ -31,6 +31,8 @@ std::vector<std::string> Arguments(int argc, char **argv);
 void SetUpConsole();
 /* fopen of a UTF-8 path (_wfopen on Windows). */
 std::FILE *OpenFile(const std::string &path, const char *mode);
+/* Sets an environment variable of this process (UTF-8 name and value). */
+void SetEnvironment(const std::string &name, const std::string &value);
 bool StdinIsTerminal();
 bool StderrIsTerminal();
 /* Standard output takes bytes as they are (no newline translation). */

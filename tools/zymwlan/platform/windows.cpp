@@ -136,6 +136,11 @@ std::FILE *OpenFile(const std::string &path, const char *mode)
     return _wfopen(WideFromUtf8(path).c_str(), wideMode.c_str());
 }
 
+void SetEnvironment(const std::string &name, const std::string &value)
+{
+    SetEnvironmentVariableW(WideFromUtf8(name).c_str(), WideFromUtf8(value).c_str());
+}
+
 bool StdinIsTerminal()
 {
     return _isatty(_fileno(stdin)) != 0;

@@ -1,0 +1,69 @@
+/* Reading a recording (docs/recording.md): the pcapng blocks, the frames of
+ * interface 0 and the dialogue records of interface 1.  Nothing outside the
+ * bytes given is read, whatever the lengths inside say. */
+#ifndef ZYMSIM_REPLAY_RECORDING_H
+#define ZYMSIM_REPLAY_RECORDING_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zymsim {
+
+enum RecordKind : uint8_t {
+    kRecordControl = 1,
+    kRecordNotification = 2,
+    kRecordClientOpen = 3,
+    kRecordDeviceListOpen = 4,
+    kRecordDeviceEnum = 5,
+    kRecordDeviceProperty = 6,
+    kRecordAdapterList = 7,
+    kRecordDrops = 8
+};
+
+struct RecordedFrame {
+    uint64_t time;  /* microseconds since 1970 */
+    std::vector<uint8_t> bytes;
+};
+
+struct DialogueRecord {
+    uint64_t time;
+    uint8_t kind;
+    uint32_t sequence;
+    uint32_t thread;
+    std::vector<uint8_t> body;
+};
+
+/* A WlanIhvControl: the request and the reply as the call left the out
+ * buffer, each given back its trailing zeros up to its size. */
+struct ControlRecord {
+    uint8_t interfaceGuid[16];
+    uint32_t type, inSize, outSize, result, returned;
+    std::vector<uint8_t> request, reply;
+};
+
+struct NotificationRecord {
+    uint8_t interfaceGuid[16];
+    uint32_t source, code, dataSize;
+    std::vector<uint8_t> data;
+};
+
+struct Recording {
+    std::string application;
+    std::vector<RecordedFrame> frames;
+    std::vector<DialogueRecord> records;
+    uint64_t dropped = 0;
+    /* Where a last block that a crash cut short begins, or 0. */
+    size_t truncatedAt = 0;
+};
+
+/* False with `error` saying what and where when the bytes are no recording. */
+bool ReadRecording(const uint8_t *data, size_t size, Recording *out, std::string *error);
+
+bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string *error);
+bool ParseNotification(const DialogueRecord &record, NotificationRecord *out, std::string *error);
+
+}  // namespace zymsim
+
+#endif

@@ -1,0 +1,231 @@
+#include "replay/replay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "replay/recording.h"
+#include "notify/notify.h"
+
+namespace zymsim {
+
+namespace {
+
+const DWORD kStopped = 5023; /* ERROR_INVALID_STATE */
+const size_t kShownBytes = 48;
+/* The requests and replies that a replay holds, zeros restored, at most. */
+const uint64_t kMaxReplayBytes = 256u << 20;
+
+struct RecordedExchange {
+    ControlRecord control;
+    uint64_t time;
+    std::vector<NotificationRecord> followers; /* with their offsets below */
+    std::vector<uint64_t> offsets;             /* microseconds after the exchange */
+    bool used = false;
+};
+
+struct Replay {
+    bool active = false;
+    bool lenient = false;
+    std::vector<RecordedExchange> exchanges;
+    size_t next = 0;       /* the next recorded exchange, in strict order */
+    uint32_t answered = 0; /* requests seen so far */
+    std::string stopReason;
+};
+
+std::mutex g_mutex;
+Replay &State()
+{
+    static Replay *replay = new Replay;
+    return *replay;
+}
+
+std::string Hex(const Bytes &bytes, size_t from)
+{
+    std::string out;
+    char text[4];
+    size_t end = std::min(bytes.size(), from + kShownBytes);
+    for (size_t i = from; i < end; i++) {
+        std::snprintf(text, sizeof text, "%02x", bytes[i]);
+        out += (i > from ? " " : "") + std::string(text);
+    }
+    return out + (end < bytes.size() ? " ..." : "");
+}
+
+size_t FirstDifference(const Bytes &a, const Bytes &b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        i++;
+    return i;
+}
+
+std::string Mismatch(uint32_t number, const RecordedExchange &recorded, DWORD type,
+                     const Bytes &request)
+{
+    const ControlRecord &c = recorded.control;
+    size_t at = FirstDifference(c.request, request);
+    size_t from = at > 8 ? (at - 8) & ~size_t(3) : 0;
+    return "request " + std::to_string(number) + " differs from the recording at byte " +
+           std::to_string(at) + "\n  recorded: type " + std::to_string(c.type) + ", " +
+           std::to_string(c.request.size()) + " bytes, from byte " + std::to_string(from) + ": " +
+           Hex(c.request, from) + "\n  actual:   type " + std::to_string(type) + ", " +
+           std::to_string(request.size()) + " bytes, from byte " + std::to_string(from) + ": " +
+           Hex(request, from);
+}
+
+bool Same(const RecordedExchange &recorded, DWORD type, const Bytes &request)
+{
+    return recorded.control.type == type && recorded.control.request == request;
+}
+
+/* The recorded exchange that answers this request, or null with the replay
+ * stopped. */
+RecordedExchange *Match(Replay &replay, DWORD type, const Bytes &request)
+{
+    uint32_t number = ++replay.answered;
+    if (replay.lenient) {
+        for (RecordedExchange &e : replay.exchanges) {
+            if (!e.used && Same(e, type, request))
+                return &e;
+        }
+        replay.stopReason = "request " + std::to_string(number) +
+                            " has no unused identical request in the recording";
+        return nullptr;
+    }
+    if (replay.next >= replay.exchanges.size()) {
+        replay.stopReason = "request " + std::to_string(number) + " is past the recording's " +
+                            std::to_string(replay.exchanges.size()) + " requests";
+        return nullptr;
+    }
+    RecordedExchange &e = replay.exchanges[replay.next];
+    if (!Same(e, type, request)) {
+        replay.stopReason = Mismatch(number, e, type, request);
+        return nullptr;
+    }
+    replay.next++;
+    return &e;
+}
+
+void Deliver(const NotificationRecord &n)
+{
+    Notification out;
+    out.source = n.source;
+    out.code = n.code;
+    std::memcpy(&out.interfaceGuid, n.interfaceGuid, sizeof(GUID));
+    out.data = n.data;
+    QueueNotification(std::move(out));
+}
+
+/* The exchanges in order, each with the notifications recorded after it. */
+bool Collect(const Recording &recording, std::vector<RecordedExchange> *out, std::string *error)
+{
+    uint64_t held = 0;
+    for (const DialogueRecord &record : recording.records) {
+        if (record.kind == kRecordControl) {
+            RecordedExchange e;
+            if (!ParseControl(record, &e.control, error))
+                return false;
+            held += e.control.request.size() + e.control.reply.size();
+            if (held > kMaxReplayBytes)
+                return *error = "its requests and replies come to more than " +
+                                std::to_string(kMaxReplayBytes >> 20) + " MiB",
+                       false;
+            e.time = record.time;
+            out->push_back(std::move(e));
+        } else if (record.kind == kRecordNotification && !out->empty()) {
+            NotificationRecord n;
+            if (!ParseNotification(record, &n, error))
+                return false;
+            RecordedExchange &last = out->back();
+            last.offsets.push_back(record.time > last.time ? record.time - last.time : 0);
+            last.followers.push_back(std::move(n));
+        }
+    }
+    return true;
+}
+
+void StartFromEnvironment()
+{
+    static bool done = [] {
+        const char *path = std::getenv("ZYMSIM_REPLAY");
+        if (!path || !*path)
+            return true;
+        const char *lenient = std::getenv("ZYMSIM_REPLAY_LENIENT");
+        std::string error;
+        if (!StartReplay(path, lenient && *lenient == '1', &error)) {
+            std::fprintf(stderr, "zymsim: ZYMSIM_REPLAY=%s: %s\n", path, error.c_str());
+            std::fflush(stderr);
+            std::_Exit(4);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
+bool StartReplay(const std::string &path, bool lenient, std::string *error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return *error = "cannot be read", false;
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Recording recording;
+    if (!ReadRecording(bytes.data(), bytes.size(), &recording, error))
+        return false;
+    Replay replay;
+    if (!Collect(recording, &replay.exchanges, error))
+        return false;
+    replay.active = true;
+    replay.lenient = lenient;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    State() = std::move(replay);
+    return true;
+}
+
+void StopReplay()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    State() = Replay();
+}
+
+std::string ReplayStopReason()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return State().stopReason;
+}
+
+bool AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
+                      DWORD *bytesReturned, DWORD *result)
+{
+    StartFromEnvironment();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Replay &replay = State();
+    if (!replay.active)
+        return false;
+    *result = kStopped;
+    if (!replay.stopReason.empty())
+        return true;
+    RecordedExchange *e = Match(replay, type, request);
+    if (!e) {
+        std::fprintf(stderr, "zymsim: replay stopped: %s\n", replay.stopReason.c_str());
+        std::fflush(stderr);
+        return true;
+    }
+    e->used = true;
+    const ControlRecord &c = e->control;
+    std::memcpy(out, c.reply.data(), std::min<size_t>(outSize, c.reply.size()));
+    *bytesReturned = c.returned;
+    for (size_t i = 0; i < e->followers.size(); i++) {
+        NotificationRecord n = e->followers[i];
+        Schedule((uint32_t)(e->offsets[i] / 1000), [n] { Deliver(n); });
+    }
+    *result = c.result;
+    return true;
+}
+
+}  // namespace zymsim

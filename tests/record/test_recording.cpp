@@ -1,0 +1,343 @@
+/* Recording through the library's exports, checked against the simulator's
+ * own trace of what crossed.  ctest runs each case in a process of its own:
+ * the library reads ZYMWLAN_RECORD at the first ZymWlanInitialize only. */
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "replay/recording.h"
+#include "zymtest.h"
+
+using namespace zymtest;
+
+/* The library reads ZYMWLAN_RECORD once: a case after another in the same
+ * process (a run without ctest's filters) has nothing to test. */
+static bool g_processTaken;
+#define TAKE_PROCESS()                                                          \
+    do {                                                                        \
+        if (g_processTaken)                                                     \
+            GTEST_SKIP() << "needs a process of its own (ctest runs it so)";    \
+        g_processTaken = true;                                                  \
+    } while (0)
+
+namespace {
+
+std::string ScratchPath(const std::string &name)
+{
+#ifdef _WIN32
+    int pid = _getpid();
+#else
+    int pid = getpid();
+#endif
+    std::string path = "recording-" + name + "-" + std::to_string(pid) + ".pcapng";
+    std::remove(path.c_str());
+    return path;
+}
+
+void SetEnvironment(const char *name, const std::string &value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+Bytes FileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+zymsim::Recording ReadBack(const std::string &path)
+{
+    Bytes bytes = FileBytes(path);
+    zymsim::Recording recording;
+    std::string error;
+    EXPECT_TRUE(zymsim::ReadRecording(bytes.data(), bytes.size(), &recording, &error)) << error;
+    EXPECT_EQ(recording.truncatedAt, 0u);
+    return recording;
+}
+
+std::vector<zymsim::ControlRecord> Controls(const zymsim::Recording &recording)
+{
+    std::vector<zymsim::ControlRecord> out;
+    for (const zymsim::DialogueRecord &record : recording.records) {
+        zymsim::ControlRecord control;
+        std::string error;
+        if (record.kind == zymsim::kRecordControl) {
+            EXPECT_TRUE(zymsim::ParseControl(record, &control, &error)) << error;
+            out.push_back(control);
+        }
+    }
+    return out;
+}
+
+size_t CountKind(const zymsim::Recording &recording, uint8_t kind)
+{
+    size_t n = 0;
+    for (const zymsim::DialogueRecord &record : recording.records)
+        n += record.kind == kind;
+    return n;
+}
+
+struct Session {
+    ZymWlanHandle *handle = nullptr;
+    Session()
+    {
+        zymsim_reset();
+        zymsim_trace_clear();
+        EXPECT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+        EXPECT_EQ(ZymWlanOpen(AdapterGuid().c_str(), &handle), ZymWlanSuccess);
+    }
+    ~Session()
+    {
+        ZymWlanClose(handle);
+        ZymWlanDeinitialize();
+    }
+};
+
+}  // namespace
+
+static void ZYMWLAN_CALL IgnoreFrame(void *, const ZymWlanFrameRxInfo *) {}
+
+TEST(Recording, Session)
+{
+    TAKE_PROCESS();
+    std::string path = ScratchPath("session");
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    Bytes frame = HexBytes("40000000ffffffffffff02aabbccdd01ffffffffffff2000000007444952454354");
+    Bytes event;
+    {
+        Session session;
+        ZymWlanHandleInfoRecord info{};
+        info.size = sizeof info;
+        ASSERT_EQ(ZymWlanHandleInfo(session.handle, &info), ZymWlanSuccess);
+        ASSERT_EQ(RegisterForFrameRxNotifications(session.handle, IgnoreFrame, nullptr),
+                  ZymWlanSuccess);
+        Bytes data = frame;
+        data.insert(data.begin(), 40, 0x5a); /* the event's words before its frame */
+        event = EventNotification(72, data);
+        InjectNotification(event);
+        int32_t rssi = 0;
+        Bytes peer = HexBytes("021122334455");
+        EXPECT_EQ(ZymWlanGetRssi(session.handle, peer.data(), &rssi), ZymWlanSuccess);
+    }
+    std::vector<Exchange> trace = Trace();
+    zymsim::Recording recording = ReadBack(path);
+    EXPECT_EQ(recording.application, "zymwlanapi " ZYMWLAN_VERSION_STRING);
+
+    /* Every exchange, as the simulated service saw it, in order. */
+    std::vector<zymsim::ControlRecord> controls = Controls(recording);
+    ASSERT_EQ(controls.size(), trace.size());
+    ASSERT_GT(trace.size(), 3u);
+    for (size_t i = 0; i < trace.size(); i++) {
+        SCOPED_TRACE("exchange " + std::to_string(i));
+        EXPECT_EQ(controls[i].type, trace[i].type);
+        EXPECT_EQ(controls[i].result, trace[i].result);
+        EXPECT_EQ(controls[i].returned, trace[i].bytesReturned);
+        EXPECT_TRUE(SameBytes(trace[i].request, controls[i].request));
+        EXPECT_TRUE(SameBytes(trace[i].reply, controls[i].reply));
+    }
+
+    /* The notification whole, and its frame on the 802.11 interface. */
+    bool seen = false;
+    for (const zymsim::DialogueRecord &record : recording.records) {
+        zymsim::NotificationRecord notification;
+        std::string error;
+        if (record.kind == zymsim::kRecordNotification &&
+            zymsim::ParseNotification(record, &notification, &error) &&
+            notification.data == event) {
+            EXPECT_EQ(notification.source, 0x40u);
+            seen = true;
+        }
+    }
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(recording.frames.size(), 1u);
+    EXPECT_TRUE(SameBytes(frame, recording.frames[0].bytes));
+
+    /* The platform's answers to the peer lookup of the RSSI. */
+    EXPECT_EQ(CountKind(recording, zymsim::kRecordClientOpen), 1u);
+    EXPECT_EQ(CountKind(recording, zymsim::kRecordDeviceListOpen), 1u);
+    EXPECT_GE(CountKind(recording, zymsim::kRecordDeviceProperty), 3u);
+    EXPECT_GE(CountKind(recording, zymsim::kRecordAdapterList), 1u);
+
+    /* Numbered from 1 without a gap, times in order, nothing dropped. */
+    uint64_t lastTime = 0;
+    for (size_t i = 0; i < recording.records.size(); i++) {
+        EXPECT_EQ(recording.records[i].sequence, i + 1);
+        EXPECT_NE(recording.records[i].thread, 0u);
+        EXPECT_GE(recording.records[i].time, lastTime);
+        lastTime = recording.records[i].time;
+    }
+    EXPECT_EQ(recording.dropped, 0u);
+    std::remove(path.c_str());
+}
+
+TEST(Recording, DropsCounted)
+{
+    TAKE_PROCESS();
+    std::string path = ScratchPath("drops");
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    SetEnvironment("ZYMWLAN_RECORD_QUEUE_BYTES", "256");
+    const int kCalls = 200;
+    {
+        Session session;
+        for (int i = 0; i < kCalls; i++) {
+            ZymWlanHandleInfoRecord info{};
+            info.size = sizeof info;
+            ASSERT_EQ(ZymWlanHandleInfo(session.handle, &info), ZymWlanSuccess);
+        }
+    }
+    zymsim::Recording recording = ReadBack(path);
+    ASSERT_GT(recording.dropped, 0u);
+    /* What is missing is counted, and the numbers show where. */
+    uint32_t numbered = 0;
+    for (const zymsim::DialogueRecord &record : recording.records)
+        if (record.kind != zymsim::kRecordDrops)
+            numbered = record.sequence > numbered ? record.sequence : numbered;
+    size_t kept = recording.records.size() - CountKind(recording, zymsim::kRecordDrops);
+    EXPECT_LE(numbered, kept + recording.dropped);
+    EXPECT_EQ(kept + recording.dropped, 1 + Trace().size());
+    std::remove(path.c_str());
+}
+
+TEST(Recording, ExistingFileKept)
+{
+    TAKE_PROCESS();
+    std::string path = ScratchPath("existing");
+    { std::ofstream(path, std::ios::binary) << "keep"; }
+    SetEnvironment("ZYMWLAN_RECORD", path);
+#ifndef _WIN32
+    ::testing::internal::CaptureStderr();
+#endif
+    {
+        Session session;
+        ZymWlanHandleInfoRecord info{};
+        info.size = sizeof info;
+        EXPECT_EQ(ZymWlanHandleInfo(session.handle, &info), ZymWlanSuccess);
+    }
+    EXPECT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+    ZymWlanDeinitialize();
+#ifndef _WIN32
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not recording to " + path), std::string::npos) << said;
+    EXPECT_EQ(said.find("not recording", said.find("not recording") + 1), std::string::npos)
+        << "said more than once: " << said;
+#endif
+    Bytes kept = FileBytes(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
+    std::remove(path.c_str());
+}
+
+TEST(Recording, LinkNotFollowed)
+{
+    TAKE_PROCESS();
+#ifdef _WIN32
+    GTEST_SKIP() << "CREATE_NEW refuses any existing name on Windows";
+#else
+    std::string target = ScratchPath("link-target");
+    std::string path = ScratchPath("link");
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    {
+        Session session;
+    }
+    EXPECT_TRUE(FileBytes(target).empty());
+    std::ifstream probe(target);
+    EXPECT_FALSE(probe.good()) << "the link was followed";
+    std::remove(path.c_str());
+#endif
+}
+
+namespace {
+
+struct Answers {
+    std::string version;
+    int32_t rssi = 0;
+    ZymWlanStatus rssiStatus = ZymWlanFailure;
+};
+
+Answers Ask(ZymWlanHandle *handle)
+{
+    Answers out;
+    ZymWlanHandleInfoRecord info{};
+    info.size = sizeof info;
+    EXPECT_EQ(ZymWlanHandleInfo(handle, &info), ZymWlanSuccess);
+    out.version = (const char *)info.versionText;
+    Bytes peer = HexBytes("021122334455");
+    out.rssiStatus = ZymWlanGetRssi(handle, peer.data(), &out.rssi);
+    return out;
+}
+
+std::string StopReason()
+{
+    char text[1024];
+    zymsim_replay_stop_reason(text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(Recording, Replay)
+{
+    TAKE_PROCESS();
+    std::string path = ScratchPath("replay");
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    Answers recorded;
+    {
+        Session session;
+        recorded = Ask(session.handle);
+    }
+    ASSERT_EQ(recorded.rssiStatus, ZymWlanSuccess);
+
+    /* The driver changes; the replay answers as the recording did. */
+    zymsim_reset();
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"version": "zym-p2p 0.0.0.0"}})"));
+    ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0) << StopReason();
+    {
+        ZymWlanHandle *handle = nullptr;
+        ASSERT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+        ASSERT_EQ(ZymWlanOpen(AdapterGuid().c_str(), &handle), ZymWlanSuccess);
+        Answers replayed = Ask(handle);
+        EXPECT_EQ(replayed.version, recorded.version);
+        EXPECT_EQ(replayed.rssiStatus, recorded.rssiStatus);
+        EXPECT_EQ(replayed.rssi, recorded.rssi);
+        EXPECT_EQ(StopReason(), "");
+
+        /* A request the recording does not hold next stops it, by number. */
+        uint8_t blob[16];
+        uint32_t size = sizeof blob;
+        EXPECT_NE(ZymWlanApiGetFrameRetryRestoreBlob(handle, ZymWlanAcVoice, blob, &size),
+                  ZymWlanSuccess);
+        std::string reason = StopReason();
+        EXPECT_NE(reason.find("past the recording's"), std::string::npos) << reason;
+        ZymWlanClose(handle);
+        ZymWlanDeinitialize();
+    }
+
+    /* In order, byte for byte: the first request, differently. */
+    zymsim_reset();
+    ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0);
+    {
+        Session session;
+        uint8_t blob[16];
+        uint32_t size = sizeof blob;
+        EXPECT_NE(ZymWlanApiGetFrameRetryRestoreBlob(session.handle, ZymWlanAcVoice, blob, &size),
+                  ZymWlanSuccess);
+    }
+    std::string reason = StopReason();
+    EXPECT_NE(reason.find("request 1 differs from the recording"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("recorded:"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("actual:"), std::string::npos) << reason;
+    zymsim_replay_end();
+    std::remove(path.c_str());
+}
