@@ -346,7 +346,8 @@ class RetryFiles(Case):
                 code, _, err = self.restore(dict(tid, **change))
                 self.assertEqual(code, 2, err)
                 self.assertIn(message, err)
-                self.assertNotRegex(err, "[0-9a-f]{8}")  # no check value to copy into the file
+                # no check value to copy into the file (the file's own name aside)
+                self.assertNotRegex(err.replace(self.dir.name, ""), "[0-9a-f]{8}")
 
     def test_tid_blob_of_another_category_is_refused_without_a_check_value(self):
         tid = self.saved()
