@@ -18,7 +18,7 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 /* Every subcommand, in the order of the help text. */
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
-    AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
+    AddIesCommand,        AddMonitorCommand, AddDecodeCommand,   AddRssiCommand,     AddRetryCommand,
     AddVendorIeCommand,   AddScenarioCommand, AddShellCommand,   AddCompletionCommand,
 };
 

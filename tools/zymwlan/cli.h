@@ -139,6 +139,7 @@ std::string DevicesJson(const std::vector<DeviceRow> &devices);
 using Command = std::function<int()>;
 void AddInfoCommand(CLI::App &app, Options &options, Command &run);
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run);
+void AddDecodeCommand(CLI::App &app, Options &options, Command &run);
 void AddDiscoverCommand(CLI::App &app, Options &options, Command &run);
 void AddPeersCommand(CLI::App &app, Options &options, Command &run);
 void AddRssiCommand(CLI::App &app, Options &options, Command &run);

@@ -1,6 +1,7 @@
 #include "decoded_view.h"
 
 #include "cli.h"
+#include "view/field_values.h"
 
 namespace cli {
 
@@ -31,11 +32,16 @@ void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent)
 
 nlohmann::ordered_json FieldJson(const zymdecode::Field &field)
 {
-    nlohmann::ordered_json out = {{"key", field.key},
-                          {"name", field.name},
-                          {"value", field.value},
-                          {"offset", field.offset},
-                          {"length", field.length}};
+    nlohmann::ordered_json out = {{"key", field.key}, {"name", field.name}};
+    uint64_t number;
+    if (FieldNumber(field, number)) {
+        out["value"] = number;
+        out["display"] = field.value;
+    } else {
+        out["value"] = field.value;
+    }
+    out["offset"] = field.offset;
+    out["length"] = field.length;
     if (!Whole(field))
         out["status"] = zymdecode::StatusName(field.status);
     if ((field.children.empty() || !Whole(field)) && !field.raw.empty())

@@ -10,12 +10,7 @@ namespace cli {
 
 namespace {
 
-zymdecode::Field Decode(const capture::CapturedFrame &frame)
-{
-    return zymdecode::DecodeFrame(frame.data(), frame.size());
-}
-
-std::string Summary(const capture::CapturedFrame &frame, const zymdecode::Field &tree)
+std::string Summary(const FrameRecord &frame, const zymdecode::Field &tree)
 {
     return frame.hasFrame ? zymdecode::FrameSummary(tree) : "no frame";
 }
@@ -44,29 +39,72 @@ const struct {
     {"device_name", "deviceName"},
 };
 
+/* The event's peer, else the frame's transmitter. */
+std::string PeerText(const FrameRecord &frame, const zymdecode::Field &tree)
+{
+    if (frame.peer)
+        return FormatAddress(frame.peer);
+    const zymdecode::Field *source = tree.Find("addr2");
+    if (source && source->status == zymdecode::FieldStatus::Ok)
+        return source->value;
+    return "-                ";
+}
+
 }  // namespace
 
-void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
+FrameRecord RecordOf(const capture::CapturedFrame &frame)
 {
-    zymdecode::Field tree = Decode(frame);
-    out << capture::LocalClockTime(frame.unixNanos) << "  " << FormatAddress(frame.address)
-        << "  kind " << frame.frameKind << "  " << frame.originalSize() << " bytes  "
-        << Summary(frame, tree) << "\n";
+    FrameRecord record;
+    record.unixNanos = frame.unixNanos;
+    record.peer = frame.address;
+    record.hasKind = true;
+    record.frameKind = frame.frameKind;
+    record.hasFrame = frame.hasFrame;
+    record.data = frame.data();
+    record.size = frame.size();
+    record.originalSize = frame.originalSize();
+    return record;
+}
+
+void PrintFrameText(std::ostream &out, const FrameRecord &frame, const zymdecode::Field &tree,
+                    bool verbose, bool hex)
+{
+    out << capture::LocalClockTime(frame.unixNanos) << "  " << PeerText(frame, tree);
+    if (frame.hasKind)
+        out << "  kind " << frame.frameKind;
+    out << "  " << frame.originalSize << " bytes  ";
+    if (frame.radiotap && frame.radiotap->hasSignal)
+        out << frame.radiotap->signalDbm << " dBm  ";
+    if (frame.radiotap && frame.radiotap->hasFrequency)
+        out << frame.radiotap->frequencyMhz << " MHz  ";
+    out << Summary(frame, tree) << "\n";
     if (verbose && frame.hasFrame)
         PrintTree(out, tree, 4);
     if (hex)
-        PrintHex(out, frame.data(), frame.size(), 4);
+        PrintHex(out, frame.data, frame.size, 4);
 }
 
-std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)
+void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
 {
-    zymdecode::Field tree = Decode(frame);
+    PrintFrameText(out, RecordOf(frame), zymdecode::DecodeFrame(frame.data(), frame.size()),
+                   verbose, hex);
+}
+
+std::string FrameJsonLine(const FrameRecord &frame, const zymdecode::Field &tree, bool verbose,
+                          bool hex)
+{
     nlohmann::ordered_json line = {{"record", "frame"},
-                           {"time", capture::IsoUtcTime(frame.unixNanos)},
-                           {"peer", FormatAddress(frame.address)},
-                           {"frameKind", frame.frameKind},
-                           {"length", frame.originalSize()},
-                           {"summary", Summary(frame, tree)}};
+                                   {"time", capture::IsoUtcTime(frame.unixNanos)}};
+    if (frame.peer)
+        line["peer"] = FormatAddress(frame.peer);
+    if (frame.hasKind)
+        line["frameKind"] = frame.frameKind;
+    line["length"] = frame.originalSize;
+    if (frame.radiotap && frame.radiotap->hasSignal)
+        line["signalDbm"] = frame.radiotap->signalDbm;
+    if (frame.radiotap && frame.radiotap->hasFrequency)
+        line["frequencyMhz"] = frame.radiotap->frequencyMhz;
+    line["summary"] = Summary(frame, tree);
     if (frame.hasFrame) {
         for (const auto &part : kSummaryParts) {
             if (const zymdecode::Field *field = tree.Find(part.key))
@@ -79,8 +117,14 @@ std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, boo
             line["fields"] = FieldJson(tree);
     }
     if (hex)
-        line["hex"] = Hex(frame.data(), frame.size());
+        line["hex"] = Hex(frame.data, frame.size);
     return JsonText(line);
+}
+
+std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)
+{
+    return FrameJsonLine(RecordOf(frame), zymdecode::DecodeFrame(frame.data(), frame.size()),
+                         verbose, hex);
 }
 
 std::string EndJsonLine(const char *reason, uint64_t frames, uint64_t dropped, size_t queueSize)

@@ -1,0 +1,219 @@
+/* zymwlan decode: the 802.11 frames of a pcap or pcapng capture, shown as
+ * the monitor shows them, selected by --filter, or as columns of fields. */
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "capture/capture_reader.h"
+#include "capture/event_comment.h"
+#include "capture/wlan_frame.h"
+#include "cli.h"
+#include "console.h"
+#include "decoded_view.h"
+#include "frame_view.h"
+#include "view/field_columns.h"
+#include "view/filter.h"
+
+namespace cli {
+
+namespace {
+
+struct DecodeArgs {
+    std::string file;
+    std::string filter;
+    std::vector<std::string> fields;
+    uint64_t count = 0;
+    bool verbose = false;
+    bool hex = false;
+};
+
+/* What the run shows of each frame that passes the filter. */
+class Shower {
+  public:
+    Shower(const Options &options, const DecodeArgs &args) : options_(options), args_(args) {}
+
+    int Prepare()
+    {
+        std::string error;
+        if (!args_.filter.empty() && !filter_.Parse(args_.filter, error))
+            return ReportError("--filter: " + error, kExitUsage);
+        for (const std::string &field : args_.fields) {
+            if (!columns_.Add(field, error))
+                return ReportError("-e: " + error, kExitUsage);
+        }
+        seen_.Watch(filter_.fields());
+        seen_.Watch(columns_.fields());
+        return kExitOk;
+    }
+
+    /* False once --count frames are shown. */
+    bool Show(const capture::Packet &packet, const capture::WlanFrame &wlan)
+    {
+        FrameRecord record;
+        capture::EventFacts event;
+        if (ParseEventComment(packet.comment, event)) {
+            record.peer = peer_;
+            std::copy(event.peer, event.peer + 6, peer_);
+            record.hasKind = true;
+            record.frameKind = event.frameKind;
+            record.hasFrame = event.hasFrame && wlan.size > 0;
+        }
+        record.unixNanos = packet.unixNanos;
+        record.data = wlan.data;
+        record.size = wlan.size;
+        record.originalSize = wlan.originalSize;
+        record.radiotap = wlan.hasRadiotap ? &wlan.radiotap : nullptr;
+        zymdecode::Field tree = zymdecode::DecodeFrame(wlan.data, wlan.size);
+        FrameFields fields(packet.number, record, tree);
+        seen_.Look(fields);
+        if (!filter_.Matches(fields))
+            return true;
+        shown_++;
+        if (!columns_.empty())
+            std::cout << columns_.Line(fields);
+        else if (options_.json)
+            std::cout << FrameJsonLine(record, tree, args_.verbose, args_.hex) << "\n";
+        else
+            PrintFrameText(std::cout, record, tree, args_.verbose, args_.hex);
+        return !args_.count || shown_ < args_.count;
+    }
+
+    void Finish(const char *reason, uint64_t packets)
+    {
+        if (options_.json && columns_.empty()) {
+            nlohmann::ordered_json end = {
+                {"record", "end"}, {"reason", reason}, {"packets", packets}, {"frames", shown_}};
+            std::cout << JsonText(end) << "\n";
+        }
+        std::cout.flush();
+        std::string unseen = seen_.Unseen();
+        if (!unseen.empty() && packets)
+            Warn("no frame has " + unseen);
+    }
+
+  private:
+    const Options &options_;
+    const DecodeArgs &args_;
+    Filter filter_;
+    FieldColumns columns_;
+    FieldsSeen seen_;
+    uint8_t peer_[6] = {};
+    uint64_t shown_ = 0;
+};
+
+std::FILE *OpenInput(const std::string &file)
+{
+    if (file != "-")
+        return OpenFile(file, "rb");
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    return stdin;
+}
+
+int RunDecode(const Options &options, const DecodeArgs &args)
+{
+    Shower shower(options, args);
+    if (int code = shower.Prepare())
+        return code;
+    std::string name = args.file == "-" ? "standard input" : args.file;
+    std::FILE *file = OpenInput(args.file);
+    if (!file)
+        return ReportError("cannot open " + name + ": " + std::strerror(errno), kExitUsage);
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file == stdin ? nullptr : file,
+                                                             std::fclose);
+    std::vector<char> buffer(1 << 16);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+
+    capture::CaptureReader reader(file);
+    if (!reader.Begin())
+        return ReportError(name + ": " + reader.error(), kExitUsage);
+    capture::Packet packet;
+    capture::WlanFrame wlan;
+    uint64_t packets = 0, skipped = 0;
+    std::string problem;
+    const char *reason = "end-of-file";
+    for (;;) {
+        capture::CaptureReader::Result result = reader.Read(packet);
+        if (result == capture::CaptureReader::Result::End)
+            break;
+        if (result == capture::CaptureReader::Result::Error) {
+            problem = reader.error();
+            reason = "error";
+            break;
+        }
+        packets++;
+        if (!capture::IsWlanLinkType(packet.linkType)) {
+            problem = "packet " + std::to_string(packet.number) + ": " +
+                      capture::LinkTypeRefusal(packet.linkType);
+            reason = "error";
+            break;
+        }
+        std::string error;
+        if (!capture::FrameOfPacket(packet, wlan, error)) {
+            Warn("packet " + std::to_string(packet.number) + " skipped: " + error);
+            skipped++;
+            continue;
+        }
+        if (!shower.Show(packet, wlan)) {
+            reason = "count";
+            break;
+        }
+    }
+    shower.Finish(reason, packets);
+    if (!problem.empty())
+        return ReportError(name + ": " + problem, kExitUsage);
+    if (skipped)
+        Warn(std::to_string(skipped) + (skipped == 1 ? " packet" : " packets") +
+             " skipped for a damaged radiotap header");
+    return kExitOk;
+}
+
+}  // namespace
+
+void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
+{
+    auto args = std::make_shared<DecodeArgs>();
+    CLI::App *decode = app.add_subcommand(
+        "decode", "Decode the 802.11 frames of a pcap or pcapng capture file");
+    decode->add_option("FILE", args->file, "The capture: pcap or pcapng; '-' reads standard input")
+        ->required();
+    decode->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
+    decode->add_flag("--hex", args->hex, "Print the bytes of each frame");
+    decode->add_option("--filter", args->filter, "Show only the frames for which EXPR holds")
+        ->type_name("EXPR");
+    decode->add_option("-e,--field", args->fields,
+                       "Print FIELD of each frame, one tab-separated column per -e (repeatable)")
+        ->type_name("FIELD")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    decode->add_option("--count", args->count, "Stop after N frames shown (0: no limit)")
+        ->check(WholeNumber(0, UINT64_MAX));
+    decode->footer(
+        "Reads link types 105 (IEEE 802.11) and 127 (802.11 with radiotap header); a frame's\n"
+        "line is the monitor's, with the frame's source address where the capture does not\n"
+        "name the peer.  With --json one JSON object per frame, numbers as numbers with their\n"
+        "text beside them, and last {\"record\": \"end\", \"reason\", \"packets\", \"frames\"}.\n"
+        "Fields: frame.KEY (anywhere in the frame), p2p.KEY, wps.KEY, wfd.KEY (inside those\n"
+        "elements), KEY.KEY (a key beneath another), with the keys of the decoded tree\n"
+        "(--json --verbose shows them); frame.number, frame.time_epoch, frame.len,\n"
+        "frame.peer, frame.kind.\n"
+        "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains and\n"
+        "VALUE a number (10, 0x0a), a \"string\" or an address; joined by and, or, not and\n"
+        "parentheses (also && || !).  A comparison holds when some occurrence satisfies it.\n"
+        "Examples:\n  zymwlan decode capture.pcapng\n"
+        "  zymwlan decode capture.pcap --filter 'p2p.device_name == \"TV-C\"' --verbose\n"
+        "  zymwlan decode capture.pcapng --filter 'frame.subtype == 13 and exists wps.uuid_e'\n"
+        "  zymwlan decode capture.pcapng -e frame.number -e frame.addr2 -e p2p.device_name\n"
+        "  zymwlan monitor --count 10 --pcap - | zymwlan decode - --json");
+    decode->callback([&options, &run, args] {
+        run = [&options, args] { return RunDecode(options, *args); };
+    });
+}
+
+}  // namespace cli
