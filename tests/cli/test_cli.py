@@ -496,6 +496,25 @@ class Decode(Case):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out.replace("-48 dBm  2437 MHz  ", ""), expected)
 
+    def test_monitor_pcapng_keeps_the_events(self):
+        code, out, err = run("monitor", "--count", "2", "--pcap", self.path("m.pcapng"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual(err, "zymwlan: 2 frames written to %s\n" % self.path("m.pcapng"))
+        code, decoded, err = run("decode", self.path("m.pcapng"))
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(len(decoded.splitlines()), 2)
+        self.assertIn("  02:aa:bb:cc:dd:01  kind 16  262 bytes  probe request", decoded)
+        code, out, _ = run("decode", self.path("m.pcapng"), "-e", "frame.peer", "-e", "frame.kind")
+        self.assertEqual(out, "02:aa:bb:cc:dd:01\t16\n" * 2)
+        if shutil.which("tshark"):
+            done = subprocess.run(["tshark", "-r", self.path("m.pcapng"), "-V"], capture_output=True, text=True)
+            self.assertIn("peer 02:aa:bb:cc:dd:01, frame kind 16", done.stdout)
+            self.assertIn("Direction: Inbound", done.stdout)
+        code, _, err = run("monitor", "--count", "1", "--pcap", self.path("c.pcapng"), "--pcap-format", "pcap")
+        self.assertIn("the capture holds the 802.11 frames and their times only", err)
+        with open(self.path("c.pcapng"), "rb") as f:
+            self.assertEqual(f.read(4), b"\xd4\xc3\xb2\xa1")
+
     def test_stdin_and_damaged_captures(self):
         data = pcap(FRAMES)
         code, out, err = run("decode", "-", stdin=data)

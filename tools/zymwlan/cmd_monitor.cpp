@@ -11,6 +11,7 @@
 #include <io.h>
 #endif
 
+#include "capture/capture_writer.h"
 #include "capture/frame_queue.h"
 #include "capture/frame_time.h"
 #include "capture/pcap.h"
@@ -27,6 +28,7 @@ struct MonitorArgs {
     bool verbose = false;
     bool hex = false;
     std::string pcap;
+    std::string pcapFormat;  /* "": by the file name */
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
@@ -57,21 +59,22 @@ class Output {
                 return ReportError("cannot create " + args_.pcap, kExitUsage);
         }
         std::setvbuf(pcapFile_, nullptr, _IOFBF, capture::kPcapBufferBytes);
-        pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
-        if (!pcap_->Begin() || !pcap_->Flush())
+        pcap_ = std::make_unique<capture::CaptureWriter>(pcapFile_, Format());
+        if (!pcap_->Begin("zymwlan " ZYMWLAN_TOOL_VERSION) || !pcap_->Flush())
             return ReportError("cannot write " + PcapName(), kExitUsage);
-        std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not the "
-                     "peer address and frame kind reported with each (nor reports without a "
-                     "frame)\n";
+        if (!pcap_->keepsEvents())
+            std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not "
+                         "the peer address and frame kind reported with each (nor reports "
+                         "without a frame)\n";
         return kExitOk;
     }
 
     /* False when the capture file cannot be written. */
     bool Frame(const capture::CapturedFrame &f)
     {
-        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size(), f.originalSize()))
+        if (pcap_ && !pcap_->Write(f))
             return false;
-        if (pcap_ && !f.hasFrame)
+        if (pcap_ && !f.hasFrame && !pcap_->keepsEvents())
             notCaptured_++;
         if (pcapFile_ == stdout)
             return true;
@@ -111,6 +114,15 @@ class Output {
     std::string PcapName() const { return args_.pcap == "-" ? "standard output" : args_.pcap; }
 
   private:
+    /* --pcap-format, else pcapng unless the name ends in .pcap. */
+    capture::CaptureFormat Format() const
+    {
+        capture::CaptureFormat format = capture::CaptureFormat::Pcapng;
+        if (!capture::ParseCaptureFormat(args_.pcapFormat, format) && args_.pcap != "-")
+            format = capture::FormatOfPath(args_.pcap);
+        return format;
+    }
+
     static const char *EndName(End end)
     {
         switch (end) {
@@ -125,7 +137,7 @@ class Output {
     const Options &options_;
     const MonitorArgs &args_;
     std::FILE *pcapFile_ = nullptr;
-    std::unique_ptr<capture::PcapWriter> pcap_;
+    std::unique_ptr<capture::CaptureWriter> pcap_;
     uint64_t notCaptured_ = 0;
 };
 
@@ -229,8 +241,13 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
     monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
     monitor->add_option("--pcap", args->pcap,
-                        "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
-                        "them to standard output, which then carries nothing else");
+                        "Write the frames to FILE (link type 802.11): pcapng, with each frame's\n"
+                        "peer address and frame kind as its comment, or classic pcap for a name\n"
+                        "ending in .pcap; '-' writes pcapng to standard output, which then\n"
+                        "carries nothing else");
+    monitor->add_option("--pcap-format", args->pcapFormat,
+                        "The format of --pcap whatever its name: pcapng or pcap")
+        ->check(CLI::IsMember({"pcap", "pcapng"}));
     monitor->add_option("--queue-size", args->queueSize,
                         "Frames held while waiting to be printed or written (1 to 65536, each\n"
                         "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
@@ -243,7 +260,7 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
         "and last {\"record\": \"end\", \"frames\": N, \"dropped\": N, ...}.\n"
         "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json\n"
         "  zymwlan monitor --pcap - | wireshark -k -i -\n"
-        "  zymwlan monitor --count 100 --pcap capture.pcap --verbose");
+        "  zymwlan monitor --count 100 --pcap capture.pcapng --verbose");
     monitor->callback([&options, &run, args] {
         run = [&options, args] { return RunMonitor(options, *args); };
     });

@@ -1,26 +1,19 @@
 #include "capture/capture_reader.h"
 
+#include "capture/pcapng_codes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace capture {
 
+using namespace pcapng;
+
 namespace {
 
 const uint32_t kPcapMicros = 0xA1B2C3D4u;
 const uint32_t kPcapNanos = 0xA1B23C4Du;
-const uint32_t kSectionBlock = 0x0A0D0D0Au;
-const uint32_t kByteOrderMagic = 0x1A2B3C4Du;
-const uint32_t kInterfaceBlock = 1;
-const uint32_t kObsoletePacketBlock = 2;
-const uint32_t kSimplePacketBlock = 3;
-const uint32_t kEnhancedPacketBlock = 6;
-
-const uint16_t kOptEnd = 0;
-const uint16_t kOptComment = 1;
-const uint16_t kOptTsResolution = 9;
-const uint16_t kOptTsOffset = 14;
 
 uint32_t Swap32(uint32_t v)
 {
@@ -252,7 +245,7 @@ void CaptureReader::ReadOptions(size_t at, uint32_t blockType, Interface *interf
         if (comment && code == kOptComment && !seenComment) {
             comment->assign((const char *)value, length);
             seenComment = true;
-        } else if (interface && code == kOptTsResolution && length == 1) {
+        } else if (interface && code == kIfTsResolution && length == 1) {
             int exponent = value[0] & 0x7F;
             if (value[0] & 0x80) {
                 interface->ticksPerSecond = 0;
@@ -267,7 +260,7 @@ void CaptureReader::ReadOptions(size_t at, uint32_t blockType, Interface *interf
                      ": time resolution 10^-" + std::to_string(exponent) + " is beyond reason");
                 return;
             }
-        } else if (interface && code == kOptTsOffset && length == 8) {
+        } else if (interface && code == kIfTsOffset && length == 8) {
             uint64_t high = U32(at + 4), low = U32(at + 8);
             interface->offsetSeconds = (int64_t)(bigEndian_ ? high << 32 | low : low << 32 | high);
         }
