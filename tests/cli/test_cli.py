@@ -538,6 +538,30 @@ class Decode(Case):
         self.assertIn("cannot open " + self.path("missing.pcap"), err)
 
 
+class Extcap(Case):
+    IFACE = "zymwlan-6b29fc40-ca47-1067-b31d-00dd010662da"
+
+    def test_lists_the_interface_and_its_link_type(self):
+        code, out, err = run("--extcap-interfaces", "--extcap-version=4.0")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out.splitlines()[1:], ["interface {value=%s}{display=ZYM Wireless Adapter: "
+                                                "Wi-Fi Direct frames (zymwlan)}" % self.IFACE])
+        self.assertRegex(out.splitlines()[0], r"^extcap \{version=\d+\.\d+\.\d+\}\{display=zymwlan\}$")
+        code, out, _ = run("--extcap-dlts", "--extcap-interface", self.IFACE)
+        self.assertEqual((code, out), (0, "dlt {number=105}{name=IEEE802_11}{display=IEEE 802.11 frames "
+                                          "that the driver reports}\n"))
+        self.assertEqual(run("--extcap-config", "--extcap-interface", self.IFACE), (0, "", ""))
+
+    def test_refusals(self):
+        for args, message in [(["--extcap-dlts", "--extcap-interface", "eth0"], "--extcap-interface: no interface eth0"),
+                              (["--capture", "--extcap-interface", self.IFACE], "--capture needs --fifo PATH"),
+                              (["--extcap-config"], "--extcap-interface is required")]:
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual((code, out), (2, ""))
+                self.assertIn(message, err)
+
+
 class Windows(Case):
     """Checks that matter most on Windows; they run on Linux as well."""
 
@@ -584,5 +608,5 @@ if __name__ == "__main__":
     TOOL, args = os.path.abspath(args[0]), args[1:]
     if WINE:
         args = args or ["Windows", "Interfaces", "JsonErrors", "Sessions.test_script_keeps_one_adapter",
-                        "Decode"]
+                        "Decode", "Extcap"]
     unittest.main(argv=[sys.argv[0], *args], verbosity=1)

@@ -140,6 +140,9 @@ using Command = std::function<int()>;
 void AddInfoCommand(CLI::App &app, Options &options, Command &run);
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run);
 void AddDecodeCommand(CLI::App &app, Options &options, Command &run);
+/* The monitor as a capture source: pcapng to `path` and nothing else, until
+ * TERM or Ctrl-C (exit 0) or a write fails. */
+int RunMonitorCapture(const Options &options, const std::string &path);
 void AddDiscoverCommand(CLI::App &app, Options &options, Command &run);
 void AddPeersCommand(CLI::App &app, Options &options, Command &run);
 void AddRssiCommand(CLI::App &app, Options &options, Command &run);

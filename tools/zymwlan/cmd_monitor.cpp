@@ -29,6 +29,7 @@ struct MonitorArgs {
     bool hex = false;
     std::string pcap;
     std::string pcapFormat;  /* "": by the file name */
+    bool quiet = false;      /* a capture source: the file alone, no lines or counts */
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
@@ -76,7 +77,7 @@ class Output {
             return false;
         if (pcap_ && !f.hasFrame && !pcap_->keepsEvents())
             notCaptured_++;
-        if (pcapFile_ == stdout)
+        if (pcapFile_ == stdout || args_.quiet)
             return true;
         if (options_.json)
             std::cout << FrameJsonLine(f, args_.verbose, args_.hex) << "\n";
@@ -95,6 +96,8 @@ class Output {
     void Finish(End end, uint64_t frames, const capture::FrameQueue &queue)
     {
         uint64_t dropped = queue.dropped();
+        if (args_.quiet)
+            return;
         if (options_.json && pcapFile_ != stdout) {
             std::cout << EndJsonLine(EndName(end), frames, dropped, queue.capacity()) << "\n";
             std::cout.flush();
@@ -206,7 +209,7 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
     if (status != ZymWlanSuccess)
         return ReportStatus("RegisterForFrameRxNotifications", status);
-    if (StderrIsTerminal() && !options.json)
+    if (StderrIsTerminal() && !options.json && !args.quiet)
         std::cerr << "monitoring received frames; Ctrl-C stops\n";
 
     uint64_t frames = 0;
@@ -216,8 +219,12 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         DrainRest(queue, output, args, frames);
     output.Finish(end, frames, queue);
 
+    if (end == End::WriteFailed && args.quiet)
+        return kExitOk;  /* a capture source's reader has closed its pipe */
     if (end == End::WriteFailed)
         return ReportError("cannot write " + output.PcapName(), kExitStatus);
+    if (end == End::Interrupted && args.quiet)
+        return kExitOk;
     if (end == End::Interrupted)
         return ReportError("interrupted after " + std::to_string(frames) + " frames", kExitTimeout);
     /* Running out of time is the normal end unless a count was asked for. */
@@ -229,6 +236,15 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
 }
 
 }  // namespace
+
+int RunMonitorCapture(const Options &options, const std::string &path)
+{
+    MonitorArgs args;
+    args.pcap = path;
+    args.pcapFormat = "pcapng";
+    args.quiet = true;
+    return RunMonitor(options, args);
+}
 
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
 {

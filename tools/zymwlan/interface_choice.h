@@ -18,6 +18,11 @@ struct InterfaceRow {
     std::string problem;      /* why it does not answer, "" when it does */
 };
 
+struct Options;
+/* Every interface that the WLAN service lists, each probed; 0 or the exit
+ * code after a report. */
+int ProbeInterfaces(const Options &options, std::vector<InterfaceRow> &rows);
+
 /* Index into `rows`, or -1 with `error` saying why none fits. */
 int ChooseFrom(const std::vector<InterfaceRow> &rows, const std::string &selection,
                std::string &error);

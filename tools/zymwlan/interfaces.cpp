@@ -175,18 +175,6 @@ void Probe(InterfaceRow &row)
     ClearLastError();
 }
 
-int ProbeInterfaces(const Options &options, std::vector<InterfaceRow> &rows)
-{
-    if (int code = PrepareAdapter(options))
-        return code;
-    if (int code = OpenLibrary())
-        return code;
-    if (int code = ListInterfaces(rows))
-        return code;
-    for (InterfaceRow &row : rows)
-        Probe(row);
-    return kExitOk;
-}
 
 void PrintInterfaces(const std::vector<InterfaceRow> &rows, bool json)
 {
@@ -238,6 +226,19 @@ int RunInterfaces(const Options &options)
 }
 
 }  // namespace
+
+int ProbeInterfaces(const Options &options, std::vector<InterfaceRow> &rows)
+{
+    if (int code = PrepareAdapter(options))
+        return code;
+    if (int code = OpenLibrary())
+        return code;
+    if (int code = ListInterfaces(rows))
+        return code;
+    for (InterfaceRow &row : rows)
+        Probe(row);
+    return kExitOk;
+}
 
 int ChooseInterface(const Options &options, std::string &guid)
 {
