@@ -1,7 +1,7 @@
 #include "decoded_view.h"
 
 #include "cli.h"
-#include "view/field_values.h"
+#include "view/field_json.h"
 
 namespace cli {
 
@@ -32,27 +32,9 @@ void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent)
 
 nlohmann::ordered_json FieldJson(const zymdecode::Field &field)
 {
-    nlohmann::ordered_json out = {{"key", field.key}, {"name", field.name}};
-    uint64_t number;
-    if (FieldNumber(field, number)) {
-        out["value"] = number;
-        out["display"] = field.value;
-    } else {
-        out["value"] = field.value;
-    }
-    out["offset"] = field.offset;
-    out["length"] = field.length;
-    if (!Whole(field))
-        out["status"] = zymdecode::StatusName(field.status);
-    if ((field.children.empty() || !Whole(field)) && !field.raw.empty())
-        out["raw"] = Hex(field.raw.data(), field.raw.size());
-    if (!field.children.empty()) {
-        nlohmann::ordered_json children = nlohmann::ordered_json::array();
-        for (const zymdecode::Field &child : field.children)
-            children.push_back(FieldJson(child));
-        out["children"] = std::move(children);
-    }
-    return out;
+    std::string text;
+    AppendFieldJson(text, field);
+    return nlohmann::ordered_json::parse(text);
 }
 
 std::string JsonText(const nlohmann::ordered_json &value)

@@ -5,6 +5,7 @@
 #include "capture/frame_time.h"
 #include "cli.h"
 #include "decoded_view.h"
+#include "view/field_json.h"
 
 namespace cli {
 
@@ -113,12 +114,17 @@ std::string FrameJsonLine(const FrameRecord &frame, const zymdecode::Field &tree
         const zymdecode::Field *token = tree.Find("dialog_token");
         if (token && token->raw.size() == 1)
             line["dialogToken"] = token->raw[0];
-        if (verbose)
-            line["fields"] = FieldJson(tree);
+    }
+    /* The tree, the longest part, is written as text after the rest. */
+    std::string text = JsonText(line);
+    text.pop_back();
+    if (verbose && frame.hasFrame) {
+        text += ",\"fields\":";
+        AppendFieldJson(text, tree);
     }
     if (hex)
-        line["hex"] = Hex(frame.data, frame.size);
-    return JsonText(line);
+        text += ",\"hex\":\"" + Hex(frame.data, frame.size) + "\"";
+    return text + "}";
 }
 
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)

@@ -1,8 +1,15 @@
 /* zymwlan decode: the 802.11 frames of a pcap or pcapng capture, shown as
- * the monitor shows them, selected by --filter, or as columns of fields. */
+ * the monitor shows them, selected by --filter, or as columns of fields.
+ * From a file the frames are decoded in batches by several threads, each
+ * frame's text made apart and printed in the file's order. */
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -32,7 +39,30 @@ struct DecodeArgs {
     bool hex = false;
 };
 
-/* What the run shows of each frame that passes the filter. */
+/* Frames decoded at once, and the most threads that decode them. */
+const size_t kBatchFrames = 256;
+const unsigned kMaxThreads = 8;
+
+/* One packet, its own copy, and what the run shows of it. */
+struct Item {
+    std::vector<uint8_t> bytes;
+    capture::Packet packet;
+    capture::WlanFrame wlan;
+    uint8_t peer[6] = {};  /* from the packet's comment */
+    std::string text;
+    bool shown = false;
+};
+
+/* Copies the packet into `item`, pointers and all. */
+void Keep(const capture::Packet &packet, Item &item)
+{
+    item.bytes.assign(packet.data, packet.data + packet.size);
+    item.packet = packet;
+    item.packet.data = item.bytes.data();
+}
+
+/* What the run shows of each frame: the filter, the columns or the views.
+ * Render is safe on several threads at once, each with its own FieldsSeen. */
 class Shower {
   public:
     Shower(const Options &options, const DecodeArgs &args) : options_(options), args_(args) {}
@@ -46,52 +76,62 @@ class Shower {
             if (!columns_.Add(field, error))
                 return ReportError("-e: " + error, kExitUsage);
         }
-        seen_.Watch(filter_.fields());
-        seen_.Watch(columns_.fields());
         return kExitOk;
     }
 
-    /* False once --count frames are shown. */
-    bool Show(const capture::Packet &packet, const capture::WlanFrame &wlan)
+    FieldsSeen NewSeen() const
     {
+        FieldsSeen seen;
+        seen.Watch(filter_.fields());
+        seen.Watch(columns_.fields());
+        return seen;
+    }
+
+    void Render(Item &item, FieldsSeen &seen, std::ostringstream &out) const
+    {
+        const capture::WlanFrame &wlan = item.wlan;
         FrameRecord record;
         capture::EventFacts event;
-        if (ParseEventComment(packet.comment, event)) {
-            record.peer = peer_;
-            std::copy(event.peer, event.peer + 6, peer_);
+        if (ParseEventComment(item.packet.comment, event)) {
+            std::copy(event.peer, event.peer + 6, item.peer);
+            record.peer = item.peer;
             record.hasKind = true;
             record.frameKind = event.frameKind;
             record.hasFrame = event.hasFrame && wlan.size > 0;
         }
-        record.unixNanos = packet.unixNanos;
+        record.unixNanos = item.packet.unixNanos;
         record.data = wlan.data;
         record.size = wlan.size;
         record.originalSize = wlan.originalSize;
         record.radiotap = wlan.hasRadiotap ? &wlan.radiotap : nullptr;
         zymdecode::Field tree = zymdecode::DecodeFrame(wlan.data, wlan.size);
-        FrameFields fields(packet.number, record, tree);
-        seen_.Look(fields);
-        if (!filter_.Matches(fields))
-            return true;
-        shown_++;
-        if (!columns_.empty())
-            std::cout << columns_.Line(fields);
-        else if (options_.json)
-            std::cout << FrameJsonLine(record, tree, args_.verbose, args_.hex) << "\n";
-        else
-            PrintFrameText(std::cout, record, tree, args_.verbose, args_.hex);
-        return !args_.count || shown_ < args_.count;
+        FrameFields fields(item.packet.number, record, tree);
+        seen.Look(fields);
+        item.shown = filter_.Matches(fields);
+        item.text.clear();
+        if (!item.shown)
+            return;
+        if (!columns_.empty()) {
+            item.text = columns_.Line(fields);
+        } else if (options_.json) {
+            item.text = FrameJsonLine(record, tree, args_.verbose, args_.hex);
+            item.text.push_back('\n');
+        } else {
+            out.str("");
+            PrintFrameText(out, record, tree, args_.verbose, args_.hex);
+            item.text = out.str();
+        }
     }
 
-    void Finish(const char *reason, uint64_t packets)
+    void Finish(const char *reason, uint64_t packets, uint64_t shown, const FieldsSeen &seen) const
     {
         if (options_.json && columns_.empty()) {
             nlohmann::ordered_json end = {
-                {"record", "end"}, {"reason", reason}, {"packets", packets}, {"frames", shown_}};
+                {"record", "end"}, {"reason", reason}, {"packets", packets}, {"frames", shown}};
             std::cout << JsonText(end) << "\n";
         }
         std::cout.flush();
-        std::string unseen = seen_.Unseen();
+        std::string unseen = seen.Unseen();
         if (!unseen.empty() && packets)
             Warn("no frame has " + unseen);
     }
@@ -101,10 +141,29 @@ class Shower {
     const DecodeArgs &args_;
     Filter filter_;
     FieldColumns columns_;
-    FieldsSeen seen_;
-    uint8_t peer_[6] = {};
-    uint64_t shown_ = 0;
 };
+
+/* Renders items [0, n), split among the threads when there is enough. */
+void RenderBatch(const Shower &shower, std::vector<Item> &items, size_t n,
+                 std::vector<FieldsSeen> &seen)
+{
+    unsigned threads = (unsigned)std::min<size_t>(seen.size(), (n + 63) / 64);
+    auto work = [&](unsigned t) {
+        std::ostringstream out;
+        for (size_t i = t; i < n; i += threads)
+            shower.Render(items[i], seen[t], out);
+    };
+    if (threads <= 1) {
+        work(0);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; t++)
+        pool.emplace_back(work, t);
+    work(0);
+    for (std::thread &thread : pool)
+        thread.join();
+}
 
 std::FILE *OpenInput(const std::string &file)
 {
@@ -133,39 +192,64 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     capture::CaptureReader reader(file);
     if (!reader.Begin())
         return ReportError(name + ": " + reader.error(), kExitUsage);
+    /* A pipe is shown frame by frame, as it comes. */
+    bool live = file == stdin;
+    size_t batch = live ? 1 : kBatchFrames;
+    unsigned threads = live ? 1 : std::max(1u, std::min(kMaxThreads, std::thread::hardware_concurrency()));
+    std::vector<FieldsSeen> seen(threads, shower.NewSeen());
+    std::vector<Item> items(batch);
+
     capture::Packet packet;
-    capture::WlanFrame wlan;
-    uint64_t packets = 0, skipped = 0;
+    uint64_t packets = 0, skipped = 0, shown = 0;
     std::string problem;
-    const char *reason = "end-of-file";
-    for (;;) {
-        capture::CaptureReader::Result result = reader.Read(packet);
-        if (result == capture::CaptureReader::Result::End)
-            break;
-        if (result == capture::CaptureReader::Result::Error) {
-            problem = reader.error();
-            reason = "error";
-            break;
+    const char *reason = nullptr;
+    while (!reason) {
+        size_t n = 0;
+        while (n < batch && !reason) {
+            capture::CaptureReader::Result result = reader.Read(packet);
+            if (result == capture::CaptureReader::Result::End) {
+                reason = "end-of-file";
+                break;
+            }
+            if (result == capture::CaptureReader::Result::Error) {
+                problem = reader.error();
+                reason = "error";
+                break;
+            }
+            packets++;
+            if (!capture::IsWlanLinkType(packet.linkType)) {
+                problem = "packet " + std::to_string(packet.number) + ": " +
+                          capture::LinkTypeRefusal(packet.linkType);
+                reason = "error";
+                break;
+            }
+            Item &item = items[n];
+            Keep(packet, item);
+            std::string error;
+            if (!capture::FrameOfPacket(item.packet, item.wlan, error)) {
+                Warn("packet " + std::to_string(packet.number) + " skipped: " + error);
+                skipped++;
+                continue;
+            }
+            n++;
         }
-        packets++;
-        if (!capture::IsWlanLinkType(packet.linkType)) {
-            problem = "packet " + std::to_string(packet.number) + ": " +
-                      capture::LinkTypeRefusal(packet.linkType);
-            reason = "error";
-            break;
+        RenderBatch(shower, items, n, seen);
+        for (size_t i = 0; i < n; i++) {
+            if (!items[i].shown)
+                continue;
+            std::cout << items[i].text;
+            if (++shown == args.count) {
+                packets = items[i].packet.number;
+                reason = "count";
+                break;
+            }
         }
-        std::string error;
-        if (!capture::FrameOfPacket(packet, wlan, error)) {
-            Warn("packet " + std::to_string(packet.number) + " skipped: " + error);
-            skipped++;
-            continue;
-        }
-        if (!shower.Show(packet, wlan)) {
-            reason = "count";
-            break;
-        }
+        if (live)
+            std::cout.flush();
     }
-    shower.Finish(reason, packets);
+    for (size_t t = 1; t < seen.size(); t++)
+        seen[0].Merge(seen[t]);
+    shower.Finish(reason, packets, shown, seen[0]);
     if (!problem.empty())
         return ReportError(name + ": " + problem, kExitUsage);
     if (skipped)
@@ -175,7 +259,6 @@ int RunDecode(const Options &options, const DecodeArgs &args)
 }
 
 }  // namespace
-
 void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<DecodeArgs>();

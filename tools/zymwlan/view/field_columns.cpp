@@ -56,6 +56,16 @@ void FieldsSeen::Look(FrameFields &frame)
     }
 }
 
+void FieldsSeen::Merge(const FieldsSeen &other)
+{
+    for (size_t i = 0; i < seen_.size() && i < other.seen_.size(); i++) {
+        if (other.seen_[i] && !seen_[i]) {
+            seen_[i] = true;
+            left_--;
+        }
+    }
+}
+
 std::string FieldsSeen::Unseen() const
 {
     std::string names;

@@ -31,6 +31,8 @@ class FieldsSeen {
   public:
     void Watch(const std::vector<FieldPath> &fields);
     void Look(FrameFields &frame);
+    /* What `other`, watching the same fields, saw. */
+    void Merge(const FieldsSeen &other);
     /* "p2p.devce_name, wps.uuid" or "". */
     std::string Unseen() const;
 
