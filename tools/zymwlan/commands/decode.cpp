@@ -41,7 +41,7 @@ struct DecodeArgs {
 
 /* Frames decoded at once, and the most threads that decode them. */
 const size_t kBatchFrames = 256;
-const unsigned kMaxThreads = 8;
+const unsigned kMaxThreads = 4;
 
 /* One packet, its own copy, and what the run shows of it. */
 struct Item {
