@@ -261,8 +261,11 @@ void CaptureReader::ReadOptions(size_t at, uint32_t blockType, Interface *interf
                 return;
             }
         } else if (interface && code == kIfTsOffset && length == 8) {
-            uint64_t high = U32(at + 4), low = U32(at + 8);
-            interface->offsetSeconds = (int64_t)(bigEndian_ ? high << 32 | low : low << 32 | high);
+            /* 64 bits in the section's byte order: the word first in the file
+             * is the high one in big-endian sections. */
+            uint64_t first = U32(at + 4), second = U32(at + 8);
+            interface->offsetSeconds =
+                (int64_t)(bigEndian_ ? first << 32 | second : second << 32 | first);
         }
         at += 4 + Pad4(length);
     }

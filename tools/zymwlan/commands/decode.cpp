@@ -276,6 +276,7 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     decode->add_option("--count", args->count, "Stop after N frames shown (0: no limit)")
+        ->type_name("N")
         ->check(WholeNumber(0, UINT64_MAX));
     decode->footer(
         "Reads link types 105 (IEEE 802.11) and 127 (802.11 with radiotap header); a frame's\n"

@@ -48,7 +48,8 @@ size_t LeadingNumber(const std::string &text, uint64_t &out)
 bool IsBytesText(const zymdecode::Field &field)
 {
     const std::string &v = field.value;
-    if (v.size() == field.raw.size() && std::memcmp(v.data(), field.raw.data(), v.size()) == 0)
+    if (v.size() == field.raw.size() &&
+        (v.empty() || std::memcmp(v.data(), field.raw.data(), v.size()) == 0))
         return true;
     return !field.raw.empty() && v == Hex(field.raw.data(), field.raw.size());
 }
