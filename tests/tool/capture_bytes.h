@@ -54,12 +54,23 @@ inline Bytes Section(bool big)
     return Block(big, 0x0A0D0D0A, body);
 }
 
-/* An interface; tsresol < 0 leaves the option out (microseconds). */
-inline Bytes Interface(bool big, uint16_t linkType, int tsresol = -1)
+/* An interface; tsresol < 0 leaves the option out (microseconds), and
+ * offset 0 the time offset. */
+inline Bytes Interface(bool big, uint16_t linkType, int tsresol = -1, int64_t offset = 0)
 {
     Bytes body = Order(big).U16(linkType).U16(0).U32(0);
     if (tsresol >= 0)
-        body.U16(9).U16(1).U8((uint8_t)tsresol).Pad().U16(0).U16(0);
+        body.U16(9).U16(1).U8((uint8_t)tsresol).Pad();
+    if (offset) {
+        uint64_t v = (uint64_t)offset;
+        body.U16(14).U16(8);
+        if (big)
+            body.U32((uint32_t)(v >> 32)).U32((uint32_t)v);
+        else
+            body.U32((uint32_t)v).U32((uint32_t)(v >> 32));
+    }
+    if (tsresol >= 0 || offset)
+        body.U16(0).U16(0);
     return Block(big, 1, body);
 }
 

@@ -71,11 +71,13 @@ TEST(CaptureReader, ReadsPcapngSectionsOfBothOrdersWithSeveralInterfaces)
     file.Add(Block(false, 3, Order(false).U32(6).Add(kFrame).Pad()));  /* simple packet */
     file.Add(Section(true));             /* a new section forgets the interfaces */
     file.Add(Interface(true, 105, 0x80 | 20));  /* 2^-20 s */
+    file.Add(Interface(true, 105, 6, 1LL << 32));  /* seconds added: 2^32 */
     file.Add(Enhanced(true, 0, (1798060483ULL << 20) + (1 << 19), kFrame));
+    file.Add(Enhanced(true, 1, 5, kFrame));
     ReadBack r = ReadAll(file);
     ASSERT_TRUE(r.begun) << r.error;
     EXPECT_EQ(r.last, CaptureReader::Result::End) << r.error;
-    ASSERT_EQ(r.packets.size(), 4u);
+    ASSERT_EQ(r.packets.size(), 5u);
     EXPECT_EQ(r.packets[0].linkType, 127u);
     EXPECT_EQ(r.packets[0].unixNanos, 1798060483924567891LL);
     EXPECT_EQ(r.packets[0].comment, "second interface");
@@ -85,6 +87,7 @@ TEST(CaptureReader, ReadsPcapngSectionsOfBothOrdersWithSeveralInterfaces)
     EXPECT_FALSE(r.packets[2].hasTime);
     EXPECT_EQ(r.data[2], kFrame);
     EXPECT_EQ(r.packets[3].unixNanos, 1798060483500000000LL);
+    EXPECT_EQ(r.packets[4].unixNanos, (1LL << 32) * 1000000000 + 5000);
     for (size_t i = 0; i < r.packets.size(); i++) {
         EXPECT_EQ(r.packets[i].number, i + 1);
         EXPECT_EQ(r.data[i], kFrame);
