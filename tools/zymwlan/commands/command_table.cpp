@@ -16,7 +16,7 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 /* Every subcommand, in the order of the help text. */
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
-    AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
+    AddIesCommand,        AddMonitorCommand, AddDecodeCommand,   AddRssiCommand,     AddRetryCommand,
     AddVendorIeCommand,   AddScenarioCommand, AddShellCommand,   AddCompletionCommand,
 };
 
@@ -48,6 +48,7 @@ void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &ru
         ->type_name("FILE");
     app.add_flag("--version", globals.version,
                  "Print the versions of the tool, the library header and the driver");
+    AddExtcapOptions(app, globals.extcap);
     app.footer(kFooter);
     for (AddCommand add : kCommands)
         add(app, options, run);
@@ -63,7 +64,7 @@ static std::vector<std::string> SubcommandNames(const CLI::App &app)
 
 static bool TakesValue(const std::string &option)
 {
-    return option == "--interface" || option == "--script";
+    return option == "--interface" || option == "--script" || IsExtcapValueOption(option);
 }
 
 /* Walks the words that name subcommands: `path` gets those found ("retry
@@ -162,6 +163,8 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
     SetJsonErrors(line.json);
     if (globals.version)
         return PrintVersion(line);
+    if (ExtcapRequested(globals.extcap))
+        return RunExtcap(line, globals.extcap);
     if (!globals.script.empty()) {
         if (where == Where::Session)
             return ReportError("--script cannot be used inside a session", kExitUsage);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/extcap.h"
 
 namespace cli {
 
@@ -17,6 +18,7 @@ enum class Where { Program, Session };
 struct GlobalArgs {
     std::string script;   /* --script FILE */
     bool version = false; /* --version */
+    ExtcapArgs extcap;    /* --extcap-interfaces, --capture, ... */
 };
 void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &run);
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "capture/capture_writer.h"
 #include "capture/frame_queue.h"
 #include "capture/frame_time.h"
 #include "capture/pcap.h"
@@ -27,6 +28,8 @@ struct MonitorArgs {
     bool verbose = false;
     bool hex = false;
     std::string pcap;
+    std::string pcapFormat;  /* "": by the file name */
+    bool quiet = false;      /* a capture source: the file alone, no lines or counts */
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
@@ -55,23 +58,24 @@ class Output {
                 return ReportError("cannot create " + args_.pcap, kExitUsage);
         }
         std::setvbuf(pcapFile_, nullptr, _IOFBF, capture::kPcapBufferBytes);
-        pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
-        if (!pcap_->Begin() || !pcap_->Flush())
+        pcap_ = std::make_unique<capture::CaptureWriter>(pcapFile_, Format());
+        if (!pcap_->Begin("zymwlan " ZYMWLAN_TOOL_VERSION) || !pcap_->Flush())
             return ReportError("cannot write " + PcapName(), kExitUsage);
-        std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not the "
-                     "peer address and frame kind reported with each (nor reports without a "
-                     "frame)\n";
+        if (!pcap_->keepsEvents())
+            std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not "
+                         "the peer address and frame kind reported with each (nor reports "
+                         "without a frame)\n";
         return kExitOk;
     }
 
     /* False when the capture file cannot be written. */
     bool Frame(const capture::CapturedFrame &f)
     {
-        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size(), f.originalSize()))
+        if (pcap_ && !pcap_->Write(f))
             return false;
-        if (pcap_ && !f.hasFrame)
+        if (pcap_ && !f.hasFrame && !pcap_->keepsEvents())
             notCaptured_++;
-        if (pcapFile_ == stdout)
+        if (pcapFile_ == stdout || args_.quiet)
             return true;
         if (options_.json)
             std::cout << FrameJsonLine(f, args_.verbose, args_.hex) << "\n";
@@ -90,6 +94,8 @@ class Output {
     void Finish(End end, uint64_t frames, const capture::FrameQueue &queue)
     {
         uint64_t dropped = queue.dropped();
+        if (args_.quiet)
+            return;
         if (options_.json && pcapFile_ != stdout) {
             std::cout << EndJsonLine(EndName(end), frames, dropped, queue.capacity()) << "\n";
             std::cout.flush();
@@ -109,6 +115,15 @@ class Output {
     std::string PcapName() const { return args_.pcap == "-" ? "standard output" : args_.pcap; }
 
   private:
+    /* --pcap-format, else pcapng unless the name ends in .pcap. */
+    capture::CaptureFormat Format() const
+    {
+        capture::CaptureFormat format = capture::CaptureFormat::Pcapng;
+        if (!capture::ParseCaptureFormat(args_.pcapFormat, format) && args_.pcap != "-")
+            format = capture::FormatOfPath(args_.pcap);
+        return format;
+    }
+
     static const char *EndName(End end)
     {
         switch (end) {
@@ -123,7 +138,7 @@ class Output {
     const Options &options_;
     const MonitorArgs &args_;
     std::FILE *pcapFile_ = nullptr;
-    std::unique_ptr<capture::PcapWriter> pcap_;
+    std::unique_ptr<capture::CaptureWriter> pcap_;
     uint64_t notCaptured_ = 0;
 };
 
@@ -192,7 +207,7 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
     if (status != ZymWlanSuccess)
         return ReportStatus("RegisterForFrameRxNotifications", status);
-    if (platform::StderrIsTerminal() && !options.json)
+    if (platform::StderrIsTerminal() && !options.json && !args.quiet)
         std::cerr << "monitoring received frames; Ctrl-C stops\n";
 
     uint64_t frames = 0;
@@ -202,8 +217,12 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         DrainRest(queue, output, args, frames);
     output.Finish(end, frames, queue);
 
+    if (end == End::WriteFailed && args.quiet)
+        return kExitOk;  /* a capture source's reader has closed its pipe */
     if (end == End::WriteFailed)
         return ReportError("cannot write " + output.PcapName(), kExitStatus);
+    if (end == End::Interrupted && args.quiet)
+        return kExitOk;
     if (end == End::Interrupted)
         return ReportError("interrupted after " + std::to_string(frames) + " frames", kExitTimeout);
     /* Running out of time is the normal end unless a count was asked for. */
@@ -216,6 +235,15 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
 
 }  // namespace
 
+int RunMonitorCapture(const Options &options, const std::string &path)
+{
+    MonitorArgs args;
+    args.pcap = path;
+    args.pcapFormat = "pcapng";
+    args.quiet = true;
+    return RunMonitor(options, args);
+}
+
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<MonitorArgs>();
@@ -227,8 +255,13 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
     monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
     monitor->add_option("--pcap", args->pcap,
-                        "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
-                        "them to standard output, which then carries nothing else");
+                        "Write the frames to FILE (link type 802.11): pcapng, with each frame's\n"
+                        "peer address and frame kind as its comment, or classic pcap for a name\n"
+                        "ending in .pcap; '-' writes pcapng to standard output, which then\n"
+                        "carries nothing else");
+    monitor->add_option("--pcap-format", args->pcapFormat,
+                        "The format of --pcap whatever its name: pcapng or pcap")
+        ->check(CLI::IsMember({"pcap", "pcapng"}));
     monitor->add_option("--queue-size", args->queueSize,
                         "Frames held while waiting to be printed or written (1 to 65536, each\n"
                         "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
@@ -241,7 +274,7 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
         "and last {\"record\": \"end\", \"frames\": N, \"dropped\": N, ...}.\n"
         "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json\n"
         "  zymwlan monitor --pcap - | wireshark -k -i -\n"
-        "  zymwlan monitor --count 100 --pcap capture.pcap --verbose");
+        "  zymwlan monitor --count 100 --pcap capture.pcapng --verbose");
     monitor->callback([&options, &run, args] {
         run = [&options, args] { return RunMonitor(options, *args); };
     });

@@ -39,7 +39,19 @@ bool StderrIsTerminal()
     return isatty(STDERR_FILENO) != 0;
 }
 
+bool StdoutIsTerminal()
+{
+    return isatty(STDOUT_FILENO) != 0;
+}
+
 void SetBinaryStdout() {}
+
+void SetBinaryStdin() {}
+
+void IgnoreBrokenPipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void LocalTime(std::time_t seconds, std::tm &out)
 {

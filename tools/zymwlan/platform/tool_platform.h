@@ -32,8 +32,13 @@ void SetUpConsole();
 std::FILE *OpenFile(const std::string &path, const char *mode);
 bool StdinIsTerminal();
 bool StderrIsTerminal();
-/* Standard output takes bytes as they are (no newline translation). */
+bool StdoutIsTerminal();
+/* Standard output and input take bytes as they are (no newline translation). */
 void SetBinaryStdout();
+void SetBinaryStdin();
+/* A write to a pipe whose reader has gone fails (EPIPE) instead of ending the
+ * process with SIGPIPE, where the platform has that signal. */
+void IgnoreBrokenPipe();
 /* The local time of `seconds`, thread-safe. */
 void LocalTime(std::time_t seconds, std::tm &out);
 

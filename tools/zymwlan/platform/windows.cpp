@@ -146,10 +146,22 @@ bool StderrIsTerminal()
     return _isatty(_fileno(stderr)) != 0;
 }
 
+bool StdoutIsTerminal()
+{
+    return _isatty(_fileno(stdout)) != 0;
+}
+
 void SetBinaryStdout()
 {
     _setmode(_fileno(stdout), _O_BINARY);
 }
+
+void SetBinaryStdin()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+}
+
+void IgnoreBrokenPipe() {}
 
 void LocalTime(std::time_t seconds, std::tm &out)
 {

@@ -1,8 +1,7 @@
 #include "view/decoded_view.h"
 
 #include "text/text.h"
-
-
+#include "view/field_json.h"
 
 namespace cli {
 
@@ -38,22 +37,9 @@ const std::string &JsonValue(const zymdecode::Field &field)
 
 nlohmann::ordered_json FieldJson(const zymdecode::Field &field)
 {
-    nlohmann::ordered_json out = {{"key", field.key},
-                          {"name", field.name},
-                          {"value", JsonValue(field)},
-                          {"offset", field.offset},
-                          {"length", field.length}};
-    if (!Whole(field))
-        out["status"] = zymdecode::StatusName(field.status);
-    if ((field.children.empty() || !Whole(field)) && !field.raw.empty())
-        out["raw"] = Hex(field.raw.data(), field.raw.size());
-    if (!field.children.empty()) {
-        nlohmann::ordered_json children = nlohmann::ordered_json::array();
-        for (const zymdecode::Field &child : field.children)
-            children.push_back(FieldJson(child));
-        out["children"] = std::move(children);
-    }
-    return out;
+    std::string text;
+    AppendFieldJson(text, field);
+    return nlohmann::ordered_json::parse(text);
 }
 
 std::string JsonText(const nlohmann::ordered_json &value)

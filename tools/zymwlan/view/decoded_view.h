@@ -16,6 +16,7 @@ namespace cli {
 void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent);
 
 /* {"key", "name", "value", "offset", "length", "status", "raw", "children"}:
+ * a value that is a number as a number with "display", its text, beside it;
  * status only when not "ok", raw for leaves and for fields not whole,
  * children for containers. */
 nlohmann::ordered_json FieldJson(const zymdecode::Field &field);
