@@ -103,7 +103,7 @@ class Shower {
         record.size = wlan.size;
         record.originalSize = wlan.originalSize;
         record.radiotap = wlan.hasRadiotap ? &wlan.radiotap : nullptr;
-        zymdecode::Field tree = zymdecode::DecodeFrame(wlan.data, wlan.size);
+        DecodedTree tree = DecodedTree::OfFrame(wlan.data, wlan.size);
         FrameFields fields(item.packet.number, record, tree);
         seen.Look(fields);
         item.shown = filter_.Matches(fields);

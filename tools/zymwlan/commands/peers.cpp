@@ -20,30 +20,93 @@ struct PeersArgs {
     bool raw = false;
 };
 
-struct Peer {
-    DeviceRow row;
-    zymdecode::PeerFacts facts;
+/* What the peers view shows of a device, "" where unknown. */
+struct PeerText {
+    std::string deviceName, primaryDeviceType, configMethods, deviceCapability, groupCapability;
+    std::string deviceNameBytes;  /* the name as it came, for JSON */
 };
 
-/* The device record's blocks first, then every IE the adapter holds. */
-zymdecode::PeerFacts GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
+struct Peer {
+    DeviceRow row;
+    PeerText text;
+};
+
+/* "0x0188 (display, push button, ...)": the value, then the names of its
+ * set bits from `table` (a bit whose name is "" is left out). */
+std::string BitsText(uint32_t value, int digits, uint32_t table)
 {
-    zymdecode::PeerFacts facts;
-    zymdecode::CollectPeerFacts(zymdecode::DecodeP2pAttributes(row.block1.data(), row.block1.size()),
-                                facts);
-    zymdecode::CollectPeerFacts(zymdecode::DecodeWpsAttributes(row.block2.data(), row.block2.size()),
-                                facts);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%0*x", digits, value);
+    std::string names;
+    for (uint32_t bit = 0; bit < 32; bit++) {
+        const char *name = ZymDecodeBitName(table, bit);
+        if (!(value >> bit & 1) || (name && !*name))
+            continue;
+        names += names.empty() ? "" : ", ";
+        names += name ? name : "bit " + std::to_string(bit);
+    }
+    return names.empty() ? hex : std::string(hex) + " (" + names + ")";
+}
+
+/* "10-0050F204-5 (Telephone: smartphone dual mode)". */
+std::string DeviceTypeText(const ZymDecodeDeviceType &type)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%u-%02X%02X%02X%02X-%u", type.category, type.oui[0],
+                  type.oui[1], type.oui[2], type.oui[3], type.subcategory);
+    return *type.name ? std::string(text) + " (" + type.name + ")" : text;
+}
+
+std::string NumberText(const ZymDecodeNumber &fact, int digits, uint32_t table)
+{
+    return fact.state == ZymDecodeComplete ? BitsText(fact.value, digits, table) : "";
+}
+
+PeerText TextOf(const ZymDecodePeerFacts &facts)
+{
+    PeerText text;
+    if (facts.deviceName.state == ZymDecodeComplete) {
+        text.deviceName = facts.deviceName.text;
+        text.deviceNameBytes.assign(reinterpret_cast<const char *>(facts.deviceName.raw),
+                                    facts.deviceName.rawLength);
+    }
+    if (facts.primaryTypeState == ZymDecodeComplete)
+        text.primaryDeviceType = DeviceTypeText(facts.primaryType);
+    text.configMethods = NumberText(facts.configMethods, 4, ZymDecodeConfigMethodBits);
+    text.deviceCapability = NumberText(facts.deviceCapability, 2, ZymDecodeDeviceCapabilityBits);
+    text.groupCapability = NumberText(facts.groupCapability, 2, ZymDecodeGroupCapabilityBits);
+    return text;
+}
+
+ZymDecodeSource SourceOf(uint32_t kind, const std::vector<uint8_t> &bytes)
+{
+    return {sizeof(ZymDecodeSource), kind, 0, bytes.data(), (uint32_t)bytes.size()};
+}
+
+/* The device record's blocks first, then every other IE the adapter holds,
+ * read by the decoding library in one call. */
+PeerText GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
+{
     std::vector<IeEntry> ies;
-    ZymWlanStatus status = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, nullptr, ies);
+    ZymWlanStatus status = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, &row, ies);
     /* ZymWlanInvalidState: the adapter holds no IEs for the peer. */
     if (status != ZymWlanSuccess && status != ZymWlanInvalidState) {
         std::cerr << "zymwlan: the IEs of " << FormatAddress(row.address)
                   << " could not be read (" << StatusName(status)
                   << "); showing what its device record says\n";
     }
-    for (const IeEntry &e : ies)
-        zymdecode::CollectPeerFacts(DecodeIeEntry(e), facts);
-    return facts;
+    std::vector<ZymDecodeSource> sources = {SourceOf(ZymDecodeP2pAttributes, row.block1),
+                                            SourceOf(ZymDecodeWpsAttributes, row.block2)};
+    for (const IeEntry &e : ies) {
+        if (!e.block)
+            sources.push_back(IeEntrySource(e));
+    }
+    ZymDecodePeerFacts facts = {sizeof facts};
+    ZymDecodeStatus decoded = ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(), &facts);
+    if (decoded != ZymDecodeSuccess)
+        std::cerr << "zymwlan: what " << FormatAddress(row.address) << " says could not be read ("
+                  << ZymDecodeStatusName(decoded) << ")\n";
+    return TextOf(facts);
 }
 
 const char *Shown(const std::string &text)
@@ -60,11 +123,11 @@ void PrintText(const std::vector<Peer> &peers)
     for (size_t i = 0; i < peers.size(); i++) {
         const Peer &p = peers[i];
         std::printf("%s%s\n", i ? "\n" : "", FormatAddress(p.row.address).c_str());
-        std::printf("  device name:         %s\n", Shown(p.facts.deviceName));
-        std::printf("  primary device type: %s\n", Shown(p.facts.primaryDeviceType));
-        std::printf("  config methods:      %s\n", Shown(p.facts.configMethods));
-        std::printf("  device capability:   %s\n", Shown(p.facts.deviceCapability));
-        std::printf("  group capability:    %s\n", Shown(p.facts.groupCapability));
+        std::printf("  device name:         %s\n", Shown(p.text.deviceName));
+        std::printf("  primary device type: %s\n", Shown(p.text.primaryDeviceType));
+        std::printf("  config methods:      %s\n", Shown(p.text.configMethods));
+        std::printf("  device capability:   %s\n", Shown(p.text.deviceCapability));
+        std::printf("  group capability:    %s\n", Shown(p.text.groupCapability));
     }
     std::fflush(stdout);
 }
@@ -75,11 +138,11 @@ void PrintJson(const std::vector<Peer> &peers)
     for (const Peer &p : peers) {
         const DeviceRow &r = p.row;
         list.push_back({{"address", FormatAddress(r.address)},
-                        {"deviceName", p.facts.deviceNameText},
-                        {"primaryDeviceType", p.facts.primaryDeviceType},
-                        {"configMethods", p.facts.configMethods},
-                        {"deviceCapability", p.facts.deviceCapability},
-                        {"groupCapability", p.facts.groupCapability},
+                        {"deviceName", p.text.deviceNameBytes},
+                        {"primaryDeviceType", p.text.primaryDeviceType},
+                        {"configMethods", p.text.configMethods},
+                        {"deviceCapability", p.text.deviceCapability},
+                        {"groupCapability", p.text.groupCapability},
                         {"deviceWord", r.deviceWord},
                         {"block1", Hex(r.block1.data(), r.block1.size())},
                         {"block2", Hex(r.block2.data(), r.block2.size())}});

@@ -5,40 +5,28 @@
 
 namespace cli {
 
-namespace {
-
-bool Whole(const zymdecode::Field &field)
+void PrintTree(std::ostream &out, const DecodedTree &tree, int indent)
 {
-    return field.status == zymdecode::FieldStatus::Ok;
-}
-
-}  // namespace
-
-void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent)
-{
-    out << std::string((size_t)indent, ' ') << field.name;
-    if (!field.value.empty())
-        out << ": " << field.value;
-    if (!Whole(field)) {
-        out << " [" << zymdecode::StatusName(field.status) << ", " << field.length << " bytes";
-        if (!field.raw.empty())
-            out << ": " << Hex(field.raw.data(), field.raw.size());
-        out << "]";
+    for (uint32_t i = 0; i < tree.size(); i++) {
+        const ZymDecodeField &field = tree[i];
+        out << std::string((size_t)indent + 2 * field.depth, ' ') << field.name;
+        if (*field.value)
+            out << ": " << field.value;
+        if (!Whole(field)) {
+            out << " [" << ZymDecodeFieldStatusName(field.status) << ", " << field.length
+                << " bytes";
+            if (field.rawLength)
+                out << ": " << Hex(field.raw, field.rawLength);
+            out << "]";
+        }
+        out << "\n";
     }
-    out << "\n";
-    for (const zymdecode::Field &child : field.children)
-        PrintTree(out, child, indent + 2);
 }
 
-const std::string &JsonValue(const zymdecode::Field &field)
-{
-    return field.text.empty() ? field.value : field.text;
-}
-
-nlohmann::ordered_json FieldJson(const zymdecode::Field &field)
+nlohmann::ordered_json FieldJson(const DecodedTree &tree)
 {
     std::string text;
-    AppendFieldJson(text, field);
+    AppendFieldJson(text, tree);
     return nlohmann::ordered_json::parse(text);
 }
 

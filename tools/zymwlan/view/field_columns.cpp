@@ -16,7 +16,7 @@ bool FieldColumns::Add(const std::string &text, std::string &error)
 std::string FieldColumns::Line(FrameFields &frame) const
 {
     std::string line;
-    std::vector<const zymdecode::Field *> found;
+    std::vector<const ZymDecodeField *> found;
     for (size_t i = 0; i < fields_.size(); i++) {
         if (i)
             line.push_back('\t');
@@ -44,7 +44,7 @@ void FieldsSeen::Look(FrameFields &frame)
 {
     if (!left_)
         return;
-    std::vector<const zymdecode::Field *> found;
+    std::vector<const ZymDecodeField *> found;
     for (size_t i = 0; i < fields_.size(); i++) {
         if (seen_[i])
             continue;

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "text/text.h"
-#include "view/decoded_view.h"
 #include "view/field_values.h"
 
 namespace cli {
@@ -32,11 +31,12 @@ void AppendMember(std::string &out, const char *name)
     out += "\":";
 }
 
-}  // namespace
-
-void AppendFieldJson(std::string &out, const zymdecode::Field &field)
+/* The field at `index` and its descendants; returns one past the last. */
+uint32_t AppendField(std::string &out, const DecodedTree &tree, uint32_t index)
 {
-    bool whole = field.status == zymdecode::FieldStatus::Ok;
+    const ZymDecodeField &field = tree[index];
+    uint32_t end = tree.End(index);
+    bool leaf = end == index + 1;
     out.push_back('{');
     AppendMember(out, "key");
     AppendString(out, field.key);
@@ -49,31 +49,42 @@ void AppendFieldJson(std::string &out, const zymdecode::Field &field)
         AppendMember(out, "display");
         AppendString(out, field.value);
     } else {
-        AppendString(out, JsonValue(field));
+        AppendString(out, tree.JsonValue(index));
     }
     AppendMember(out, "offset");
     out += std::to_string(field.offset);
     AppendMember(out, "length");
     out += std::to_string(field.length);
-    if (!whole) {
+    if (!Whole(field)) {
         AppendMember(out, "status");
-        AppendString(out, zymdecode::StatusName(field.status));
+        AppendString(out, ZymDecodeFieldStatusName(field.status));
     }
-    if ((field.children.empty() || !whole) && !field.raw.empty()) {
+    if ((leaf || !Whole(field)) && field.rawLength) {
         AppendMember(out, "raw");
-        out += '"' + Hex(field.raw.data(), field.raw.size()) + '"';
+        out += '"' + Hex(field.raw, field.rawLength) + '"';
     }
-    if (!field.children.empty()) {
+    if (!leaf) {
         AppendMember(out, "children");
         out.push_back('[');
-        for (size_t i = 0; i < field.children.size(); i++) {
-            if (i)
+        for (uint32_t child = index + 1; child < end;) {
+            if (child > index + 1)
                 out.push_back(',');
-            AppendFieldJson(out, field.children[i]);
+            child = AppendField(out, tree, child);
         }
         out.push_back(']');
     }
     out.push_back('}');
+    return end;
+}
+
+}  // namespace
+
+void AppendFieldJson(std::string &out, const DecodedTree &tree)
+{
+    if (tree.size())
+        AppendField(out, tree, 0);
+    else
+        out += "{}";
 }
 
 }  // namespace cli

@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "zymdecode_fields.h"
+#include "view/decoded_tree.h"
 
 namespace cli {
 
-/* Appends the field as FieldJson describes it, on one line, no spaces. */
-void AppendFieldJson(std::string &out, const zymdecode::Field &field);
+/* Appends the tree as FieldJson describes it, on one line, no spaces ("{}"
+ * for a tree of no fields). */
+void AppendFieldJson(std::string &out, const DecodedTree &tree);
 
 }  // namespace cli
 

@@ -47,22 +47,15 @@ std::vector<std::string> Split(const std::string &text)
     }
 }
 
-/* The fields keyed `key` beneath `from` (itself included), depth-first. */
-void Collect(const zymdecode::Field &from, const std::string &key,
-             std::vector<const zymdecode::Field *> &out)
+/* The fields keyed `key` beneath the field at `from` (itself included),
+ * depth-first. */
+void Collect(const DecodedTree &tree, uint32_t from, const std::string &key,
+             std::vector<uint32_t> &out)
 {
-    if (from.key == key)
-        out.push_back(&from);
-    for (const zymdecode::Field &child : from.children)
-        Collect(child, key, out);
-}
-
-zymdecode::Field TextField(const char *key, std::string value)
-{
-    zymdecode::Field field;
-    field.key = key;
-    field.value = std::move(value);
-    return field;
+    for (uint32_t i = from, end = tree.End(from); i < end; i++) {
+        if (key == tree[i].key)
+            out.push_back(i);
+    }
 }
 
 }  // namespace
@@ -98,35 +91,48 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
     return true;
 }
 
-void FrameFields::Find(const FieldPath &path, std::vector<const zymdecode::Field *> &out)
+void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *> &out)
 {
     out.clear();
     if (path.recordField >= 0) {
-        if (recordFields_.empty()) {
-            char epoch[40];
-            std::snprintf(epoch, sizeof epoch, "%lld.%09lld",
-                          (long long)(record_.unixNanos / 1000000000),
-                          (long long)(record_.unixNanos % 1000000000));
-            recordFields_.push_back(TextField("number", std::to_string(number_)));
-            recordFields_.push_back(TextField("time_epoch", epoch));
-            recordFields_.push_back(TextField("len", std::to_string(record_.originalSize)));
-            recordFields_.push_back(TextField("peer", record_.peer ? FormatAddress(record_.peer) : ""));
-            recordFields_.push_back(TextField("kind", record_.hasKind ? std::to_string(record_.frameKind) : ""));
-        }
-        const zymdecode::Field &field = recordFields_[(size_t)path.recordField];
-        if (!field.value.empty())
+        if (recordFields_.empty())
+            MakeRecordFields();
+        const ZymDecodeField &field = recordFields_[(size_t)path.recordField];
+        if (*field.value)
             out.push_back(&field);
         return;
     }
+    if (!tree_.size())
+        return;
+    std::vector<uint32_t> found;
     if (path.scopeKey.empty())
-        out.push_back(&tree_);
+        found.push_back(0);
     else
-        Collect(tree_, path.scopeKey, out);
+        Collect(tree_, 0, path.scopeKey, found);
     for (const std::string &key : path.keys) {
-        std::vector<const zymdecode::Field *> next;
-        for (const zymdecode::Field *from : out)
-            Collect(*from, key, next);
-        out.swap(next);
+        std::vector<uint32_t> next;
+        for (uint32_t from : found)
+            Collect(tree_, from, key, next);
+        found.swap(next);
+    }
+    for (uint32_t index : found)
+        out.push_back(&tree_[index]);
+}
+
+void FrameFields::MakeRecordFields()
+{
+    char epoch[40];
+    std::snprintf(epoch, sizeof epoch, "%lld.%09lld", (long long)(record_.unixNanos / 1000000000),
+                  (long long)(record_.unixNanos % 1000000000));
+    recordText_ = {std::to_string(number_), epoch, std::to_string(record_.originalSize),
+                   record_.peer ? FormatAddress(record_.peer) : "",
+                   record_.hasKind ? std::to_string(record_.frameKind) : ""};
+    for (int i = 0; i < kRecordFields; i++) {
+        ZymDecodeField field = {sizeof field};
+        field.key = kRecordFieldNames[i];
+        field.name = kRecordFieldNames[i];
+        field.value = recordText_[(size_t)i].c_str();
+        recordFields_.push_back(field);
     }
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "view/frame_view.h"
-#include "zymdecode_fields.h"
+#include "view/decoded_tree.h"
 
 namespace cli {
 
@@ -35,18 +35,21 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
  * path first asks for them. */
 class FrameFields {
   public:
-    FrameFields(uint64_t number, const FrameRecord &record, const zymdecode::Field &tree)
+    FrameFields(uint64_t number, const FrameRecord &record, const DecodedTree &tree)
         : number_(number), record_(record), tree_(tree)
     {
     }
     /* Every field that `path` names, in tree order. */
-    void Find(const FieldPath &path, std::vector<const zymdecode::Field *> &out);
+    void Find(const FieldPath &path, std::vector<const ZymDecodeField *> &out);
 
   private:
+    void MakeRecordFields();
+
     uint64_t number_;
     const FrameRecord &record_;
-    const zymdecode::Field &tree_;
-    std::vector<zymdecode::Field> recordFields_;
+    const DecodedTree &tree_;
+    std::vector<std::string> recordText_;
+    std::vector<ZymDecodeField> recordFields_;
 };
 
 }  // namespace cli

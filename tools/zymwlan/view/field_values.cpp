@@ -20,10 +20,10 @@ const struct {
     {"p2p_frame_type", 0, 255},
 };
 
-bool NamedNumber(const zymdecode::Field &field, uint64_t &out)
+bool NamedNumber(const ZymDecodeField &field, uint64_t &out)
 {
     for (const auto &named : kNamedNumbers) {
-        if (field.key == named.key && field.raw.size() == 1) {
+        if (std::strcmp(field.key, named.key) == 0 && field.rawLength == 1) {
             out = field.raw[0] >> named.shift & named.mask;
             return true;
         }
@@ -46,34 +46,33 @@ size_t LeadingNumber(const std::string &text, uint64_t &out)
 }
 
 /* Text that is its own bytes, or the hex of them: a string, not a number. */
-bool IsBytesText(const zymdecode::Field &field)
+bool IsBytesText(const ZymDecodeField &field)
 {
-    const std::string &v = field.value;
-    if (v.size() == field.raw.size() &&
-        (v.empty() || std::memcmp(v.data(), field.raw.data(), v.size()) == 0))
+    size_t size = std::strlen(field.value);
+    if (size == field.rawLength && (size == 0 || std::memcmp(field.value, field.raw, size) == 0))
         return true;
-    return !field.raw.empty() && v == Hex(field.raw.data(), field.raw.size());
+    return field.rawLength && field.value == Hex(field.raw, field.rawLength);
 }
 
 }  // namespace
 
-bool FieldNumber(const zymdecode::Field &field, uint64_t &out)
+bool FieldNumber(const ZymDecodeField &field, uint64_t &out)
 {
-    if (field.status != zymdecode::FieldStatus::Ok)
+    if (field.status != ZymDecodeFieldOk)
         return false;
     if (NamedNumber(field, out))
         return true;
     return !IsBytesText(field) && LeadingNumber(field.value, out) > 0;
 }
 
-std::string FieldColumnText(const zymdecode::Field &field)
+std::string FieldColumnText(const ZymDecodeField &field)
 {
     uint64_t number;
-    if (field.status == zymdecode::FieldStatus::Ok && NamedNumber(field, number))
+    if (field.status == ZymDecodeFieldOk && NamedNumber(field, number))
         return std::to_string(number);
-    if (field.status == zymdecode::FieldStatus::Ok && !IsBytesText(field)) {
+    if (field.status == ZymDecodeFieldOk && !IsBytesText(field)) {
         if (size_t length = LeadingNumber(field.value, number))
-            return field.value.substr(0, length);
+            return std::string(field.value, length);
     }
     return field.value;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zymdecode_fields.h"
+#include "zymdecode.h"
 
 namespace cli {
 
@@ -14,11 +14,11 @@ namespace cli {
  * name (the frame's type and subtype, the P2P frame type) or one whose text
  * leads with it ("10", "0x0188 (display, ...)", "100 TU").  Text and byte
  * strings are no numbers, even of digits only. */
-bool FieldNumber(const zymdecode::Field &field, uint64_t &out);
+bool FieldNumber(const ZymDecodeField &field, uint64_t &out);
 
 /* What a column shows of a field: its number as the text writes it
  * ("0x0188", "100"), else the display text. */
-std::string FieldColumnText(const zymdecode::Field &field);
+std::string FieldColumnText(const ZymDecodeField &field);
 
 }  // namespace cli
 

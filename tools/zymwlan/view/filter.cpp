@@ -1,6 +1,7 @@
 #include "view/filter.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "text/parse.h"
 #include "text/text.h"
@@ -248,11 +249,11 @@ class Parser {
     std::string error_;
 };
 
-bool Compare(const Filter::Node &node, const zymdecode::Field &field)
+bool Compare(const Filter::Node &node, const ZymDecodeField &field)
 {
     if (!node.isNumber)
-        return node.op == Op::Contains ? field.value.find(node.text) != std::string::npos
-                                       : field.value == node.text;
+        return node.op == Op::Contains ? std::strstr(field.value, node.text.c_str()) != nullptr
+                                       : node.text == field.value;
     uint64_t number;
     if (!FieldNumber(field, number))
         return false;
@@ -266,7 +267,7 @@ bool Compare(const Filter::Node &node, const zymdecode::Field &field)
 }
 
 bool Evaluate(const Filter::Node &node, const std::vector<FieldPath> &fields, FrameFields &frame,
-              std::vector<const zymdecode::Field *> &found)
+              std::vector<const ZymDecodeField *> &found)
 {
     switch (node.op) {
     case Op::Or:
@@ -282,7 +283,7 @@ bool Evaluate(const Filter::Node &node, const std::vector<FieldPath> &fields, Fr
     if (node.op == Op::Exists)
         return !found.empty();
     bool equal = false;
-    for (const zymdecode::Field *field : found) {
+    for (const ZymDecodeField *field : found) {
         if (node.op == Op::NotEqual)
             equal = equal || Compare(node, *field);
         else if (Compare(node, *field))
@@ -306,7 +307,7 @@ bool Filter::Parse(const std::string &text, std::string &error)
 
 bool Filter::Matches(FrameFields &frame) const
 {
-    std::vector<const zymdecode::Field *> found;
+    std::vector<const ZymDecodeField *> found;
     return !root_ || Evaluate(*root_, fields_, frame, found);
 }
 

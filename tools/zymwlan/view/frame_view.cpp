@@ -11,9 +11,9 @@ namespace cli {
 
 namespace {
 
-std::string Summary(const FrameRecord &frame, const zymdecode::Field &tree)
+std::string Summary(const FrameRecord &frame, const DecodedTree &tree)
 {
-    return frame.hasFrame ? zymdecode::FrameSummary(tree) : "no frame";
+    return frame.hasFrame ? tree.Summary() : "no frame";
 }
 
 /* 16 bytes a line, each line led by its offset. */
@@ -30,13 +30,13 @@ void PrintHex(std::ostream &out, const uint8_t *bytes, size_t size, int indent)
 }
 
 /* The event's peer, else the frame's transmitter. */
-std::string PeerText(const FrameRecord &frame, const zymdecode::Field &tree)
+std::string PeerText(const FrameRecord &frame, const DecodedTree &tree)
 {
     if (frame.peer)
         return FormatAddress(frame.peer);
-    const zymdecode::Field *source = tree.Find("addr2");
-    if (source && source->status == zymdecode::FieldStatus::Ok)
-        return source->value;
+    uint32_t source = tree.Find("addr2");
+    if (source != kNoField && Whole(tree[source]))
+        return tree[source].value;
     return "-                ";
 }
 
@@ -56,7 +56,7 @@ FrameRecord RecordOf(const capture::CapturedFrame &frame)
     return record;
 }
 
-void PrintFrameText(std::ostream &out, const FrameRecord &frame, const zymdecode::Field &tree,
+void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
                     bool verbose, bool hex)
 {
     out << capture::LocalClockTime(frame.unixNanos) << "  " << PeerText(frame, tree);
@@ -76,11 +76,11 @@ void PrintFrameText(std::ostream &out, const FrameRecord &frame, const zymdecode
 
 void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
 {
-    PrintFrameText(out, RecordOf(frame), zymdecode::DecodeFrame(frame.data(), frame.size()),
+    PrintFrameText(out, RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()),
                    verbose, hex);
 }
 
-std::string FrameJsonLine(const FrameRecord &frame, const zymdecode::Field &tree, bool verbose,
+std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
                           bool hex)
 {
     nlohmann::ordered_json line = {{"record", "frame"},
@@ -96,15 +96,15 @@ std::string FrameJsonLine(const FrameRecord &frame, const zymdecode::Field &tree
         line["frequencyMhz"] = frame.radiotap->frequencyMhz;
     line["summary"] = Summary(frame, tree);
     if (frame.hasFrame) {
-        zymdecode::SummaryParts parts = zymdecode::FindSummaryParts(tree);
-        if (parts.subtype)
-            line["subtype"] = parts.subtype->value;
-        if (parts.p2pFrameType)
-            line["p2pFrameType"] = parts.p2pFrameType->value;
-        if (parts.deviceName)
-            line["deviceName"] = JsonValue(*parts.deviceName);
-        if (parts.dialogToken && parts.dialogToken->raw.size() == 1)
-            line["dialogToken"] = parts.dialogToken->raw[0];
+        ZymDecodeSummaryParts parts = tree.SummaryParts();
+        if (parts.subtype != kNoField)
+            line["subtype"] = tree[parts.subtype].value;
+        if (parts.p2pFrameType != kNoField)
+            line["p2pFrameType"] = tree[parts.p2pFrameType].value;
+        if (parts.deviceName != kNoField)
+            line["deviceName"] = tree.JsonValue(parts.deviceName);
+        if (parts.dialogToken != kNoField && tree[parts.dialogToken].rawLength == 1)
+            line["dialogToken"] = tree[parts.dialogToken].raw[0];
     }
     /* The tree, the longest part, is written as text after the rest. */
     std::string text = JsonText(line);
@@ -120,7 +120,7 @@ std::string FrameJsonLine(const FrameRecord &frame, const zymdecode::Field &tree
 
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)
 {
-    return FrameJsonLine(RecordOf(frame), zymdecode::DecodeFrame(frame.data(), frame.size()),
+    return FrameJsonLine(RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()),
                          verbose, hex);
 }
 

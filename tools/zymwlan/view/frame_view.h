@@ -8,7 +8,7 @@
 
 #include "capture/frame_queue.h"
 #include "capture/radiotap.h"
-#include "zymdecode_fields.h"
+#include "view/decoded_tree.h"
 
 namespace cli {
 
@@ -29,9 +29,9 @@ FrameRecord RecordOf(const capture::CapturedFrame &frame);
 /* The views of a frame decoded into `tree`.  Where the peer is not known
  * the line shows the frame's source address; "kind N" only where known;
  * signal and frequency where a radiotap header gave them. */
-void PrintFrameText(std::ostream &out, const FrameRecord &frame, const zymdecode::Field &tree,
+void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
                     bool verbose, bool hex);
-std::string FrameJsonLine(const FrameRecord &frame, const zymdecode::Field &tree, bool verbose,
+std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
                           bool hex);
 
 /* "21:14:43.924  02:aa:bb:cc:dd:01  kind 16  53 bytes  SUMMARY", then with
@@ -41,7 +41,7 @@ void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool
 /* One JSON Lines record: {"record": "frame", "time": ISO 8601 UTC, "peer",
  * "frameKind", "length", "summary", the summary's parts that the frame has
  * ("subtype", "p2pFrameType", "dialogToken", "deviceName"; the parts that
- * zymdecode::FindSummaryParts gives, the device name as its bytes), with
+ * ZymDecodeTreeGetSummaryParts gives, the device name as its bytes), with
  * `verbose` "fields" (the decoded tree) and with `hex` "hex"}. */
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex);
 
