@@ -146,13 +146,14 @@ class Output {
  * count is reached or a write fails; `frames` counts those written. */
 enum class Taken { Empty, Count, WriteFailed };
 
-Taken TakeQueued(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
-                 uint64_t &frames)
+Taken TakeQueued(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
+                 const MonitorArgs &args, uint64_t &frames)
 {
+    clock.Sample();
     while (capture::CapturedFrame *f = queue.Front()) {
         if (args.count && frames >= args.count)
             return Taken::Count;
-        f->unixNanos = capture::UnixNanosNow();
+        f->unixNanos = clock.UnixNanos(f->ticks);
         bool written = output.Frame(*f);
         queue.Pop();
         if (!written)
@@ -164,12 +165,13 @@ Taken TakeQueued(capture::FrameQueue &queue, Output &output, const MonitorArgs &
 
 /* Takes frames from the queue until the count, the timeout, Ctrl-C or a
  * write error. */
-End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, uint64_t &frames)
+End Drain(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
+          const MonitorArgs &args, uint64_t &frames)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (;;) {
-        switch (TakeQueued(queue, output, args, frames)) {
+        switch (TakeQueued(queue, clock, output, args, frames)) {
         case Taken::Count: return End::Count;
         case Taken::WriteFailed: return End::WriteFailed;
         case Taken::Empty: break;
@@ -186,10 +188,10 @@ End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, u
 }
 
 /* After the callback is gone: what is still queued, up to the count. */
-void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
-               uint64_t &frames)
+void DrainRest(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
+               const MonitorArgs &args, uint64_t &frames)
 {
-    TakeQueued(queue, output, args, frames);
+    TakeQueued(queue, clock, output, args, frames);
     output.Idle();
 }
 
@@ -203,6 +205,7 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
     if (int code = session.Open(options))
         return code;
     InstallInterruptHandler();
+    capture::TickClock clock;
     ZymWlanStatus status =
         RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
     if (status != ZymWlanSuccess)
@@ -211,10 +214,10 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         std::cerr << "monitoring received frames; Ctrl-C stops\n";
 
     uint64_t frames = 0;
-    End end = Drain(queue, output, args, frames);
+    End end = Drain(queue, clock, output, args, frames);
     RegisterForFrameRxNotifications(session.handle(), nullptr, nullptr);
     if (end == End::TimedOut || end == End::Interrupted)
-        DrainRest(queue, output, args, frames);
+        DrainRest(queue, clock, output, args, frames);
     output.Finish(end, frames, queue);
 
     if (end == End::WriteFailed && args.quiet)

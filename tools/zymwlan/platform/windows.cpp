@@ -163,6 +163,20 @@ void SetBinaryStdin()
 
 void IgnoreBrokenPipe() {}
 
+bool TruncateFile(std::FILE *file, uint64_t size)
+{
+    int fd = _fileno(file);
+    return GetFileType((HANDLE)_get_osfhandle(fd)) == FILE_TYPE_DISK &&
+           _chsize_s(fd, (long long)size) == 0;
+}
+
+uint64_t RawTicks()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (uint64_t)now.QuadPart;
+}
+
 void LocalTime(std::time_t seconds, std::tm &out)
 {
     localtime_s(&out, &seconds);
