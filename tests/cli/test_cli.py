@@ -631,6 +631,82 @@ class Completion(Case):
                 self.assertEqual(done.stdout.split(), [expected], done.stderr)
 
 
+
+class CaptureOutput(Case):
+    """monitor --pcap: refusals before anything is written, and write errors
+    that end the run with exit code 5, an exact count and whole records."""
+
+    def frames_in(self, path):
+        code, out, err = run("decode", path, "-e", "frame.number")
+        self.assertEqual((code, err), (0, ""), "the capture ends inside a record")
+        return len(out.split())
+
+    def test_refused_before_capturing(self):
+        cases = [
+            (["--pcap", ""], 2, "--pcap: a FILE is needed, or - for standard output"),
+            (["--pcap", "-", "--verbose"], 2, "--json, --verbose and --hex cannot be used with it"),
+            (["--pcap", "-", "--hex"], 2, "--json, --verbose and --hex cannot be used with it"),
+            (["--pcap", self.dir.name], 5, "cannot create %s: " % self.dir.name),
+        ]
+        for args, exit_code, message in cases:
+            with self.subTest(args=args):
+                code, out, err = run("monitor", "--count", "1", *args)
+                self.assertEqual((code, out), (exit_code, ""), err)
+                self.assertIn(message, err)
+        code, out, err = run("--json", "monitor", "--count", "1", "--pcap", "-")
+        self.assertEqual((code, out, json.loads(err)["exitCode"]), (2, "", 2))
+
+    @linux_only
+    def test_refuses_a_terminal_for_standard_output(self):
+        main, secondary = pty.openpty()
+        self.addCleanup(os.close, main)
+        with open(self.path("err"), "wb") as err:
+            done = subprocess.run([TOOL, "monitor", "--count", "1", "--pcap", "-"], stdout=secondary,
+                                  stderr=err, timeout=60)
+        os.close(secondary)
+        self.assertEqual(done.returncode, 2)
+        with open(self.path("err"), encoding="utf-8") as f:
+            self.assertIn("which is a terminal", f.read())
+
+    @linux_only
+    def test_a_full_disk_exits_5(self):
+        code, _, err = run("monitor", "--count", "1", "--pcap", "/dev/full")
+        self.assertEqual((code, err), (5, "zymwlan: cannot write /dev/full: No space left on device\n"))
+
+    @linux_only
+    def test_a_file_that_fills_keeps_whole_records_and_counts_them(self):
+        import resource
+
+        def limit():  # 2,000 bytes, then writes fail (EFBIG) as on a full disk
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (2000, 2000))
+
+        path = self.path("full.pcapng")
+        done = subprocess.run([TOOL, "monitor", "--count", "30", "--timeout", "60", "--pcap", path],
+                              capture_output=True, text=True, preexec_fn=limit, timeout=120)
+        self.assertEqual(done.returncode, 5, done.stderr)
+        written = int(re.search(r"zymwlan: (\d+) frames? written to ", done.stderr).group(1))
+        self.assertIn("cannot write %s: File too large" % path, done.stderr)
+        self.assertGreater(written, 0)
+        self.assertEqual(self.frames_in(path), written)
+
+    @linux_only
+    def test_a_reader_that_goes_is_a_write_error_not_sigpipe(self):
+        tool = subprocess.Popen([TOOL, "monitor", "--count", "30", "--timeout", "60", "--pcap", "-"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        tool.stdout.read(100)
+        tool.stdout.close()
+        err = tool.stderr.read().decode()
+        tool.stderr.close()
+        self.assertEqual(tool.wait(timeout=120), 5, err)
+        self.assertIn("cannot write standard output: Broken pipe", err)
+
+    def test_one_frame_is_singular(self):
+        code, _, err = run("monitor", "--count", "1", "--pcap", self.path("one.pcapng"))
+        self.assertEqual((code, err), (0, "zymwlan: 1 frame written to %s\n" % self.path("one.pcapng")))
+        self.assertEqual(self.frames_in(self.path("one.pcapng")), 1)
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["--wine"]:

@@ -33,26 +33,26 @@ const char *CaptureFormatName(CaptureFormat format)
 bool CaptureWriter::Begin(const std::string &application)
 {
     if (format_ == CaptureFormat::Pcap)
-        return pcap_.Begin();
-    return pcapng_.Begin(application, "ZYM wireless adapter: frames its driver reports");
+        return pcap_->Begin();
+    return pcapng_->Begin(application, "ZYM wireless adapter: frames its driver reports");
 }
 
 bool CaptureWriter::Write(const CapturedFrame &frame)
 {
     if (format_ == CaptureFormat::Pcap)
         return !frame.hasFrame ||
-               pcap_.Write(frame.unixNanos, frame.data(), frame.size(), frame.originalSize());
+               pcap_->Write(frame.unixNanos, frame.data(), frame.size(), frame.originalSize());
     EventFacts facts;
     std::copy(frame.address, frame.address + 6, facts.peer);
     facts.frameKind = frame.frameKind;
     facts.hasFrame = frame.hasFrame;
-    return pcapng_.Write(frame.unixNanos, frame.data(), frame.hasFrame ? frame.size() : 0,
+    return pcapng_->Write(frame.unixNanos, frame.data(), frame.hasFrame ? frame.size() : 0,
                          frame.hasFrame ? frame.originalSize() : 0, EventComment(facts));
 }
 
 bool CaptureWriter::Flush()
 {
-    return format_ == CaptureFormat::Pcap ? pcap_.Flush() : pcapng_.Flush();
+    return format_ == CaptureFormat::Pcap ? pcap_->Flush() : pcapng_->Flush();
 }
 
 }  // namespace capture

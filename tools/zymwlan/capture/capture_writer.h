@@ -5,6 +5,7 @@
 #define ZYMWLAN_CAPTURE_WRITER_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "capture/frame_queue.h"
@@ -25,9 +26,12 @@ const char *CaptureFormatName(CaptureFormat format);
 class CaptureWriter {
   public:
     /* Writes to `file`, which stays the caller's. */
-    CaptureWriter(std::FILE *file, CaptureFormat format)
-        : format_(format), pcap_(file), pcapng_(file)
+    CaptureWriter(std::FILE *file, CaptureFormat format) : format_(format)
     {
+        if (format == CaptureFormat::Pcap)
+            pcap_ = std::make_unique<PcapWriter>(file);
+        else
+            pcapng_ = std::make_unique<PcapngWriter>(file);
     }
     bool Begin(const std::string &application);
     /* False on a write error.  In pcap an event without a frame is left
@@ -35,11 +39,15 @@ class CaptureWriter {
     bool Write(const CapturedFrame &frame);
     bool Flush();
     bool keepsEvents() const { return format_ == CaptureFormat::Pcapng; }
+    /* The frames (in pcapng also the events) whole in the file. */
+    uint64_t frames() const { return pcap_ ? pcap_->frames() : pcapng_->frames(); }
+    /* The errno of the write that failed, else 0. */
+    int error() const { return pcap_ ? pcap_->error() : pcapng_->error(); }
 
   private:
     CaptureFormat format_;
-    PcapWriter pcap_;
-    PcapngWriter pcapng_;
+    std::unique_ptr<PcapWriter> pcap_;
+    std::unique_ptr<PcapngWriter> pcapng_;
 };
 
 }  // namespace capture

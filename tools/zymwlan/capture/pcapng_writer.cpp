@@ -55,7 +55,7 @@ bool PcapngWriter::Emit(uint32_t type)
     whole.insert(whole.end(), block_.begin(), block_.end());
     Put32(whole, length);
     block_.clear();
-    return std::fwrite(whole.data(), whole.size(), 1, file_) == 1;
+    return file_.Add(whole.data(), whole.size());
 }
 
 bool PcapngWriter::Begin(const std::string &application, const std::string &interfaceDescription)
@@ -101,7 +101,7 @@ bool PcapngWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size,
 
 bool PcapngWriter::Flush()
 {
-    return std::fflush(file_) == 0;
+    return file_.Flush();
 }
 
 }  // namespace capture

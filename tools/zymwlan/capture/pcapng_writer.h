@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/record_file.h"
+
 namespace capture {
 
 class PcapngWriter {
@@ -26,12 +28,15 @@ class PcapngWriter {
     bool Write(int64_t unixNanos, const uint8_t *frame, size_t size, size_t originalSize,
                const std::string &comment);
     bool Flush();
+    /* Records whole in the file, the section and interface blocks not counted. */
+    uint64_t frames() const { return file_.records() > 2 ? file_.records() - 2 : 0; }
+    int error() const { return file_.error(); }
 
   private:
     bool Emit(uint32_t type);
     void Option(uint16_t code, const void *value, size_t length);
 
-    std::FILE *file_;
+    RecordFile file_;
     std::vector<uint8_t> block_;  /* the body of the block being built */
 };
 

@@ -25,7 +25,8 @@ static const char kFooter[] =
     "Without a subcommand on a terminal (or with 'shell') zymwlan opens a prompt;\n"
     "--script FILE runs one command a line in one session.\n"
     "Exit codes: 0 success, 1 the library returned a failure status, 2 usage error,\n"
-    "3 a wait timed out or was interrupted, 4 the simulated adapter is unavailable.";
+    "3 a wait timed out or was interrupted, 4 the simulated adapter is unavailable,\n"
+    "5 an output file or pipe could not be created or written.";
 
 void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &run)
 {

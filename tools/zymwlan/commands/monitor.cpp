@@ -1,7 +1,9 @@
 /* zymwlan monitor: the frames that the driver reports, as decoded lines,
  * JSON Lines or a pcap capture.  The frame callback only queues a copy; this
  * thread decodes, prints and writes. */
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -50,17 +52,25 @@ class Output {
         if (args_.pcap.empty())
             return kExitOk;
         if (args_.pcap == "-") {
+            if (platform::StdoutIsTerminal())
+                return ReportError("--pcap - writes a binary capture to standard output, which is "
+                                   "a terminal: send it to a file or a pipe, or use --pcap FILE",
+                                   kExitUsage);
             platform::SetBinaryStdout();
             pcapFile_ = stdout;
         } else {
-            pcapFile_ = std::fopen(args_.pcap.c_str(), "wb");
+            pcapFile_ = platform::OpenFile(args_.pcap, "wb");
             if (!pcapFile_)
-                return ReportError("cannot create " + args_.pcap, kExitUsage);
+                return ReportError("cannot create " + args_.pcap + ": " + std::strerror(errno),
+                                   kExitOutput);
         }
-        std::setvbuf(pcapFile_, nullptr, _IOFBF, capture::kPcapBufferBytes);
+        /* A reader that goes away is a write error, not the end of the process. */
+        platform::IgnoreBrokenPipe();
+        /* Unbuffered: the writer holds whole records and knows what reached the file. */
+        std::setvbuf(pcapFile_, nullptr, _IONBF, 0);
         pcap_ = std::make_unique<capture::CaptureWriter>(pcapFile_, Format());
         if (!pcap_->Begin("zymwlan " ZYMWLAN_TOOL_VERSION) || !pcap_->Flush())
-            return ReportError("cannot write " + PcapName(), kExitUsage);
+            return WriteError();
         if (!pcap_->keepsEvents())
             std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not "
                          "the peer address and frame kind reported with each (nor reports "
@@ -100,12 +110,11 @@ class Output {
             std::cout << EndJsonLine(EndName(end), frames, dropped, queue.capacity()) << "\n";
             std::cout.flush();
         } else if (dropped) {
-            std::cerr << "zymwlan: " << dropped << " frames dropped: the queue of "
+            std::cerr << "zymwlan: " << Frames(dropped) << " dropped: the queue of "
                       << queue.capacity() << " frames was full (--queue-size sets it)\n";
         }
         if (pcap_) {
-            std::cerr << "zymwlan: " << (frames - notCaptured_) << " frames written to "
-                      << PcapName();
+            std::cerr << "zymwlan: " << Frames(pcap_->frames()) << " written to " << PcapName();
             if (notCaptured_)
                 std::cerr << "; " << notCaptured_ << " reports without a frame left out";
             std::cerr << "\n";
@@ -113,6 +122,12 @@ class Output {
     }
 
     std::string PcapName() const { return args_.pcap == "-" ? "standard output" : args_.pcap; }
+
+    int WriteError() const
+    {
+        return ReportError("cannot write " + PcapName() + ": " + std::strerror(pcap_->error()),
+                           kExitOutput);
+    }
 
   private:
     /* --pcap-format, else pcapng unless the name ends in .pcap. */
@@ -122,6 +137,11 @@ class Output {
         if (!capture::ParseCaptureFormat(args_.pcapFormat, format) && args_.pcap != "-")
             format = capture::FormatOfPath(args_.pcap);
         return format;
+    }
+
+    static std::string Frames(uint64_t count)
+    {
+        return std::to_string(count) + (count == 1 ? " frame" : " frames");
     }
 
     static const char *EndName(End end)
@@ -197,6 +217,10 @@ void DrainRest(capture::FrameQueue &queue, capture::TickClock &clock, Output &ou
 
 int RunMonitor(const Options &options, const MonitorArgs &args)
 {
+    if (args.pcap == "-" && (options.json || args.verbose || args.hex))
+        return ReportError("--pcap - leaves standard output to the capture alone: --json, "
+                           "--verbose and --hex cannot be used with it (use --pcap FILE)",
+                           kExitUsage);
     capture::FrameQueue queue(args.queueSize);  /* outlives the handle, which may still call back */
     Output output(options, args);
     if (int code = output.Open())
@@ -218,12 +242,14 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
     RegisterForFrameRxNotifications(session.handle(), nullptr, nullptr);
     if (end == End::TimedOut || end == End::Interrupted)
         DrainRest(queue, clock, output, args, frames);
+    if (end != End::WriteFailed && !output.Idle())
+        end = End::WriteFailed;  /* the records held until now */
     output.Finish(end, frames, queue);
 
     if (end == End::WriteFailed && args.quiet)
         return kExitOk;  /* a capture source's reader has closed its pipe */
     if (end == End::WriteFailed)
-        return ReportError("cannot write " + output.PcapName(), kExitStatus);
+        return output.WriteError();
     if (end == End::Interrupted && args.quiet)
         return kExitOk;
     if (end == End::Interrupted)
@@ -261,7 +287,14 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
                         "Write the frames to FILE (link type 802.11): pcapng, with each frame's\n"
                         "peer address and frame kind as its comment, or classic pcap for a name\n"
                         "ending in .pcap; '-' writes pcapng to standard output, which then\n"
-                        "carries nothing else");
+                        "carries nothing else (not a terminal, and not with --json, --verbose\n"
+                        "or --hex).  A file that cannot be written ends the run with exit code 5")
+        ->check(CLI::Validator(
+            [](std::string &path) {
+                return path.empty() ? std::string("a FILE is needed, or - for standard output")
+                                    : std::string();
+            },
+            "FILE"));
     monitor->add_option("--pcap-format", args->pcapFormat,
                         "The format of --pcap whatever its name: pcapng or pcap")
         ->check(CLI::IsMember({"pcap", "pcapng"}));
