@@ -64,7 +64,7 @@ void BM_MonitorPcapWrite(benchmark::State &state)
     const uint8_t peer[6] = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01};
     ZymWlanFrameRxInfo info = {peer, 1, 16, frame.data(), (uint32_t)frame.size()};
     std::FILE *file = std::tmpfile();
-    std::setvbuf(file, nullptr, _IOFBF, capture::kPcapBufferBytes);
+    std::setvbuf(file, nullptr, _IONBF, 0);  /* as the monitor: the writer holds the records */
     capture::PcapWriter writer(file);
     writer.Begin();
     for (auto _ : state) {
@@ -91,7 +91,7 @@ const uint8_t kBurstPeer[6] = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01};
  * `stop` is set and the queue is empty. */
 uint64_t WriteCapture(capture::FrameQueue &queue, std::FILE *file, const std::atomic<bool> &stop)
 {
-    std::setvbuf(file, nullptr, _IOFBF, capture::kPcapBufferBytes);
+    std::setvbuf(file, nullptr, _IONBF, 0);  /* as the monitor: the writer holds the records */
     capture::PcapWriter writer(file);
     writer.Begin();
     uint64_t written = 0;

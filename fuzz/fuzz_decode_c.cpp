@@ -74,7 +74,18 @@ void CheckTree(const ZymDecodeSource &s) {
         CHECK(ZymDecodeFieldStatusName(f.status) != nullptr);
         CHECK(strlen(f.key) + strlen(f.name) + strlen(f.value) < (size_t(1) << 31));
         CHECK(i == 0 ? f.parent == 0xFFFFFFFFu && f.depth == 0 : f.parent < i);
+        const uint8_t *text;
+        uint32_t length;
+        ZymDecodeStatus got = ZymDecodeTreeGetText(tree, i, &text, &length);
+        CHECK(got == ZymDecodeSuccess ? text && length && length <= s.length : !text && !length);
+        volatile uint8_t touched = 0;  // every byte readable, for the sanitizer
+        for (uint32_t k = 0; k < length; k++) touched = touched ^ text[k];
     }
+    ZymDecodeSummaryParts parts;
+    parts.size = sizeof parts;
+    CHECK(ZymDecodeTreeGetSummaryParts(tree, &parts) == ZymDecodeSuccess);
+    for (uint32_t part : {parts.subtype, parts.p2pFrameType, parts.dialogToken, parts.deviceName})
+        CHECK(part == ZYMDECODE_NO_FIELD || part < count);
     uint32_t index;
     for (const char *key : {"p2p.device_name", "wps.manufacturer", "device_name", "extra"})
         if (ZymDecodeTreeFind(tree, key, 0, &index) == ZymDecodeSuccess) CHECK(index < count);

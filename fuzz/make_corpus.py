@@ -212,6 +212,39 @@ def decode_c_seeds():
     return seeds
 
 
+def capture_seeds():
+    frame = bytes.fromhex("40000000ffffffffffff02aabbccdd01ffffffffffff0000") + bytes.fromhex("000744495245435421")
+
+    def pcap(link=105, big=False, nanos=False):
+        o = ">" if big else "<"
+        head = struct.pack(o + "IHHiIII", 0xA1B23C4D if nanos else 0xA1B2C3D4, 2, 4, 0, 0, 65535, link)
+        return head + struct.pack(o + "IIII", 1, 2, len(frame), len(frame)) + frame
+
+    def block(o, kind, body):
+        return struct.pack(o + "II", kind, 12 + len(body)) + body + struct.pack(o + "I", 12 + len(body))
+
+    def pad(b):
+        return b + bytes(-len(b) % 4)
+
+    def pcapng(big=False, link=105, data=frame, comment=b"peer 02:aa:bb:cc:dd:01, frame kind 16"):
+        o = ">" if big else "<"
+        shb = block(o, 0x0A0D0D0A, struct.pack(o + "IHHq", 0x1A2B3C4D, 1, 0, -1))
+        idb = block(o, 1, struct.pack(o + "HHI", link, 0, 0) + struct.pack(o + "HH", 9, 1) + b"\x09\0\0\0" +
+                    bytes(4))
+        epb = block(o, 6, struct.pack(o + "IIIII", 0, 1, 2, len(data), len(data)) + pad(data) +
+                    struct.pack(o + "HH", 1, len(comment)) + pad(comment) + bytes(4))
+        spb = block(o, 3, struct.pack(o + "I", len(data)) + pad(data))
+        return shb + idb + epb + spb
+
+    radiotap = struct.pack("<BBHI", 0, 0, 24, 0x2F) + bytes(8) + bytes([0x10, 2]) + \
+        struct.pack("<HHbB", 2437, 0xA0, -48, 0) + frame + bytes(4)
+    return {
+        "pcap-le": pcap(), "pcap-be-ns": pcap(big=True, nanos=True), "pcapng-le": pcapng(),
+        "pcapng-be": pcapng(big=True), "pcapng-radiotap": pcapng(link=127, data=radiotap),
+        "pcapng-two-sections": pcapng() + pcapng(big=True),
+    }
+
+
 TARGETS = {
     "fuzz_notification": notification_seeds,
     "fuzz_device_list": device_list_seeds,
@@ -219,6 +252,7 @@ TARGETS = {
     "fuzz_ie_reply": ie_seeds,
     "fuzz_vendor_ie": vendor_ie_seeds,
     "fuzz_decode_c": decode_c_seeds,
+    "fuzz_capture_reader": capture_seeds,
 }
 
 

@@ -400,6 +400,44 @@ ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeSummary(const ZymDe
                                                                      char *text, uint32_t size,
                                                                      uint32_t *needed);
 
+/** The bytes of a field that holds text from the air (a device name, an
+ * SSID, a WPS text), as they came; its ZymDecodeField::value shows them
+ * escaped.
+ * \param tree the tree.
+ * \param index the field's index.
+ * \param text receives the first byte; it belongs to the tree.
+ * \param length receives the number of bytes.
+ * \retval ZymDecodeSuccess `*text` and `*length` are set.
+ * \retval ZymDecodeNotFound `index` is not below the count, or the field holds
+ *         no such text (or an empty one): `*text` is NULL and `*length` 0.
+ * \retval ZymDecodeInvalidParameter a pointer is NULL. */
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetText(const ZymDecodeTree *tree,
+                                                                     uint32_t index,
+                                                                     const uint8_t **text,
+                                                                     uint32_t *length);
+
+/** ZymDecodeSummaryParts: a part the tree does not have. */
+#define ZYMDECODE_NO_FIELD 0xFFFFFFFFu
+
+/** The fields that ZymDecodeTreeSummary() shows, by index, so that a caller
+ * shows the same ones; filled by ZymDecodeTreeGetSummaryParts() (20 bytes). */
+typedef struct ZymDecodeSummaryParts {
+    uint32_t size;         /**< 0: set by the caller: sizeof. */
+    uint32_t subtype;      /**< 4: the frame's subtype, or ::ZYMDECODE_NO_FIELD. */
+    uint32_t p2pFrameType; /**< 8: a P2P action frame's type. */
+    uint32_t dialogToken;  /**< 12: its dialog token. */
+    uint32_t deviceName;   /**< 16: the sender's own device name (never a group
+                                client's), only when whole. */
+} ZymDecodeSummaryParts;
+
+/** Fills `parts` with the indices of the fields that the summary line shows.
+ * \param tree the tree, usually of a ::ZymDecodeFrame.
+ * \param parts filled; `parts->size` set by the caller.
+ * \retval ZymDecodeSuccess `*parts` is filled.
+ * \retval ZymDecodeInvalidParameter a pointer is NULL or `parts->size` wrong. */
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetSummaryParts(
+    const ZymDecodeTree *tree, ZymDecodeSummaryParts *parts);
+
 #ifdef __cplusplus
 }
 #endif

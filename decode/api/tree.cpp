@@ -53,6 +53,13 @@ struct ZymDecodeTree {
     zymdecode::Field root;
     std::vector<zymdecode::Entry> entries;
 
+    // The index of a field of this tree, or ZYMDECODE_NO_FIELD for nullptr.
+    uint32_t IndexOf(const zymdecode::Field *f) const {
+        for (size_t i = 0; f && i < entries.size(); i++)
+            if (entries[i].field == f) return uint32_t(i);
+        return ZYMDECODE_NO_FIELD;
+    }
+
     void Add(const zymdecode::Field &f, uint32_t depth, uint32_t parent, uint32_t scope) {
         uint32_t index = uint32_t(entries.size());
         scope = zymdecode::ScopeOf(f, scope);
@@ -155,5 +162,31 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeSummary(const ZymDecodeTr
         return ZymDecodeBufferTooSmall;
     }
     std::memcpy(text, line.c_str(), need);
+    return ZymDecodeSuccess;
+}
+
+extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetText(const ZymDecodeTree *tree,
+                                                               uint32_t index,
+                                                               const uint8_t **text,
+                                                               uint32_t *length) {
+    if (!tree || !text || !length) return ZymDecodeInvalidParameter;
+    *text = nullptr;
+    *length = 0;
+    if (index >= tree->entries.size()) return ZymDecodeNotFound;
+    const std::string &bytes = tree->entries[index].field->text;
+    if (bytes.empty()) return ZymDecodeNotFound;
+    *text = reinterpret_cast<const uint8_t *>(bytes.data());
+    *length = uint32_t(bytes.size());
+    return ZymDecodeSuccess;
+}
+
+extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetSummaryParts(const ZymDecodeTree *tree,
+                                                                       ZymDecodeSummaryParts *parts) {
+    if (!tree || !parts || parts->size != sizeof *parts) return ZymDecodeInvalidParameter;
+    SummaryParts found = FindSummaryParts(tree->root);
+    parts->subtype = tree->IndexOf(found.subtype);
+    parts->p2pFrameType = tree->IndexOf(found.p2pFrameType);
+    parts->dialogToken = tree->IndexOf(found.dialogToken);
+    parts->deviceName = tree->IndexOf(found.deviceName);
     return ZymDecodeSuccess;
 }

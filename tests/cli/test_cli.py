@@ -9,7 +9,9 @@ import os
 import re
 import pty
 import select
+import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -463,6 +465,234 @@ class Interfaces(Case):
                 self.assertIn(message, err)
 
 
+# 802.11 frames built byte by byte, and capture files of them.
+def element(eid, body):
+    return bytes([eid, len(body)]) + body
+
+
+def p2p_ie(*attrs):
+    return element(221, b"\x50\x6f\x9a\x09" + b"".join(attrs))
+
+
+def p2p_attr(aid, body):
+    return bytes([aid]) + struct.pack("<H", len(body)) + body
+
+
+def wps_ie(*tlvs):
+    return element(221, b"\x00\x50\xf2\x04" + b"".join(tlvs))
+
+
+def wps_tlv(kind, body):
+    return struct.pack(">HH", kind, len(body)) + body
+
+
+def mac(text):
+    return bytes.fromhex(text.replace(":", ""))
+
+
+def device_info(address, name):
+    return p2p_attr(13, mac(address) + b"\x01\x88" + bytes.fromhex("000a0050f2040005") + b"\x00" +
+                    wps_tlv(0x1011, name.encode()))
+
+
+def probe_request(source, *elements):
+    header = b"\x40\x00\x00\x00" + b"\xff" * 6 + mac(source) + b"\xff" * 6 + b"\x00\x00"
+    return header + element(0, b"DIRECT-") + b"".join(elements)
+
+
+def go_negotiation_request(source, token, *elements):
+    header = b"\xd0\x00\x00\x00" + mac("02:00:00:00:00:01") + mac(source) + mac(source) + b"\x00\x00"
+    return header + bytes([4, 9]) + b"\x50\x6f\x9a\x09" + bytes([0, token]) + b"".join(elements)
+
+
+UUID = bytes(range(16))
+FRAMES = [
+    probe_request("02:aa:bb:cc:dd:02", p2p_ie(device_info("02:aa:bb:cc:dd:02", "TV-C")),
+                  wps_ie(wps_tlv(0x1047, UUID))),
+    probe_request("02:aa:bb:cc:dd:01", p2p_ie(device_info("02:aa:bb:cc:dd:01", "Tablet-B"))),
+    go_negotiation_request("02:aa:bb:cc:dd:02", 5, p2p_ie(device_info("02:aa:bb:cc:dd:02", "TV-C")),
+                           wps_ie(wps_tlv(0x1047, UUID))),
+]
+
+
+def pcap(frames, link_type=105, big=False):
+    order = ">" if big else "<"
+    out = struct.pack(order + "IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, link_type)
+    for i, frame in enumerate(frames):
+        out += struct.pack(order + "IIII", 1798060483 + i, 500000, len(frame), len(frame)) + frame
+    return out
+
+
+def radiotap(frame):
+    """The frame behind a radiotap header (flags: FCS at the end; 2437 MHz; -48 dBm), FCS added."""
+    header = struct.pack("<BBHI", 0, 0, 24, 0x2F) + bytes(8) + bytes([0x10, 2]) + \
+        struct.pack("<HHbB", 2437, 0x00A0, -48, 0)
+    return header + frame + b"\x12\x34\x56\x78"
+
+
+class Decode(Case):
+    def capture(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def numbers(self, *args):
+        code, out, err = run("decode", *args, "-e", "frame.number")
+        self.assertEqual(code, 0, err)
+        return [int(n) for n in out.split()]
+
+    def test_summary_tree_and_typed_json(self):
+        path = self.capture("p2p.pcap", pcap(FRAMES))
+        code, out, err = run("decode", path)
+        self.assertEqual((code, err), (0, ""))
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 3)
+        self.assertRegex(lines[0], r'^\d\d:\d\d:\d\d\.500  02:aa:bb:cc:dd:02  \d+ bytes  probe request, "TV-C"$')
+        self.assertTrue(lines[2].endswith('action, go negotiation request, dialog token 5, "TV-C"'), lines[2])
+        code, out, _ = run("decode", path, "--verbose", "--count", "1")
+        self.assertIn("\n            Device Name: TV-C\n", out)
+        code, out, _ = run("--json", "decode", path, "--verbose")
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(records[-1], {"record": "end", "reason": "end-of-file", "packets": 3, "frames": 3})
+        subtype = records[2]["fields"]["children"][0]["children"][2]
+        self.assertEqual((subtype["key"], subtype["value"], subtype["display"]), ("subtype", 13, "action"))
+        names = [c for c in json.dumps(records[0]["fields"]).split('"key": ') if c.startswith('"device_name"')]
+        self.assertIn('"value": "TV-C"', names[0])
+
+    def test_filters_select_by_decoded_fields(self):
+        path = self.capture("p2p.pcap", pcap(FRAMES))
+        cases = [
+            ('p2p.device_name == "TV-C"', [1, 3]),
+            ("frame.subtype == 13", [3]),
+            ("exists wps.uuid_e", [1, 3]),
+            ('frame.subtype == 4 and not p2p.device_name == "TV-C"', [2]),
+            ("frame.addr2 == 02-AA-BB-CC-DD-01", [2]),
+            ('p2p.device_name contains "Tab" || frame.dialog_token >= 0x5', [2, 3]),
+            ('frame.subtype == "probe request" and (frame.number > 2 or wps.uuid_e)', [1]),
+            ('p2p.device_name != "TV-C"', [2]),
+            ("p2p.config_methods == 0x188 and frame.len < 80", [2]),
+        ]
+        for expression, numbers in cases:
+            with self.subTest(expression=expression):
+                self.assertEqual(self.numbers(path, "--filter", expression), numbers)
+
+    def test_bad_filters_and_fields_say_where_and_what(self):
+        path = self.capture("p2p.pcap", pcap(FRAMES))
+        cases = [
+            (["--filter", "(frame.subtype == 4"], "--filter: column 20: expected ')', found the end"),
+            (["--filter", "frame.subtype <"], "--filter: column 16: expected a number after '<', found the end"),
+            (["--filter", 'frame.subtype < "x"'], "expected a number after '<', found \"x\""),
+            (["--filter", "device_name"], "--filter: column 1: 'device_name' names no field: a field is frame.KEY"),
+            (["--filter", "frame.subtype == 4 and"], "column 23: expected a field name, 'not', 'exists' or '(', found the end"),
+            (["--filter", 'p2p.device_name == "TV'], "column 20: the string has no closing"),
+            (["--filter", "frame.subtype = 4"], "column 15: unexpected '='"),
+            (["-e", "P2P.Name"], "-e: 'P2P.Name' names no field"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                code, out, err = run("decode", path, *args)
+                self.assertEqual((code, out), (2, ""))
+                self.assertIn(message, err)
+        code, _, err = run("decode", path, "--filter", "exists wps.uuid")
+        self.assertEqual(code, 0)
+        self.assertIn("warning: no frame has 'wps.uuid'", err)
+
+    def test_fields_print_as_tab_separated_columns(self):
+        path = self.capture("p2p.pcap", pcap(FRAMES))
+        code, out, err = run("decode", path, "-e", "frame.number", "-e", "frame.subtype", "-e",
+                             "p2p.device_name", "-e", "p2p.config_methods", "-e", "wps.uuid_e")
+        self.assertEqual((code, err), (0, ""))
+        uuid = "00010203-0405-0607-0809-0a0b0c0d0e0f"
+        self.assertEqual(out, "1\t4\tTV-C\t0x0188\t%s\n2\t4\tTablet-B\t0x0188\t\n3\t13\tTV-C\t0x0188\t%s\n"
+                         % (uuid, uuid))
+
+    def test_radiotap_and_big_endian_captures_decode_alike(self):
+        plain = run("decode", self.capture("plain.pcap", pcap(FRAMES)))[1].splitlines()
+        code, out, err = run("decode", self.capture("rt.pcap", pcap([radiotap(f) for f in FRAMES], 127, big=True)))
+        self.assertEqual((code, err), (0, ""))
+        for ours, theirs in zip(out.splitlines(), plain):
+            self.assertEqual(ours.replace("-48 dBm  2437 MHz  ", ""), theirs)
+            self.assertIn("  -48 dBm  2437 MHz  ", ours)
+
+    @unittest.skipUnless(shutil.which("editcap"), "needs editcap")
+    def test_pcapng_written_by_wireshark_tools(self):
+        classic = self.capture("p2p.pcap", pcap(FRAMES))
+        subprocess.run(["editcap", "-F", "pcapng", classic, self.path("ws.pcapng")], check=True)
+        subprocess.run(["editcap", "--capture-comment", "from editcap", "-F", "pcapng", "-T", "ieee-802-11-radiotap",
+                        self.capture("rt.pcap", pcap([radiotap(f) for f in FRAMES], 127)), self.path("rt.pcapng")],
+                       check=True)
+        expected = run("decode", classic)[1]
+        self.assertEqual(run("decode", self.path("ws.pcapng")), (0, expected, ""))
+        code, out, err = run("decode", self.path("rt.pcapng"))
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out.replace("-48 dBm  2437 MHz  ", ""), expected)
+
+    def test_monitor_pcapng_keeps_the_events(self):
+        code, out, err = run("monitor", "--count", "2", "--pcap", self.path("m.pcapng"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual(err, "zymwlan: 2 frames written to %s\n" % self.path("m.pcapng"))
+        code, decoded, err = run("decode", self.path("m.pcapng"))
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(len(decoded.splitlines()), 2)
+        self.assertIn("  02:aa:bb:cc:dd:01  kind 16  262 bytes  probe request", decoded)
+        code, out, _ = run("decode", self.path("m.pcapng"), "-e", "frame.peer", "-e", "frame.kind")
+        self.assertEqual(out, "02:aa:bb:cc:dd:01\t16\n" * 2)
+        if shutil.which("tshark"):
+            done = subprocess.run(["tshark", "-r", self.path("m.pcapng"), "-V"], capture_output=True, text=True)
+            self.assertIn("peer 02:aa:bb:cc:dd:01, frame kind 16", done.stdout)
+            self.assertIn("Direction: Inbound", done.stdout)
+        code, _, err = run("monitor", "--count", "1", "--pcap", self.path("c.pcapng"), "--pcap-format", "pcap")
+        self.assertIn("the capture holds the 802.11 frames and their times only", err)
+        with open(self.path("c.pcapng"), "rb") as f:
+            self.assertEqual(f.read(4), b"\xd4\xc3\xb2\xa1")
+
+    def test_stdin_and_damaged_captures(self):
+        data = pcap(FRAMES)
+        code, out, err = run("decode", "-", stdin=data)
+        self.assertEqual((code, len(out.splitlines()), err), (0, 3, ""))
+        cut = self.capture("cut.pcap", data[:-10])
+        code, out, err = run("decode", cut)
+        self.assertEqual((code, len(out.splitlines())), (2, 2))
+        self.assertRegex(err, r"cut\.pcap: the file is cut short in packet 3 at byte \d+: \d+ of \d+ bytes present")
+        cases = [
+            (pcap(FRAMES, link_type=1), "packet 1: link type 1 (Ethernet) holds no 802.11 frames"),
+            (b"", "the file is empty"),
+            (b"GIF89a", "not a pcap or pcapng capture"),
+        ]
+        for data, message in cases:
+            with self.subTest(message=message):
+                code, out, err = run("decode", self.capture("bad", data))
+                self.assertEqual((code, out), (2, ""))
+                self.assertIn(message, err)
+        code, _, err = run("decode", self.path("missing.pcap"))
+        self.assertEqual(code, 2)
+        self.assertIn("cannot open " + self.path("missing.pcap"), err)
+
+
+class Extcap(Case):
+    IFACE = "zymwlan-6b29fc40-ca47-1067-b31d-00dd010662da"
+
+    def test_lists_the_interface_and_its_link_type(self):
+        code, out, err = run("--extcap-interfaces", "--extcap-version=4.0")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out.splitlines()[1:], ["interface {value=%s}{display=ZYM Wireless Adapter: "
+                                                "Wi-Fi Direct frames (zymwlan)}" % self.IFACE])
+        self.assertRegex(out.splitlines()[0], r"^extcap \{version=\d+\.\d+\.\d+\}\{display=zymwlan\}$")
+        code, out, _ = run("--extcap-dlts", "--extcap-interface", self.IFACE)
+        self.assertEqual((code, out), (0, "dlt {number=105}{name=IEEE802_11}{display=IEEE 802.11 frames "
+                                          "that the driver reports}\n"))
+        self.assertEqual(run("--extcap-config", "--extcap-interface", self.IFACE), (0, "", ""))
+
+    def test_refusals(self):
+        for args, message in [(["--extcap-dlts", "--extcap-interface", "eth0"], "--extcap-interface: no interface eth0"),
+                              (["--capture", "--extcap-interface", self.IFACE], "--capture needs --fifo PATH"),
+                              (["--extcap-config"], "--extcap-interface is required")]:
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual((code, out), (2, ""))
+                self.assertIn(message, err)
+
+
 class Windows(Case):
     """Checks that matter most on Windows; they run on Linux as well."""
 
@@ -531,7 +761,7 @@ class Completion(Case):
                  (["zymwlan", "send-frame", "TV-C", "beacon", "go-negotiation-c"], "go-negotiation-confirm"),
                  (["zymwlan", "rssi", ""], "02:11:22:33:44:55 02:aa:bb:cc:dd:01 02:aa:bb:cc:dd:02"),
                  (["zymwlan", "rssi", "02:11:22:33:44:55", ""], ""),
-                 (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --action --queue-size"),
+                 (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --pcap-format --action --queue-size"),
                  (["zymwlan", "monitor", "--pcap", "cap"], "capture.pcap")]
         for words, expected in cases:
             with self.subTest(words=words):
@@ -542,11 +772,88 @@ class Completion(Case):
                 self.assertEqual(done.stdout.split(), expected.split(), done.stderr)
 
 
+
+class CaptureOutput(Case):
+    """monitor --pcap: refusals before anything is written, and write errors
+    that end the run with exit code 5, an exact count and whole records."""
+
+    def frames_in(self, path):
+        code, out, err = run("decode", path, "-e", "frame.number")
+        self.assertEqual((code, err), (0, ""), "the capture ends inside a record")
+        return len(out.split())
+
+    def test_refused_before_capturing(self):
+        cases = [
+            (["--pcap", ""], 2, "--pcap: a FILE is needed, or - for standard output"),
+            (["--pcap", "-", "--verbose"], 2, "--json, --verbose and --hex cannot be used with it"),
+            (["--pcap", "-", "--hex"], 2, "--json, --verbose and --hex cannot be used with it"),
+            (["--pcap", self.dir.name], 5, "cannot create %s: " % self.dir.name),
+        ]
+        for args, exit_code, message in cases:
+            with self.subTest(args=args):
+                code, out, err = run("monitor", "--count", "1", *args)
+                self.assertEqual((code, out), (exit_code, ""), err)
+                self.assertIn(message, err)
+        code, out, err = run("--json", "monitor", "--count", "1", "--pcap", "-")
+        self.assertEqual((code, out, json.loads(err)["exitCode"]), (2, "", 2))
+
+    @linux_only
+    def test_refuses_a_terminal_for_standard_output(self):
+        main, secondary = pty.openpty()
+        self.addCleanup(os.close, main)
+        with open(self.path("err"), "wb") as err:
+            done = subprocess.run([TOOL, "monitor", "--count", "1", "--pcap", "-"], stdout=secondary,
+                                  stderr=err, timeout=60)
+        os.close(secondary)
+        self.assertEqual(done.returncode, 2)
+        with open(self.path("err"), encoding="utf-8") as f:
+            self.assertIn("which is a terminal", f.read())
+
+    @linux_only
+    def test_a_full_disk_exits_5(self):
+        code, _, err = run("monitor", "--count", "1", "--pcap", "/dev/full")
+        self.assertEqual((code, err), (5, "zymwlan: cannot write /dev/full: No space left on device\n"))
+
+    @linux_only
+    def test_a_file_that_fills_keeps_whole_records_and_counts_them(self):
+        import resource
+
+        def limit():  # 2,000 bytes, then writes fail (EFBIG) as on a full disk
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (2000, 2000))
+
+        path = self.path("full.pcapng")
+        done = subprocess.run([TOOL, "monitor", "--count", "30", "--timeout", "60", "--pcap", path],
+                              capture_output=True, text=True, preexec_fn=limit, timeout=120)
+        self.assertEqual(done.returncode, 5, done.stderr)
+        written = int(re.search(r"zymwlan: (\d+) frames? written to ", done.stderr).group(1))
+        self.assertIn("cannot write %s: File too large" % path, done.stderr)
+        self.assertGreater(written, 0)
+        self.assertEqual(self.frames_in(path), written)
+
+    @linux_only
+    def test_a_reader_that_goes_is_a_write_error_not_sigpipe(self):
+        tool = subprocess.Popen([TOOL, "monitor", "--count", "30", "--timeout", "60", "--pcap", "-"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        tool.stdout.read(100)
+        tool.stdout.close()
+        err = tool.stderr.read().decode()
+        tool.stderr.close()
+        self.assertEqual(tool.wait(timeout=120), 5, err)
+        self.assertIn("cannot write standard output: Broken pipe", err)
+
+    def test_one_frame_is_singular(self):
+        code, _, err = run("monitor", "--count", "1", "--pcap", self.path("one.pcapng"))
+        self.assertEqual((code, err), (0, "zymwlan: 1 frame written to %s\n" % self.path("one.pcapng")))
+        self.assertEqual(self.frames_in(self.path("one.pcapng")), 1)
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["--wine"]:
         RUNNER, WINE, args = [args[1]], True, args[2:]
     TOOL, args = os.path.abspath(args[0]), args[1:]
     if WINE:
-        args = args or ["Windows", "Interfaces", "JsonErrors", "Sessions.test_script_keeps_one_adapter"]
+        args = args or ["Windows", "Interfaces", "JsonErrors", "Sessions.test_script_keeps_one_adapter",
+                        "Decode", "Extcap"]
     unittest.main(argv=[sys.argv[0], *args], verbosity=1)

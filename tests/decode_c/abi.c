@@ -80,6 +80,8 @@ AT(ZymDecodeField, rawLength, 28, 48);
 AT(ZymDecodeField, status, 32, 52);
 AT(ZymDecodeField, depth, 36, 56);
 AT(ZymDecodeField, parent, 40, 60);
+SIZE(ZymDecodeSummaryParts, 20, 20);
+AT(ZymDecodeSummaryParts, deviceName, 16, 16);
 
 /* A C caller's view: records initialised the C way, every function reachable. */
 int zymdecode_abi_c(void)

@@ -89,6 +89,35 @@ TEST(Tree, SummaryNeedsRoomAndSaysHowMuch) {
     EXPECT_EQ(text, line);
 }
 
+// The summary's parts are the fields the line shows: a group client's name
+// never, a name with bytes that are not text as its bytes.
+TEST(Tree, SummaryPartsAndTextBytes) {
+    Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
+    client.Be16(0x1011).Be16(8).Str("Client-1");
+    Bytes frame = ProbeResponse(P2pIe(P2pAttr(14, Bytes().U8(client.size()).Add(client)) +
+                                      P2pAttr(13, DeviceInfo("TV\xff"))));
+    Tree t(Source(ZymDecodeFrame, frame));
+    ZymDecodeSummaryParts parts;
+    parts.size = sizeof parts;
+    ASSERT_EQ(ZymDecodeTreeGetSummaryParts(t.tree, &parts), ZymDecodeSuccess);
+    EXPECT_STREQ(t.Field(parts.subtype).key, "subtype");
+    EXPECT_EQ(parts.p2pFrameType, ZYMDECODE_NO_FIELD);
+    EXPECT_EQ(parts.dialogToken, ZYMDECODE_NO_FIELD);
+    ASSERT_NE(parts.deviceName, ZYMDECODE_NO_FIELD);
+    EXPECT_STREQ(t.Field(parts.deviceName).value, "TV\\xff");
+    const uint8_t *text = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(ZymDecodeTreeGetText(t.tree, parts.deviceName, &text, &length), ZymDecodeSuccess);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text), length), "TV\xff");
+    EXPECT_EQ(ZymDecodeTreeGetText(t.tree, parts.subtype, &text, &length), ZymDecodeNotFound);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(ZymDecodeTreeGetText(t.tree, 100000, &text, &length), ZymDecodeNotFound);
+    EXPECT_EQ(ZymDecodeTreeGetText(t.tree, 0, nullptr, &length), ZymDecodeInvalidParameter);
+    parts.size = 4;
+    EXPECT_EQ(ZymDecodeTreeGetSummaryParts(t.tree, &parts), ZymDecodeInvalidParameter);
+}
+
 // The tree keeps what it shows: the source may go once it is made.
 TEST(Tree, OutlivesTheSourceBytes) {
     Bytes *frame = new Bytes(PeerFrame());

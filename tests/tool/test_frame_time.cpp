@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "capture/frame_queue.h"
 #include "capture/frame_time.h"
 
 namespace {
@@ -19,6 +23,26 @@ TEST(FrameTime, IsoUtcWithMillisecondsCutNotRounded)
     };
     for (const auto &c : cases)
         EXPECT_EQ(capture::IsoUtcTime(c.nanos), c.text) << c.nanos;
+}
+
+// A frame's time is when the callback queued it, not when the consumer took
+// it: here 60 ms later, as when frames back up.
+TEST(FrameTime, TakenWhenQueuedNotWhenTaken)
+{
+    capture::TickClock clock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // some time to measure ticks by
+    capture::FrameQueue queue(2);
+    const uint8_t peer[6] = {2, 0xaa, 0xbb, 0xcc, 0xdd, 1};
+    const uint8_t frame[24] = {0x40};
+    int64_t before = capture::UnixNanosNow();
+    ASSERT_TRUE(queue.Push({peer, 1, 16, frame, sizeof frame}));
+    int64_t after = capture::UnixNanosNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    clock.Sample();
+    int64_t stamped = clock.UnixNanos(queue.Front()->ticks);
+    const int64_t slack = 5000000;  // 5 ms: the clocks' steps and this machine's load
+    EXPECT_GE(stamped, before - slack);
+    EXPECT_LE(stamped, after + slack);
 }
 
 }  // namespace

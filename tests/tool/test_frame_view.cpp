@@ -30,6 +30,20 @@ Shown Show(const Bytes &frame)
     return {text.str(), nlohmann::json::parse(cli::FrameJsonLine(*queue.Front(), true, false))};
 }
 
+// The first field under `tree` with `key`, depth first.
+const nlohmann::json *Find(const nlohmann::json &tree, const std::string &key)
+{
+    if (tree.value("key", "") == key)
+        return &tree;
+    if (tree.contains("children")) {
+        for (const nlohmann::json &child : tree["children"]) {
+            if (const nlohmann::json *found = Find(child, key))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 Bytes WithDeviceInfo(const Bytes &deviceInfo)
 {
     return zymtest::ProbeResponse(zymtest::P2pIe(zymtest::P2pAttr(13, deviceInfo)));
@@ -84,7 +98,20 @@ TEST(FrameView, NamesKeepTheirQuotesAndBytes)
         EXPECT_NE(shown.text.find(", " + c.line + "\n"), std::string::npos) << shown.text;
         EXPECT_EQ(shown.json.value("deviceName", "<none>"), c.jsonName);
         EXPECT_NE(shown.json.value("summary", "").find(c.line), std::string::npos);
+        const nlohmann::json *name = Find(shown.json["fields"], "device_name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ((*name)["value"], c.jsonName);
+        EXPECT_FALSE(name->contains("display"));
     }
+}
+
+TEST(FrameView, NumbersAreTypedInTheFields)
+{
+    Shown shown = Show(WithDeviceInfo(zymtest::DeviceInfo("TV-C")));
+    const nlohmann::json *subtype = Find(shown.json["fields"], "subtype");
+    ASSERT_NE(subtype, nullptr);
+    EXPECT_EQ((*subtype)["value"], 5);
+    EXPECT_EQ((*subtype)["display"], shown.json["subtype"]);
 }
 
 }  // namespace

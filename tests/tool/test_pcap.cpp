@@ -57,6 +57,7 @@ TEST(Pcap, FrameBeyondTheSnapLengthIsCutAndKeepsItsLength)
     capture::PcapWriter writer(file);
     std::vector<uint8_t> frame(capture::kPcapSnapLength + 100, 0x5a);
     ASSERT_TRUE(writer.Write(0, frame.data(), frame.size()));
+    ASSERT_TRUE(writer.Flush());
     std::vector<uint8_t> b = ReadAll(file);
     std::fclose(file);
     ASSERT_EQ(b.size(), 16u + capture::kPcapSnapLength);
@@ -71,6 +72,7 @@ TEST(Pcap, FrameCutBeforeTheWriterKeepsItsOriginalLength)
     capture::PcapWriter writer(file);
     const uint8_t kept[3] = {0xd0, 0x00, 0x3a};
     ASSERT_TRUE(writer.Write(0, kept, sizeof kept, 5000));
+    ASSERT_TRUE(writer.Flush());
     std::vector<uint8_t> b = ReadAll(file);
     std::fclose(file);
     ASSERT_EQ(b.size(), 16u + 3);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/tool_platform.h"
+
 namespace capture {
 
 FrameQueue::FrameQueue(size_t capacity) : slots_(capacity ? capacity : 1) {}
@@ -17,6 +19,7 @@ bool FrameQueue::Push(const ZymWlanFrameRxInfo &info)
             return Drop();
     }
     CapturedFrame &slot = slots_[writeSlot_];
+    slot.ticks = platform::RawTicks();
     writeSlot_ = writeSlot_ + 1 == slots_.size() ? 0 : writeSlot_ + 1;
     std::memcpy(slot.address, info.address, sizeof slot.address);
     slot.frameKind = info.frameKind;

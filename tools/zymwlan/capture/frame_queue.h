@@ -25,8 +25,11 @@ const size_t kFrameSlotBytes = 2346;
 
 class CapturedFrame {
   public:
-    /* UTC, nanoseconds since 1970: set by the consumer as it takes the frame,
-     * since reading the clock would cost the callback more than the copy. */
+    /* platform::RawTicks() when the callback queued the frame; the consumer
+     * turns it into unixNanos (TickClock), since reading the clock would cost
+     * the callback more than the copy. */
+    uint64_t ticks = 0;
+    /* UTC, nanoseconds since 1970. */
     int64_t unixNanos = 0;
     uint8_t address[6] = {};
     uint32_t frameKind = 0;

@@ -1,8 +1,10 @@
 #include "capture/frame_time.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
+#include "capture/frame_queue.h"
 #include "platform/tool_platform.h"
 
 namespace capture {
@@ -17,7 +19,34 @@ void Split(int64_t unixNanos, std::time_t &seconds, int &millis)
     millis = (int)(ms % 1000);
 }
 
+int64_t SteadyNanos()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+TickClock::TickClock() : startTicks_(platform::RawTicks()), startSteady_(SteadyNanos())
+{
+    Sample();
+}
+
+void TickClock::Sample()
+{
+    ticks_ = platform::RawTicks();
+    int64_t steady = SteadyNanos();
+    unixNanos_ = UnixNanosNow();
+    if (ticks_ > startTicks_ && steady > startSteady_)
+        nanosPerTick_ = (double)(steady - startSteady_) / (double)(ticks_ - startTicks_);
+}
+
+int64_t TickClock::UnixNanos(uint64_t ticks) const
+{
+    /* Signed: a frame queued after the sample is a little later than it. */
+    double since = (double)(int64_t)(ticks_ - ticks) * nanosPerTick_;
+    return unixNanos_ - (int64_t)since;
+}
 
 /* The proleptic Gregorian date of a day count from 1970-01-01, in 400-year
  * eras of 146097 days whose years start on 1 March.  Plain arithmetic: the

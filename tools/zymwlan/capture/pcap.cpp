@@ -29,7 +29,7 @@ bool PcapWriter::Begin()
     /* bytes 8-15: time zone offset and accuracy, both 0 */
     StoreLe32(&header[16], kPcapSnapLength);
     StoreLe32(&header[20], kPcapLinkTypeIeee80211);
-    return std::fwrite(header, sizeof header, 1, file_) == 1;
+    return file_.Add(header, sizeof header);
 }
 
 bool PcapWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size, size_t originalSize)
@@ -41,14 +41,14 @@ bool PcapWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size, siz
     StoreLe32(&record[4], (uint32_t)(micros % 1000000));
     StoreLe32(&record[8], kept);
     StoreLe32(&record[12], (uint32_t)std::min<size_t>(std::max(size, originalSize), UINT32_MAX));
-    if (std::fwrite(record, sizeof record, 1, file_) != 1)
-        return false;
-    return kept == 0 || std::fwrite(frame, kept, 1, file_) == 1;
+    record_.assign(record, record + sizeof record);
+    record_.insert(record_.end(), frame, frame + kept);
+    return file_.Add(record_.data(), record_.size());
 }
 
 bool PcapWriter::Flush()
 {
-    return std::fflush(file_) == 0;
+    return file_.Flush();
 }
 
 }  // namespace capture

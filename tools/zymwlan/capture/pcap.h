@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "capture/record_file.h"
 
 namespace capture {
 
@@ -13,7 +16,7 @@ const uint32_t kPcapLinkTypeIeee80211 = 105;
 /* Longer frames are cut to this length; the record keeps the original. */
 const uint32_t kPcapSnapLength = 65535;
 
-/* A stdio buffer of this size keeps a burst of frames to a few writes. */
+/* Records held up to this size keep a burst of frames to a few writes. */
 const size_t kPcapBufferBytes = 1 << 20;
 
 class PcapWriter {
@@ -30,9 +33,13 @@ class PcapWriter {
         return Write(unixNanos, frame, size, size);
     }
     bool Flush();
+    /* Records whole in the file, the file header not counted. */
+    uint64_t frames() const { return file_.records() ? file_.records() - 1 : 0; }
+    int error() const { return file_.error(); }
 
   private:
-    std::FILE *file_;
+    RecordFile file_;
+    std::vector<uint8_t> record_;
 };
 
 }  // namespace capture

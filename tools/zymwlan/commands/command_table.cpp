@@ -16,7 +16,7 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 /* Every subcommand, in the order of the help text. */
 static const AddCommand kCommands[] = {
     AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
-    AddIesCommand,        AddMonitorCommand, AddRssiCommand,     AddRetryCommand,
+    AddIesCommand,        AddMonitorCommand, AddDecodeCommand,   AddRssiCommand,     AddRetryCommand,
     AddVendorIeCommand,   AddScenarioCommand, AddRecordCommand, AddSendFrameCommand, AddEventsCommand,
     AddShellCommand,      AddCompletionCommand,
 };
@@ -28,7 +28,8 @@ static const char kSessions[] =
     "--script FILE runs one command a line in one session.\n";
 static const char kExitCodes[] =
     "Exit codes: 0 success, 1 the library returned a failure status, 2 usage error,\n"
-    "3 a wait timed out or was interrupted, 4 the simulated adapter is unavailable.";
+    "3 a wait timed out or was interrupted, 4 the simulated adapter is unavailable,\n"
+    "5 an output file or pipe could not be created or written.";
 
 void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &run)
 {
@@ -54,6 +55,7 @@ void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &ru
                  "is the first failure's");
     app.add_flag("--version", globals.version,
                  "Print the versions of the tool, the library header and the driver");
+    AddExtcapOptions(app, globals.extcap);
     app.footer(std::string(kSubcommandHelp) + kSessions + kExitCodes);
     for (AddCommand add : kCommands)
         add(app, options, run);
@@ -83,7 +85,7 @@ static std::vector<std::string> SubcommandNames(const CLI::App &app, bool shown 
 
 static bool TakesValue(const std::string &option)
 {
-    return option == "--interface" || option == "--script";
+    return option == "--interface" || option == "--script" || IsExtcapValueOption(option);
 }
 
 /* Walks the words that name subcommands: `path` gets those found ("retry
@@ -185,6 +187,8 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
     SetJsonErrors(line.json);
     if (globals.version)
         return PrintVersion(line);
+    if (ExtcapRequested(globals.extcap))
+        return RunExtcap(line, globals.extcap);
     if (!globals.script.empty()) {
         if (where == Where::Session)
             return ReportError("--script cannot be used inside a session", kExitUsage);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/extcap.h"
 
 namespace cli {
 
@@ -18,6 +19,7 @@ struct GlobalArgs {
     std::string script;   /* --script FILE */
     bool keepGoing = false; /* --keep-going */
     bool version = false; /* --version */
+    ExtcapArgs extcap;    /* --extcap-interfaces, --capture, ... */
 };
 void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &run);
 

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <string>
 
 #include "session/options.h"
 #include "terminal/exit_codes.h"
@@ -15,6 +16,10 @@ namespace cli {
 using Command = std::function<int()>; /* returns the exit code */
 void AddInfoCommand(CLI::App &app, Options &options, Command &run);
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run);
+void AddDecodeCommand(CLI::App &app, Options &options, Command &run);
+/* The monitor as a capture source: pcapng to `path` and nothing else, until
+ * TERM or Ctrl-C (exit 0) or a write fails. */
+int RunMonitorCapture(const Options &options, const std::string &path);
 void AddDiscoverCommand(CLI::App &app, Options &options, Command &run);
 void AddPeersCommand(CLI::App &app, Options &options, Command &run);
 void AddRssiCommand(CLI::App &app, Options &options, Command &run);

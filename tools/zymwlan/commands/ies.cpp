@@ -103,7 +103,7 @@ void PrintText(const std::string &peer, const std::vector<IeEntry> &entries, boo
         PrintHead(i, e);
         if (!raw) {
             std::cout << (e.block ? std::string(", ") + BlockName(e.block) : "") << "\n";
-            PrintTree(std::cout, DecodeIeEntry(e), 6);
+            PrintTree(std::cout, DecodedTree(IeEntrySource(e)), 6);
         } else if (e.elementId == kVendorSpecificId && e.data.size() >= 3) {
             std::cout << " oui " << FormatOui(e.data.data()) << " data "
                       << Hex(e.data.data() + 3, e.data.size() - 3) << "\n";
@@ -130,7 +130,7 @@ void PrintJson(const std::string &peer, const std::vector<IeEntry> &entries, boo
         if (e.block)
             entry["block"] = e.block;
         if (!raw)
-            entry["fields"] = FieldJson(DecodeIeEntry(e));
+            entry["fields"] = FieldJson(DecodedTree(IeEntrySource(e)));
         list.push_back(std::move(entry));
     }
     std::cout << JsonText({{"peer", peer}, {"entries", std::move(list)}}) << "\n";

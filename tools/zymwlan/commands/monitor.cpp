@@ -1,11 +1,14 @@
 /* zymwlan monitor: the frames that the driver reports, as decoded lines,
  * JSON Lines or a pcap capture.  The frame callback only queues a copy; this
  * thread decodes, prints and writes. */
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
+#include "capture/capture_writer.h"
 #include "capture/frame_queue.h"
 #include "capture/frame_time.h"
 #include "capture/pcap.h"
@@ -30,6 +33,8 @@ struct MonitorArgs {
     bool hex = false;
     std::string pcap;
     std::string action;
+    std::string pcapFormat;  /* "": by the file name */
+    bool quiet = false;      /* a capture source: the file alone, no lines or counts */
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
@@ -50,33 +55,42 @@ class Output {
         if (args_.pcap.empty())
             return kExitOk;
         if (args_.pcap == "-") {
+            if (platform::StdoutIsTerminal())
+                return ReportError("--pcap - writes a binary capture to standard output, which is "
+                                   "a terminal: send it to a file or a pipe, or use --pcap FILE",
+                                   kExitUsage);
             platform::SetBinaryStdout();
             pcapFile_ = stdout;
         } else {
-            pcapFile_ = std::fopen(args_.pcap.c_str(), "wb");
+            pcapFile_ = platform::OpenFile(args_.pcap, "wb");
             if (!pcapFile_)
-                return ReportError("cannot create " + args_.pcap, kExitUsage);
+                return ReportError("cannot create " + args_.pcap + ": " + std::strerror(errno),
+                                   kExitOutput);
         }
-        std::setvbuf(pcapFile_, nullptr, _IOFBF, capture::kPcapBufferBytes);
-        pcap_ = std::make_unique<capture::PcapWriter>(pcapFile_);
-        if (!pcap_->Begin() || !pcap_->Flush())
-            return ReportError("cannot write " + PcapName(), kExitUsage);
-        std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not the "
-                     "peer address and frame kind reported with each (nor reports without a "
-                     "frame)\n";
+        /* A reader that goes away is a write error, not the end of the process. */
+        platform::IgnoreBrokenPipe();
+        /* Unbuffered: the writer holds whole records and knows what reached the file. */
+        std::setvbuf(pcapFile_, nullptr, _IONBF, 0);
+        pcap_ = std::make_unique<capture::CaptureWriter>(pcapFile_, Format());
+        if (!pcap_->Begin("zymwlan " ZYMWLAN_TOOL_VERSION) || !pcap_->Flush())
+            return WriteError();
+        if (!pcap_->keepsEvents())
+            std::cerr << "zymwlan: the capture holds the 802.11 frames and their times only, not "
+                         "the peer address and frame kind reported with each (nor reports "
+                         "without a frame)\n";
         return kExitOk;
     }
 
     /* False when the capture file cannot be written. */
     bool Frame(const capture::CapturedFrame &f)
     {
-        if (pcap_ && f.hasFrame && !pcap_->Write(f.unixNanos, f.data(), f.size(), f.originalSize()))
+        if (pcap_ && !pcap_->Write(f))
             return false;
-        if (pcap_ && !f.hasFrame)
+        if (pcap_ && !f.hasFrame && !pcap_->keepsEvents())
             notCaptured_++;
         if (!args_.action.empty())
             RunEventAction(args_.action, FrameEvent(f));
-        if (pcapFile_ == stdout)
+        if (pcapFile_ == stdout || args_.quiet)
             return true;
         if (options_.json)
             std::cout << FrameJsonLine(f, args_.verbose, args_.hex) << "\n";
@@ -95,16 +109,17 @@ class Output {
     void Finish(End end, uint64_t frames, const capture::FrameQueue &queue)
     {
         uint64_t dropped = queue.dropped();
+        if (args_.quiet)
+            return;
         if (options_.json && pcapFile_ != stdout) {
             std::cout << EndJsonLine(EndName(end), frames, dropped, queue.capacity()) << "\n";
             std::cout.flush();
         } else if (dropped) {
-            std::cerr << "zymwlan: " << dropped << " frames dropped: the queue of "
+            std::cerr << "zymwlan: " << Frames(dropped) << " dropped: the queue of "
                       << queue.capacity() << " frames was full (--queue-size sets it)\n";
         }
         if (pcap_) {
-            std::cerr << "zymwlan: " << (frames - notCaptured_) << " frames written to "
-                      << PcapName();
+            std::cerr << "zymwlan: " << Frames(pcap_->frames()) << " written to " << PcapName();
             if (notCaptured_)
                 std::cerr << "; " << notCaptured_ << " reports without a frame left out";
             std::cerr << "\n";
@@ -113,7 +128,27 @@ class Output {
 
     std::string PcapName() const { return args_.pcap == "-" ? "standard output" : args_.pcap; }
 
+    int WriteError() const
+    {
+        return ReportError("cannot write " + PcapName() + ": " + std::strerror(pcap_->error()),
+                           kExitOutput);
+    }
+
   private:
+    /* --pcap-format, else pcapng unless the name ends in .pcap. */
+    capture::CaptureFormat Format() const
+    {
+        capture::CaptureFormat format = capture::CaptureFormat::Pcapng;
+        if (!capture::ParseCaptureFormat(args_.pcapFormat, format) && args_.pcap != "-")
+            format = capture::FormatOfPath(args_.pcap);
+        return format;
+    }
+
+    static std::string Frames(uint64_t count)
+    {
+        return std::to_string(count) + (count == 1 ? " frame" : " frames");
+    }
+
     static const char *EndName(End end)
     {
         switch (end) {
@@ -128,7 +163,7 @@ class Output {
     const Options &options_;
     const MonitorArgs &args_;
     std::FILE *pcapFile_ = nullptr;
-    std::unique_ptr<capture::PcapWriter> pcap_;
+    std::unique_ptr<capture::CaptureWriter> pcap_;
     uint64_t notCaptured_ = 0;
 };
 
@@ -136,13 +171,14 @@ class Output {
  * count is reached or a write fails; `frames` counts those written. */
 enum class Taken { Empty, Count, WriteFailed };
 
-Taken TakeQueued(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
-                 uint64_t &frames)
+Taken TakeQueued(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
+                 const MonitorArgs &args, uint64_t &frames)
 {
+    clock.Sample();
     while (capture::CapturedFrame *f = queue.Front()) {
         if (args.count && frames >= args.count)
             return Taken::Count;
-        f->unixNanos = capture::UnixNanosNow();
+        f->unixNanos = clock.UnixNanos(f->ticks);
         bool written = output.Frame(*f);
         queue.Pop();
         if (!written)
@@ -154,12 +190,13 @@ Taken TakeQueued(capture::FrameQueue &queue, Output &output, const MonitorArgs &
 
 /* Takes frames from the queue until the count, the timeout, Ctrl-C or a
  * write error. */
-End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, uint64_t &frames)
+End Drain(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
+          const MonitorArgs &args, uint64_t &frames)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (;;) {
-        switch (TakeQueued(queue, output, args, frames)) {
+        switch (TakeQueued(queue, clock, output, args, frames)) {
         case Taken::Count: return End::Count;
         case Taken::WriteFailed: return End::WriteFailed;
         case Taken::Empty: break;
@@ -176,15 +213,19 @@ End Drain(capture::FrameQueue &queue, Output &output, const MonitorArgs &args, u
 }
 
 /* After the callback is gone: what is still queued, up to the count. */
-void DrainRest(capture::FrameQueue &queue, Output &output, const MonitorArgs &args,
-               uint64_t &frames)
+void DrainRest(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
+               const MonitorArgs &args, uint64_t &frames)
 {
-    TakeQueued(queue, output, args, frames);
+    TakeQueued(queue, clock, output, args, frames);
     output.Idle();
 }
 
 int RunMonitor(const Options &options, const MonitorArgs &args)
 {
+    if (args.pcap == "-" && (options.json || args.verbose || args.hex))
+        return ReportError("--pcap - leaves standard output to the capture alone: --json, "
+                           "--verbose and --hex cannot be used with it (use --pcap FILE)",
+                           kExitUsage);
     capture::FrameQueue queue(args.queueSize);  /* outlives the handle, which may still call back */
     Output output(options, args);
     if (int code = output.Open())
@@ -193,22 +234,29 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
     if (int code = session.Open(options))
         return code;
     InstallInterruptHandler();
+    capture::TickClock clock;
     ZymWlanStatus status =
         RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
     if (status != ZymWlanSuccess)
         return ReportStatus("RegisterForFrameRxNotifications", status);
-    if (platform::StderrIsTerminal() && !options.json)
+    if (platform::StderrIsTerminal() && !options.json && !args.quiet)
         std::cerr << "monitoring received frames; Ctrl-C stops\n";
 
     uint64_t frames = 0;
-    End end = Drain(queue, output, args, frames);
+    End end = Drain(queue, clock, output, args, frames);
     RegisterForFrameRxNotifications(session.handle(), nullptr, nullptr);
     if (end == End::TimedOut || end == End::Interrupted)
-        DrainRest(queue, output, args, frames);
+        DrainRest(queue, clock, output, args, frames);
+    if (end != End::WriteFailed && !output.Idle())
+        end = End::WriteFailed;  /* the records held until now */
     output.Finish(end, frames, queue);
 
+    if (end == End::WriteFailed && args.quiet)
+        return kExitOk;  /* a capture source's reader has closed its pipe */
     if (end == End::WriteFailed)
-        return ReportError("cannot write " + output.PcapName(), kExitStatus);
+        return output.WriteError();
+    if (end == End::Interrupted && args.quiet)
+        return kExitOk;
     if (end == End::Interrupted)
         return ReportError("interrupted after " + std::to_string(frames) + " frames", kExitTimeout);
     /* Running out of time is the normal end unless a count was asked for. */
@@ -221,6 +269,15 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
 
 }  // namespace
 
+int RunMonitorCapture(const Options &options, const std::string &path)
+{
+    MonitorArgs args;
+    args.pcap = path;
+    args.pcapFormat = "pcapng";
+    args.quiet = true;
+    return RunMonitor(options, args);
+}
+
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<MonitorArgs>();
@@ -232,8 +289,20 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
     monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
     monitor->add_option("--pcap", args->pcap,
-                        "Write the frames to FILE in pcap format (link type 802.11); '-' writes\n"
-                        "them to standard output, which then carries nothing else");
+                        "Write the frames to FILE (link type 802.11): pcapng, with each frame's\n"
+                        "peer address and frame kind as its comment, or classic pcap for a name\n"
+                        "ending in .pcap; '-' writes pcapng to standard output, which then\n"
+                        "carries nothing else (not a terminal, and not with --json, --verbose\n"
+                        "or --hex).  A file that cannot be written ends the run with exit code 5")
+        ->check(CLI::Validator(
+            [](std::string &path) {
+                return path.empty() ? std::string("a FILE is needed, or - for standard output")
+                                    : std::string();
+            },
+            "FILE"));
+    monitor->add_option("--pcap-format", args->pcapFormat,
+                        "The format of --pcap whatever its name: pcapng or pcap")
+        ->check(CLI::IsMember({"pcap", "pcapng"}));
     monitor->add_option("--action", args->action,
                         "Run FILE for each frame, as 'shell --action' does for a frame event")
         ->type_name("FILE");
@@ -249,7 +318,7 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
         "and last {\"record\": \"end\", \"frames\": N, \"dropped\": N, ...}.\n"
         "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json\n"
         "  zymwlan monitor --pcap - | wireshark -k -i -\n"
-        "  zymwlan monitor --count 100 --pcap capture.pcap --verbose");
+        "  zymwlan monitor --count 100 --pcap capture.pcapng --verbose");
     monitor->callback([&options, &run, args] {
         run = [&options, args] { return RunMonitor(options, *args); };
     });

@@ -12,6 +12,7 @@
 #include "text/text.h"
 #include "view/decoded_view.h"
 #include "view/devices.h"
+#include "view/peer_facts.h"
 
 namespace cli {
 
@@ -24,28 +25,38 @@ struct PeersArgs {
 
 struct Peer {
     DeviceRow row;
-    zymdecode::PeerFacts facts;
+    PeerText text;
 };
 
-/* The device record's blocks first, then every IE the adapter holds. */
-zymdecode::PeerFacts GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
+ZymDecodeSource SourceOf(uint32_t kind, const std::vector<uint8_t> &bytes)
 {
-    zymdecode::PeerFacts facts;
-    zymdecode::CollectPeerFacts(zymdecode::DecodeP2pAttributes(row.block1.data(), row.block1.size()),
-                                facts);
-    zymdecode::CollectPeerFacts(zymdecode::DecodeWpsAttributes(row.block2.data(), row.block2.size()),
-                                facts);
+    return {sizeof(ZymDecodeSource), kind, 0, bytes.data(), (uint32_t)bytes.size()};
+}
+
+/* The device record's blocks first, then every other IE the adapter holds,
+ * read by the decoding library in one call. */
+PeerText GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
+{
     std::vector<IeEntry> ies;
-    ZymWlanStatus status = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, nullptr, ies);
+    ZymWlanStatus status = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, &row, ies);
     /* ZymWlanInvalidState: the adapter holds no IEs for the peer. */
     if (status != ZymWlanSuccess && status != ZymWlanInvalidState) {
         std::cerr << "zymwlan: the IEs of " << FormatAddress(row.address)
                   << " could not be read (" << StatusName(status)
                   << "); showing what its device record says\n";
     }
-    for (const IeEntry &e : ies)
-        zymdecode::CollectPeerFacts(DecodeIeEntry(e), facts);
-    return facts;
+    std::vector<ZymDecodeSource> sources = {SourceOf(ZymDecodeP2pAttributes, row.block1),
+                                            SourceOf(ZymDecodeWpsAttributes, row.block2)};
+    for (const IeEntry &e : ies) {
+        if (!e.block)
+            sources.push_back(IeEntrySource(e));
+    }
+    ZymDecodePeerFacts facts = {sizeof facts};
+    ZymDecodeStatus decoded = ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(), &facts);
+    if (decoded != ZymDecodeSuccess)
+        std::cerr << "zymwlan: what " << FormatAddress(row.address) << " says could not be read ("
+                  << ZymDecodeStatusName(decoded) << ")\n";
+    return TextOf(facts);
 }
 
 const char *Shown(const std::string &text)
@@ -62,11 +73,11 @@ void PrintText(const std::vector<Peer> &peers)
     for (size_t i = 0; i < peers.size(); i++) {
         const Peer &p = peers[i];
         std::printf("%s%s\n", i ? "\n" : "", FormatAddress(p.row.address).c_str());
-        std::printf("  device name:         %s\n", Shown(p.facts.deviceName));
-        std::printf("  primary device type: %s\n", Shown(p.facts.primaryDeviceType));
-        std::printf("  config methods:      %s\n", Shown(p.facts.configMethods));
-        std::printf("  device capability:   %s\n", Shown(p.facts.deviceCapability));
-        std::printf("  group capability:    %s\n", Shown(p.facts.groupCapability));
+        std::printf("  device name:         %s\n", Shown(p.text.deviceName));
+        std::printf("  primary device type: %s\n", Shown(p.text.primaryDeviceType));
+        std::printf("  config methods:      %s\n", Shown(p.text.configMethods));
+        std::printf("  device capability:   %s\n", Shown(p.text.deviceCapability));
+        std::printf("  group capability:    %s\n", Shown(p.text.groupCapability));
     }
     std::fflush(stdout);
 }
@@ -77,11 +88,11 @@ void PrintJson(const std::vector<Peer> &peers)
     for (const Peer &p : peers) {
         const DeviceRow &r = p.row;
         list.push_back({{"address", FormatAddress(r.address)},
-                        {"deviceName", p.facts.deviceNameText},
-                        {"primaryDeviceType", p.facts.primaryDeviceType},
-                        {"configMethods", p.facts.configMethods},
-                        {"deviceCapability", p.facts.deviceCapability},
-                        {"groupCapability", p.facts.groupCapability},
+                        {"deviceName", p.text.deviceNameBytes},
+                        {"primaryDeviceType", p.text.primaryDeviceType},
+                        {"configMethods", p.text.configMethods},
+                        {"deviceCapability", p.text.deviceCapability},
+                        {"groupCapability", p.text.groupCapability},
                         {"deviceWord", r.deviceWord},
                         {"block1", Hex(r.block1.data(), r.block1.size())},
                         {"block2", Hex(r.block2.data(), r.block2.size())}});

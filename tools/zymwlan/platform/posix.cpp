@@ -1,6 +1,7 @@
 /* The tool's platform off Windows: the simulated platform stands in for the
  * system (winsim.h), a POSIX terminal and libedit for the prompt. */
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,14 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char **environ;
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 #include "platform/system.h"
 #include "platform/tool_platform.h"
@@ -51,7 +57,35 @@ bool StderrIsTerminal()
     return isatty(STDERR_FILENO) != 0;
 }
 
+bool StdoutIsTerminal()
+{
+    return isatty(STDOUT_FILENO) != 0;
+}
+
 void SetBinaryStdout() {}
+
+void SetBinaryStdin() {}
+
+void IgnoreBrokenPipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool TruncateFile(std::FILE *file, uint64_t size)
+{
+    struct stat status;
+    int fd = fileno(file);
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ftruncate(fd, (off_t)size) == 0;
+}
+
+uint64_t RawTicks()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return (uint64_t)std::chrono::steady_clock::now().time_since_epoch().count();
+#endif
+}
 
 void LocalTime(std::time_t seconds, std::tm &out)
 {

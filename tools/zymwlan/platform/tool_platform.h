@@ -35,8 +35,21 @@ std::FILE *OpenFile(const std::string &path, const char *mode);
 void SetEnvironment(const std::string &name, const std::string &value);
 bool StdinIsTerminal();
 bool StderrIsTerminal();
-/* Standard output takes bytes as they are (no newline translation). */
+bool StdoutIsTerminal();
+/* Standard output and input take bytes as they are (no newline translation). */
 void SetBinaryStdout();
+void SetBinaryStdin();
+/* A write to a pipe whose reader has gone fails (EPIPE) instead of ending the
+ * process with SIGPIPE, where the platform has that signal. */
+void IgnoreBrokenPipe();
+/* The cut of a capture file at `size` bytes, where the file is a regular
+ * one; false for a pipe, a device or a failure. */
+bool TruncateFile(std::FILE *file, uint64_t size);
+
+/* A raw counter that only goes forward, cheap enough for the frame callback
+ * (the processor's time stamp counter where there is one): its ticks are
+ * of no stated length, measured against the clocks later (capture::TickClock). */
+uint64_t RawTicks();
 /* The local time of `seconds`, thread-safe. */
 void LocalTime(std::time_t seconds, std::tm &out);
 

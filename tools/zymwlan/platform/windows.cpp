@@ -151,9 +151,35 @@ bool StderrIsTerminal()
     return _isatty(_fileno(stderr)) != 0;
 }
 
+bool StdoutIsTerminal()
+{
+    return _isatty(_fileno(stdout)) != 0;
+}
+
 void SetBinaryStdout()
 {
     _setmode(_fileno(stdout), _O_BINARY);
+}
+
+void SetBinaryStdin()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+}
+
+void IgnoreBrokenPipe() {}
+
+bool TruncateFile(std::FILE *file, uint64_t size)
+{
+    int fd = _fileno(file);
+    return GetFileType((HANDLE)_get_osfhandle(fd)) == FILE_TYPE_DISK &&
+           _chsize_s(fd, (long long)size) == 0;
+}
+
+uint64_t RawTicks()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (uint64_t)now.QuadPart;
 }
 
 void LocalTime(std::time_t seconds, std::tm &out)

@@ -6,7 +6,7 @@
 #include "session/session.h"
 #include "terminal/report.h"
 #include "text/text.h"
-#include "zymdecode_fields.h"
+#include "zymdecode.h"
 
 namespace cli {
 
@@ -59,12 +59,17 @@ std::string EventLine(const Event &event)
 
 std::string DeviceNameOf(const DeviceRow &row)
 {
-    zymdecode::PeerFacts facts;
-    zymdecode::CollectPeerFacts(zymdecode::DecodeP2pAttributes(row.block1.data(), row.block1.size()),
-                                facts);
-    zymdecode::CollectPeerFacts(zymdecode::DecodeWpsAttributes(row.block2.data(), row.block2.size()),
-                                facts);
-    return facts.deviceName;
+    const ZymDecodeSource sources[] = {
+        {sizeof(ZymDecodeSource), ZymDecodeP2pAttributes, 0, row.block1.data(),
+         (uint32_t)row.block1.size()},
+        {sizeof(ZymDecodeSource), ZymDecodeWpsAttributes, 0, row.block2.data(),
+         (uint32_t)row.block2.size()},
+    };
+    ZymDecodePeerFacts facts = {sizeof facts};
+    if (ZymDecodeReadPeerFacts(sources, 2, &facts) != ZymDecodeSuccess ||
+        facts.deviceName.state != ZymDecodeComplete)
+        return "";
+    return facts.deviceName.text;
 }
 
 Event PeerFoundEvent(const DeviceRow &row)

@@ -61,14 +61,13 @@ ZymWlanStatus ReadPeerIes(ZymWlanHandle *handle, const uint8_t *peer,
     return status;
 }
 
-zymdecode::Field DecodeIeEntry(const IeEntry &e)
+ZymDecodeSource IeEntrySource(const IeEntry &e)
 {
-    const uint8_t *data = e.data.data();
-    if (e.block == 1)
-        return zymdecode::DecodeP2pAttributes(data, e.data.size());
-    if (e.block == 2)
-        return zymdecode::DecodeWpsAttributes(data, e.data.size());
-    return zymdecode::DecodeElement((uint8_t)e.elementId, data, e.data.size());
+    uint32_t kind = e.block == 1   ? ZymDecodeP2pAttributes
+                    : e.block == 2 ? ZymDecodeWpsAttributes
+                                   : ZymDecodeElement;
+    uint32_t id = kind == ZymDecodeElement ? e.elementId : 0;
+    return {sizeof(ZymDecodeSource), kind, id, e.data.data(), (uint32_t)e.data.size()};
 }
 
 }  // namespace cli

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "session/device_list.h"
-#include "zymdecode_fields.h"
+#include "zymdecode.h"
 
 namespace cli {
 
@@ -31,9 +31,10 @@ ZymWlanStatus ReadPeerIes(ZymWlanHandle *handle, const uint8_t *peer,
                           ZymWlanDiscoveredDeviceList *devices, const DeviceRow *row,
                           std::vector<IeEntry> &out);
 
-/* Block 1 as P2P attributes, block 2 as WPS attributes, others as the
- * element of their id. */
-zymdecode::Field DecodeIeEntry(const IeEntry &entry);
+/* What the decoding library reads of an entry: block 1 as P2P attributes,
+ * block 2 as WPS attributes, others as the element of their id.  It points
+ * into `entry`. */
+ZymDecodeSource IeEntrySource(const IeEntry &entry);
 
 }  // namespace cli
 

@@ -1,59 +1,33 @@
 #include "view/decoded_view.h"
 
 #include "text/text.h"
-
-
+#include "view/field_json.h"
 
 namespace cli {
 
-namespace {
-
-bool Whole(const zymdecode::Field &field)
+void PrintTree(std::ostream &out, const DecodedTree &tree, int indent)
 {
-    return field.status == zymdecode::FieldStatus::Ok;
-}
-
-}  // namespace
-
-void PrintTree(std::ostream &out, const zymdecode::Field &field, int indent)
-{
-    out << std::string((size_t)indent, ' ') << field.name;
-    if (!field.value.empty())
-        out << ": " << field.value;
-    if (!Whole(field)) {
-        out << " [" << zymdecode::StatusName(field.status) << ", " << field.length << " bytes";
-        if (!field.raw.empty())
-            out << ": " << Hex(field.raw.data(), field.raw.size());
-        out << "]";
+    for (uint32_t i = 0; i < tree.size(); i++) {
+        const ZymDecodeField &field = tree[i];
+        out << std::string((size_t)indent + 2 * field.depth, ' ') << field.name;
+        if (*field.value)
+            out << ": " << field.value;
+        if (!Whole(field)) {
+            out << " [" << ZymDecodeFieldStatusName(field.status) << ", " << field.length
+                << " bytes";
+            if (field.rawLength)
+                out << ": " << Hex(field.raw, field.rawLength);
+            out << "]";
+        }
+        out << "\n";
     }
-    out << "\n";
-    for (const zymdecode::Field &child : field.children)
-        PrintTree(out, child, indent + 2);
 }
 
-const std::string &JsonValue(const zymdecode::Field &field)
+nlohmann::ordered_json FieldJson(const DecodedTree &tree)
 {
-    return field.text.empty() ? field.value : field.text;
-}
-
-nlohmann::ordered_json FieldJson(const zymdecode::Field &field)
-{
-    nlohmann::ordered_json out = {{"key", field.key},
-                          {"name", field.name},
-                          {"value", JsonValue(field)},
-                          {"offset", field.offset},
-                          {"length", field.length}};
-    if (!Whole(field))
-        out["status"] = zymdecode::StatusName(field.status);
-    if ((field.children.empty() || !Whole(field)) && !field.raw.empty())
-        out["raw"] = Hex(field.raw.data(), field.raw.size());
-    if (!field.children.empty()) {
-        nlohmann::ordered_json children = nlohmann::ordered_json::array();
-        for (const zymdecode::Field &child : field.children)
-            children.push_back(FieldJson(child));
-        out["children"] = std::move(children);
-    }
-    return out;
+    std::string text;
+    AppendFieldJson(text, tree);
+    return nlohmann::ordered_json::parse(text);
 }
 
 std::string JsonText(const nlohmann::ordered_json &value)

@@ -5,19 +5,15 @@
 #include "capture/frame_time.h"
 #include "text/text.h"
 #include "view/decoded_view.h"
+#include "view/field_json.h"
 
 namespace cli {
 
 namespace {
 
-zymdecode::Field Decode(const capture::CapturedFrame &frame)
+std::string Summary(const FrameRecord &frame, const DecodedTree &tree)
 {
-    return zymdecode::DecodeFrame(frame.data(), frame.size());
-}
-
-std::string Summary(const capture::CapturedFrame &frame, const zymdecode::Field &tree)
-{
-    return frame.hasFrame ? zymdecode::FrameSummary(tree) : "no frame";
+    return frame.hasFrame ? tree.Summary() : "no frame";
 }
 
 /* 16 bytes a line, each line led by its offset. */
@@ -33,45 +29,99 @@ void PrintHex(std::ostream &out, const uint8_t *bytes, size_t size, int indent)
     }
 }
 
+/* The event's peer, else the frame's transmitter. */
+std::string PeerText(const FrameRecord &frame, const DecodedTree &tree)
+{
+    if (frame.peer)
+        return FormatAddress(frame.peer);
+    uint32_t source = tree.Find("addr2");
+    if (source != kNoField && Whole(tree[source]))
+        return tree[source].value;
+    return "-                ";
+}
+
 }  // namespace
 
-void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
+FrameRecord RecordOf(const capture::CapturedFrame &frame)
 {
-    zymdecode::Field tree = Decode(frame);
-    out << capture::LocalClockTime(frame.unixNanos) << "  " << FormatAddress(frame.address)
-        << "  kind " << frame.frameKind << "  " << frame.originalSize() << " bytes  "
-        << Summary(frame, tree) << "\n";
+    FrameRecord record;
+    record.unixNanos = frame.unixNanos;
+    record.peer = frame.address;
+    record.hasKind = true;
+    record.frameKind = frame.frameKind;
+    record.hasFrame = frame.hasFrame;
+    record.data = frame.data();
+    record.size = frame.size();
+    record.originalSize = frame.originalSize();
+    return record;
+}
+
+void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
+                    bool verbose, bool hex)
+{
+    out << capture::LocalClockTime(frame.unixNanos) << "  " << PeerText(frame, tree);
+    if (frame.hasKind)
+        out << "  kind " << frame.frameKind;
+    out << "  " << frame.originalSize << " bytes  ";
+    if (frame.radiotap && frame.radiotap->hasSignal)
+        out << frame.radiotap->signalDbm << " dBm  ";
+    if (frame.radiotap && frame.radiotap->hasFrequency)
+        out << frame.radiotap->frequencyMhz << " MHz  ";
+    out << Summary(frame, tree) << "\n";
     if (verbose && frame.hasFrame)
         PrintTree(out, tree, 4);
     if (hex)
-        PrintHex(out, frame.data(), frame.size(), 4);
+        PrintHex(out, frame.data, frame.size, 4);
+}
+
+void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
+{
+    PrintFrameText(out, RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()),
+                   verbose, hex);
+}
+
+std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
+                          bool hex)
+{
+    nlohmann::ordered_json line = {{"record", "frame"},
+                                   {"time", capture::IsoUtcTime(frame.unixNanos)}};
+    if (frame.peer)
+        line["peer"] = FormatAddress(frame.peer);
+    if (frame.hasKind)
+        line["frameKind"] = frame.frameKind;
+    line["length"] = frame.originalSize;
+    if (frame.radiotap && frame.radiotap->hasSignal)
+        line["signalDbm"] = frame.radiotap->signalDbm;
+    if (frame.radiotap && frame.radiotap->hasFrequency)
+        line["frequencyMhz"] = frame.radiotap->frequencyMhz;
+    line["summary"] = Summary(frame, tree);
+    if (frame.hasFrame) {
+        ZymDecodeSummaryParts parts = tree.SummaryParts();
+        if (parts.subtype != kNoField)
+            line["subtype"] = tree[parts.subtype].value;
+        if (parts.p2pFrameType != kNoField)
+            line["p2pFrameType"] = tree[parts.p2pFrameType].value;
+        if (parts.deviceName != kNoField)
+            line["deviceName"] = tree.JsonValue(parts.deviceName);
+        if (parts.dialogToken != kNoField && tree[parts.dialogToken].rawLength == 1)
+            line["dialogToken"] = tree[parts.dialogToken].raw[0];
+    }
+    /* The tree, the longest part, is written as text after the rest. */
+    std::string text = JsonText(line);
+    text.pop_back();
+    if (verbose && frame.hasFrame) {
+        text += ",\"fields\":";
+        AppendFieldJson(text, tree);
+    }
+    if (hex)
+        text += ",\"hex\":\"" + Hex(frame.data, frame.size) + "\"";
+    return text + "}";
 }
 
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)
 {
-    zymdecode::Field tree = Decode(frame);
-    nlohmann::ordered_json line = {{"record", "frame"},
-                           {"time", capture::IsoUtcTime(frame.unixNanos)},
-                           {"peer", FormatAddress(frame.address)},
-                           {"frameKind", frame.frameKind},
-                           {"length", frame.originalSize()},
-                           {"summary", Summary(frame, tree)}};
-    if (frame.hasFrame) {
-        zymdecode::SummaryParts parts = zymdecode::FindSummaryParts(tree);
-        if (parts.subtype)
-            line["subtype"] = parts.subtype->value;
-        if (parts.p2pFrameType)
-            line["p2pFrameType"] = parts.p2pFrameType->value;
-        if (parts.deviceName)
-            line["deviceName"] = JsonValue(*parts.deviceName);
-        if (parts.dialogToken && parts.dialogToken->raw.size() == 1)
-            line["dialogToken"] = parts.dialogToken->raw[0];
-        if (verbose)
-            line["fields"] = FieldJson(tree);
-    }
-    if (hex)
-        line["hex"] = Hex(frame.data(), frame.size());
-    return JsonText(line);
+    return FrameJsonLine(RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()),
+                         verbose, hex);
 }
 
 std::string EndJsonLine(const char *reason, uint64_t frames, uint64_t dropped, size_t queueSize)

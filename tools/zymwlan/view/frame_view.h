@@ -7,8 +7,32 @@
 #include <string>
 
 #include "capture/frame_queue.h"
+#include "capture/radiotap.h"
+#include "view/decoded_tree.h"
 
 namespace cli {
+
+/* What the views show of one frame, from the monitor's queue or a file. */
+struct FrameRecord {
+    int64_t unixNanos = 0;
+    const uint8_t *peer = nullptr;  /* the driver event's address; nullptr: not known */
+    bool hasKind = false;
+    uint32_t frameKind = 0;
+    bool hasFrame = true;           /* false: the event held no frame */
+    const uint8_t *data = nullptr;
+    size_t size = 0;                /* bytes kept */
+    size_t originalSize = 0;
+    const capture::Radiotap *radiotap = nullptr;
+};
+FrameRecord RecordOf(const capture::CapturedFrame &frame);
+
+/* The views of a frame decoded into `tree`.  Where the peer is not known
+ * the line shows the frame's source address; "kind N" only where known;
+ * signal and frequency where a radiotap header gave them. */
+void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
+                    bool verbose, bool hex);
+std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
+                          bool hex);
 
 /* "21:14:43.924  02:aa:bb:cc:dd:01  kind 16  53 bytes  SUMMARY", then with
  * `verbose` the decoded tree and with `hex` the bytes, indented. */
@@ -17,7 +41,7 @@ void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool
 /* One JSON Lines record: {"record": "frame", "time": ISO 8601 UTC, "peer",
  * "frameKind", "length", "summary", the summary's parts that the frame has
  * ("subtype", "p2pFrameType", "dialogToken", "deviceName"; the parts that
- * zymdecode::FindSummaryParts gives, the device name as its bytes), with
+ * ZymDecodeTreeGetSummaryParts gives, the device name as its bytes), with
  * `verbose` "fields" (the decoded tree) and with `hex` "hex"}. */
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex);
 

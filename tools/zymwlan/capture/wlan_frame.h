@@ -1,0 +1,34 @@
+/* The 802.11 frame inside a captured packet, by the packet's link type. */
+#ifndef ZYMWLAN_WLAN_FRAME_H
+#define ZYMWLAN_WLAN_FRAME_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "capture/capture_reader.h"
+#include "capture/radiotap.h"
+
+namespace capture {
+
+const uint32_t kLinkTypeRadiotap = 127;
+
+struct WlanFrame {
+    const uint8_t *data = nullptr;  /* MAC header first, no FCS */
+    size_t size = 0;
+    size_t originalSize = 0;
+    bool hasRadiotap = false;
+    Radiotap radiotap;
+};
+
+/* True for the link types whose packets hold 802.11 frames. */
+bool IsWlanLinkType(uint32_t linkType);
+/* "link type 1 (Ethernet) holds no 802.11 frames; ..." */
+std::string LinkTypeRefusal(uint32_t linkType);
+/* The frame of a packet of a link type that IsWlanLinkType accepts; false
+ * with `error` set when its radiotap header is damaged. */
+bool FrameOfPacket(const Packet &packet, WlanFrame &out, std::string &error);
+
+}  // namespace capture
+
+#endif

@@ -1,0 +1,300 @@
+/* zymwlan decode: the 802.11 frames of a pcap or pcapng capture, shown as
+ * the monitor shows them, selected by --filter, or as columns of fields.
+ * From a file the frames are decoded in batches by several threads, each
+ * frame's text made apart and printed in the file's order. */
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "capture/capture_reader.h"
+#include "capture/event_comment.h"
+#include "capture/wlan_frame.h"
+#include "commands/commands.h"
+#include "platform/tool_platform.h"
+#include "terminal/report.h"
+#include "terminal/signals.h"
+#include "text/parse.h"
+#include "text/text.h"
+#include "view/decoded_view.h"
+#include "view/frame_view.h"
+#include "view/field_columns.h"
+#include "view/filter.h"
+
+namespace cli {
+
+namespace {
+
+struct DecodeArgs {
+    std::string file;
+    std::string filter;
+    std::vector<std::string> fields;
+    uint64_t count = 0;
+    bool verbose = false;
+    bool hex = false;
+};
+
+/* Frames decoded at once, and the most threads that decode them. */
+const size_t kBatchFrames = 256;
+const unsigned kMaxThreads = 4;
+
+/* One packet, its own copy, and what the run shows of it. */
+struct Item {
+    std::vector<uint8_t> bytes;
+    capture::Packet packet;
+    capture::WlanFrame wlan;
+    uint8_t peer[6] = {};  /* from the packet's comment */
+    std::string text;
+    bool shown = false;
+};
+
+/* Copies the packet into `item`, pointers and all. */
+void Keep(const capture::Packet &packet, Item &item)
+{
+    item.bytes.assign(packet.data, packet.data + packet.size);
+    item.packet = packet;
+    item.packet.data = item.bytes.data();
+}
+
+/* What the run shows of each frame: the filter, the columns or the views.
+ * Render is safe on several threads at once, each with its own FieldsSeen. */
+class Shower {
+  public:
+    Shower(const Options &options, const DecodeArgs &args) : options_(options), args_(args) {}
+
+    int Prepare()
+    {
+        std::string error;
+        if (!args_.filter.empty() && !filter_.Parse(args_.filter, error))
+            return ReportError("--filter: " + error, kExitUsage);
+        for (const std::string &field : args_.fields) {
+            if (!columns_.Add(field, error))
+                return ReportError("-e: " + error, kExitUsage);
+        }
+        return kExitOk;
+    }
+
+    FieldsSeen NewSeen() const
+    {
+        FieldsSeen seen;
+        seen.Watch(filter_.fields());
+        seen.Watch(columns_.fields());
+        return seen;
+    }
+
+    void Render(Item &item, FieldsSeen &seen, std::ostringstream &out) const
+    {
+        const capture::WlanFrame &wlan = item.wlan;
+        FrameRecord record;
+        capture::EventFacts event;
+        if (ParseEventComment(item.packet.comment, event)) {
+            std::copy(event.peer, event.peer + 6, item.peer);
+            record.peer = item.peer;
+            record.hasKind = true;
+            record.frameKind = event.frameKind;
+            record.hasFrame = event.hasFrame && wlan.size > 0;
+        }
+        record.unixNanos = item.packet.unixNanos;
+        record.data = wlan.data;
+        record.size = wlan.size;
+        record.originalSize = wlan.originalSize;
+        record.radiotap = wlan.hasRadiotap ? &wlan.radiotap : nullptr;
+        DecodedTree tree = DecodedTree::OfFrame(wlan.data, wlan.size);
+        FrameFields fields(item.packet.number, record, tree);
+        seen.Look(fields);
+        item.shown = filter_.Matches(fields);
+        item.text.clear();
+        if (!item.shown)
+            return;
+        if (!columns_.empty()) {
+            item.text = columns_.Line(fields);
+        } else if (options_.json) {
+            item.text = FrameJsonLine(record, tree, args_.verbose, args_.hex);
+            item.text.push_back('\n');
+        } else {
+            out.str("");
+            PrintFrameText(out, record, tree, args_.verbose, args_.hex);
+            item.text = out.str();
+        }
+    }
+
+    void Finish(const char *reason, uint64_t packets, uint64_t shown, const FieldsSeen &seen) const
+    {
+        if (options_.json && columns_.empty()) {
+            nlohmann::ordered_json end = {
+                {"record", "end"}, {"reason", reason}, {"packets", packets}, {"frames", shown}};
+            std::cout << JsonText(end) << "\n";
+        }
+        std::cout.flush();
+        std::string unseen = seen.Unseen();
+        if (!unseen.empty() && packets)
+            Warn("no frame has " + unseen);
+    }
+
+  private:
+    const Options &options_;
+    const DecodeArgs &args_;
+    Filter filter_;
+    FieldColumns columns_;
+};
+
+/* Renders items [0, n), split among the threads when there is enough. */
+void RenderBatch(const Shower &shower, std::vector<Item> &items, size_t n,
+                 std::vector<FieldsSeen> &seen)
+{
+    unsigned threads = (unsigned)std::min<size_t>(seen.size(), (n + 63) / 64);
+    auto work = [&](unsigned t) {
+        std::ostringstream out;
+        for (size_t i = t; i < n; i += threads)
+            shower.Render(items[i], seen[t], out);
+    };
+    if (threads <= 1) {
+        work(0);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; t++)
+        pool.emplace_back(work, t);
+    work(0);
+    for (std::thread &thread : pool)
+        thread.join();
+}
+
+std::FILE *OpenInput(const std::string &file)
+{
+    if (file != "-")
+        return platform::OpenFile(file, "rb");
+    platform::SetBinaryStdin();
+    return stdin;
+}
+
+int RunDecode(const Options &options, const DecodeArgs &args)
+{
+    Shower shower(options, args);
+    if (int code = shower.Prepare())
+        return code;
+    std::string name = args.file == "-" ? "standard input" : args.file;
+    std::FILE *file = OpenInput(args.file);
+    if (!file)
+        return ReportError("cannot open " + name + ": " + std::strerror(errno), kExitUsage);
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file == stdin ? nullptr : file,
+                                                             std::fclose);
+    std::vector<char> buffer(1 << 16);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+
+    capture::CaptureReader reader(file);
+    if (!reader.Begin())
+        return ReportError(name + ": " + reader.error(), kExitUsage);
+    /* A pipe is shown frame by frame, as it comes. */
+    bool live = file == stdin;
+    size_t batch = live ? 1 : kBatchFrames;
+    unsigned threads = live ? 1 : std::max(1u, std::min(kMaxThreads, std::thread::hardware_concurrency()));
+    std::vector<FieldsSeen> seen(threads, shower.NewSeen());
+    std::vector<Item> items(batch);
+
+    capture::Packet packet;
+    uint64_t packets = 0, skipped = 0, shown = 0;
+    std::string problem;
+    const char *reason = nullptr;
+    while (!reason) {
+        size_t n = 0;
+        while (n < batch && !reason) {
+            capture::CaptureReader::Result result = reader.Read(packet);
+            if (result == capture::CaptureReader::Result::End) {
+                reason = "end-of-file";
+                break;
+            }
+            if (result == capture::CaptureReader::Result::Error) {
+                problem = reader.error();
+                reason = "error";
+                break;
+            }
+            packets++;
+            if (!capture::IsWlanLinkType(packet.linkType)) {
+                problem = "packet " + std::to_string(packet.number) + ": " +
+                          capture::LinkTypeRefusal(packet.linkType);
+                reason = "error";
+                break;
+            }
+            Item &item = items[n];
+            Keep(packet, item);
+            std::string error;
+            if (!capture::FrameOfPacket(item.packet, item.wlan, error)) {
+                Warn("packet " + std::to_string(packet.number) + " skipped: " + error);
+                skipped++;
+                continue;
+            }
+            n++;
+        }
+        RenderBatch(shower, items, n, seen);
+        for (size_t i = 0; i < n; i++) {
+            if (!items[i].shown)
+                continue;
+            std::cout << items[i].text;
+            if (++shown == args.count) {
+                packets = items[i].packet.number;
+                reason = "count";
+                break;
+            }
+        }
+        if (live)
+            std::cout.flush();
+    }
+    for (size_t t = 1; t < seen.size(); t++)
+        seen[0].Merge(seen[t]);
+    shower.Finish(reason, packets, shown, seen[0]);
+    if (!problem.empty())
+        return ReportError(name + ": " + problem, kExitUsage);
+    if (skipped)
+        Warn(std::to_string(skipped) + (skipped == 1 ? " packet" : " packets") +
+             " skipped for a damaged radiotap header");
+    return kExitOk;
+}
+
+}  // namespace
+void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
+{
+    auto args = std::make_shared<DecodeArgs>();
+    CLI::App *decode = app.add_subcommand(
+        "decode", "Decode the 802.11 frames of a pcap or pcapng capture file");
+    decode->add_option("FILE", args->file, "The capture: pcap or pcapng; '-' reads standard input")
+        ->required();
+    decode->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
+    decode->add_flag("--hex", args->hex, "Print the bytes of each frame");
+    decode->add_option("--filter", args->filter, "Show only the frames for which EXPR holds")
+        ->type_name("EXPR");
+    decode->add_option("-e,--field", args->fields,
+                       "Print FIELD of each frame, one tab-separated column per -e (repeatable)")
+        ->type_name("FIELD")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    decode->add_option("--count", args->count, "Stop after N frames shown (0: no limit)")
+        ->type_name("N")
+        ->check(WholeNumber(0, UINT64_MAX));
+    decode->footer(
+        "Reads link types 105 (IEEE 802.11) and 127 (802.11 with radiotap header); a frame's\n"
+        "line is the monitor's, with the frame's source address where the capture does not\n"
+        "name the peer.  With --json one JSON object per frame, numbers as numbers with their\n"
+        "text beside them, and last {\"record\": \"end\", \"reason\", \"packets\", \"frames\"}.\n"
+        "Fields: frame.KEY (anywhere in the frame), p2p.KEY, wps.KEY, wfd.KEY (inside those\n"
+        "elements), KEY.KEY (a key beneath another), with the keys of the decoded tree\n"
+        "(--json --verbose shows them); frame.number, frame.time_epoch, frame.len,\n"
+        "frame.peer, frame.kind.\n"
+        "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains and\n"
+        "VALUE a number (10, 0x0a), a \"string\" or an address; joined by and, or, not and\n"
+        "parentheses (also && || !).  A comparison holds when some occurrence satisfies it.\n"
+        "Examples:\n  zymwlan decode capture.pcapng\n"
+        "  zymwlan decode capture.pcap --filter 'p2p.device_name == \"TV-C\"' --verbose\n"
+        "  zymwlan decode capture.pcapng --filter 'frame.subtype == 13 and exists wps.uuid_e'\n"
+        "  zymwlan decode capture.pcapng -e frame.number -e frame.addr2 -e p2p.device_name\n"
+        "  zymwlan monitor --count 10 --pcap - | zymwlan decode - --json");
+    decode->callback([&options, &run, args] {
+        run = [&options, args] { return RunDecode(options, *args); };
+    });
+}
+
+}  // namespace cli

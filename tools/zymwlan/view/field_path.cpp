@@ -1,0 +1,139 @@
+#include "view/field_path.h"
+
+#include <cstdio>
+
+#include "text/parse.h"
+#include "text/text.h"
+
+namespace cli {
+
+namespace {
+
+const struct {
+    const char *name;
+    const char *key;  /* of the tree's container; "" for the whole frame */
+} kScopes[] = {
+    {"frame", ""},
+    {"p2p", "ie_p2p"},
+    {"wps", "ie_wps"},
+    {"wfd", "ie_wfd"},
+};
+
+enum RecordField { kNumber, kTimeEpoch, kLength, kPeer, kKind, kRecordFields };
+const char *const kRecordFieldNames[kRecordFields] = {"number", "time_epoch", "len", "peer",
+                                                      "kind"};
+
+bool IsKey(const std::string &word)
+{
+    if (word.empty())
+        return false;
+    for (char c : word) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Split(const std::string &text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        size_t dot = text.find('.', start);
+        words.push_back(text.substr(start, dot - start));
+        if (dot == std::string::npos)
+            return words;
+        start = dot + 1;
+    }
+}
+
+/* The fields keyed `key` beneath the field at `from` (itself included),
+ * depth-first. */
+void Collect(const DecodedTree &tree, uint32_t from, const std::string &key,
+             std::vector<uint32_t> &out)
+{
+    for (uint32_t i = from, end = tree.End(from); i < end; i++) {
+        if (key == tree[i].key)
+            out.push_back(i);
+    }
+}
+
+}  // namespace
+
+bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
+{
+    out = FieldPath();
+    out.text = text;
+    std::vector<std::string> words = Split(text);
+    const char *scope = nullptr;
+    for (const auto &entry : kScopes) {
+        if (words[0] == entry.name) {
+            scope = entry.key;
+            break;
+        }
+    }
+    bool keysOk = words.size() >= 2;
+    for (size_t i = 1; i < words.size(); i++)
+        keysOk = keysOk && IsKey(words[i]);
+    if (!scope || !keysOk) {
+        error = "'" + text + "' names no field: a field is frame.KEY, p2p.KEY, wps.KEY or "
+                "wfd.KEY, with the keys of the decoded tree (lower case, digits, '_')";
+        return false;
+    }
+    out.scopeKey = scope;
+    out.keys.assign(words.begin() + 1, words.end());
+    if (out.scopeKey.empty() && out.keys.size() == 1) {
+        for (int i = 0; i < kRecordFields; i++) {
+            if (out.keys[0] == kRecordFieldNames[i])
+                out.recordField = i;
+        }
+    }
+    return true;
+}
+
+void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *> &out)
+{
+    out.clear();
+    if (path.recordField >= 0) {
+        if (recordFields_.empty())
+            MakeRecordFields();
+        const ZymDecodeField &field = recordFields_[(size_t)path.recordField];
+        if (*field.value)
+            out.push_back(&field);
+        return;
+    }
+    if (!tree_.size())
+        return;
+    std::vector<uint32_t> found;
+    if (path.scopeKey.empty())
+        found.push_back(0);
+    else
+        Collect(tree_, 0, path.scopeKey, found);
+    for (const std::string &key : path.keys) {
+        std::vector<uint32_t> next;
+        for (uint32_t from : found)
+            Collect(tree_, from, key, next);
+        found.swap(next);
+    }
+    for (uint32_t index : found)
+        out.push_back(&tree_[index]);
+}
+
+void FrameFields::MakeRecordFields()
+{
+    char epoch[40];
+    std::snprintf(epoch, sizeof epoch, "%lld.%09lld", (long long)(record_.unixNanos / 1000000000),
+                  (long long)(record_.unixNanos % 1000000000));
+    recordText_ = {std::to_string(number_), epoch, std::to_string(record_.originalSize),
+                   record_.peer ? FormatAddress(record_.peer) : "",
+                   record_.hasKind ? std::to_string(record_.frameKind) : ""};
+    for (int i = 0; i < kRecordFields; i++) {
+        ZymDecodeField field = {sizeof field};
+        field.key = kRecordFieldNames[i];
+        field.name = kRecordFieldNames[i];
+        field.value = recordText_[(size_t)i].c_str();
+        recordFields_.push_back(field);
+    }
+}
+
+}  // namespace cli

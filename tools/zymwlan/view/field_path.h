@@ -1,0 +1,57 @@
+/* Fields named as --filter and -e name them: a scope, then one or more keys
+ * of the decoded tree, each found anywhere beneath the one before.
+ *
+ *   frame.KEY   anywhere in the frame       (frame.subtype, frame.ssid)
+ *   p2p.KEY     inside the P2P elements     (p2p.device_name)
+ *   wps.KEY     inside the WPS elements     (wps.uuid_e)
+ *   wfd.KEY     inside the Wi-Fi Display elements
+ *   p2p.p2p_client_info.device_name         a key beneath another
+ *
+ * and the record's own: frame.number, frame.time_epoch, frame.len (the
+ * frame's length), frame.peer and frame.kind (from the driver's event, in
+ * captures the monitor wrote). */
+#ifndef ZYMWLAN_FIELD_PATH_H
+#define ZYMWLAN_FIELD_PATH_H
+
+#include <string>
+#include <vector>
+
+#include "view/frame_view.h"
+#include "view/decoded_tree.h"
+
+namespace cli {
+
+struct FieldPath {
+    std::string text;               /* as written */
+    std::string scopeKey;           /* the tree's key of the scope; "" for the whole frame */
+    std::vector<std::string> keys;
+    int recordField = -1;           /* one of the record's own fields, or -1 */
+};
+
+/* False with `error` set when `text` names no field. */
+bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error);
+
+/* One frame with its decoded tree; the record's own fields are made when a
+ * path first asks for them. */
+class FrameFields {
+  public:
+    FrameFields(uint64_t number, const FrameRecord &record, const DecodedTree &tree)
+        : number_(number), record_(record), tree_(tree)
+    {
+    }
+    /* Every field that `path` names, in tree order. */
+    void Find(const FieldPath &path, std::vector<const ZymDecodeField *> &out);
+
+  private:
+    void MakeRecordFields();
+
+    uint64_t number_;
+    const FrameRecord &record_;
+    const DecodedTree &tree_;
+    std::vector<std::string> recordText_;
+    std::vector<ZymDecodeField> recordFields_;
+};
+
+}  // namespace cli
+
+#endif
