@@ -21,6 +21,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* Version of this control interface: that of the library it comes with. */
+#define ZYMSIM_VERSION_MAJOR 1
+#define ZYMSIM_VERSION_MINOR 0
+#define ZYMSIM_VERSION_PATCH 0
+#define ZYMSIM_VERSION_STRING "1.0.0"
+
 #if defined(_WIN32)
 #if defined(ZYMSIM_BUILDING)
 #define ZYMSIM_API __declspec(dllexport)
