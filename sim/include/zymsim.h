@@ -308,6 +308,38 @@ ZYMSIM_API void zymsim_drain(void);
 /* Notifications handed to callbacks since the last reset. */
 ZYMSIM_API uint64_t zymsim_notifications_delivered(void);
 
+/* ---- Clock and waiting for the application ------------------------------- */
+
+enum {
+    ZYMSIM_CLOCK_WALL = 0,   /* timers run in real time (the default) */
+    ZYMSIM_CLOCK_MANUAL = 1  /* time stands still until zymsim_advance_clock */
+};
+
+/* Chooses the clock of discovery durations, periodic frames and every other
+ * timer of the simulated adapter; a timer keeps its delay from now.  The
+ * scenario's "clock" sets it at each load and reset.  0, or -1 for another
+ * value. */
+ZYMSIM_API int zymsim_set_clock(uint32_t clock);
+/* ZYMSIM_CLOCK_WALL or ZYMSIM_CLOCK_MANUAL. */
+ZYMSIM_API uint32_t zymsim_clock(void);
+/* Moves the manual clock `milliseconds` forward and returns once everything
+ * due by then has happened: each timer in the order of its due time, on the
+ * notification thread, with what it queued delivered before the next one.
+ * 0, or -1 on the wall clock or from a notification callback. */
+ZYMSIM_API int zymsim_advance_clock(uint32_t milliseconds);
+
+enum {
+    ZYMSIM_WAIT_CLIENT_OPEN = 1,  /* `value` (0: 1) WLAN client handles are open */
+    ZYMSIM_WAIT_REGISTERED = 2,   /* `value` (0: 1) clients registered for the
+                                     driver's notifications: ZymWlanOpen did */
+    ZYMSIM_WAIT_EVENT_BIT = 3     /* bit `value` (0-127) of the event mask is set */
+};
+
+/* Waits up to `timeoutMs` of wall time until the application has done what
+ * `what` names.  1 once it has, 0 when the time ran out, -1 for an unknown
+ * condition or event bit, or from a notification callback. */
+ZYMSIM_API int zymsim_wait_for(uint32_t what, uint32_t value, uint32_t timeoutMs);
+
 /* ---- Driver state --------------------------------------------------------- */
 
 ZYMSIM_API void zymsim_get_event_mask(uint8_t mask[16]);

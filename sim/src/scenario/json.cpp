@@ -19,6 +19,11 @@ void ReadScenario(const json &v, const std::string &path, Scenario &s)
     r.Read("rules", s.rules);
     bool listed = r.Take("interfaces") != nullptr;
     r.Read("interfaces", s.surroundings.interfaces);
+    std::string clock = "wall";
+    r.Read("clock", clock);
+    if (clock != "wall" && clock != "manual")
+        Fail(r.Path("clock"), "expected \"wall\" or \"manual\", got \"" + clock + "\"");
+    s.manualClock = clock == "manual";
     r.Finish();
     if (listed)
         CheckInterfaces(s, r.Path("interfaces"));

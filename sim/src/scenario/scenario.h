@@ -115,6 +115,7 @@ struct Scenario {
     AdapterSpec adapter;                             /* "adapter" */
     Surroundings surroundings;                       /* the other members but "rules" */
     std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
+    bool manualClock = false;                        /* "clock": "wall" or "manual" */
 };
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */

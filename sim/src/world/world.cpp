@@ -53,6 +53,7 @@ Driver DriverOf(World &world)
 void InstallScenario(World &world, const Scenario &scenario)
 {
     CancelAllTimers();
+    SetManualClock(scenario.manualClock);
     world.surroundings = scenario.surroundings;
     world.interfaceGuidText = FormatGuid(scenario.adapter.interfaceGuid);
     world.rules.growth.clear();
