@@ -24,6 +24,18 @@ const Scenario &DefaultScenario()
     return *scenario;
 }
 
+#ifdef ZYMSIM_TESTKIT
+/* The test kit's driver never passes for the real adapter's. */
+static const char kVersionSuffix[] = " (simulated)";
+#else
+static const char kVersionSuffix[] = "";
+#endif
+
+std::string DriverVersionText(const AdapterSpec &adapter)
+{
+    return adapter.version + kVersionSuffix;
+}
+
 bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error)
 {
     std::ifstream file(path, std::ios::binary);

@@ -118,6 +118,11 @@ struct Scenario {
     bool manualClock = false;                        /* "clock": "wall" or "manual" */
 };
 
+/* The driver's answer to "ver": the scenario's version, and in the test kit
+ * " (simulated)" after it.  It must fit the library's 256-byte field. */
+std::string DriverVersionText(const AdapterSpec &adapter);
+const size_t kVersionFieldSize = 256;
+
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
 bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
 
