@@ -255,7 +255,7 @@ ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
 /* 1 when the simulator owns the process heap (non-Windows builds). */
 ZYMSIM_API int zymsim_heap_is_simulated(void);
 /* Fail the nth heap / WLAN allocation from now on (1 = the next one); 0 disarms. */
-ZYMSIM_API void zymsim_fail_heap_alloc(uint32_t nth);
+ZYMSIM_API int zymsim_fail_heap_alloc(uint32_t nth);
 ZYMSIM_API void zymsim_fail_wlan_alloc(uint32_t nth);
 /* 1 once the armed allocation failure has fired. */
 ZYMSIM_API int zymsim_alloc_fault_fired(void);

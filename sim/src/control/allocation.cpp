@@ -1,6 +1,7 @@
 /* The allocation functions of zymsim.h: failures to arm, and what the
  * platform has handed out. */
 #include "base/ledger.h"
+#include "control/last_error.h"
 #ifndef _WIN32
 #include "kernel/kernel.h"
 #endif
@@ -27,11 +28,17 @@ static void ClearAllocationFired()
     WlanLedger().ClearFired();
 }
 
-void zymsim_fail_heap_alloc(uint32_t nth)
+int zymsim_fail_heap_alloc(uint32_t nth)
 {
+    if (nth && !kHeapSimulated) {
+        SetLastErrorText("zymsim_fail_heap_alloc: the process heap is Windows' own here, "
+                         "not the simulator's (zymsim_heap_is_simulated() is 0)");
+        return -1;
+    }
     if (nth)
         ClearAllocationFired();
     HeapLedger().FailNth(nth);
+    return 0;
 }
 
 void zymsim_fail_wlan_alloc(uint32_t nth)

@@ -13,6 +13,10 @@ static int Add(const Rule &rule)
 {
     std::string error;
     WorldLock world;
+    if (!RulePeerKnown(rule, world->surroundings, error)) {
+        SetLastErrorText("rule: peer " + error);
+        return -1;
+    }
     if (AddRule(world->rules, rule, error))
         return 0;
     SetLastErrorText("rule: " + error);
@@ -201,9 +205,6 @@ int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
     if (!address)
         return -1;
     std::copy(address, address + 6, rule.address.begin());
-    WorldLock world;
-    if (!FindPeer(world->surroundings, rule.address))
-        return -1;
     return Add(rule);
 }
 

@@ -62,7 +62,7 @@ int zymsim_load_scenario_file(const char *path)
     Scenario scenario;
     std::string error;
     if (!path)
-        return InstallLoaded(false, scenario, "cannot open (null)");
+        return InstallLoaded(false, scenario, "no scenario file: the path is NULL");
     bool loaded = LoadScenarioFile(path, scenario, error);
     return InstallLoaded(loaded, scenario, error);
 }

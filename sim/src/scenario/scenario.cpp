@@ -48,6 +48,14 @@ bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error
     return ParseScenario(text.str(), out, error);
 }
 
+bool RulePeerKnown(const Rule &rule, const Surroundings &surroundings, std::string &error)
+{
+    if (rule.action != ZYMSIM_ACT_PEER_RANGE || FindPeer(surroundings, rule.address))
+        return true;
+    error = FormatAddress(rule.address) + " is no peer of the scenario";
+    return false;
+}
+
 const PeerSpec *FindPeer(const Surroundings &surroundings, const Address &address)
 {
     for (const PeerSpec &peer : surroundings.peers) {

@@ -136,6 +136,10 @@ void CompleteInterfaceAddress(PeerSpec &peer);
 bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error);
 
 /* The peer with this device address, or null. */
+/* A rule that moves a peer must name one of the surroundings' peers: false
+ * with `error` saying so.  Loads and zymsim_add_rule check alike. */
+bool RulePeerKnown(const Rule &rule, const Surroundings &surroundings, std::string &error);
+
 PeerSpec *FindPeer(Surroundings &surroundings, const Address &address);
 const PeerSpec *FindPeer(const Surroundings &surroundings, const Address &address);
 
