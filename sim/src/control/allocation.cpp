@@ -6,6 +6,7 @@
 #include "kernel/kernel.h"
 #endif
 #include "notify/notify.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -18,6 +19,7 @@ static const bool kHeapSimulated = true;
 
 int zymsim_heap_is_simulated(void)
 {
+    NoteControlCall();
     return kHeapSimulated;
 }
 
@@ -30,6 +32,7 @@ static void ClearAllocationFired()
 
 int zymsim_fail_heap_alloc(uint32_t nth)
 {
+    NoteControlCall();
     if (nth && !kHeapSimulated) {
         SetLastErrorText("zymsim_fail_heap_alloc: the process heap is Windows' own here, "
                          "not the simulator's (zymsim_heap_is_simulated() is 0)");
@@ -43,6 +46,7 @@ int zymsim_fail_heap_alloc(uint32_t nth)
 
 void zymsim_fail_wlan_alloc(uint32_t nth)
 {
+    NoteControlCall();
     if (nth)
         ClearAllocationFired();
     WlanLedger().FailNth(nth);
@@ -50,31 +54,37 @@ void zymsim_fail_wlan_alloc(uint32_t nth)
 
 int zymsim_alloc_fault_fired(void)
 {
+    NoteControlCall();
     return HeapLedger().FailureFired() || WlanLedger().FailureFired();
 }
 
 uint32_t zymsim_heap_outstanding(void)
 {
+    NoteControlCall();
     return HeapLedger().Outstanding();
 }
 
 uint64_t zymsim_heap_allocations(void)
 {
+    NoteControlCall();
     return HeapLedger().Total();
 }
 
 uint32_t zymsim_wlan_outstanding(void)
 {
+    NoteControlCall();
     return WlanLedger().Outstanding();
 }
 
 uint64_t zymsim_wlan_allocations(void)
 {
+    NoteControlCall();
     return WlanLedger().Total();
 }
 
 uint32_t zymsim_devinfo_outstanding(void)
 {
+    NoteControlCall();
     WorldLock world;
     uint32_t count = 0;
     for (const auto &entry : world->deviceInfoLists) {
@@ -86,11 +96,13 @@ uint32_t zymsim_devinfo_outstanding(void)
 
 uint32_t zymsim_wlan_clients_open(void)
 {
+    NoteControlCall();
     return OpenClientCount();
 }
 
 uint32_t zymsim_critical_sections(void)
 {
+    NoteControlCall();
 #ifdef _WIN32
     return 0;
 #else

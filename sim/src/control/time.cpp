@@ -6,12 +6,14 @@
 #include "control/last_error.h"
 #include "driver/driver.h"
 #include "notify/notify.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
 
 int zymsim_set_clock(uint32_t clock)
 {
+    NoteControlCall();
     if (clock != ZYMSIM_CLOCK_WALL && clock != ZYMSIM_CLOCK_MANUAL) {
         SetLastErrorText("zymsim_set_clock: unknown clock " + std::to_string(clock));
         return -1;
@@ -22,11 +24,13 @@ int zymsim_set_clock(uint32_t clock)
 
 uint32_t zymsim_clock(void)
 {
+    NoteControlCall();
     return ManualClock() ? ZYMSIM_CLOCK_MANUAL : ZYMSIM_CLOCK_WALL;
 }
 
 int zymsim_advance_clock(uint32_t milliseconds)
 {
+    NoteControlCall();
     if (OnNotificationThread()) {
         SetLastErrorText("zymsim_advance_clock: called from a notification callback");
         return -1;
@@ -57,6 +61,7 @@ static bool Reached(uint32_t what, uint32_t value)
 
 int zymsim_wait_for(uint32_t what, uint32_t value, uint32_t timeoutMs)
 {
+    NoteControlCall();
     if (what < ZYMSIM_WAIT_CLIENT_OPEN || what > ZYMSIM_WAIT_EVENT_BIT) {
         SetLastErrorText("zymsim_wait_for: unknown condition " + std::to_string(what));
         return -1;
