@@ -22,6 +22,10 @@
  * callbacks, peer signal strength, per-access-category retry limits and the
  * driver's version.  Everything is in zymwlanapi.h.
  *
+ * The SDK's test kit runs the same library on a simulated adapter, driven
+ * by the functions of zymsim.h: \ref testkit, and the \ref scenario
+ * "scenario format" of its simulated adapter.
+ *
  * \section order Order of calls
  *
  * ZymWlanInitialize(), then ZymWlanOpen() on one wireless interface, then the
