@@ -56,7 +56,8 @@
  * from inside a notification callback (one that the library runs: received
  * frames, discovery completion) unless its description says so.
  * zymsim_drain(), zymsim_advance_clock() and zymsim_wait_for() wait for the
- * notification thread and refuse to run on it.
+ * notification thread: on it, the first returns at once and the other two
+ * fail.
  *
  * \section testkit_errors Errors
  *
