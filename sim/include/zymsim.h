@@ -9,7 +9,7 @@
  * A test drives that adapter through these functions; it links the kit's
  * import library (`testkit\x64\ZYMWLANAPI.lib`, `libZYMWLANAPI.dll.a`, or
  * the CMake target `zymwlanapi::testkit`) and imports them from
- * `ZYMWLANAPI.dll`.  The Linux build of the project has the same interface.
+ * `ZYMWLANAPI.dll`.
  *
  * Addresses and GUIDs are raw bytes: 6 bytes in transmission order, 16
  * bytes in the in-memory layout of a GUID.
@@ -335,8 +335,8 @@ ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
  * Threads: any thread, not from a notification callback.
  * @{ */
 
-/** \return 1 when the simulator owns the process heap (the Linux build), 0
- *          in the test kit, where it is Windows' own. */
+/** \return 1 where the simulator owns the process heap; 0 in the test kit,
+ *          where it is Windows' own. */
 ZYMSIM_API int zymsim_heap_is_simulated(void);
 /** Fails the nth heap allocation from now on.
  * \param nth 1 for the next one; 0 disarms.
