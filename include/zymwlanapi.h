@@ -7,6 +7,10 @@
  * `size` field that the library checks and never writes.  Offsets given in
  * comments are those of the 32-bit layout; 64-bit builds use the natural
  * layout of the same fields, and `size` is then the record's `sizeof`.
+ *
+ * The header compiles as C99, C11, C17, C++98 and every later C++ standard,
+ * with or without compiler extensions; C11 and C++11 builds also check the
+ * 32-bit layout at compile time.
  */
 
 /**
@@ -17,6 +21,10 @@
  * the adapter holds for a peer, the adapter's own vendor IEs, received-frame
  * callbacks, peer signal strength, per-access-category retry limits and the
  * driver's version.  Everything is in zymwlanapi.h.
+ *
+ * The SDK's test kit runs the same library on a simulated adapter, driven
+ * by the functions of zymsim.h: \ref testkit, and the \ref scenario
+ * "scenario format" of its simulated adapter.
  *
  * \section order Order of calls
  *
@@ -110,14 +118,15 @@ extern "C" {
 /** UTF-16 code unit of the interface GUID string (`wchar_t` on Windows). */
 #if defined(_WIN32)
 typedef wchar_t ZymWlanChar16;
-#elif defined(__cplusplus)
+#elif defined(__cplusplus) && __cplusplus >= 201103L
 typedef char16_t ZymWlanChar16;
 #else
 typedef uint_least16_t ZymWlanChar16;
 #endif
 
 /** A UTF-16 string literal of type `const ZymWlanChar16[]`, for ZymWlanOpen():
- * `ZYMWLAN_TEXT("{6B29FC40-CA47-1067-B31D-00DD010662DA}")`. */
+ * `ZYMWLAN_TEXT("{6B29FC40-CA47-1067-B31D-00DD010662DA}")`.  Off Windows it
+ * needs C11 or C++11 (`u"..."`). */
 #if defined(_WIN32)
 #define ZYMWLAN_TEXT(s) L##s
 #else
@@ -629,15 +638,16 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryInfo(
 #endif
 
 /** \cond INTERNAL */
-/* ---- Layout checks for the 32-bit ABI ---------------------------------- */
+/* ---- Layout checks for the 32-bit ABI ----------------------------------
+ * Only where the language has static assertions: C11 and C++11 onwards. */
 
-#if defined(__cplusplus)
+#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
 #define ZYMWLAN_STATIC_ASSERT(c, m) static_assert(c, m)
-#else
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define ZYMWLAN_STATIC_ASSERT(c, m) _Static_assert(c, m)
 #endif
 
-#if UINTPTR_MAX == 0xFFFFFFFFu
+#if defined(ZYMWLAN_STATIC_ASSERT) && UINTPTR_MAX == 0xFFFFFFFFu
 ZYMWLAN_STATIC_ASSERT(sizeof(ZymWlanHandleInfoRecord) == 264, "handle info size");
 ZYMWLAN_STATIC_ASSERT(offsetof(ZymWlanHandleInfoRecord, versionText) == 8, "versionText");
 ZYMWLAN_STATIC_ASSERT(sizeof(ZymWlanFrameRxInfo) == 20, "frame rx info size");

@@ -7,6 +7,12 @@
  * and its two vendor-specific IEs, which carry its P2P attributes: its name,
  * "Phone-A", begins in the first and ends in the second.
  *
+ * Calling zymsim_load_scenario_file before ZymWlanInitialize is what makes
+ * the kit serve this program: a program that calls no zymsim_ function and
+ * has no ZYMSIM_SCENARIO set sees no adapter.  The scenario's clock is
+ * manual, so its 30-second discovery takes no time and runs the same way
+ * every time: the test moves the clock, it never sleeps or retries.
+ *
  *   app_test SCENARIO.json
  *
  * Exit status: 0 every check passed, 1 a check failed, 2 usage or setup.
@@ -61,6 +67,47 @@ static int Open(ZymWlanHandle **handle)
     return 1;
 }
 
+static unsigned discoveries;
+static uint32_t devicesFound;
+
+static void ZYMWLAN_CALL OnDiscovery(void *context, const ZymWlanDiscoverCompletion *completion)
+{
+    ZymWlanDiscoveredDevice entry;
+    (void)context;
+    memset(&entry, 0, sizeof entry);
+    entry.size = sizeof entry;
+    discoveries++;
+    devicesFound = 0;
+    if (completion->status != ZymWlanSuccess || !completion->deviceList)
+        return;
+    while (ZymWlanDiscoveredDeviceListEnum(completion->deviceList, &entry, devicesFound) ==
+           ZymWlanSuccess)
+        devicesFound++;
+}
+
+static void Expect(int pass, const char *what)
+{
+    printf("%s %s\n", pass ? "ok  " : "FAIL", what);
+    if (!pass)
+        failures++;
+}
+
+/* The scenario's discovery lasts 30 s: nothing before, the peer in range
+ * once the clock has moved past it. */
+static void ExpectDiscoveryInTime(ZymWlanHandle *handle)
+{
+    ZymWlanDiscoverParams params;
+    memset(&params, 0, sizeof params);
+    params.size = sizeof params;
+    params.discoveryCallback = OnDiscovery;
+    Expect(zymsim_wait_for(ZYMSIM_WAIT_REGISTERED, 0, 5000) == 1, "the handle gets notifications");
+    Expect(ZymWlanDiscoverDevices(handle, &params) == ZymWlanSuccess, "discovery starts");
+    zymsim_advance_clock(29999);
+    Expect(discoveries == 0, "no completion before 30 s");
+    zymsim_advance_clock(1);
+    Expect(discoveries == 1 && devicesFound == 1, "completion at 30 s with the peer in range");
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -82,6 +129,7 @@ int main(int argc, char **argv)
     ExpectReport(handle, "RSSI back", kLinkedPeer, "Phone-A: 4 IEs (2 vendor), RSSI -41");
     ExpectReport(handle, "peer out of range", kPeerOutOfRange, "not in range");
     ExpectReport(handle, "unknown peer", kUnknownPeer, "not in range");
+    ExpectDiscoveryInTime(handle);
     ZymWlanClose(handle);
     ZymWlanDeinitialize();
 

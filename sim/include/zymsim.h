@@ -1,19 +1,70 @@
-/*
- * zymsim.h - control interface of the simulated platform.
+/**
+ * \file zymsim.h
+ * \brief Control interface of the test kit's simulated adapter.
  *
- * The simulator plays everything below zymwlanapi: the kernel subset (off
- * Windows), the WLAN service with its notification thread, the adapter's
- * driver, the vendor's service extension, device nodes and network adapters.
- * Tests and the command-line tool drive it through these functions.  On
- * Windows they are exported by the simulator's wlanapi.dll.
+ * The test kit's `ZYMWLANAPI.dll` (`testkit/x86/`, `testkit/x64/` of the
+ * SDK) is the library of zymwlanapi.h running on a simulated adapter: a WLAN
+ * service with its notification thread, the adapter's driver, the vendor's
+ * service extension, device nodes and network adapters, all inside the DLL.
+ * A test drives that adapter through these functions; it links the kit's
+ * import library (`testkit\x64\ZYMWLANAPI.lib`, `libZYMWLANAPI.dll.a`, or
+ * the CMake target `zymwlanapi::testkit`) and imports them from
+ * `ZYMWLANAPI.dll`.
  *
- * Addresses and GUIDs are raw bytes: 6 bytes in transmission order, 16 bytes
- * in the in-memory layout of a GUID.  Every function is safe to call from any
- * thread, but not from inside a notification callback unless it says so.
+ * Addresses and GUIDs are raw bytes: 6 bytes in transmission order, 16
+ * bytes in the in-memory layout of a GUID.
+ */
+
+/**
+ * \page testkit The test kit
  *
- * The test kit's ZYMWLANAPI.dll, the library with the simulator linked in,
- * exports them too: linked with the kit's import library (CMake target
- * zymwlanapi::testkit), a program imports them from ZYMWLANAPI.dll.
+ * \section testkit_optin Opting in
+ *
+ * The kit serves only a program that says it is a test: the environment
+ * variable `ZYMSIM_SCENARIO` is set (to a scenario file, or to `builtin` for
+ * the built-in scenario), or the program called a `zymsim_` function before
+ * its first ZymWlanInitialize() (zymsim_last_error(),
+ * zymsim_default_scenario() and zymsim_check_scenario() do not count: they
+ * only describe the kit).  Any other program, such as a production program
+ * that finds the kit's DLL beside it by mistake, runs as on a machine
+ * without the adapter: no WLAN interface, network adapter or device node,
+ * so every request to the adapter fails.  The kit says so once, on stderr
+ * and through `OutputDebugString`, with how to opt in.  A scenario load by
+ * such a program fails too.
+ *
+ * \section testkit_scenario Scenarios
+ *
+ * The simulated adapter starts with the scenario file that `ZYMSIM_SCENARIO`
+ * names, else with the built-in one (zymsim_default_scenario()); an empty
+ * `ZYMSIM_SCENARIO`, or a file that does not load, ends the program with the
+ * message on stderr and exit code 4.  The \ref scenario "scenario format"
+ * describes every key.
+ *
+ * \section testkit_time Time
+ *
+ * With the scenario's `"clock": "manual"` or zymsim_set_clock(), discovery
+ * durations, periodic frames and the simulator's other timers stand still
+ * until zymsim_advance_clock() moves them: a test of a 30-second discovery
+ * runs at once, and the same way every time.  zymsim_wait_for() waits until
+ * the application has opened its handle, registered for notifications or
+ * set an event-mask bit, so that no test needs a retry loop or a sleep.
+ *
+ * \section testkit_threads Threads
+ *
+ * Every function may be called from any thread.  A function that changes or
+ * reads the simulated adapter takes the simulator's lock; none may be called
+ * from inside a notification callback (one that the library runs: received
+ * frames, discovery completion) unless its description says so.
+ * zymsim_drain(), zymsim_advance_clock() and zymsim_wait_for() wait for the
+ * notification thread: on it, the first returns at once and the other two
+ * fail.
+ *
+ * \section testkit_errors Errors
+ *
+ * A function that returns `int` gives 0 (or 1, where it says) on success
+ * and -1 on error; zymsim_last_error() then says why.  That text is the
+ * calling thread's own and stays valid until the same thread's next failing
+ * `zymsim_` call.
  */
 #ifndef ZYMSIM_H
 #define ZYMSIM_H
@@ -21,6 +72,16 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/** \name Version of this header
+ * The version of the library that the kit holds.
+ * @{ */
+#define ZYMSIM_VERSION_MAJOR 1         /**< Major version. */
+#define ZYMSIM_VERSION_MINOR 0         /**< Minor version. */
+#define ZYMSIM_VERSION_PATCH 0         /**< Patch version. */
+#define ZYMSIM_VERSION_STRING "1.0.0"  /**< "MAJOR.MINOR.PATCH". */
+/** @} */
+
+/** \cond INTERNAL */
 #if defined(_WIN32)
 #if defined(ZYMSIM_BUILDING)
 #define ZYMSIM_API __declspec(dllexport)
@@ -30,384 +91,578 @@
 #else
 #define ZYMSIM_API __attribute__((visibility("default")))
 #endif
+/** \endcond */
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* ---- Scenario ----------------------------------------------------------- */
-
-/* The simulator starts with the scenario file that the environment variable
- * ZYMSIM_SCENARIO names, read at first use, else with the built-in scenario.
- * A file that does not load ends the process with the loader's message on
- * stderr and exit code 4.
+/** \name Scenario
  *
- * zymsim_reset restores that starting scenario (with its rules) and clears
- * the other rules, the trace, queued notifications, timers and driver state;
- * allocation counts start afresh and failure settings are disarmed (a block
- * from before the reset may still be freed, but no longer counts as
- * outstanding).  Open client handles and their
- * registrations are kept. */
+ * The scenario in force describes everything below the library (\ref
+ * scenario).  Threads: any thread, not from a notification callback.
+ * @{ */
+
+/** Restores the starting scenario (with its rules) and clears the other
+ * rules, the trace, queued notifications, timers and driver state; the
+ * clock is the starting scenario's again.  Allocation counts start afresh
+ * and allocation failures are disarmed (a block from before the reset may
+ * still be freed, but no longer counts as outstanding).  Open client
+ * handles and their registrations are kept. */
 ZYMSIM_API void zymsim_reset(void);
 
-/* Loads a scenario from JSON text or a file; 0 on success, -1 on error
- * (zymsim_last_error() says why).  Replaces the current scenario; the rules
- * pending stay, and the scenario's rules are added after them. */
+/** Puts a scenario given as JSON text in force, replacing the current one.
+ * The rules pending stay; the scenario's rules are added after them.
+ * \param json the scenario, NUL-terminated UTF-8.
+ * \return 0, or -1 with zymsim_last_error(): NULL text, a JSON syntax error
+ *         (with its line and column), or the JSON path of the first fault
+ *         (`peers[0].deviceAddress: expected 6 bytes, got 2`); also when the
+ *         kit does not serve this program (\ref testkit_optin). */
 ZYMSIM_API int zymsim_load_scenario(const char *json);
+/** Puts the scenario of a file in force, as zymsim_load_scenario() does.
+ * \param path the file's name.
+ * \return 0, or -1 with zymsim_last_error(): a NULL path, a file that
+ *         cannot be read, a NUL byte in it, or what zymsim_load_scenario()
+ *         refuses. */
 ZYMSIM_API int zymsim_load_scenario_file(const char *path);
-/* Checks scenario JSON as zymsim_load_scenario does, but leaves the scenario
- * in force and its rules as they are; 0, or -1 with zymsim_last_error(). */
+/** Checks scenario JSON as zymsim_load_scenario() does, and leaves the
+ * scenario in force and the rules as they are.  Does not opt in.
+ * \param json the scenario text.
+ * \return 0, or -1 with zymsim_last_error(). */
 ZYMSIM_API int zymsim_check_scenario(const char *json);
+/** Why the calling thread's last failing `zymsim_` call failed.  Does not
+ * opt in.
+ * \return the text ("" when none failed); valid until the same thread's
+ *         next failing call. */
 ZYMSIM_API const char *zymsim_last_error(void);
 
-/* The built-in scenario as JSON text (static storage). */
+/** The built-in scenario.  Does not opt in.
+ * \return its JSON text, in static storage. */
 ZYMSIM_API const char *zymsim_default_scenario(void);
 
-/* The adapter's interface GUID in braced form, e.g. "{0A1B...}" (static storage,
- * valid until the next load or reset).
+/** The adapter's interface GUID, for ZymWlanOpen().
  *
- * WlanEnumInterfaces lists the scenario's "interfaces", each {"guid",
- * "description", "state": "not-ready" | "connected" | "ad-hoc-network-formed"
- * | "disconnecting" | "disconnected" | "associating" | "discovering" |
- * "authenticating", "vendor": true for the adapter's own and no other};
- * without "interfaces" it lists the adapter's own, "ZYM Wireless Adapter",
- * connected.  WlanIhvControl answers a request to an interface that is
- * listed but not the vendor's with ERROR_NOT_SUPPORTED (50), and one to an
- * interface that is not listed with ERROR_NOT_FOUND (1168). */
+ * WlanEnumInterfaces lists the scenario's `"interfaces"`; without them, the
+ * adapter's own, "ZYM Wireless Adapter", connected.  A request to an
+ * interface that is listed but not the vendor's fails with
+ * ERROR_NOT_SUPPORTED (50), one to an interface that is not listed with
+ * ERROR_NOT_FOUND (1168).
+ * \return the GUID in braced form, e.g. "{6B29FC40-CA47-1067-B31D-00DD010662DA}",
+ *         valid until the next load or reset. */
 ZYMSIM_API const char *zymsim_interface_guid(void);
+/** @} */
 
-/* ---- Rules --------------------------------------------------------------
+/** \name Rules
  *
  * Every test-owned setting of requests is a rule in one table.  A rule
- * matches requests of one kind and acts on them:
+ * matches requests of one kind (#ZYMSIM_MATCH_COMMAND and the other
+ * `ZYMSIM_MATCH_` values) and acts on them (`ZYMSIM_ACT_` values).  The
+ * first three actions answer in place of the simulated driver; the others
+ * change its answer and count only requests that it answers.  A "probe" is
+ * a request answered with "more room needed" (122 from the driver, 234 from
+ * the service, 111 from GetAdaptersAddresses).
  *
- *   match                    what it matches
- *   ZYMSIM_MATCH_COMMAND     a driver command by `commandCode` and `direction`
- *   ZYMSIM_MATCH_VARIABLE    a driver variable by `name` as the driver sees it
- *                            (lower case, without "bsscfg:") and `direction`
- *   ZYMSIM_MATCH_SERVICE     the service control request (the peer IE request)
- *   ZYMSIM_MATCH_FUNCTION    a platform function by `name`: "WlanOpenHandle",
- *                            "WlanCloseHandle", "WlanRegisterNotification",
- *                            "WlanUnregister" (a registration with source 0),
- *                            "WlanEnumInterfaces", "GetAdaptersAddresses",
- *                            "SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo"
+ * ZymSimRule::skip matching requests pass first; then the rule fires on
+ * ZymSimRule::times matching requests (0 counts as 1; #ZYMSIM_ALWAYS: without
+ * end).  Rules act in the order they were added; of the three answering
+ * actions one at most fires on a request, and then the others do not count
+ * it.  A rule lasts until it is spent, zymsim_clear_rules() or
+ * zymsim_reset(); loading a scenario keeps it and adds the scenario's own
+ * `"rules"` after it (their JSON form: \ref scenario).
  *
- * The first three actions answer in place of the model; the others change
- * the model's answer and count only requests that the model answers.  A
- * driver "probe" is a request answered with "more room needed" (122 from the
- * driver, 234 from the service, 111 from GetAdaptersAddresses).
+ * Names as the driver sees them: commands "discovery-start" 0x0E050105,
+ * "device-list" 0x0E050106, "discovery-cancel" 0x0E050112, "rssi"
+ * 0xFFE4149F (any other code matches too); variables "ver", "p2p_dev",
+ * "event_msgs", "ampdumac", "wme_tx_params", "ampdu_retry_limit_tid",
+ * "p2p_if", "p2p_vndr_ie" (any name matches; the driver answers others with
+ * 50).
  *
- *   action                         applies to            what it does
- *   ZYMSIM_ACT_ERROR               all                   fails with `error`, nothing written
- *   ZYMSIM_ACT_EMPTY_REPLY         requests              succeeds with no reply payload
- *   ZYMSIM_ACT_ERROR_WITH_LENGTH   requests              fails with `error`, `value` in the
- *                                                        reply's length word
- *   ZYMSIM_ACT_REPLY               gets, service         the reply data are `data` instead
- *   ZYMSIM_ACT_CUT_REPLY           gets, service         the reply data cut to `value` bytes
- *   ZYMSIM_ACT_PAD_REPLY           gets, service,        the reply data `value` zero bytes
- *                                  GetAdaptersAddresses  longer (the adapter list: needs
- *                                                        `value` bytes more room)
- *   ZYMSIM_ACT_OVERSTATE_LENGTH    gets, service         a successful answer with room reports
- *                                                        `value` bytes more than that room
- *   ZYMSIM_ACT_GROW_AFTER_PROBE    gets, service,        after a probe, the data grow by `value`
- *                                  GetAdaptersAddresses  bytes for good (until reset or load)
- *   ZYMSIM_ACT_PEER_RANGE          requests              after the answer, the peer `address`
- *                                                        comes into (`value` 1) or goes out
- *                                                        of (0) range
- *
- * `skip` matching requests pass first; then the rule fires on `times`
- * matching requests (0 counts as 1; ZYMSIM_ALWAYS: without end).  Rules act
- * in the order they were added; of the three answering actions one at most
- * fires on a request, and then the others do not count it.
- *
- * Lifetime: a rule lasts until it is spent, zymsim_clear_rules or
- * zymsim_reset.  Loading a scenario keeps it, and adds the scenario's own
- * "rules" after it.
- *
- * In scenario JSON a rule is an object of the "rules" array:
- *   {"match": {"command": "rssi" | 4293137567, "direction": "get"},
- *    "action": "cut-reply", "length": 2, "after": 0, "times": 1 | "always"}
- * with "match" one of {"command": ...}, {"variable": "ampdumac"},
- * {"service": true}, {"function": "WlanOpenHandle"} ("direction": "get",
- * "set" or "any" for commands and variables), and the action's fields:
- *   "error" {"error"}   "error-with-length" {"error", "length"}
- *   "empty-reply"       "reply" {"data": hex}   "cut-reply" {"length"}
- *   "pad-reply" {"bytes"}   "overstate-length" {"bytes"}
- *   "grow-after-probe" {"bytes"}   "peer-range" {"peer": address, "inRange"}
- * Names as the driver sees them:
- *   commands    "discovery-start" 0x0E050105   "device-list" 0x0E050106
- *               "discovery-cancel" 0x0E050112  "rssi" 0xFFE4149F
- *               (a number matches any code, known or not)
- *   variables   "ver", "p2p_dev", "event_msgs", "ampdumac", "wme_tx_params",
- *               "ampdu_retry_limit_tid", "p2p_if", "p2p_vndr_ie" (any name
- *               matches; the driver answers others with 50)
- *   functions   the list under ZYMSIM_MATCH_FUNCTION above
- */
+ * Threads: any thread, not from a notification callback.
+ * @{ */
 
+/** What a rule matches: ZymSimRule::match. */
 enum {
-    ZYMSIM_MATCH_COMMAND = 0,
-    ZYMSIM_MATCH_VARIABLE = 1,
-    ZYMSIM_MATCH_SERVICE = 2,
-    ZYMSIM_MATCH_FUNCTION = 3
+    ZYMSIM_MATCH_COMMAND = 0,  /**< A driver command, by `commandCode` and `direction`. */
+    ZYMSIM_MATCH_VARIABLE = 1, /**< A driver variable, by `name` as the driver sees it
+                                    (lower case, without "bsscfg:") and `direction`. */
+    ZYMSIM_MATCH_SERVICE = 2,  /**< The service control request (the peer IE request). */
+    ZYMSIM_MATCH_FUNCTION = 3  /**< A platform function, by `name`: "WlanOpenHandle",
+                                    "WlanCloseHandle", "WlanRegisterNotification",
+                                    "WlanUnregister" (a registration with source 0),
+                                    "WlanEnumInterfaces", "GetAdaptersAddresses",
+                                    "SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo". */
 };
 
+/** The direction of a matched command or variable: ZymSimRule::direction. */
 enum {
-    ZYMSIM_DIR_ANY = 0,
-    ZYMSIM_DIR_GET = 1,
-    ZYMSIM_DIR_SET = 2
+    ZYMSIM_DIR_ANY = 0, /**< Gets and sets. */
+    ZYMSIM_DIR_GET = 1, /**< Gets only. */
+    ZYMSIM_DIR_SET = 2  /**< Sets only. */
 };
 
+/** What a rule does: ZymSimRule::action.  "Requests" are driver commands,
+ * variables and the service request; "gets" are driver gets. */
 enum {
-    ZYMSIM_ACT_ERROR = 0,
-    ZYMSIM_ACT_EMPTY_REPLY = 1,
-    ZYMSIM_ACT_ERROR_WITH_LENGTH = 2,
-    ZYMSIM_ACT_REPLY = 3,
-    ZYMSIM_ACT_CUT_REPLY = 4,
-    ZYMSIM_ACT_PAD_REPLY = 5,
-    ZYMSIM_ACT_OVERSTATE_LENGTH = 6,
-    ZYMSIM_ACT_GROW_AFTER_PROBE = 7,
-    ZYMSIM_ACT_PEER_RANGE = 8
+    ZYMSIM_ACT_ERROR = 0,             /**< All: fails with `error`, nothing written. */
+    ZYMSIM_ACT_EMPTY_REPLY = 1,       /**< Requests: succeeds with no reply payload. */
+    ZYMSIM_ACT_ERROR_WITH_LENGTH = 2, /**< Requests: fails with `error`, `value` in the
+                                           reply's length word. */
+    ZYMSIM_ACT_REPLY = 3,             /**< Gets, service: the reply data are `data`. */
+    ZYMSIM_ACT_CUT_REPLY = 4,         /**< Gets, service: the reply data cut to `value` bytes. */
+    ZYMSIM_ACT_PAD_REPLY = 5,         /**< Gets, service, GetAdaptersAddresses: the reply
+                                           `value` zero bytes longer (the adapter list:
+                                           needs `value` bytes more room). */
+    ZYMSIM_ACT_OVERSTATE_LENGTH = 6,  /**< Gets, service: a successful answer reports `value`
+                                           bytes more than the room it had. */
+    ZYMSIM_ACT_GROW_AFTER_PROBE = 7,  /**< Gets, service, GetAdaptersAddresses: after a
+                                           probe the data grow by `value` bytes for good
+                                           (until reset or load). */
+    ZYMSIM_ACT_PEER_RANGE = 8         /**< Requests: after the answer, the peer `address`
+                                           comes into (`value` 1) or goes out of (0)
+                                           range; the peer must exist. */
 };
 
+/** ZymSimRule::times of a rule that never wears out. */
 #define ZYMSIM_ALWAYS 0xFFFFFFFFu
 
+/** One rule, for zymsim_add_rule(). */
 typedef struct ZymSimRule {
-    uint32_t match;        /* ZYMSIM_MATCH_* */
-    uint32_t commandCode;  /* ZYMSIM_MATCH_COMMAND */
-    const char *name;      /* ZYMSIM_MATCH_VARIABLE, ZYMSIM_MATCH_FUNCTION */
-    uint32_t direction;    /* ZYMSIM_DIR_*, for commands and variables */
-    uint32_t action;       /* ZYMSIM_ACT_* */
-    uint32_t error;        /* Windows error code of the failing actions */
-    uint32_t value;        /* length word, length, bytes or in-range flag */
-    const uint8_t *data;   /* ZYMSIM_ACT_REPLY: copied */
-    uint32_t dataLength;
-    uint8_t address[6];    /* ZYMSIM_ACT_PEER_RANGE: the peer's device address */
-    uint32_t skip;         /* matching requests to let through first */
-    uint32_t times;        /* how many times it fires; ZYMSIM_ALWAYS */
+    uint32_t match;        /**< `ZYMSIM_MATCH_` value. */
+    uint32_t commandCode;  /**< #ZYMSIM_MATCH_COMMAND: the command code. */
+    const char *name;      /**< #ZYMSIM_MATCH_VARIABLE, #ZYMSIM_MATCH_FUNCTION: the name. */
+    uint32_t direction;    /**< `ZYMSIM_DIR_` value, for commands and variables. */
+    uint32_t action;       /**< `ZYMSIM_ACT_` value. */
+    uint32_t error;        /**< Windows error code of the failing actions. */
+    uint32_t value;        /**< Length word, length, bytes or in-range flag. */
+    const uint8_t *data;   /**< #ZYMSIM_ACT_REPLY: the reply data, copied. */
+    uint32_t dataLength;   /**< Bytes at `data`. */
+    uint8_t address[6];    /**< #ZYMSIM_ACT_PEER_RANGE: the peer's device address. */
+    uint32_t skip;         /**< Matching requests to let through first. */
+    uint32_t times;        /**< How many times it fires; #ZYMSIM_ALWAYS. */
 } ZymSimRule;
 
-/* Adds a rule at the end of the table; 0, or -1 with zymsim_last_error()
- * set (an unknown match, action or function, or an action that does not
- * apply to the match). */
+/** Adds a rule at the end of the table.  Rules from scenario JSON go
+ * through the same check.
+ * \param rule the rule; its data are copied.
+ * \return 0, or -1 with zymsim_last_error(): NULL, an unknown match, action
+ *         or function, an action that does not apply to the match, or a
+ *         peer-range rule for a peer the scenario does not have. */
 ZYMSIM_API int zymsim_add_rule(const ZymSimRule *rule);
-/* Rules not yet spent. */
+/** \return the number of rules not yet spent. */
 ZYMSIM_API uint32_t zymsim_rules_pending(void);
-/* The pending rules as text, one line each, written into `buffer` (NUL
- * terminated, cut to `size`); returns the length of the whole text. */
+/** The pending rules as text, one line each.
+ * \param buffer receives the text, NUL-terminated and cut to `size`; may be
+ *        NULL with `size` 0.
+ * \param size bytes at `buffer`.
+ * \return the length of the whole text. */
 ZYMSIM_API uint32_t zymsim_describe_rules(char *buffer, uint32_t size);
-/* Times a rule fired since the last reset. */
+/** \return the times a rule fired since the last reset. */
 ZYMSIM_API uint32_t zymsim_rules_fired(void);
+/** Removes every rule. */
 ZYMSIM_API void zymsim_clear_rules(void);
+/** @} */
 
-/* ---- Shorthands that add one rule ---------------------------------------- */
+/** \name Shorthands that add one rule
+ * Threads: any thread, not from a notification callback.
+ * @{ */
 
+/** How a shorthand fault fails: ZymSimFault::mode. */
 enum {
-    ZYMSIM_FAIL_ERROR = ZYMSIM_ACT_ERROR,
-    ZYMSIM_FAIL_EMPTY_REPLY = ZYMSIM_ACT_EMPTY_REPLY,
-    ZYMSIM_FAIL_ERROR_WITH_LENGTH = ZYMSIM_ACT_ERROR_WITH_LENGTH
+    ZYMSIM_FAIL_ERROR = ZYMSIM_ACT_ERROR,                      /**< Fails with `error`. */
+    ZYMSIM_FAIL_EMPTY_REPLY = ZYMSIM_ACT_EMPTY_REPLY,          /**< Succeeds, no payload. */
+    ZYMSIM_FAIL_ERROR_WITH_LENGTH = ZYMSIM_ACT_ERROR_WITH_LENGTH /**< Fails, `length` left. */
 };
 
+/** A fault that fires once. */
 typedef struct ZymSimFault {
-    uint32_t mode;    /* ZYMSIM_FAIL_* */
-    uint32_t error;   /* Windows error code for the error modes */
-    uint32_t length;  /* ZYMSIM_FAIL_ERROR_WITH_LENGTH: the length word left behind */
-    uint32_t skip;    /* matching requests to let through before the fault fires */
+    uint32_t mode;    /**< `ZYMSIM_FAIL_` value. */
+    uint32_t error;   /**< Windows error code for the error modes. */
+    uint32_t length;  /**< #ZYMSIM_FAIL_ERROR_WITH_LENGTH: the length word left behind. */
+    uint32_t skip;    /**< Matching requests to let through before the fault fires. */
 } ZymSimFault;
 
-/* A rule that fires once: on a command code, on a driver variable and
- * direction, on the service request, or (with `error`) on a platform
- * function. */
+/** A rule that fires once on a driver command.
+ * \param commandCode the command code.
+ * \param fault how it fails. */
 ZYMSIM_API void zymsim_fail_command(uint32_t commandCode, const ZymSimFault *fault);
+/** A rule that fires once on a driver variable.
+ * \param name the variable as the driver sees it.
+ * \param direction a `ZYMSIM_DIR_` value.
+ * \param fault how it fails. */
 ZYMSIM_API void zymsim_fail_variable(const char *name, uint32_t direction,
                                      const ZymSimFault *fault);
+/** A rule that fires once on the service request.
+ * \param fault how it fails. */
 ZYMSIM_API void zymsim_fail_service(const ZymSimFault *fault);
+/** A rule that fails a platform function once.
+ * \param function one of the names of #ZYMSIM_MATCH_FUNCTION.
+ * \param error the Windows error code it returns. */
 ZYMSIM_API void zymsim_fail_api(const char *function, uint32_t error);
-/* The same as zymsim_rules_fired. */
+/** \return the same as zymsim_rules_fired(). */
 ZYMSIM_API uint32_t zymsim_faults_fired(void);
 
-/* Shorthands that set standing rules, replacing the ones they set before:
- * the device list command and the IE service answer with these reply bytes
- * (copied; NULL removes the rule); the adapter list needs `extra` bytes
- * more room, and `growth` more after every call it did not fit (0 removes
- * each); the RSSI reply is cut to `length` payload bytes (12 or more
- * removes it). */
+/** The device list command answers with these bytes, for good.
+ * \param reply the reply (copied), or NULL to remove the rule.
+ * \param length bytes at `reply`. */
 ZYMSIM_API void zymsim_set_device_list_reply(const void *reply, uint32_t length);
+/** The IE service request answers with these bytes, for good.
+ * \param data the reply (copied), or NULL to remove the rule.
+ * \param length bytes at `data`. */
 ZYMSIM_API void zymsim_set_ie_reply(const void *data, uint32_t length);
+/** The adapter list needs more room, for good.
+ * \param extra bytes more than it holds (0 removes that rule).
+ * \param growth bytes more after every call it did not fit (0 removes that rule). */
 ZYMSIM_API void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth);
+/** The RSSI reply is cut, for good.
+ * \param length payload bytes kept; 12 or more removes the rule. */
 ZYMSIM_API void zymsim_set_rssi_reply_length(uint32_t length);
-/* Rules that fire once or `times` times: after the next device list answer
- * (the size probe, when the library reads the list) the peer comes into or
- * goes out of range (-1 when no peer has this address); after each of the
- * next `times` IE probes the peer IE data grow by `bytes`; the next IE
- * fetch that succeeds reports `extra` bytes more than it was offered. */
+/** After the next device list answer (the size probe, when the library
+ * reads the list) the peer comes into or goes out of range.
+ * \param address the peer's device address.
+ * \param inRange 1 into range, 0 out of it.
+ * \return 0, or -1 with zymsim_last_error() when no peer has this address. */
 ZYMSIM_API int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange);
+/** After each of the next `times` IE probes the peer IE data grow.
+ * \param bytes by how much.
+ * \param times how many probes. */
 ZYMSIM_API void zymsim_grow_ie_data(uint32_t bytes, uint32_t times);
+/** The next IE fetch that succeeds reports more than it was offered.
+ * \param extra bytes more. */
 ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
+/** @} */
 
-/* ---- Allocation ---------------------------------------------------------- */
+/** \name Allocation
+ * Threads: any thread, not from a notification callback.
+ * @{ */
 
-/* 1 when the simulator owns the process heap (non-Windows builds). */
+/** \return 1 where the simulator owns the process heap; 0 in the test kit,
+ *          where it is Windows' own. */
 ZYMSIM_API int zymsim_heap_is_simulated(void);
-/* Fail the nth heap / WLAN allocation from now on (1 = the next one); 0 disarms. */
-ZYMSIM_API void zymsim_fail_heap_alloc(uint32_t nth);
+/** Fails the nth heap allocation from now on.
+ * \param nth 1 for the next one; 0 disarms.
+ * \return 0, or -1 with zymsim_last_error() for `nth` above 0 where the
+ *         heap is not simulated (zymsim_heap_is_simulated() is 0). */
+ZYMSIM_API int zymsim_fail_heap_alloc(uint32_t nth);
+/** Fails the nth WLAN buffer allocation (WlanAllocateMemory and the
+ * service's own) from now on.
+ * \param nth 1 for the next one; 0 disarms. */
 ZYMSIM_API void zymsim_fail_wlan_alloc(uint32_t nth);
-/* 1 once the armed allocation failure has fired. */
+/** \return 1 once the armed allocation failure has fired. */
 ZYMSIM_API int zymsim_alloc_fault_fired(void);
-/* Blocks handed out and not yet freed; total allocations made. */
+/** \return heap blocks handed out and not yet freed (simulated heap only). */
 ZYMSIM_API uint32_t zymsim_heap_outstanding(void);
+/** \return heap allocations made since the last reset (simulated heap only). */
 ZYMSIM_API uint64_t zymsim_heap_allocations(void);
+/** \return WLAN buffers handed out and not yet freed. */
 ZYMSIM_API uint32_t zymsim_wlan_outstanding(void);
+/** \return WLAN buffer allocations made since the last reset. */
 ZYMSIM_API uint64_t zymsim_wlan_allocations(void);
-/* Device information lists created and not destroyed. */
+/** \return device information lists created and not destroyed. */
 ZYMSIM_API uint32_t zymsim_devinfo_outstanding(void);
-/* WLAN client handles open (a reset keeps them). */
+/** \return WLAN client handles open (a reset keeps them). */
 ZYMSIM_API uint32_t zymsim_wlan_clients_open(void);
-/* The client version that the last WlanOpenHandle to open a handle asked
- * for (1 or 2; 0 before the first). */
+/** \return the client version that the last WlanOpenHandle to open a handle
+ *          asked for (1 or 2; 0 before the first). */
 ZYMSIM_API uint32_t zymsim_wlan_client_version(void);
-/* Critical sections initialised and not deleted; 0 where the kernel is not
- * simulated (Windows). */
+/** \return critical sections initialised and not deleted; 0 in the test
+ *          kit, where the kernel is Windows' own. */
 ZYMSIM_API uint32_t zymsim_critical_sections(void);
+/** @} */
 
-/* ---- Trace of WlanIhvControl exchanges ---------------------------------- */
+/** \name Trace of WlanIhvControl exchanges
+ *
+ * Every request the library sends to the driver or the service, with the
+ * answer, in order, since the last zymsim_trace_clear() or zymsim_reset().
+ * Threads: any thread, not from a notification callback.
+ * @{ */
 
+/** One exchange. */
 typedef struct ZymSimExchange {
-    uint32_t type;           /* 0 service, 1 driver */
-    uint32_t result;         /* Windows error code returned */
-    uint32_t inSize;
-    uint32_t outSize;
-    uint32_t bytesReturned;
-    const uint8_t *request;  /* the in buffer as sent, inSize bytes */
-    const uint8_t *reply;    /* the out buffer afterwards, outSize bytes */
+    uint32_t type;           /**< 0 the service, 1 the driver. */
+    uint32_t result;         /**< The Windows error code returned. */
+    uint32_t inSize;         /**< Bytes at `request`. */
+    uint32_t outSize;        /**< Bytes at `reply`. */
+    uint32_t bytesReturned;  /**< The count returned to the library. */
+    const uint8_t *request;  /**< The in buffer as sent. */
+    const uint8_t *reply;    /**< The out buffer afterwards. */
 } ZymSimExchange;
 
+/** \return the exchanges recorded. */
 ZYMSIM_API uint32_t zymsim_trace_count(void);
-/* 0 and *out filled, or -1 for an index past the end.  The pointers stay valid
- * until zymsim_trace_clear or zymsim_reset. */
+/** One recorded exchange.
+ * \param index 0 for the first.
+ * \param out filled; its pointers stay valid until zymsim_trace_clear() or
+ *        zymsim_reset().
+ * \return 0, or -1 for an index past the end or a NULL `out`. */
 ZYMSIM_API int zymsim_trace_get(uint32_t index, ZymSimExchange *out);
+/** Forgets the exchanges recorded. */
 ZYMSIM_API void zymsim_trace_clear(void);
+/** @} */
 
-/* ---- Notifications ------------------------------------------------------- */
+/** \name Notifications
+ *
+ * The simulated WLAN service delivers notifications on its one
+ * notification thread, one at a time, to each client whose registration
+ * covers the notification's source.  Sources are the bits of the WLAN
+ * service's: 0x40 (#ZYMSIM_SOURCE_IHV) is the vendor's, for which the
+ * library registers and on which the driver's events arrive; the library
+ * ignores every other source.  Threads: any thread, not from a notification
+ * callback.
+ * @{ */
 
-/* Queues a raw notification for every client registered for `source`
- * (interfaceGuid NULL: the adapter's interface).  The bytes are copied. */
+/** The WLAN service's notification source of the vendor's driver. */
+#define ZYMSIM_SOURCE_IHV 0x40u
+
+/** Queues a raw notification for every client registered for `source`.
+ * \param source the source bits, e.g. #ZYMSIM_SOURCE_IHV.
+ * \param code the notification code.
+ * \param interfaceGuid 16 bytes, or NULL for the adapter's interface.
+ * \param data the notification data, copied; may be NULL with `size` 0.
+ * \param size bytes at `data`. */
 ZYMSIM_API void zymsim_inject_notification(uint32_t source, uint32_t code,
                                            const uint8_t *interfaceGuid, const void *data,
                                            uint32_t size);
-/* The driver sends event `eventCode` as an IHV notification: 8-byte prefix,
- * 48-byte big-endian header (address at header byte 24), then the data.
- * Returns 1 when sent, 0 when its bit is clear in the event mask. */
+/** The driver sends an event as an IHV notification: an 8-byte prefix, the
+ * 48-byte big-endian event header (event code at byte 4, status at 8, data
+ * length at 20, address at 24), then the data.  The driver sends an event
+ * only when its bit is set in the event mask (zymsim_get_event_mask()).
+ * \param eventCode 72 a received frame, 94 a nested event (the discovery
+ *        completion), or any other.
+ * \param status the header's status word.
+ * \param address 6 bytes for the header, or NULL for zeros.
+ * \param data the event data; NULL for `length` zero bytes.
+ * \param length bytes of event data.
+ * \return 1 when sent, 0 when the event's bit is clear. */
 ZYMSIM_API int zymsim_send_event(uint32_t eventCode, uint32_t status, const uint8_t *address,
                                  const void *data, uint32_t length);
-/* Waits until the notification queue is empty and no callback runs.
- * Must not be called from a notification callback. */
+/** Waits until no notification is queued, no callback or timer runs and,
+ * on the wall clock, no timer is due.  Returns at once on the notification
+ * thread. */
 ZYMSIM_API void zymsim_drain(void);
-/* Notifications handed to callbacks since the last reset. */
+/** \return the notifications handed to callbacks since the last reset. */
 ZYMSIM_API uint64_t zymsim_notifications_delivered(void);
+/** @} */
 
-/* ---- Driver state --------------------------------------------------------- */
+/** \name Clock and waiting for the application
+ *
+ * Threads: any thread; zymsim_advance_clock() and zymsim_wait_for() never
+ * from a notification callback.
+ * @{ */
 
+/** The simulator's clocks, for zymsim_set_clock(). */
+enum {
+    ZYMSIM_CLOCK_WALL = 0,   /**< Timers run in real time (the default). */
+    ZYMSIM_CLOCK_MANUAL = 1  /**< Time stands still until zymsim_advance_clock(). */
+};
+
+/** Chooses the clock of discovery durations, periodic frames and every
+ * other timer of the simulated adapter; each timer keeps its delay from
+ * now.  The scenario's `"clock"` sets it at each load and reset.
+ * \param clock #ZYMSIM_CLOCK_WALL or #ZYMSIM_CLOCK_MANUAL.
+ * \return 0, or -1 with zymsim_last_error() for another value. */
+ZYMSIM_API int zymsim_set_clock(uint32_t clock);
+/** \return #ZYMSIM_CLOCK_WALL or #ZYMSIM_CLOCK_MANUAL. */
+ZYMSIM_API uint32_t zymsim_clock(void);
+/** Moves the manual clock forward and returns once everything due by then
+ * has happened: each timer in the order of its due time, on the
+ * notification thread as on the wall clock, with what it queued delivered
+ * before the clock moves on.
+ * \param milliseconds how far.
+ * \return 0, or -1 with zymsim_last_error() on the wall clock or from a
+ *         notification callback. */
+ZYMSIM_API int zymsim_advance_clock(uint32_t milliseconds);
+
+/** What zymsim_wait_for() waits for. */
+enum {
+    ZYMSIM_WAIT_CLIENT_OPEN = 1,  /**< `value` WLAN client handles are open (0 counts
+                                       as 1): ZymWlanOpen() got so far. */
+    ZYMSIM_WAIT_REGISTERED = 2,   /**< `value` clients registered with a callback for
+                                       #ZYMSIM_SOURCE_IHV (0 counts as 1): ZymWlanOpen()
+                                       succeeded. */
+    ZYMSIM_WAIT_EVENT_BIT = 3     /**< Bit `value` (0 to 127) of the event mask is set,
+                                       e.g. 72 once the application registered a
+                                       received-frame callback. */
+};
+
+/** Waits until the application has done what `what` names, whichever clock
+ * runs.
+ * \param what a `ZYMSIM_WAIT_` value.
+ * \param value its number or bit.
+ * \param timeoutMs the longest wait, in milliseconds of wall time.
+ * \return 1 as soon as it has (at once if it already had), 0 when the time
+ *         ran out, -1 with zymsim_last_error() for an unknown condition or
+ *         event bit, or from a notification callback. */
+ZYMSIM_API int zymsim_wait_for(uint32_t what, uint32_t value, uint32_t timeoutMs);
+/** @} */
+
+/** \name Driver state
+ *
+ * The event mask: 16 bytes, event n in byte n / 8 at bit n % 8 (least
+ * significant first); the library sets bit 72 for received frames and bit
+ * 94 while it runs a discovery.  The driver sends an event only when its bit
+ * is set.  Threads: any thread, not from a notification callback.
+ * @{ */
+
+/** \param mask receives the driver's event mask. */
 ZYMSIM_API void zymsim_get_event_mask(uint8_t mask[16]);
+/** \param mask the driver's new event mask. */
 ZYMSIM_API void zymsim_set_event_mask(const uint8_t mask[16]);
+/** @} */
 
-/* ---- Peers, received frames and discovery -------------------------------- */
+/** \name Peers, received frames and discovery
+ * Threads: any thread, not from a notification callback.
+ * @{ */
 
-/* Adds a peer given as one JSON object of the scenario's peer list; 0, or -1
- * with zymsim_last_error() set. */
+/** Adds a peer.
+ * \param peerJson one object of the scenario's `"peers"` (\ref scenario).
+ * \return 0, or -1 with zymsim_last_error(): the JSON path of the fault, or
+ *         an address another peer has. */
 ZYMSIM_API int zymsim_add_peer(const char *peerJson);
-/* 0, or -1 when no peer has this device address. */
+/** Removes a peer.
+ * \param address its device address.
+ * \return 0, or -1 when no peer has it. */
 ZYMSIM_API int zymsim_remove_peer(const uint8_t address[6]);
+/** Puts a peer into or out of range.
+ * \param address its device address.
+ * \param inRange 1 in range, 0 out of it.
+ * \return 0, or -1 when no peer has it. */
 ZYMSIM_API int zymsim_set_peer_in_range(const uint8_t address[6], int inRange);
 
-/* The peer sends frame `frameIndex` of its scenario frames now: event 72 with
- * a 40-byte prefix, then the 802.11 management frame.  1 sent, 0 when the
- * event's bit is clear or the peer is out of range, -1 no such peer or frame. */
+/** The peer sends one of its scenario frames now: event 72 with a 40-byte
+ * prefix, then the 802.11 management frame.
+ * \param address its device address.
+ * \param frameIndex the index in its `"frames"`.
+ * \return 1 sent, 0 when bit 72 is clear or the peer is out of range, -1 no
+ *         such peer or frame. */
 ZYMSIM_API int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex);
-/* Byte block 1 or 2 of the peer's device record, as given in hex or built
- * from its description: copies up to `size` bytes to `out` (which may be
- * NULL) and gives the block's whole length, or -1 for no such peer or block. */
+/** A byte block of the peer's device record, as given in hex or built from
+ * its description.
+ * \param address its device address.
+ * \param block 1 or 2.
+ * \param out receives up to `size` bytes; may be NULL.
+ * \param size bytes at `out`.
+ * \return the block's whole length, or -1 for no such peer or block. */
 ZYMSIM_API int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
                                          uint32_t size);
-/* A peer described in the scenario (its "device" object) sends a frame of
- * `kind`, built from its description: "probe-request", "probe-response",
- * "beacon" (group owner only), or a P2P public action frame with
- * `dialogToken` (0-255): "go-negotiation-request", "go-negotiation-response",
- * "go-negotiation-confirm", "invitation-request", "invitation-response",
- * "device-discoverability-request", "device-discoverability-response",
- * "provision-discovery-request", "provision-discovery-response".  1 sent, 0
- * when the event's bit is clear or the peer is out of range, -1 no such
- * described peer, a kind it cannot build, or a token above 255. */
+/** A peer described in the scenario (its `"device"` object) sends a frame
+ * built from its description.
+ * \param address its device address.
+ * \param kind "probe-request", "probe-response", "beacon" (group owner
+ *        only), or a P2P public action frame: "go-negotiation-request",
+ *        "go-negotiation-response", "go-negotiation-confirm",
+ *        "invitation-request", "invitation-response",
+ *        "device-discoverability-request", "device-discoverability-response",
+ *        "provision-discovery-request", "provision-discovery-response".
+ * \param dialogToken 0 to 255, for the action frames.
+ * \return 1 sent, 0 when bit 72 is clear or the peer is out of range, -1 no
+ *         such described peer, a kind it cannot build, or a token above 255. */
 ZYMSIM_API int zymsim_send_described_frame(const uint8_t address[6], const char *kind,
                                            uint32_t dialogToken);
-/* Sets the "periodicFrames" of the scenario in force: whether frames are
- * sent by themselves at their scenario intervals.  A load sets it anew. */
+/** Sets the `"periodicFrames"` of the scenario in force; a load sets it anew.
+ * \param enabled 1: peers send their frames with an `"intervalMs"` by
+ *        themselves; 0: only on demand. */
 ZYMSIM_API void zymsim_set_periodic_frames(int enabled);
 
-/* 1 while the driver runs a discovery that has not completed. */
+/** \return 1 while the driver runs a discovery that has not completed. */
 ZYMSIM_API int zymsim_discovery_running(void);
-/* Completes the running discovery now with event 94, nested code 0x40030013.
- * data NULL: completion data describing the peers in range (the searched peer
- * only, for a targeted search); else the `length` bytes given.  1 sent, 0 when
- * no discovery runs. */
+/** Completes the running discovery now with event 94, nested code
+ * 0x40030013.
+ * \param data the completion data, or NULL for data describing the peers in
+ *        range (the searched peer only, for a targeted search).
+ * \param length bytes at `data`.
+ * \return 1 sent, 0 when no discovery runs. */
 ZYMSIM_API int zymsim_complete_discovery(const void *data, uint32_t length);
+/** @} */
 
-/* ---- Peer IEs and vendor IEs --------------------------------------------- */
+/** \name Vendor IEs
+ * Threads: any thread, not from a notification callback.
+ * @{ */
 
+/** A vendor IE that the driver has in force. */
 typedef struct ZymSimVendorIe {
-    uint32_t packetFlags;   /* as written: class 1 in bits 0-5, class 2 in bits 12-20 */
-    uint8_t oui[3];
-    uint8_t dataLength;
-    uint8_t data[252];
+    uint32_t packetFlags;   /**< As written: class 1 in bits 0-5, class 2 in bits 12-20. */
+    uint8_t oui[3];         /**< The organisation identifier. */
+    uint8_t dataLength;     /**< Bytes of `data`. */
+    uint8_t data[252];      /**< The data after the OUI. */
 } ZymSimVendorIe;
 
-/* The vendor IEs that the driver has in force, in the order they were added. */
+/** \return the vendor IEs in force. */
 ZYMSIM_API uint32_t zymsim_vendor_ie_count(void);
-/* 0 and *out filled, or -1 for an index past the end. */
+/** One vendor IE, in the order they were added.
+ * \param index 0 for the first.
+ * \param out filled.
+ * \return 0, or -1 for an index past the end. */
 ZYMSIM_API int zymsim_vendor_ie_get(uint32_t index, ZymSimVendorIe *out);
+/** @} */
 
-/* ---- Link: device nodes, network adapters, retry state ------------------- */
+/** \name Platform calls and retry state
+ * Threads: any thread, not from a notification callback.
+ * @{ */
 
-/* Calls of a platform function that rules can match (see Rules) since the
- * last reset, failed ones included. */
+/** \param function one of the names of #ZYMSIM_MATCH_FUNCTION.
+ * \return its calls since the last reset, failed ones included. */
 ZYMSIM_API uint32_t zymsim_api_calls(const char *function);
-/* The driver's retry state: the "wme_tx_params" table and the limit of TID
- * 0 to 7 (-1 for another TID). */
+/** \param table receives the driver's "wme_tx_params": four 6-byte records. */
 ZYMSIM_API void zymsim_get_wme_tx_params(uint8_t table[24]);
+/** \param tid 0 to 7.
+ * \return the driver's retry limit of the TID, or -1 for another TID. */
 ZYMSIM_API int zymsim_get_tid_retry_limit(uint32_t tid);
+/** \param tid 0 to 7 (others are ignored).
+ * \param limit the driver's new retry limit of the TID. */
 ZYMSIM_API void zymsim_set_tid_retry_limit(uint32_t tid, uint8_t limit);
+/** @} */
 
-/* ---- Immediate responder -------------------------------------------------- */
+/** \name Immediate responder
+ * For measuring what the caller's side of a request costs.
+ * @{ */
 
-/* Answers one WlanIhvControl request in place: `buffer` holds the request's
- * `size` bytes and receives the reply; the responder stores the byte count
- * returned and gives the Windows error code. */
+/** Answers one WlanIhvControl request in place.
+ * \param context as given to zymsim_set_responder().
+ * \param type 0 the service, 1 the driver.
+ * \param buffer the request's `size` bytes; receives the reply.
+ * \param size bytes at `buffer`.
+ * \param bytesReturned receives the count returned.
+ * \return the Windows error code. */
 typedef uint32_t (*ZymSimResponder)(void *context, uint32_t type, uint8_t *buffer, uint32_t size,
                                     uint32_t *bytesReturned);
 
-/* While a responder is set, WlanIhvControl hands every request straight to it:
- * no client check, trace, faults, driver model or simulator lock.  For
- * measuring what the caller's side of a request costs.  NULL restores the
- * normal path, as does zymsim_reset.  Set it while no request is in flight. */
+/** While a responder is set, WlanIhvControl hands every request straight to
+ * it: no client check, trace, rules, driver model or simulator lock.  Set it
+ * while no request is in flight.
+ * \param responder the responder, or NULL for the normal path (as after
+ *        zymsim_reset()).
+ * \param context passed to it. */
 ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
+/** @} */
 
-/* ---- Replay -------------------------------------------------------------- */
-
-/* WlanIhvControl answers from a recording (docs/recording.md): each request
- * must be the next recorded one, byte for byte (ZYMSIM_REPLAY_LENIENT: the
+/** \name Replay
+ * WlanIhvControl answers from a recording (docs/recording.md): each request
+ * must be the next recorded one, byte for byte (#ZYMSIM_REPLAY_LENIENT: the
  * first unused identical one), and gets its recorded reply; the recorded
- * notifications follow it at their recorded offsets.  A request that
- * differs stops the replay: it and every later one fail with Windows error
- * 5023, and zymsim_replay_stop_reason says which request and how.
- * ZYMSIM_REPLAY=FILE in the environment (ZYMSIM_REPLAY_LENIENT=1 for the
- * lenient mode) does the same from the first request.  0, or -1 when the
- * file is no readable recording (zymsim_replay_stop_reason says why). */
+ * notifications follow it at their recorded offsets.  A request that differs
+ * stops the replay: it and every later one fail with Windows error 5023, and
+ * zymsim_replay_stop_reason() says which request and how.  ZYMSIM_REPLAY=FILE
+ * in the environment (ZYMSIM_REPLAY_LENIENT=1 for the lenient mode) does the
+ * same from the first request, and opts a process in to the test kit as
+ * ZYMSIM_SCENARIO does.  Any thread.
+ * @{ */
+
+/** zymsim_replay() flag: a request may take the first unused identical one. */
 #define ZYMSIM_REPLAY_LENIENT 1u
+/** Starts a replay.
+ * \param path the recording.
+ * \param flags 0 or #ZYMSIM_REPLAY_LENIENT.
+ * \return 0, or -1 when the file is no readable recording
+ *         (zymsim_replay_stop_reason() says why). */
 ZYMSIM_API int zymsim_replay(const char *path, uint32_t flags);
-/* Ends the replay. */
+/** Ends the replay. */
 ZYMSIM_API void zymsim_replay_end(void);
-/* Copies the reason the replay stopped, or "", into `text` (NUL-terminated,
- * cut to `size`); returns its full length. */
+/** \param text receives the reason the replay stopped, or "" (NUL-terminated,
+ *        cut to `size`).
+ * \param size bytes at `text`.
+ * \return the reason's full length. */
 ZYMSIM_API uint32_t zymsim_replay_stop_reason(char *text, uint32_t size);
+/** @} */
 
 #ifdef __cplusplus
 }

@@ -11,8 +11,19 @@ enum : DWORD { kClientVersion = 2 };
 static int g_initialized;
 static InterfaceContext *g_contexts;
 
+#ifdef ZYMWLAN_TESTKIT
+/* The test kit's simulator (sim/src/world/opt_in.h): the first
+ * initialisation settles whether it serves this process. */
+namespace zymsim {
+void LibraryInitialized();
+}
+#endif
+
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanInitialize(uint32_t version, uint32_t *versionOut)
 {
+#ifdef ZYMWLAN_TESTKIT
+    zymsim::LibraryInitialized();
+#endif
     if (version != ZYMWLAN_INTERFACE_VERSION)
         return ZymWlanNotSupported;
     if (versionOut)

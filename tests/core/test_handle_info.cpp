@@ -36,9 +36,26 @@ TEST_F(HandleTest, HandleInfoReadsVersionAndP2pDevice)
     EXPECT_EQ(VariableExchanges("p2p_dev").size(), 1u);
 }
 
-TEST_F(HandleTest, ShortVersionIsFollowedByTheRequestsLeftoverBytes)
+TEST_F(HandleTest, VersionTextIsTerminatedAsTheDriverWritesIt)
 {
-    ASSERT_TRUE(PatchScenario(R"({"adapter": {"version": "v1"}})"));
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"version": "x"}})"));
+    ZymWlanHandleInfoRecord info = {sizeof info};
+    ASSERT_EQ(ZymWlanHandleInfo(handle, &info), ZymWlanSuccess);
+    EXPECT_STREQ(reinterpret_cast<const char *>(info.versionText), "x");
+}
+
+TEST_F(HandleTest, ShortUnterminatedVersionIsFollowedByTheRequestsLeftoverBytes)
+{
+    /* A driver that writes "v1" without its NUL. */
+    static const uint8_t reply[] = {'v', '1'};
+    ZymSimRule rule = {};
+    rule.match = ZYMSIM_MATCH_VARIABLE;
+    rule.name = "ver";
+    rule.direction = ZYMSIM_DIR_GET;
+    rule.action = ZYMSIM_ACT_REPLY;
+    rule.data = reply;
+    rule.dataLength = sizeof reply;
+    ASSERT_EQ(zymsim_add_rule(&rule), 0) << zymsim_last_error();
     ZymWlanHandleInfoRecord info = {sizeof info};
     ASSERT_EQ(ZymWlanHandleInfo(handle, &info), ZymWlanSuccess);
     /* "v1" overwrites "ve"; the request's "r" and zeros remain. */

@@ -9,6 +9,7 @@ using zymtest::Le32;
 using zymtest::PendingRules;
 using zymtest::SimTest;
 
+/* The driver answers "ver" with the text and its NUL. */
 static const char kVersion[] = "zym-p2p 7.35.180.11";
 
 static ZymSimRule VersionRule(uint32_t action, uint32_t value = 0)
@@ -26,7 +27,7 @@ static ZymSimRule VersionRule(uint32_t action, uint32_t value = 0)
 TEST_F(WlanTest, ActionsShapeTheDriversAnswer)
 {
     static const uint8_t kAbc[] = {'a', 'b', 'c'};
-    const uint32_t length = (uint32_t)std::strlen(kVersion);
+    const uint32_t length = (uint32_t)sizeof kVersion;
     struct Case {
         const char *what;
         uint32_t action;
@@ -37,7 +38,7 @@ TEST_F(WlanTest, ActionsShapeTheDriversAnswer)
     } cases[] = {
         {"replacement", ZYMSIM_ACT_REPLY, 0, 0, 16 + 3, "abc"},
         {"cut", ZYMSIM_ACT_CUT_REPLY, 3, 0, 16 + 3, "zym"},
-        {"padded", ZYMSIM_ACT_PAD_REPLY, 2, 0, 16 + length + 2, std::string(kVersion) + '\0' + '\0'},
+        {"padded", ZYMSIM_ACT_PAD_REPLY, 2, 0, 16 + length + 2, std::string(kVersion, sizeof kVersion) + '\0' + '\0'},
         {"padded past the room", ZYMSIM_ACT_PAD_REPLY, 50, 122, 0, ""},
         {"overstated", ZYMSIM_ACT_OVERSTATE_LENGTH, 5, 0, 80 + 5, kVersion},
         {"overstated past 32 bits", ZYMSIM_ACT_OVERSTATE_LENGTH, 0xFFFFFFF0u, 0, 0xFFFFFFFFu, kVersion},
@@ -62,7 +63,7 @@ TEST_F(WlanTest, ActionsShapeTheDriversAnswer)
 
 TEST_F(WlanTest, DataGrownAfterAProbeStayGrownUntilALoad)
 {
-    const uint32_t length = (uint32_t)std::strlen(kVersion);
+    const uint32_t length = (uint32_t)sizeof kVersion;
     ZymSimRule rule = VersionRule(ZYMSIM_ACT_GROW_AFTER_PROBE, 8);
     ASSERT_EQ(zymsim_add_rule(&rule), 0);
     Bytes read = VariableGet("ver", 64);

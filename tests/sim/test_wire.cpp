@@ -8,6 +8,7 @@ using namespace simtest;
 using zymtest::Fault;
 using zymtest::Le32;
 
+/* The driver answers "ver" with the text and its NUL. */
 static const char kVersion[] = "zym-p2p 7.35.180.11";
 
 TEST_F(WlanTest, VariableGetAnswersInPlaceAndIsTraced)
@@ -16,9 +17,10 @@ TEST_F(WlanTest, VariableGetAnswersInPlaceAndIsTraced)
     Bytes sent = request;
     DWORD returned = 0;
     ASSERT_EQ(Exchange(request, &returned), 0u);
-    size_t length = std::strlen(kVersion);
+    size_t length = sizeof kVersion;
     EXPECT_EQ(returned, 16 + length);
-    EXPECT_EQ(std::string(request.begin() + 16, request.begin() + 16 + length), kVersion);
+    EXPECT_EQ(std::string(request.begin() + 16, request.begin() + 16 + length),
+              std::string(kVersion, sizeof kVersion));
     /* Past the reply the request's own bytes remain. */
     EXPECT_EQ(request[16 + length], 0xEE);
     EXPECT_TRUE(zymtest::SameBytes(Bytes(sent.begin(), sent.begin() + 16), request.data(), 16));
@@ -38,8 +40,8 @@ TEST_F(WlanTest, TooSmallAGetLeavesTheNeededLengthInTheMarkersPlace)
     DWORD returned = 99;
     EXPECT_EQ(Exchange(request, &returned), 122u);
     EXPECT_EQ(returned, 0u);
-    EXPECT_EQ(Le32(&request[12]), std::strlen(kVersion));
-    SetLe32(sent, 12, (uint32_t)std::strlen(kVersion));
+    EXPECT_EQ(Le32(&request[12]), sizeof kVersion);
+    SetLe32(sent, 12, (uint32_t)sizeof kVersion);
     EXPECT_TRUE(zymtest::SameBytes(sent, request));
 }
 
@@ -228,6 +230,6 @@ TEST_F(WlanTest, ResponderAnswersInsteadOfTheDriverUntilReset)
     request = VariableGet("ver", 64);
     EXPECT_EQ(Exchange(request, &returned), 0u);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(returned, 16 + std::strlen(kVersion));
+    EXPECT_EQ(returned, 16 + sizeof kVersion);
     EXPECT_EQ(zymsim_trace_count(), 1u);
 }

@@ -1,10 +1,12 @@
 /* The allocation functions of zymsim.h: failures to arm, and what the
  * platform has handed out. */
 #include "base/ledger.h"
+#include "control/last_error.h"
 #ifndef _WIN32
 #include "kernel/kernel.h"
 #endif
 #include "notify/notify.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -17,6 +19,7 @@ static const bool kHeapSimulated = true;
 
 int zymsim_heap_is_simulated(void)
 {
+    NoteControlCall();
     return kHeapSimulated;
 }
 
@@ -27,15 +30,23 @@ static void ClearAllocationFired()
     WlanLedger().ClearFired();
 }
 
-void zymsim_fail_heap_alloc(uint32_t nth)
+int zymsim_fail_heap_alloc(uint32_t nth)
 {
+    NoteControlCall();
+    if (nth && !kHeapSimulated) {
+        SetLastErrorText("zymsim_fail_heap_alloc: the process heap is Windows' own here, "
+                         "not the simulator's (zymsim_heap_is_simulated() is 0)");
+        return -1;
+    }
     if (nth)
         ClearAllocationFired();
     HeapLedger().FailNth(nth);
+    return 0;
 }
 
 void zymsim_fail_wlan_alloc(uint32_t nth)
 {
+    NoteControlCall();
     if (nth)
         ClearAllocationFired();
     WlanLedger().FailNth(nth);
@@ -43,31 +54,37 @@ void zymsim_fail_wlan_alloc(uint32_t nth)
 
 int zymsim_alloc_fault_fired(void)
 {
+    NoteControlCall();
     return HeapLedger().FailureFired() || WlanLedger().FailureFired();
 }
 
 uint32_t zymsim_heap_outstanding(void)
 {
+    NoteControlCall();
     return HeapLedger().Outstanding();
 }
 
 uint64_t zymsim_heap_allocations(void)
 {
+    NoteControlCall();
     return HeapLedger().Total();
 }
 
 uint32_t zymsim_wlan_outstanding(void)
 {
+    NoteControlCall();
     return WlanLedger().Outstanding();
 }
 
 uint64_t zymsim_wlan_allocations(void)
 {
+    NoteControlCall();
     return WlanLedger().Total();
 }
 
 uint32_t zymsim_devinfo_outstanding(void)
 {
+    NoteControlCall();
     WorldLock world;
     uint32_t count = 0;
     for (const auto &entry : world->deviceInfoLists) {
@@ -79,6 +96,7 @@ uint32_t zymsim_devinfo_outstanding(void)
 
 uint32_t zymsim_wlan_clients_open(void)
 {
+    NoteControlCall();
     return OpenClientCount();
 }
 
@@ -89,6 +107,7 @@ uint32_t zymsim_wlan_client_version(void)
 
 uint32_t zymsim_critical_sections(void)
 {
+    NoteControlCall();
 #ifdef _WIN32
     return 0;
 #else

@@ -4,12 +4,14 @@
 #include <array>
 #include <cstring>
 
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
 
 void zymsim_get_event_mask(uint8_t mask[16])
 {
+    NoteControlCall();
     WorldLock world;
     const std::array<uint8_t, 16> &inForce = world->driver.adapter.eventMask;
     std::copy(inForce.begin(), inForce.end(), mask);
@@ -17,18 +19,21 @@ void zymsim_get_event_mask(uint8_t mask[16])
 
 void zymsim_set_event_mask(const uint8_t mask[16])
 {
+    NoteControlCall();
     WorldLock world;
     std::copy(mask, mask + 16, world->driver.adapter.eventMask.begin());
 }
 
 void zymsim_get_wme_tx_params(uint8_t table[24])
 {
+    NoteControlCall();
     WorldLock world;
     std::memcpy(table, world->driver.adapter.wmeTxParams.data(), 24);
 }
 
 int zymsim_get_tid_retry_limit(uint32_t tid)
 {
+    NoteControlCall();
     WorldLock world;
     const std::array<uint8_t, 8> &limits = world->driver.adapter.tidRetryLimits;
     return tid < limits.size() ? limits[tid] : -1;
@@ -36,6 +41,7 @@ int zymsim_get_tid_retry_limit(uint32_t tid)
 
 void zymsim_set_tid_retry_limit(uint32_t tid, uint8_t limit)
 {
+    NoteControlCall();
     WorldLock world;
     std::array<uint8_t, 8> &limits = world->driver.adapter.tidRetryLimits;
     if (tid < limits.size())
@@ -44,12 +50,14 @@ void zymsim_set_tid_retry_limit(uint32_t tid, uint8_t limit)
 
 uint32_t zymsim_vendor_ie_count(void)
 {
+    NoteControlCall();
     WorldLock world;
     return (uint32_t)world->driver.vendorIes.size();
 }
 
 int zymsim_vendor_ie_get(uint32_t index, ZymSimVendorIe *out)
 {
+    NoteControlCall();
     WorldLock world;
     const std::vector<VendorIe> &inForce = world->driver.vendorIes;
     if (!out || index >= inForce.size())

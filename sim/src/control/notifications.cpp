@@ -3,6 +3,7 @@
 
 #include "driver/driver.h"
 #include "notify/notify.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -10,6 +11,7 @@ using namespace zymsim;
 void zymsim_inject_notification(uint32_t source, uint32_t code, const uint8_t *interfaceGuid,
                                 const void *data, uint32_t size)
 {
+    NoteControlCall();
     Notification n;
     n.source = source;
     n.code = code;
@@ -28,6 +30,7 @@ void zymsim_inject_notification(uint32_t source, uint32_t code, const uint8_t *i
 int zymsim_send_event(uint32_t eventCode, uint32_t status, const uint8_t *address, const void *data,
                       uint32_t length)
 {
+    NoteControlCall();
     WorldLock world;
     Driver driver = DriverOf(*world);
     return SendDriverEvent(driver, eventCode, status, address, static_cast<const uint8_t *>(data),
@@ -36,10 +39,12 @@ int zymsim_send_event(uint32_t eventCode, uint32_t status, const uint8_t *addres
 
 void zymsim_drain(void)
 {
+    NoteControlCall();
     DrainNotifications();
 }
 
 uint64_t zymsim_notifications_delivered(void)
 {
+    NoteControlCall();
     return NotificationsDelivered();
 }

@@ -5,6 +5,7 @@
 #include "control/last_error.h"
 #include "driver/driver.h"
 #include "notify/notify.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -23,6 +24,7 @@ static PeerSpec *FindPeer(World &world, const uint8_t *address)
 
 int zymsim_add_peer(const char *peerJson)
 {
+    NoteControlCall();
     Scenario parsed;
     std::string error;
     std::string json = std::string("{\"peers\": [") + (peerJson ? peerJson : "") + "]}";
@@ -46,6 +48,7 @@ int zymsim_add_peer(const char *peerJson)
 
 int zymsim_remove_peer(const uint8_t address[6])
 {
+    NoteControlCall();
     WorldLock world;
     PeerSpec *peer = FindPeer(*world, address);
     if (!peer)
@@ -60,6 +63,7 @@ int zymsim_remove_peer(const uint8_t address[6])
 
 int zymsim_set_peer_in_range(const uint8_t address[6], int inRange)
 {
+    NoteControlCall();
     WorldLock world;
     PeerSpec *peer = FindPeer(*world, address);
     if (!peer)
@@ -70,6 +74,7 @@ int zymsim_set_peer_in_range(const uint8_t address[6], int inRange)
 
 int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex)
 {
+    NoteControlCall();
     if (!address)
         return -1;
     WorldLock world;
@@ -80,6 +85,7 @@ int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex)
 int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
                               uint32_t size)
 {
+    NoteControlCall();
     WorldLock world;
     const PeerSpec *peer = FindPeer(*world, address);
     if (!peer || (block != 1 && block != 2))
@@ -92,6 +98,7 @@ int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t 
 
 int zymsim_send_described_frame(const uint8_t address[6], const char *kind, uint32_t dialogToken)
 {
+    NoteControlCall();
     if (!address || !kind || dialogToken > 255)
         return -1;
     WorldLock world;
@@ -101,6 +108,7 @@ int zymsim_send_described_frame(const uint8_t address[6], const char *kind, uint
 
 void zymsim_set_periodic_frames(int enabled)
 {
+    NoteControlCall();
     WorldLock world;
     Driver driver = DriverOf(*world);
     StopPeriodicFrames(driver);
@@ -110,12 +118,14 @@ void zymsim_set_periodic_frames(int enabled)
 
 int zymsim_discovery_running(void)
 {
+    NoteControlCall();
     WorldLock world;
     return world->driver.discovery.running ? 1 : 0;
 }
 
 int zymsim_complete_discovery(const void *data, uint32_t length)
 {
+    NoteControlCall();
     WorldLock world;
     Driver driver = DriverOf(*world);
     return CompleteDiscoveryRun(driver, static_cast<const uint8_t *>(data), length) ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include "control/last_error.h"
 #include "rules/commands.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -13,6 +14,10 @@ static int Add(const Rule &rule)
 {
     std::string error;
     WorldLock world;
+    if (!RulePeerKnown(rule, world->surroundings, error)) {
+        SetLastErrorText("rule: peer " + error);
+        return -1;
+    }
     if (AddRule(world->rules, rule, error))
         return 0;
     SetLastErrorText("rule: " + error);
@@ -21,6 +26,7 @@ static int Add(const Rule &rule)
 
 int zymsim_add_rule(const ZymSimRule *rule)
 {
+    NoteControlCall();
     if (!rule) {
         SetLastErrorText("rule: none given");
         return -1;
@@ -30,12 +36,14 @@ int zymsim_add_rule(const ZymSimRule *rule)
 
 uint32_t zymsim_rules_pending(void)
 {
+    NoteControlCall();
     WorldLock world;
     return (uint32_t)world->rules.rules.size();
 }
 
 uint32_t zymsim_describe_rules(char *buffer, uint32_t size)
 {
+    NoteControlCall();
     std::string text;
     {
         WorldLock world;
@@ -52,6 +60,7 @@ uint32_t zymsim_describe_rules(char *buffer, uint32_t size)
 
 uint32_t zymsim_api_calls(const char *function)
 {
+    NoteControlCall();
     WorldLock world;
     auto it = world->rules.calls.find(function ? function : "");
     return it == world->rules.calls.end() ? 0 : it->second;
@@ -59,12 +68,14 @@ uint32_t zymsim_api_calls(const char *function)
 
 uint32_t zymsim_rules_fired(void)
 {
+    NoteControlCall();
     WorldLock world;
     return world->rules.fired;
 }
 
 void zymsim_clear_rules(void)
 {
+    NoteControlCall();
     WorldLock world;
     world->rules.rules.clear();
 }
@@ -97,6 +108,7 @@ static Rule FaultRule(uint32_t match, const ZymSimFault &fault)
 
 void zymsim_fail_command(uint32_t commandCode, const ZymSimFault *fault)
 {
+    NoteControlCall();
     if (!fault)
         return;
     Rule rule = FaultRule(ZYMSIM_MATCH_COMMAND, *fault);
@@ -106,6 +118,7 @@ void zymsim_fail_command(uint32_t commandCode, const ZymSimFault *fault)
 
 void zymsim_fail_variable(const char *name, uint32_t direction, const ZymSimFault *fault)
 {
+    NoteControlCall();
     if (!fault)
         return;
     Rule rule = FaultRule(ZYMSIM_MATCH_VARIABLE, *fault);
@@ -116,12 +129,14 @@ void zymsim_fail_variable(const char *name, uint32_t direction, const ZymSimFaul
 
 void zymsim_fail_service(const ZymSimFault *fault)
 {
+    NoteControlCall();
     if (fault)
         Add(FaultRule(ZYMSIM_MATCH_SERVICE, *fault));
 }
 
 void zymsim_fail_api(const char *function, uint32_t error)
 {
+    NoteControlCall();
     Rule rule = Once(ZYMSIM_MATCH_FUNCTION, ZYMSIM_ACT_ERROR);
     rule.name = function ? function : "";
     rule.error = error;
@@ -130,6 +145,7 @@ void zymsim_fail_api(const char *function, uint32_t error)
 
 uint32_t zymsim_faults_fired(void)
 {
+    NoteControlCall();
     return zymsim_rules_fired();
 }
 
@@ -163,6 +179,7 @@ static const uint32_t kRssiPayloadSize = 12;
 
 void zymsim_set_device_list_reply(const void *reply, uint32_t length)
 {
+    NoteControlCall();
     Rule rule = Replacement(ZYMSIM_MATCH_COMMAND, reply, length);
     rule.commandCode = kCommandDeviceList;
     SetStanding(rule, reply != nullptr);
@@ -170,11 +187,13 @@ void zymsim_set_device_list_reply(const void *reply, uint32_t length)
 
 void zymsim_set_ie_reply(const void *data, uint32_t length)
 {
+    NoteControlCall();
     SetStanding(Replacement(ZYMSIM_MATCH_SERVICE, data, length), data != nullptr);
 }
 
 void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth)
 {
+    NoteControlCall();
     Rule pad = Standing(ZYMSIM_MATCH_FUNCTION, ZYMSIM_ACT_PAD_REPLY);
     pad.name = "GetAdaptersAddresses";
     pad.value = extra;
@@ -187,6 +206,7 @@ void zymsim_set_adapter_list_padding(uint32_t extra, uint32_t growth)
 
 void zymsim_set_rssi_reply_length(uint32_t length)
 {
+    NoteControlCall();
     Rule rule = Standing(ZYMSIM_MATCH_COMMAND, ZYMSIM_ACT_CUT_REPLY);
     rule.commandCode = kCommandRssi;
     rule.value = length;
@@ -195,20 +215,19 @@ void zymsim_set_rssi_reply_length(uint32_t length)
 
 int zymsim_change_peer_after_probe(const uint8_t address[6], int inRange)
 {
+    NoteControlCall();
     Rule rule = Once(ZYMSIM_MATCH_COMMAND, ZYMSIM_ACT_PEER_RANGE);
     rule.commandCode = kCommandDeviceList;
     rule.value = inRange != 0;
     if (!address)
         return -1;
     std::copy(address, address + 6, rule.address.begin());
-    WorldLock world;
-    if (!FindPeer(world->surroundings, rule.address))
-        return -1;
     return Add(rule);
 }
 
 void zymsim_grow_ie_data(uint32_t bytes, uint32_t times)
 {
+    NoteControlCall();
     if (times == 0)
         return;
     Rule rule = Once(ZYMSIM_MATCH_SERVICE, ZYMSIM_ACT_GROW_AFTER_PROBE);
@@ -219,6 +238,7 @@ void zymsim_grow_ie_data(uint32_t bytes, uint32_t times)
 
 void zymsim_overstate_ie_reply(uint32_t extra)
 {
+    NoteControlCall();
     if (extra == 0)
         return;
     Rule rule = Once(ZYMSIM_MATCH_SERVICE, ZYMSIM_ACT_OVERSTATE_LENGTH);

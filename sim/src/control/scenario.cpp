@@ -6,12 +6,14 @@
 #include "control/last_error.h"
 #include "notify/notify.h"
 #include "wlan/responder.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
 
 void zymsim_reset(void)
 {
+    NoteControlCall();
     ClearResponder();
     ClearNotifications();
     ResetNotificationsDelivered();
@@ -32,6 +34,11 @@ static int InstallLoaded(bool loaded, const Scenario &scenario, const std::strin
         SetLastErrorText(error);
         return -1;
     }
+    if (!Serving()) {
+        SetLastErrorText("the test kit does not serve this process: ZymWlanInitialize came before "
+                         "any zymsim_ function, and ZYMSIM_SCENARIO is not set");
+        return -1;
+    }
     WorldLock world;
     InstallScenario(*world, scenario);
     return 0;
@@ -39,6 +46,7 @@ static int InstallLoaded(bool loaded, const Scenario &scenario, const std::strin
 
 int zymsim_load_scenario(const char *json)
 {
+    NoteControlCall();
     Scenario scenario;
     std::string error;
     if (!json)
@@ -59,10 +67,11 @@ int zymsim_check_scenario(const char *json)
 
 int zymsim_load_scenario_file(const char *path)
 {
+    NoteControlCall();
     Scenario scenario;
     std::string error;
     if (!path)
-        return InstallLoaded(false, scenario, "cannot open (null)");
+        return InstallLoaded(false, scenario, "no scenario file: the path is NULL");
     bool loaded = LoadScenarioFile(path, scenario, error);
     return InstallLoaded(loaded, scenario, error);
 }
@@ -74,6 +83,7 @@ const char *zymsim_default_scenario(void)
 
 const char *zymsim_interface_guid(void)
 {
+    NoteControlCall();
     WorldLock world;
     return world->interfaceGuidText.c_str();
 }

@@ -1,16 +1,19 @@
 /* The trace of WlanIhvControl exchanges (zymsim.h). */
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
 
 uint32_t zymsim_trace_count(void)
 {
+    NoteControlCall();
     WorldLock world;
     return (uint32_t)world->trace.size();
 }
 
 int zymsim_trace_get(uint32_t index, ZymSimExchange *out)
 {
+    NoteControlCall();
     WorldLock world;
     if (!out || index >= world->trace.size())
         return -1;
@@ -27,6 +30,7 @@ int zymsim_trace_get(uint32_t index, ZymSimExchange *out)
 
 void zymsim_trace_clear(void)
 {
+    NoteControlCall();
     WorldLock world;
     world->trace.clear();
 }

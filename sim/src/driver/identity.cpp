@@ -3,17 +3,14 @@
 
 namespace zymsim {
 
-#ifdef ZYMSIM_TESTKIT
-/* The test kit's driver never passes for the real adapter's. */
-static const char kVersionSuffix[] = " (simulated)";
-#else
-static const char kVersionSuffix[] = "";
-#endif
-
+/* The text with its NUL, as a driver writes it; a text that fills the
+ * library's whole field has no room for the NUL. */
 uint32_t GetVersion(Driver &driver, const DriverRequest &request, Bytes &reply)
 {
-    const std::string version = driver.state.adapter.version + kVersionSuffix;
+    const std::string version = DriverVersionText(driver.state.adapter);
     reply.assign(version.begin(), version.end());
+    if (reply.size() < kVersionFieldSize)
+        reply.push_back(0);
     return ERROR_SUCCESS;
 }
 

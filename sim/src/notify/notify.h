@@ -41,6 +41,17 @@ TimerId Schedule(uint32_t delayMs, std::function<void()> action, uint32_t period
 void CancelTimer(TimerId id);
 void CancelAllTimers();
 
+/* The clock of the timer queue: the wall clock (the default), or a manual
+ * one that stands still until AdvanceClock moves it.  Switching keeps each
+ * timer's delay from now. */
+void SetManualClock(bool manual);
+bool ManualClock();
+/* Moves the manual clock `ms` forward, one due timer at a time: each runs on
+ * the notification thread, and what it queued is delivered, before the
+ * clock moves on to the next.  False (nothing done) on the wall clock or on
+ * the notification thread. */
+bool AdvanceClock(uint32_t ms);
+
 /* Client handles. */
 HANDLE AddClient(uint32_t version);
 /* False for a handle that is not open.  Both wait for the client's callback
@@ -51,6 +62,8 @@ bool SetRegistration(HANDLE client, DWORD source, WLAN_NOTIFICATION_CALLBACK cal
 bool IsOpenClient(HANDLE client);
 uint32_t OpenClientCount();
 uint32_t LastClientVersion();
+/* Open clients registered with a callback for a source covering `source`. */
+uint32_t RegisteredClientCount(DWORD source);
 
 }  // namespace zymsim
 

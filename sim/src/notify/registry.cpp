@@ -76,4 +76,16 @@ uint32_t OpenClientCount()
     return (uint32_t)s.clients.size();
 }
 
+uint32_t RegisteredClientCount(DWORD source)
+{
+    ServiceState &s = Service();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    uint32_t count = 0;
+    for (const auto &entry : s.clients) {
+        if (entry.second.callback && (entry.second.source & source) == source)
+            count++;
+    }
+    return count;
+}
+
 }  // namespace zymsim

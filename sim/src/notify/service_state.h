@@ -43,6 +43,8 @@ struct ServiceState {
     uint64_t delivered = 0;
     bool started = false;
     std::thread::id thread;
+    bool manualClock = false;     /* time moves only by AdvanceClock */
+    Clock::time_point manualNow;  /* the time while the clock is manual */
 };
 
 ServiceState &Service();
@@ -50,6 +52,9 @@ ServiceState &Service();
 bool IsNotificationThread(const ServiceState &s);
 /* Starts the notification thread once; called with the mutex held. */
 void StartNotificationThread(ServiceState &s);
+
+/* The time of the timer queue: the wall clock, or the manual clock's. */
+Clock::time_point Now(const ServiceState &s);
 
 /* The earliest due time, if any timer is set. */
 std::optional<Clock::time_point> NextTimerDue(const ServiceState &s);

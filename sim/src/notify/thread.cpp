@@ -81,7 +81,7 @@ static void Run()
             s.idle.notify_all();
             continue;
         }
-        std::function<void()> action = TakeDueTimer(s, Clock::now());
+        std::function<void()> action = TakeDueTimer(s, Now(s));
         if (action) {
             s.busy = true;
             lock.unlock();
@@ -92,7 +92,7 @@ static void Run()
             continue;
         }
         std::optional<Clock::time_point> next = NextTimerDue(s);
-        if (next)
+        if (next && !s.manualClock)
             s.wake.wait_until(lock, *next);
         else
             s.wake.wait(lock);
@@ -133,7 +133,7 @@ void DrainNotifications()
     std::unique_lock<std::mutex> lock(s.mutex);
     s.idle.wait(lock, [&] {
         std::optional<Clock::time_point> next = NextTimerDue(s);
-        return s.queue.empty() && !s.busy && !(next && *next <= Clock::now());
+        return s.queue.empty() && !s.busy && !(next && *next <= Now(s));
     });
 }
 

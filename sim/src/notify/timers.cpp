@@ -12,7 +12,7 @@ TimerId Schedule(uint32_t delayMs, std::function<void()> action, uint32_t period
     StartNotificationThread(s);
     TimerId id = s.nextTimer++;
     s.timers[id] =
-        Timer{Clock::now() + std::chrono::milliseconds(delayMs), periodMs, std::move(action)};
+        Timer{Now(s) + std::chrono::milliseconds(delayMs), periodMs, std::move(action)};
     s.wake.notify_all();
     return id;
 }

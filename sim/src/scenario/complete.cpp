@@ -77,6 +77,13 @@ bool CompleteScenario(Scenario &s, bool networkAdaptersGiven, std::string &error
         error = "adapter.version: the driver's version text must not be empty";
         return false;
     }
+    size_t extra = DriverVersionText(s.adapter).size() - s.adapter.version.size();
+    if (s.adapter.version.size() + extra > kVersionFieldSize) {
+        error = "adapter.version: at most " + std::to_string(kVersionFieldSize - extra) +
+                " bytes in UTF-8" + (extra ? " (the test kit's driver adds \" (simulated)\")" : "") +
+                ", got " + std::to_string(s.adapter.version.size());
+        return false;
+    }
     if (!networkAdaptersGiven)
         s.surroundings.networkAdapters = DefaultNetworkAdapters(s.adapter);
     for (size_t i = 0; i < s.surroundings.peers.size(); i++) {

@@ -19,6 +19,11 @@ void ReadScenario(const json &v, const std::string &path, Scenario &s)
     r.Read("rules", s.rules);
     bool listed = r.Take("interfaces") != nullptr;
     r.Read("interfaces", s.surroundings.interfaces);
+    std::string clock = "wall";
+    r.Read("clock", clock);
+    if (clock != "wall" && clock != "manual")
+        Fail(r.Path("clock"), "expected \"wall\" or \"manual\", got \"" + clock + "\"");
+    s.manualClock = clock == "manual";
     r.Finish();
     if (listed)
         CheckInterfaces(s, r.Path("interfaces"));
@@ -34,12 +39,8 @@ void ReadScenario(const json &v, const std::string &path, Scenario &s)
 bool ParseScenario(const std::string &text, Scenario &out, std::string &error)
 {
     using scenario_json::ScenarioError;
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        error = "scenario: not valid JSON";
-        return false;
-    }
     try {
+        nlohmann::json document = scenario_json::ParseDocument(text);
         Scenario scenario;
         scenario_json::ReadScenario(document, "", scenario);
         if (!CompleteScenario(scenario, document.contains("networkAdapters"), error))

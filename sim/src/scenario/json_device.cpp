@@ -138,9 +138,9 @@ void ReadValue(const json &v, const std::string &path, PeerDescription &d)
     d.groupCapability =
         (uint8_t)ReadBits(groupCapability, r.Path("groupCapability"), kGroupCapabilityNames, 0xff);
     if (d.name.size() > 32)
-        Fail(r.Path("name"), "at most 32 bytes");
+        Fail(r.Path("name"), "at most 32 bytes in UTF-8, got " + std::to_string(d.name.size()));
     if (d.ssid.size() > 32)
-        Fail(r.Path("ssid"), "at most 32 bytes");
+        Fail(r.Path("ssid"), "at most 32 bytes in UTF-8, got " + std::to_string(d.ssid.size()));
     if (d.intent > 15)
         Fail(r.Path("intent"), "expected an integer from 0 to 15");
     if (d.secondaryDeviceTypes.size() > 16)

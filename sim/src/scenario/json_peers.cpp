@@ -1,5 +1,7 @@
 /* The peers of a scenario: their records, frames and IEs, filled in from
  * their description where not given as hex. */
+#include <map>
+
 #include "scenario/json_reader.h"
 
 namespace zymsim {
@@ -77,13 +79,13 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p)
 
 void CheckPeerAddresses(const std::vector<PeerSpec> &peers, const std::string &path)
 {
+    std::map<Address, size_t> first;
     for (size_t i = 0; i < peers.size(); i++) {
-        for (size_t j = 0; j < i; j++) {
-            if (peers[i].deviceAddress == peers[j].deviceAddress)
-                Fail(Member(Element(path, i), "deviceAddress"),
-                     FormatAddress(peers[i].deviceAddress) + " is the address of " +
-                         Element(path, j) + " too");
-        }
+        auto placed = first.emplace(peers[i].deviceAddress, i);
+        if (!placed.second)
+            Fail(Member(Element(path, i), "deviceAddress"),
+                 FormatAddress(peers[i].deviceAddress) + " is the address of " +
+                     Element(path, placed.first->second) + " too");
     }
 }
 

@@ -1,5 +1,7 @@
 /* The adapter, the network adapters, the device nodes and the WLAN
  * interfaces of a scenario. */
+#include <map>
+
 #include "scenario/json_reader.h"
 
 #include <algorithm>
@@ -109,12 +111,14 @@ InterfaceSpec AdapterInterface(const AdapterSpec &adapter)
 
 void CheckInterfaces(const Scenario &s, const std::string &path)
 {
+    std::map<std::string, size_t> first;
     for (size_t i = 0; i < s.surroundings.interfaces.size(); i++) {
         const InterfaceSpec &listed = s.surroundings.interfaces[i];
-        for (size_t j = 0; j < i; j++) {
-            if (SameGuid(listed.guid, s.surroundings.interfaces[j].guid))
-                Fail(Member(Element(path, i), "guid"), "the GUID of " + Element(path, j) + " too");
-        }
+        std::string key(reinterpret_cast<const char *>(&listed.guid), sizeof listed.guid);
+        auto placed = first.emplace(key, i);
+        if (!placed.second)
+            Fail(Member(Element(path, i), "guid"),
+                 "the GUID of " + Element(path, placed.first->second) + " too");
         if (listed.vendor != SameGuid(listed.guid, s.adapter.interfaceGuid))
             Fail(Member(Element(path, i), "vendor"),
                  "true for the adapter's interface (adapter.interfaceGuid) and no other");

@@ -34,6 +34,10 @@ struct ScenarioError : std::runtime_error {
 std::string Member(const std::string &path, const std::string &key);
 std::string Element(const std::string &path, size_t index);
 
+/* The document of scenario text (json_text.cpp): refuses a syntax error
+ * with its line and column, a NUL byte and a key given twice. */
+json ParseDocument(const std::string &text);
+
 int64_t ReadInteger(const json &v, const std::string &path, int64_t min, int64_t max);
 
 /* Values (json_reader.cpp). */

@@ -125,10 +125,9 @@ void ReadValue(const json &v, const std::string &path, Rule &rule)
 void CheckRulePeers(const Scenario &s, const std::string &path)
 {
     for (size_t i = 0; i < s.rules.size(); i++) {
-        const Rule &rule = s.rules[i];
-        if (rule.action == ZYMSIM_ACT_PEER_RANGE && !FindPeer(s.surroundings, rule.address))
-            Fail(Member(Element(path, i), "peer"),
-                 FormatAddress(rule.address) + " is no peer of the scenario");
+        std::string error;
+        if (!RulePeerKnown(s.rules[i], s.surroundings, error))
+            Fail(Member(Element(path, i), "peer"), error);
     }
 }
 

@@ -24,6 +24,18 @@ const Scenario &DefaultScenario()
     return *scenario;
 }
 
+#ifdef ZYMSIM_TESTKIT
+/* The test kit's driver never passes for the real adapter's. */
+static const char kVersionSuffix[] = " (simulated)";
+#else
+static const char kVersionSuffix[] = "";
+#endif
+
+std::string DriverVersionText(const AdapterSpec &adapter)
+{
+    return adapter.version + kVersionSuffix;
+}
+
 bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error)
 {
     std::ifstream file(path, std::ios::binary);
@@ -34,6 +46,14 @@ bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error
     std::ostringstream text;
     text << file.rdbuf();
     return ParseScenario(text.str(), out, error);
+}
+
+bool RulePeerKnown(const Rule &rule, const Surroundings &surroundings, std::string &error)
+{
+    if (rule.action != ZYMSIM_ACT_PEER_RANGE || FindPeer(surroundings, rule.address))
+        return true;
+    error = FormatAddress(rule.address) + " is no peer of the scenario";
+    return false;
 }
 
 const PeerSpec *FindPeer(const Surroundings &surroundings, const Address &address)

@@ -115,7 +115,13 @@ struct Scenario {
     AdapterSpec adapter;                             /* "adapter" */
     Surroundings surroundings;                       /* the other members but "rules" */
     std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
+    bool manualClock = false;                        /* "clock": "wall" or "manual" */
 };
+
+/* The driver's answer to "ver": the scenario's version, and in the test kit
+ * " (simulated)" after it.  It must fit the library's 256-byte field. */
+std::string DriverVersionText(const AdapterSpec &adapter);
+const size_t kVersionFieldSize = 256;
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
 bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
@@ -130,6 +136,10 @@ void CompleteInterfaceAddress(PeerSpec &peer);
 bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error);
 
 /* The peer with this device address, or null. */
+/* A rule that moves a peer must name one of the surroundings' peers: false
+ * with `error` saying so.  Loads and zymsim_add_rule check alike. */
+bool RulePeerKnown(const Rule &rule, const Surroundings &surroundings, std::string &error);
+
 PeerSpec *FindPeer(Surroundings &surroundings, const Address &address);
 const PeerSpec *FindPeer(const Surroundings &surroundings, const Address &address);
 
