@@ -57,6 +57,7 @@ RULES = [
 ]
 
 
+@pytest.mark.scenario({"peers": [{"deviceAddress": PEER}]})
 def test_rules_as_in_a_scenario(sim):
     for rule in RULES:
         sim.add_rule(rule)
@@ -80,11 +81,14 @@ def test_a_rule_fires_and_is_spent(zym_sim, sim):
 @pytest.mark.parametrize("rule, error", [
     ({"match": {"service": True}, "action": "peer-range", "peer": PEER, "inRange": True},
      None),
+    ({"match": {"service": True}, "action": "peer-range", "peer": "02:00:5e:10:00:99",
+      "inRange": True}, SimError),
     ({"match": {"function": "NoSuchFunction"}, "action": "error", "error": 1}, SimError),
     ({"match": {"function": "WlanOpenHandle"}, "action": "reply", "data": "00"}, SimError),
     ({"match": {"command": 1, "variable": "ver"}, "action": "error"}, ValueError),
     ({"match": {"command": "rssi"}, "action": "eror"}, KeyError),
 ])
+@pytest.mark.scenario({"peers": [{"deviceAddress": PEER}]})
 def test_bad_rules(sim, rule, error):
     if error is None:
         sim.add_rule(rule)
