@@ -41,7 +41,8 @@ void BM_MonitorFrameDispatch(benchmark::State &state)
     zymbench::CountAllocations(state, "allocs_per_event", before);
     state.counters["dropped"] = (double)queue.dropped();
 }
-BENCHMARK(BM_MonitorFrameDispatch)->Arg(capture::FrameQueue::kDefaultCapacity)
+BENCHMARK(BM_MonitorFrameDispatch)
+    ->Arg(capture::FrameQueue::kDefaultCapacity)
     ->Apply(FixedIterations);
 
 void BM_MonitorFrameDispatchBaseline(benchmark::State &state)
@@ -51,7 +52,8 @@ void BM_MonitorFrameDispatchBaseline(benchmark::State &state)
         zymbench::DispatchBaseline(&f.notification, f.handle.frameRxCallback,
                                    f.handle.frameRxContext);
 }
-BENCHMARK(BM_MonitorFrameDispatchBaseline)->Arg(capture::FrameQueue::kDefaultCapacity)
+BENCHMARK(BM_MonitorFrameDispatchBaseline)
+    ->Arg(capture::FrameQueue::kDefaultCapacity)
     ->Apply(FixedIterations);
 
 /* The monitor's thread on its own: take a 262-byte frame off a full queue,
@@ -64,7 +66,7 @@ void BM_MonitorPcapWrite(benchmark::State &state)
     const uint8_t peer[6] = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01};
     ZymWlanFrameRxInfo info = {peer, 1, 16, frame.data(), (uint32_t)frame.size()};
     std::FILE *file = std::tmpfile();
-    std::setvbuf(file, nullptr, _IONBF, 0);  /* as the monitor: the writer holds the records */
+    std::setvbuf(file, nullptr, _IONBF, 0); /* as the monitor: the writer holds the records */
     capture::PcapWriter writer(file);
     writer.Begin();
     for (auto _ : state) {
@@ -91,7 +93,7 @@ const uint8_t kBurstPeer[6] = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01};
  * `stop` is set and the queue is empty. */
 uint64_t WriteCapture(capture::FrameQueue &queue, std::FILE *file, const std::atomic<bool> &stop)
 {
-    std::setvbuf(file, nullptr, _IONBF, 0);  /* as the monitor: the writer holds the records */
+    std::setvbuf(file, nullptr, _IONBF, 0); /* as the monitor: the writer holds the records */
     capture::PcapWriter writer(file);
     writer.Begin();
     uint64_t written = 0;
@@ -143,8 +145,12 @@ void BM_MonitorBurst(benchmark::State &state)
     state.counters["lost"] = ((double)kBurstFrames * runs - (double)(written + dropped)) / runs;
     state.counters["frames_per_s"] = (double)(written + dropped) / seconds;
 }
-BENCHMARK(BM_MonitorBurst)->Arg(capture::FrameQueue::kDefaultCapacity)->Arg(64)->Iterations(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonitorBurst)
+    ->Arg(capture::FrameQueue::kDefaultCapacity)
+    ->Arg(64)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -38,8 +38,14 @@ void EnsureRecording()
 
 /* Recording on while it lives (off for the baselines). */
 struct RecordingState {
-    explicit RecordingState(int on) { EnsureRecording(), g_recording = on; }
-    ~RecordingState() { FlushRecording(), g_recording = 1; }
+    explicit RecordingState(int on)
+    {
+        EnsureRecording(), g_recording = on;
+    }
+    ~RecordingState()
+    {
+        FlushRecording(), g_recording = 1;
+    }
 };
 
 struct FrameFixture : zymbench::FrameEventFixture {
@@ -108,8 +114,8 @@ void BM_RecordWriter(benchmark::State &state)
             RecordNotification(&f.notification);
         FlushRecording();
     }
-    state.counters["records_per_s"] =
-        benchmark::Counter(kWriterBatch, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["records_per_s"] = benchmark::Counter(
+        kWriterBatch, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RecordWriter)->Apply(FixedIterations)->UseRealTime();
 

@@ -39,7 +39,10 @@ struct Responding {
     {
         zymsim_set_responder(AnswerAtOnce, nullptr);
     }
-    ~Responding() { zymsim_set_responder(nullptr, nullptr); }
+    ~Responding()
+    {
+        zymsim_set_responder(nullptr, nullptr);
+    }
     const InterfaceContext *context;
 };
 
@@ -52,9 +55,8 @@ uint32_t SendRequestBytes(const InterfaceContext *context, uint8_t *request, uin
 }
 
 /* The bytes of a 256-byte variable read, built where they are sent. */
-__attribute__((noinline)) uint32_t SendQueryBytes(const InterfaceContext *context,
-                                                  const char *name, void *dest,
-                                                  uint32_t copyLength)
+__attribute__((noinline)) uint32_t SendQueryBytes(const InterfaceContext *context, const char *name,
+                                                  void *dest, uint32_t copyLength)
 {
     uint8_t request[kVariableGetHeaderSize + kVariableReadSize];
     StoreLe32(request + 0, kDirectionGet);
@@ -121,7 +123,8 @@ void BM_SetDriverCommand(benchmark::State &state)
     uint64_t before = Allocations();
     for (auto _ : state) {
         if (SetDriverCommand(responding.context, kCommandDiscoveryStart, kBssIndex, payload,
-                             sizeof payload).kind != kResultOk)
+                             sizeof payload)
+                .kind != kResultOk)
             state.SkipWithError("SetDriverCommand failed");
     }
     CountAllocations(state, "allocs_per_call", before);

@@ -114,8 +114,8 @@ uint64_t Allocations()
 
 void CountAllocations(benchmark::State &state, const char *name, uint64_t before)
 {
-    state.counters[name] = benchmark::Counter(
-        (double)(Allocations() - before) / (double)state.iterations());
+    state.counters[name] = benchmark::Counter((double)(Allocations() - before) /
+                                              (double)state.iterations());
 }
 
 void CountSteps(benchmark::State &state, uint32_t steps)

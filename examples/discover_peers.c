@@ -33,8 +33,8 @@ static void ZYMWLAN_CALL OnDiscoveryComplete(void *context,
     discovery->status = completion->status;
     discovery->found = 0;
     if (completion->deviceList) {
-        while (ZymWlanDiscoveredDeviceListEnum(completion->deviceList, &device,
-                                               discovery->found) == ZymWlanSuccess)
+        while (ZymWlanDiscoveredDeviceListEnum(completion->deviceList, &device, discovery->found) ==
+               ZymWlanSuccess)
             discovery->found++;
     }
     ExampleSignalRaise(&discovery->done);
@@ -139,10 +139,11 @@ static void PrintPeer(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *device
     ZymWlanStatus status = ZymWlanCreateIeInfoList(handle, &params, &ies);
     if (status == ZymWlanSuccess) {
         ZymWlanIeEntry entry = {.size = sizeof entry};
-        for (uint32_t index = 0; count < MAX_SOURCES &&
-                                 ZymWlanGetIeInfoListEnum(ies, &entry, index) == ZymWlanSuccess;
+        for (uint32_t index = 0;
+             count < MAX_SOURCES && ZymWlanGetIeInfoListEnum(ies, &entry, index) == ZymWlanSuccess;
              index++)
-            sources[count++] = Source(ZymDecodeElement, entry.elementId, entry.data, entry.dataLength);
+            sources[count++] = Source(ZymDecodeElement, entry.elementId, entry.data,
+                                      entry.dataLength);
     } else if (status != ZymWlanInvalidState) { /* InvalidState: the adapter holds none */
         printf("  IEs unavailable: %s\n", ZymWlanStatusName(status));
     }
@@ -171,9 +172,8 @@ static int PrintDevices(ZymWlanHandle *handle)
         return 1;
     }
     ZymWlanDiscoveredDevice device = {.size = sizeof device};
-    for (uint32_t index = 0; ZymWlanDiscoveredDeviceListEnum(devices, &device, index) ==
-                             ZymWlanSuccess;
-         index++) {
+    for (uint32_t index = 0;
+         ZymWlanDiscoveredDeviceListEnum(devices, &device, index) == ZymWlanSuccess; index++) {
         printf("device %u: ", (unsigned)index);
         ExamplePrintAddress(device.deviceAddress);
         printf("\n");

@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[size ? size : 1]);
     memcpy(buffer.get(), data, size);
-    for (size_t at = 0; at + sizeof(IP_ADAPTER_ADDRESSES) <= size; at += sizeof(IP_ADAPTER_ADDRESSES)) {
+    for (size_t at = 0; at + sizeof(IP_ADAPTER_ADDRESSES) <= size;
+         at += sizeof(IP_ADAPTER_ADDRESSES)) {
         IP_ADAPTER_ADDRESSES *record = (IP_ADAPTER_ADDRESSES *)(buffer.get() + at);
-        record->Next = (IP_ADAPTER_ADDRESSES *)Relocate(buffer.get(), size, (uintptr_t)record->Next);
+        record->Next = (IP_ADAPTER_ADDRESSES *)Relocate(buffer.get(), size,
+                                                        (uintptr_t)record->Next);
         record->AdapterName = (PCHAR)Relocate(buffer.get(), size, (uintptr_t)record->AdapterName);
     }
     uint8_t address[6];

@@ -12,7 +12,8 @@ static void Check(const zymdecode::Field &f, const uint8_t *data, size_t size)
 {
     if (f.offset > size || f.length > size - f.offset || f.raw.size() > f.length)
         __builtin_trap();
-    if (f.raw.size() == f.length && f.length && std::memcmp(f.raw.data(), data + f.offset, f.length) != 0)
+    if (f.raw.size() == f.length && f.length &&
+        std::memcmp(f.raw.data(), data + f.offset, f.length) != 0)
         __builtin_trap();
     for (const zymdecode::Field &c : f.children)
         Check(c, data, size);

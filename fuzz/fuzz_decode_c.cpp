@@ -8,37 +8,46 @@
 
 #include "zymdecode.h"
 
-#define CHECK(condition) \
-    do {                 \
-        if (!(condition)) __builtin_trap(); \
+#define CHECK(condition)      \
+    do {                      \
+        if (!(condition))     \
+            __builtin_trap(); \
     } while (0)
 
 namespace {
 
 // A NUL-terminated, well-formed UTF-8 string within n bytes.
-void CheckUtf8(const char *s, size_t n) {
+void CheckUtf8(const char *s, size_t n)
+{
     size_t length = strnlen(s, n);
     CHECK(length < n);
     for (size_t i = 0; i < length;) {
         uint8_t c = uint8_t(s[i]);
         size_t more = c < 0x80 ? 0 : c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc2 ? 1 : 9;
         CHECK(more != 9 && i + more < length + 1);
-        for (size_t k = 1; k <= more; k++) CHECK((uint8_t(s[i + k]) & 0xc0) == 0x80);
+        for (size_t k = 1; k <= more; k++)
+            CHECK((uint8_t(s[i + k]) & 0xc0) == 0x80);
         i += 1 + more;
     }
 }
 
-void CheckText(const ZymDecodeText &t) {
+void CheckText(const ZymDecodeText &t)
+{
     CHECK(t.state <= ZymDecodeOverlong);
     CHECK(t.rawLength <= ZYMDECODE_TEXT_RAW);
     CheckUtf8(t.text, sizeof t.text);
     CHECK(strlen(t.text) <= 4 * size_t(t.rawLength));
-    if (t.state == ZymDecodeAbsent) CHECK(t.rawLength == 0 && t.text[0] == '\0');
+    if (t.state == ZymDecodeAbsent)
+        CHECK(t.rawLength == 0 && t.text[0] == '\0');
 }
 
-void CheckType(const ZymDecodeDeviceType &type) { CheckUtf8(type.name, sizeof type.name); }
+void CheckType(const ZymDecodeDeviceType &type)
+{
+    CheckUtf8(type.name, sizeof type.name);
+}
 
-void CheckFacts(const ZymDecodeSource *sources, uint32_t count) {
+void CheckFacts(const ZymDecodeSource *sources, uint32_t count)
+{
     ZymDecodePeerFacts f;
     f.size = sizeof f;
     CHECK(ZymDecodeReadPeerFacts(sources, count, &f) == ZymDecodeSuccess);
@@ -47,19 +56,22 @@ void CheckFacts(const ZymDecodeSource *sources, uint32_t count) {
         CheckText(*t);
     CheckType(f.primaryType);
     CHECK(f.secondaryTypeCount <= ZYMDECODE_MAX_SECONDARY_TYPES);
-    for (uint32_t i = 0; i < f.secondaryTypeCount; i++) CheckType(f.secondaryTypes[i]);
+    for (uint32_t i = 0; i < f.secondaryTypeCount; i++)
+        CheckType(f.secondaryTypes[i]);
     for (uint32_t i = 0; i < 4; i++) {
         ZymDecodeGroupClient c;
         c.size = sizeof c;
         ZymDecodeStatus status = ZymDecodeReadGroupClient(sources, count, i, &c);
         CHECK(status == ZymDecodeSuccess || status == ZymDecodeNotFound);
-        if (status == ZymDecodeNotFound) break;
+        if (status == ZymDecodeNotFound)
+            break;
         CheckText(c.deviceName);
         CheckType(c.primaryType);
     }
 }
 
-void CheckTree(const ZymDecodeSource &s) {
+void CheckTree(const ZymDecodeSource &s)
+{
     ZymDecodeTree *tree;
     CHECK(ZymDecodeTreeCreate(&s, &tree) == ZymDecodeSuccess);
     uint32_t count = 0;
@@ -70,7 +82,8 @@ void CheckTree(const ZymDecodeSource &s) {
         CHECK(ZymDecodeTreeGetField(tree, i, &f) == ZymDecodeSuccess);
         CHECK(uint64_t(f.offset) + f.length <= s.length);
         CHECK(f.rawLength <= f.length && (f.raw != nullptr) == (f.rawLength != 0));
-        if (f.rawLength && f.rawLength == f.length) CHECK(std::memcmp(f.raw, s.data + f.offset, f.length) == 0);
+        if (f.rawLength && f.rawLength == f.length)
+            CHECK(std::memcmp(f.raw, s.data + f.offset, f.length) == 0);
         CHECK(ZymDecodeFieldStatusName(f.status) != nullptr);
         CHECK(strlen(f.key) + strlen(f.name) + strlen(f.value) < (size_t(1) << 31));
         CHECK(i == 0 ? f.parent == 0xFFFFFFFFu && f.depth == 0 : f.parent < i);
@@ -79,7 +92,8 @@ void CheckTree(const ZymDecodeSource &s) {
         ZymDecodeStatus got = ZymDecodeTreeGetText(tree, i, &text, &length);
         CHECK(got == ZymDecodeSuccess ? text && length && length <= s.length : !text && !length);
         volatile uint8_t touched = 0;  // every byte readable, for the sanitizer
-        for (uint32_t k = 0; k < length; k++) touched = touched ^ text[k];
+        for (uint32_t k = 0; k < length; k++)
+            touched = touched ^ text[k];
     }
     ZymDecodeSummaryParts parts;
     parts.size = sizeof parts;
@@ -88,7 +102,8 @@ void CheckTree(const ZymDecodeSource &s) {
         CHECK(part == ZYMDECODE_NO_FIELD || part < count);
     uint32_t index;
     for (const char *key : {"p2p.device_name", "wps.manufacturer", "device_name", "extra"})
-        if (ZymDecodeTreeFind(tree, key, 0, &index) == ZymDecodeSuccess) CHECK(index < count);
+        if (ZymDecodeTreeFind(tree, key, 0, &index) == ZymDecodeSuccess)
+            CHECK(index < count);
     uint32_t needed = 0;
     CHECK(ZymDecodeTreeSummary(tree, nullptr, 0, &needed) == ZymDecodeBufferTooSmall);
     std::vector<char> line(needed);
@@ -99,12 +114,15 @@ void CheckTree(const ZymDecodeSource &s) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
+{
     // Byte 0: how many sources (1-4); then one kind byte each (kinds 1-5;
     // for an element also its id); the rest is shared out in equal parts.
-    if (size < 2) return 0;
+    if (size < 2)
+        return 0;
     size_t count = input[0] % 4 + 1;
-    if (size < 1 + count) return 0;
+    if (size < 1 + count)
+        return 0;
     const uint8_t *kinds = input + 1;
     const uint8_t *rest = input + 1 + count;
     size_t left = size - 1 - count, part = left / count;
@@ -113,12 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
     for (size_t i = 0; i < count; i++) {
         size_t n = i + 1 == count ? left - part * i : part;
         buffers.emplace_back(new uint8_t[n ? n : 1]);
-        if (n) std::memcpy(buffers.back().get(), rest + part * i, n);
+        if (n)
+            std::memcpy(buffers.back().get(), rest + part * i, n);
         uint32_t kind = kinds[i] % 5 + 1;
         uint32_t id = kind == ZymDecodeElement ? (kinds[i] & 0x80 ? 221 : kinds[i] >> 3) : 0;
         sources.push_back({sizeof(ZymDecodeSource), kind, id, buffers.back().get(), uint32_t(n)});
     }
     CheckFacts(sources.data(), uint32_t(sources.size()));
-    for (const ZymDecodeSource &s : sources) CheckTree(s);
+    for (const ZymDecodeSource &s : sources)
+        CheckTree(s);
     return 0;
 }

@@ -12,7 +12,7 @@
 using namespace fuzz;
 
 struct Expectation {
-    const uint8_t *completion = nullptr;  /* null: the data are a copy */
+    const uint8_t *completion = nullptr; /* null: the data are a copy */
     std::vector<uint8_t> data;
     ZymWlanStatus status = ZymWlanSuccess;
     int calls = 0;

@@ -12,14 +12,14 @@ using namespace fuzz;
 
 struct Entry {
     uint32_t elementId, frameMask;
-    const uint8_t *data;  /* in the reference bytes */
+    const uint8_t *data; /* in the reference bytes */
     uint32_t dataLength;
-    bool deviceBlock;     /* data points into the device list itself */
+    bool deviceBlock; /* data points into the device list itself */
 };
 
 struct Model {
     std::vector<ZymWlanIeFilter> filters;
-    const ZymWlanDiscoveredDevice *device = nullptr;  /* the peer's record, if found */
+    const ZymWlanDiscoveredDevice *device = nullptr; /* the peer's record, if found */
     const uint8_t *records = nullptr;
     size_t recordsLength = 0;
 };
@@ -46,8 +46,9 @@ static std::vector<Entry> Entries(const Model &m)
     std::vector<Entry> out;
     size_t pos = 0, remaining = m.recordsLength;
     for (;;) {
-        if (m.device && (Match(working, 1, 1, m.device->block1, m.device->block1Length, true, out) ||
-                         Match(working, 1, 2, m.device->block2, m.device->block2Length, true, out)))
+        if (m.device &&
+            (Match(working, 1, 1, m.device->block1, m.device->block1Length, true, out) ||
+             Match(working, 1, 2, m.device->block2, m.device->block2Length, true, out)))
             continue;
         bool produced = false;
         while (remaining >= 14 && !produced) {
@@ -160,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     } else {
         FUZZ_CHECK(status == ZymWlanSuccess);
         Model model;
-        model.filters.assign(filters.begin(), filters.begin() + (filterCount < 16 ? filterCount : 16));
+        model.filters.assign(filters.begin(),
+                             filters.begin() + (filterCount < 16 ? filterCount : 16));
         ZymWlanDiscoveredDevice device;
         if (deviceList && FindPeer(deviceList, peer.data(), &device))
             model.device = &device;

@@ -13,7 +13,7 @@ using namespace fuzz;
 
 /* What the current notification should produce. */
 struct Expectation {
-    const uint8_t *data = nullptr;  /* the notification data */
+    const uint8_t *data = nullptr; /* the notification data */
     size_t size = 0;
     bool frame = false;
     bool completion = false;
@@ -40,7 +40,8 @@ static void ZYMWLAN_CALL OnFrame(void *context, const ZymWlanFrameRxInfo *info)
     } else {
         FUZZ_CHECK(info->frame == nullptr && info->frameLength == 0);
     }
-    FUZZ_CHECK(!info->frame || Inside(info->frame, info->frameLength, g_expect.data, g_expect.size));
+    FUZZ_CHECK(!info->frame ||
+               Inside(info->frame, info->frameLength, g_expect.data, g_expect.size));
     Touch(info->frame, info->frameLength);
 }
 
@@ -95,8 +96,8 @@ static void Expect(const std::vector<uint8_t> &data, bool delivered)
     g_expect.eventData = &data[56];
     g_expect.eventLength = length;
     g_expect.frame = code == 72;
-    g_expect.completion = code == 94 && length >= 4 &&
-                          Le32(g_expect.eventData) == 0x40030013u && g_expect.discoveryPending;
+    g_expect.completion = code == 94 && length >= 4 && Le32(g_expect.eventData) == 0x40030013u &&
+                          g_expect.discoveryPending;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
@@ -110,8 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     ZymWlanHandle *handle = Handle();
     WLAN_NOTIFICATION_DATA notification;
     std::memset(&notification, 0, sizeof notification);
-    notification.NotificationSource =
-        (flags & 1) ? (DWORD)(WLAN_NOTIFICATION_SOURCE_IHV ^ (1u + guidByte)) : WLAN_NOTIFICATION_SOURCE_IHV;
+    notification.NotificationSource = (flags & 1)
+                                          ? (DWORD)(WLAN_NOTIFICATION_SOURCE_IHV ^ (1u + guidByte))
+                                          : WLAN_NOTIFICATION_SOURCE_IHV;
     notification.NotificationCode = guidByte;
     notification.InterfaceGuid = handle->context->interfaceGuid;
     if (flags & 2)

@@ -10,7 +10,7 @@ using namespace fuzz;
 struct Ie {
     ZymWlanVendorIe ie;
     bool hasData;
-    std::vector<uint8_t> data;  /* dataLength bytes, or one for a pointer with no length */
+    std::vector<uint8_t> data; /* dataLength bytes, or one for a pointer with no length */
 };
 
 struct List {

@@ -14,13 +14,12 @@
 #include "zymsim.h"
 #include "zymwlanapi.h"
 
-#define FUZZ_CHECK(condition)                                                        \
-    do {                                                                             \
-        if (!(condition)) {                                                          \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__,   \
-                         #condition);                                                \
-            std::abort();                                                            \
-        }                                                                            \
+#define FUZZ_CHECK(condition)                                                                  \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                                      \
+        }                                                                                      \
     } while (0)
 
 namespace fuzz {
@@ -29,9 +28,18 @@ namespace fuzz {
 class Input {
   public:
     Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
-    uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    uint16_t Le16() { return (uint16_t)(Byte() | Byte() << 8); }
-    uint32_t Le32() { return (uint32_t)Le16() | (uint32_t)Le16() << 16; }
+    uint8_t Byte()
+    {
+        return pos_ < size_ ? data_[pos_++] : 0;
+    }
+    uint16_t Le16()
+    {
+        return (uint16_t)(Byte() | Byte() << 8);
+    }
+    uint32_t Le32()
+    {
+        return (uint32_t)Le16() | (uint32_t)Le16() << 16;
+    }
     /* Up to n bytes, copied into a vector of exactly that many. */
     std::vector<uint8_t> Take(size_t n)
     {
@@ -40,7 +48,10 @@ class Input {
         pos_ += n;
         return out;
     }
-    std::vector<uint8_t> Rest() { return Take(size_ - pos_); }
+    std::vector<uint8_t> Rest()
+    {
+        return Take(size_ - pos_);
+    }
 
   private:
     const uint8_t *data_;
@@ -82,7 +93,7 @@ ZymWlanHandle *Handle();
 
 /* One record as an independent walk over the driver's bytes finds it. */
 struct DeviceRecord {
-    size_t offset;  /* from the first record */
+    size_t offset; /* from the first record */
     uint32_t length;
     uint32_t deviceWord;
     uint32_t block1Offset, block1Length, block2Offset, block2Length;
@@ -107,7 +118,5 @@ bool CompletionRecords(const uint8_t *completion, size_t size, const uint8_t **r
 std::vector<uint8_t> DeviceListReply(const std::vector<uint8_t> &records);
 
 }  // namespace fuzz
-
-
 
 #endif

@@ -133,11 +133,11 @@ enum {
 
 /** Bytes to decode and how to read them; filled by the caller. */
 typedef struct ZymDecodeSource {
-    uint32_t size;        /**< 0: sizeof (20 in 32-bit builds). */
-    uint32_t kind;        /**< 4: ::ZymDecodeFrame, ::ZymDecodeElements, ... */
-    uint32_t elementId;   /**< 8: the element id, for ::ZymDecodeElement; else 0. */
-    const uint8_t *data;  /**< 12: the first byte; may be NULL when `length` is 0. */
-    uint32_t length;      /**< 16: bytes at `data`. */
+    uint32_t size;       /**< 0: sizeof (20 in 32-bit builds). */
+    uint32_t kind;       /**< 4: ::ZymDecodeFrame, ::ZymDecodeElements, ... */
+    uint32_t elementId;  /**< 8: the element id, for ::ZymDecodeElement; else 0. */
+    const uint8_t *data; /**< 12: the first byte; may be NULL when `length` is 0. */
+    uint32_t length;     /**< 16: bytes at `data`. */
 } ZymDecodeSource;
 
 /* ---- Peer facts -------------------------------------------------------- */
@@ -164,11 +164,11 @@ enum {
 
 /** A text fact (336 bytes). */
 typedef struct ZymDecodeText {
-    uint32_t state;                    /**< 0: ::ZymDecodeFactState. */
-    uint32_t flags;                    /**< 4: ::ZYMDECODE_TEXT_ESCAPED. */
-    uint32_t rawLength;                /**< 8: bytes in `raw`. */
-    uint8_t raw[ZYMDECODE_TEXT_RAW];   /**< 12: the bytes as sent (up to the layout's limit). */
-    char text[ZYMDECODE_TEXT_SIZE];    /**< 76: UTF-8, NUL-terminated; "" when absent. */
+    uint32_t state;                  /**< 0: ::ZymDecodeFactState. */
+    uint32_t flags;                  /**< 4: ::ZYMDECODE_TEXT_ESCAPED. */
+    uint32_t rawLength;              /**< 8: bytes in `raw`. */
+    uint8_t raw[ZYMDECODE_TEXT_RAW]; /**< 12: the bytes as sent (up to the layout's limit). */
+    char text[ZYMDECODE_TEXT_SIZE];  /**< 76: UTF-8, NUL-terminated; "" when absent. */
 } ZymDecodeText;
 
 /** A number fact (8 bytes). */
@@ -211,41 +211,41 @@ typedef struct ZymDecodeChannel {
 
 /** What a peer says of itself, filled by ZymDecodeReadPeerFacts() (2820 bytes). */
 typedef struct ZymDecodePeerFacts {
-    uint32_t size;                         /**< 0: set by the caller: sizeof. */
-    ZymDecodeAddress deviceAddress;        /**< 4: P2P Device Info's device address. */
-    ZymDecodeText deviceName;              /**< 16: P2P Device Info's, or WPS Device Name. */
-    ZymDecodeNumber configMethods;         /**< 352: P2P Device Info's, or WPS Config Methods. */
-    uint32_t primaryTypeState;             /**< 360: ::ZymDecodeFactState of `primaryType`. */
-    ZymDecodeDeviceType primaryType;       /**< 364 */
-    uint32_t secondaryTypeState;           /**< 436: of the list. */
-    uint32_t secondaryTypeCount;           /**< 440: entries in `secondaryTypes`. */
+    uint32_t size;                   /**< 0: set by the caller: sizeof. */
+    ZymDecodeAddress deviceAddress;  /**< 4: P2P Device Info's device address. */
+    ZymDecodeText deviceName;        /**< 16: P2P Device Info's, or WPS Device Name. */
+    ZymDecodeNumber configMethods;   /**< 352: P2P Device Info's, or WPS Config Methods. */
+    uint32_t primaryTypeState;       /**< 360: ::ZymDecodeFactState of `primaryType`. */
+    ZymDecodeDeviceType primaryType; /**< 364 */
+    uint32_t secondaryTypeState;     /**< 436: of the list. */
+    uint32_t secondaryTypeCount;     /**< 440: entries in `secondaryTypes`. */
     ZymDecodeDeviceType secondaryTypes[ZYMDECODE_MAX_SECONDARY_TYPES]; /**< 444 */
-    ZymDecodeNumber deviceCapability;      /**< 1020: P2P Capability's device capability. */
-    ZymDecodeNumber groupCapability;       /**< 1028: its group capability. */
-    ZymDecodeNumber intent;                /**< 1036: Group Owner Intent, 0-15. */
-    ZymDecodeNumber tieBreaker;            /**< 1044: its tie breaker bit. */
-    ZymDecodeAddress groupOwnerAddress;    /**< 1052: P2P Group ID's device address. */
-    ZymDecodeText groupSsid;               /**< 1064: P2P Group ID's SSID. */
+    ZymDecodeNumber deviceCapability;   /**< 1020: P2P Capability's device capability. */
+    ZymDecodeNumber groupCapability;    /**< 1028: its group capability. */
+    ZymDecodeNumber intent;             /**< 1036: Group Owner Intent, 0-15. */
+    ZymDecodeNumber tieBreaker;         /**< 1044: its tie breaker bit. */
+    ZymDecodeAddress groupOwnerAddress; /**< 1052: P2P Group ID's device address. */
+    ZymDecodeText groupSsid;            /**< 1064: P2P Group ID's SSID. */
     /** 1400: clients in P2P Group Info; read them with ZymDecodeReadGroupClient(). */
     ZymDecodeNumber clientCount;
-    ZymDecodeChannel listenChannel;        /**< 1408 */
-    ZymDecodeChannel operatingChannel;     /**< 1420 */
-    ZymDecodeText manufacturer;            /**< 1432: WPS Manufacturer. */
-    ZymDecodeText modelName;               /**< 1768: WPS Model Name. */
-    ZymDecodeText modelNumber;             /**< 2104: WPS Model Number. */
-    ZymDecodeText serialNumber;            /**< 2440: WPS Serial Number. */
-    uint32_t uuidState;                    /**< 2776: of `uuid`. */
-    uint8_t uuid[16];                      /**< 2780: WPS UUID-E, or UUID-R. */
+    ZymDecodeChannel listenChannel;    /**< 1408 */
+    ZymDecodeChannel operatingChannel; /**< 1420 */
+    ZymDecodeText manufacturer;        /**< 1432: WPS Manufacturer. */
+    ZymDecodeText modelName;           /**< 1768: WPS Model Name. */
+    ZymDecodeText modelNumber;         /**< 2104: WPS Model Number. */
+    ZymDecodeText serialNumber;        /**< 2440: WPS Serial Number. */
+    uint32_t uuidState;                /**< 2776: of `uuid`. */
+    uint8_t uuid[16];                  /**< 2780: WPS UUID-E, or UUID-R. */
     /** 2796: Wi-Fi Display Device Information: the information bits
      * (device type in bits 0-1, session availability in bits 4-5). */
     ZymDecodeNumber displayInfo;
-    ZymDecodeNumber displayControlPort;    /**< 2804: its session management control port. */
-    ZymDecodeNumber displayThroughput;     /**< 2812: its maximum throughput, Mbps. */
+    ZymDecodeNumber displayControlPort; /**< 2804: its session management control port. */
+    ZymDecodeNumber displayThroughput;  /**< 2812: its maximum throughput, Mbps. */
 } ZymDecodePeerFacts;
 
 /** One client of the peer's group, filled by ZymDecodeReadGroupClient() (460 bytes). */
 typedef struct ZymDecodeGroupClient {
-    uint32_t size;                     /**< 0: set by the caller: sizeof. */
+    uint32_t size; /**< 0: set by the caller: sizeof. */
     /** 4: of the descriptor as a whole: truncated when its length runs past
      * the attribute, malformed when its layout does not fit its length. */
     uint32_t state;
@@ -269,8 +269,8 @@ typedef struct ZymDecodeGroupClient {
  *         wrong, or its data NULL with a non-zero length; nothing is written.
  * \retval ZymDecodeOutOfMemory no memory was left to join split elements;
  *         the facts are all absent. */
-ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeReadPeerFacts(
-    const ZymDecodeSource *sources, uint32_t count, ZymDecodePeerFacts *facts);
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL
+ZymDecodeReadPeerFacts(const ZymDecodeSource *sources, uint32_t count, ZymDecodePeerFacts *facts);
 
 /** Reads the client at `index` (from 0, in source order) of the P2P Group
  * Info that the sources carry.
@@ -322,19 +322,19 @@ ZYMDECODE_EXPORT const char *ZYMDECODE_CALL ZymDecodeFieldStatusName(uint32_t st
 /** One field, filled by ZymDecodeTreeGetField().  Its pointers point into the
  * tree and stay valid until ZymDecodeTreeDestroy(). */
 typedef struct ZymDecodeField {
-    uint32_t size;        /**< 0: set by the caller: sizeof (44 in 32-bit builds). */
-    const char *key;      /**< 4: stable lower_snake id, as zymwlan --json shows it. */
-    const char *name;     /**< 8: label: "Device Name". */
-    const char *value;    /**< 12: display text, UTF-8; "" for most containers. */
-    uint32_t offset;      /**< 16: of the item in the source's bytes. */
-    uint32_t length;      /**< 20: bytes of the item present there.  A field decoded
+    uint32_t size;      /**< 0: set by the caller: sizeof (44 in 32-bit builds). */
+    const char *key;    /**< 4: stable lower_snake id, as zymwlan --json shows it. */
+    const char *name;   /**< 8: label: "Device Name". */
+    const char *value;  /**< 12: display text, UTF-8; "" for most containers. */
+    uint32_t offset;    /**< 16: of the item in the source's bytes. */
+    uint32_t length;    /**< 20: bytes of the item present there.  A field decoded
                                from joined elements spans from its first to its last
                                byte, element headers in between included. */
-    const uint8_t *raw;   /**< 24: its bytes (for leaves and items not decoded), or NULL. */
-    uint32_t rawLength;   /**< 28: bytes at `raw`. */
-    uint32_t status;      /**< 32: ZymDecodeFieldOk, ... */
-    uint32_t depth;       /**< 36: 0 for the root, 1 for its children, ... */
-    uint32_t parent;      /**< 40: index of the parent; the root's is 0xFFFFFFFF. */
+    const uint8_t *raw; /**< 24: its bytes (for leaves and items not decoded), or NULL. */
+    uint32_t rawLength; /**< 28: bytes at `raw`. */
+    uint32_t status;    /**< 32: ZymDecodeFieldOk, ... */
+    uint32_t depth;     /**< 36: 0 for the root, 1 for its children, ... */
+    uint32_t parent;    /**< 40: index of the parent; the root's is 0xFFFFFFFF. */
 } ZymDecodeField;
 
 /** Decodes one source into a new tree.
@@ -435,8 +435,8 @@ typedef struct ZymDecodeSummaryParts {
  * \param parts filled; `parts->size` set by the caller.
  * \retval ZymDecodeSuccess `*parts` is filled.
  * \retval ZymDecodeInvalidParameter a pointer is NULL or `parts->size` wrong. */
-ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetSummaryParts(
-    const ZymDecodeTree *tree, ZymDecodeSummaryParts *parts);
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL
+ZymDecodeTreeGetSummaryParts(const ZymDecodeTree *tree, ZymDecodeSummaryParts *parts);
 
 #ifdef __cplusplus
 }

@@ -86,10 +86,10 @@
 
 /** \name Version of this header and library
  * @{ */
-#define ZYMWLAN_VERSION_MAJOR 1         /**< Major version. */
-#define ZYMWLAN_VERSION_MINOR 0         /**< Minor version. */
-#define ZYMWLAN_VERSION_PATCH 0         /**< Patch version. */
-#define ZYMWLAN_VERSION_STRING "1.0.0"  /**< "MAJOR.MINOR.PATCH". */
+#define ZYMWLAN_VERSION_MAJOR 1        /**< Major version. */
+#define ZYMWLAN_VERSION_MINOR 0        /**< Minor version. */
+#define ZYMWLAN_VERSION_PATCH 0        /**< Patch version. */
+#define ZYMWLAN_VERSION_STRING "1.0.0" /**< "MAJOR.MINOR.PATCH". */
 /** @} */
 
 /** Interface version accepted by ZymWlanInitialize(). */
@@ -140,8 +140,8 @@ typedef uint32_t ZymWlanStatus;
 
 /** Values of ::ZymWlanStatus. */
 enum {
-    ZymWlanSuccess = 0,          /**< The operation was carried out. */
-    ZymWlanFailure = 1,          /**< A driver or service request failed. */
+    ZymWlanSuccess = 0, /**< The operation was carried out. */
+    ZymWlanFailure = 1, /**< A driver or service request failed. */
     /* 2 is not used */
     ZymWlanServiceError = 3,     /**< A call to the WLAN service failed. */
     ZymWlanNullArgument = 4,     /**< A required pointer is NULL. */
@@ -166,12 +166,24 @@ enum {
 static inline const char *ZymWlanStatusName(ZymWlanStatus status)
 {
     static const char *const names[] = {
-        "ZymWlanSuccess",          "ZymWlanFailure",         NULL,
-        "ZymWlanServiceError",     "ZymWlanNullArgument",    "ZymWlanOutOfMemory",
-        "ZymWlanInvalidParameter", "ZymWlanIeTooLong",       "ZymWlanBufferTooSmall",
-        "ZymWlanUnavailable",      "ZymWlanNotInitialized",  "ZymWlanNotSupported",
-        "ZymWlanInvalidState",     NULL,                     "ZymWlanCancelled",
-        "ZymWlanBadIeClass",       "ZymWlanBadIeFrameFlags", "ZymWlanTidMismatch",
+        "ZymWlanSuccess",
+        "ZymWlanFailure",
+        NULL,
+        "ZymWlanServiceError",
+        "ZymWlanNullArgument",
+        "ZymWlanOutOfMemory",
+        "ZymWlanInvalidParameter",
+        "ZymWlanIeTooLong",
+        "ZymWlanBufferTooSmall",
+        "ZymWlanUnavailable",
+        "ZymWlanNotInitialized",
+        "ZymWlanNotSupported",
+        "ZymWlanInvalidState",
+        NULL,
+        "ZymWlanCancelled",
+        "ZymWlanBadIeClass",
+        "ZymWlanBadIeFrameFlags",
+        "ZymWlanTidMismatch",
     };
     if (status < sizeof names / sizeof names[0] && names[status])
         return names[status];
@@ -196,9 +208,9 @@ typedef struct ZymWlanIeInfoList ZymWlanIeInfoList;
 
 /** What ZymWlanHandleInfo() reports. */
 typedef struct ZymWlanHandleInfoRecord {
-    uint32_t size;             /**< 0: set by the caller, at least 264. */
-    uint32_t flags;            /**< 4: ::ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE or 0. */
-    uint8_t versionText[256];  /**< 8: the driver's version text as it replied; not
+    uint32_t size;            /**< 0: set by the caller, at least 264. */
+    uint32_t flags;           /**< 4: ::ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE or 0. */
+    uint8_t versionText[256]; /**< 8: the driver's version text as it replied; not
                                     NUL-terminated when it fills all 256 bytes. */
 } ZymWlanHandleInfoRecord;
 
@@ -207,11 +219,11 @@ typedef struct ZymWlanHandleInfoRecord {
 /** One received frame, given to the ::ZymWlanFrameRxCallback.  It and every
  * byte it points to are valid only until the callback returns. */
 typedef struct ZymWlanFrameRxInfo {
-    const uint8_t *address;    /**< 0: the 6-byte device address that the driver's event names. */
-    uint32_t valid;            /**< 4: 1. */
-    uint32_t frameKind;        /**< 8: 16 for a received frame. */
-    const uint8_t *frame;      /**< 12: first byte of the frame, or NULL when the event holds none. */
-    uint32_t frameLength;      /**< 16: bytes at `frame`; 0 when `frame` is NULL. */
+    const uint8_t *address; /**< 0: the 6-byte device address that the driver's event names. */
+    uint32_t valid;         /**< 4: 1. */
+    uint32_t frameKind;     /**< 8: 16 for a received frame. */
+    const uint8_t *frame;   /**< 12: first byte of the frame, or NULL when the event holds none. */
+    uint32_t frameLength;   /**< 16: bytes at `frame`; 0 when `frame` is NULL. */
 } ZymWlanFrameRxInfo;
 
 /** Called once per received frame, on the notification thread with the
@@ -232,8 +244,8 @@ typedef struct ZymWlanDiscoveredDevice {
     uint32_t deviceWord;          /**< 12: the record's word at byte 36, as the driver gives it. */
     const uint8_t *block1;        /**< 16: the record's first byte block (IE id 1, frame mask 1). */
     uint32_t block1Length;        /**< 20: bytes at `block1`. */
-    const uint8_t *block2;        /**< 24: the record's second byte block (IE id 1, frame mask 2). */
-    uint32_t block2Length;        /**< 28: bytes at `block2`. */
+    const uint8_t *block2; /**< 24: the record's second byte block (IE id 1, frame mask 2). */
+    uint32_t block2Length; /**< 28: bytes at `block2`. */
 } ZymWlanDiscoveredDevice;
 
 /* ---- Discovery --------------------------------------------------------- */
@@ -283,10 +295,10 @@ typedef struct ZymWlanIeFilter {
 
 /** What ZymWlanCreateIeInfoList() reads. */
 typedef struct ZymWlanIeListParams {
-    uint32_t size;                            /**< 0: sizeof (20 in 32-bit builds). */
-    const ZymWlanIeFilter *filters;           /**< 4: the filters; copied. */
-    uint32_t filterCount;                     /**< 8: number of filters; only the first 16 are used. */
-    const uint8_t *peerAddress;               /**< 12: the peer's 6-byte device address. */
+    uint32_t size;                  /**< 0: sizeof (20 in 32-bit builds). */
+    const ZymWlanIeFilter *filters; /**< 4: the filters; copied. */
+    uint32_t filterCount;           /**< 8: number of filters; only the first 16 are used. */
+    const uint8_t *peerAddress;     /**< 12: the peer's 6-byte device address. */
     /** 16: a discovered device list, or NULL.  When it holds the peer, the
      * peer's two record blocks come first (element id 1, frame masks 1 and
      * 2); it must then outlive the IE list. */
@@ -295,11 +307,11 @@ typedef struct ZymWlanIeListParams {
 
 /** One IE, filled by ZymWlanGetIeInfoListEnum(). */
 typedef struct ZymWlanIeEntry {
-    uint32_t size;          /**< 0: set by the caller: sizeof (20 in 32-bit builds). */
-    uint32_t elementId;     /**< 4: the element id. */
-    uint32_t frameMask;     /**< 8: the IE's whole frame mask; 1 or 2 for a record block. */
-    const uint8_t *data;    /**< 12: the IE data, inside the IE list or the device list. */
-    uint32_t dataLength;    /**< 16: bytes at `data`. */
+    uint32_t size;       /**< 0: set by the caller: sizeof (20 in 32-bit builds). */
+    uint32_t elementId;  /**< 4: the element id. */
+    uint32_t frameMask;  /**< 8: the IE's whole frame mask; 1 or 2 for a record block. */
+    const uint8_t *data; /**< 12: the IE data, inside the IE list or the device list. */
+    uint32_t dataLength; /**< 16: bytes at `data`. */
 } ZymWlanIeEntry;
 
 /* ---- Vendor IEs -------------------------------------------------------- */
@@ -309,14 +321,14 @@ typedef struct ZymWlanIeEntry {
 
 /** A vendor-specific IE for ZymWlanUpdateVndrIes(). */
 typedef struct ZymWlanVendorIe {
-    uint32_t ieClass;       /**< 0: 1 or 2. */
-    uint32_t frameFlags;    /**< 4: frames to carry the IE: class 1 allows the bits of
+    uint32_t ieClass;     /**< 0: 1 or 2. */
+    uint32_t frameFlags;  /**< 4: frames to carry the IE: class 1 allows the bits of
                                  0x37, class 2 those of 0x1FF; other bits are dropped. */
-    uint8_t reserved1[6];   /**< 8: not used. */
-    uint8_t oui[3];         /**< 14: organisation identifier, in transmission order. */
-    uint8_t reserved2[3];   /**< 17: not used. */
-    const uint8_t *data;    /**< 20: the data after the OUI, or NULL when `dataLength` is 0. */
-    uint32_t dataLength;    /**< 24: 0 to 252; 0 exactly when `data` is NULL. */
+    uint8_t reserved1[6]; /**< 8: not used. */
+    uint8_t oui[3];       /**< 14: organisation identifier, in transmission order. */
+    uint8_t reserved2[3]; /**< 17: not used. */
+    const uint8_t *data;  /**< 20: the data after the OUI, or NULL when `dataLength` is 0. */
+    uint32_t dataLength;  /**< 24: 0 to 252; 0 exactly when `data` is NULL. */
 } ZymWlanVendorIe;
 
 /* ---- Retry settings ---------------------------------------------------- */
@@ -338,9 +350,9 @@ enum {
 
 /** The two retry limits of an access category. */
 typedef struct ZymWlanFrameRetryInfo {
-    uint32_t size;         /**< 0: set by the caller: 12. */
-    int32_t retryLimit1;   /**< 4: the first retry limit, 0 to 255. */
-    int32_t retryLimit2;   /**< 8: the second retry limit, 0 to 255. */
+    uint32_t size;       /**< 0: set by the caller: 12. */
+    int32_t retryLimit1; /**< 4: the first retry limit, 0 to 255. */
+    int32_t retryLimit2; /**< 8: the second retry limit, 0 to 255. */
 } ZymWlanFrameRetryInfo;
 
 /* ---- Exports (ordinals 1..20) ------------------------------------------ */
@@ -437,8 +449,8 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoveredDeviceListEnum(
  * \param list the list.
  * \retval ZymWlanSuccess destroyed.
  * \retval ZymWlanNullArgument `list` is NULL. */
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDestroyDiscoveredDeviceList(
-    ZymWlanDiscoveredDeviceList *list);
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL
+ZymWlanDestroyDiscoveredDeviceList(ZymWlanDiscoveredDeviceList *list);
 /** @} */
 
 /** \name Discovery
@@ -454,8 +466,8 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDestroyDiscoveredDeviceList(
  * \retval ZymWlanInvalidParameter `params->size` is wrong (checked before
  *         `handle` and the callback).
  * \retval ZymWlanInvalidState a discovery is pending on this handle. */
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoverDevices(ZymWlanHandle *handle,
-                                                                 const ZymWlanDiscoverParams *params);
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL
+ZymWlanDiscoverDevices(ZymWlanHandle *handle, const ZymWlanDiscoverParams *params);
 
 /** Asks the driver to cancel the pending discovery.  Its callback still
  * follows, with ::ZymWlanCancelled when the driver accepted the cancel, else
@@ -549,8 +561,7 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDestroyIeInfoList(ZymWlanIeInfo
  * \retval ZymWlanUnavailable no present device has that address, or no local
  *         network adapter serves it. */
 ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanGetRssi(ZymWlanHandle *handle,
-                                                         const uint8_t *peerAddress,
-                                                         int32_t *rssi);
+                                                         const uint8_t *peerAddress, int32_t *rssi);
 /** @} */
 
 /** \name Received frames
@@ -590,8 +601,10 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL RegisterForFrameRxNotifications(
  * \retval ZymWlanNullArgument `handle` or `blobSize` is NULL.
  * \retval ZymWlanBufferTooSmall `*blobSize` is below the blob's size, which it now holds.
  * \retval ZymWlanNotSupported `accessCategory` is not 0 to 3. */
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryRestoreBlob(
-    ZymWlanHandle *handle, int32_t accessCategory, void *blob, uint32_t *blobSize);
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryRestoreBlob(ZymWlanHandle *handle,
+                                                                             int32_t accessCategory,
+                                                                             void *blob,
+                                                                             uint32_t *blobSize);
 
 /** Restores retry settings from a restore blob.  A per-TID adapter writes
  * one TID after the other; a failure leaves the TIDs before it restored.
@@ -605,8 +618,10 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryRestoreBlob(
  *         one of this adapter's.
  * \retval ZymWlanNotSupported `accessCategory` is not 0 to 3.
  * \retval ZymWlanTidMismatch the blob was saved for another access category. */
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryRestoreBlob(
-    ZymWlanHandle *handle, int32_t accessCategory, const void *blob, uint32_t blobSize);
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryRestoreBlob(ZymWlanHandle *handle,
+                                                                             int32_t accessCategory,
+                                                                             const void *blob,
+                                                                             uint32_t blobSize);
 
 /** Reads the two retry limits of an access category.  When a read of a
  * per-TID adapter fails, the limits not read hold -1.
@@ -617,8 +632,9 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryRestoreBlob(
  * \retval ZymWlanNullArgument `handle` or `info` is NULL.
  * \retval ZymWlanInvalidParameter `info->size` is not 12 (checked by per-TID adapters).
  * \retval ZymWlanNotSupported `accessCategory` is not 0 to 3. */
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryInfo(
-    ZymWlanHandle *handle, int32_t accessCategory, ZymWlanFrameRetryInfo *info);
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryInfo(ZymWlanHandle *handle,
+                                                                      int32_t accessCategory,
+                                                                      ZymWlanFrameRetryInfo *info);
 
 /** Sets both retry limits of an access category to one value.
  * \param handle an open handle.
@@ -641,7 +657,8 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryInfo(
 /* ---- Layout checks for the 32-bit ABI ----------------------------------
  * Only where the language has static assertions: C11 and C++11 onwards. */
 
-#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
+#if defined(__cplusplus) && \
+    (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
 #define ZYMWLAN_STATIC_ASSERT(c, m) static_assert(c, m)
 #elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define ZYMWLAN_STATIC_ASSERT(c, m) _Static_assert(c, m)

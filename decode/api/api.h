@@ -10,14 +10,18 @@
 namespace zymdecode {
 
 // The attribute streams that facts are read from.
-enum class Attributes { P2p, Wps, Wfd };
+enum class Attributes {
+    P2p,
+    Wps,
+    Wfd
+};
 
 // Receives each attribute stream of a set of sources, in source order.
 class StreamVisitor {
-public:
+  public:
     virtual void Visit(Attributes kind, const Span &stream) = 0;
 
-protected:
+  protected:
     ~StreamVisitor() = default;
 };
 

@@ -21,7 +21,8 @@ struct Item {
 
 // Calls on(item) for each item of a stream whose header is idSize + lenSize bytes.
 template <typename On>
-void ForEachItem(const Span &s, size_t idSize, bool bigEndian, On on) {
+void ForEachItem(const Span &s, size_t idSize, bool bigEndian, On on)
+{
     for (size_t at = 0; s.size - at >= idSize + 2;) {
         unsigned id = idSize == 1 ? s.U8(at) : s.Be16(at);
         size_t length = bigEndian ? s.Be16(at + idSize) : s.Le16(at + idSize);
@@ -33,21 +34,25 @@ void ForEachItem(const Span &s, size_t idSize, bool bigEndian, On on) {
 
 constexpr size_t kAny = SIZE_MAX;
 
-DeviceFacts OwnDevice(ZymDecodePeerFacts &f) {
-    return {&f.configMethods, &f.primaryTypeState, &f.primaryType, &f.secondaryTypeState,
-            &f.secondaryTypeCount, f.secondaryTypes, &f.deviceName};
+DeviceFacts OwnDevice(ZymDecodePeerFacts &f)
+{
+    return {&f.configMethods,      &f.primaryTypeState, &f.primaryType, &f.secondaryTypeState,
+            &f.secondaryTypeCount, f.secondaryTypes,    &f.deviceName};
 }
 
-void MarkDevice(const DeviceFacts &out, uint32_t state) {
+void MarkDevice(const DeviceFacts &out, uint32_t state)
+{
     SetNumber(*out.configMethods, state, 0);
-    if (Takes(*out.primaryTypeState, state)) *out.primaryTypeState = state;
+    if (Takes(*out.primaryTypeState, state))
+        *out.primaryTypeState = state;
     SetText(*out.deviceName, state, Span{}, 0);
 }
 
 // The clients of P2P Group Info: calls on(descriptor, state) for each, and
 // returns how many there are and whether the last was cut.
 template <typename On>
-size_t ForEachClient(const Span &b, On on) {
+size_t ForEachClient(const Span &b, On on)
+{
     size_t count = 0;
     for (size_t at = 0; at < b.size; count++) {
         size_t length = b.U8(at);
@@ -58,7 +63,8 @@ size_t ForEachClient(const Span &b, On on) {
     return count;
 }
 
-void P2pFact(ZymDecodePeerFacts &f, const Item &a) {
+void P2pFact(ZymDecodePeerFacts &f, const Item &a)
+{
     const Span &b = a.body;
     switch (a.id) {
     case 2: {  // P2P Capability
@@ -73,12 +79,18 @@ void P2pFact(ZymDecodePeerFacts &f, const Item &a) {
         SetNumber(f.tieBreaker, state, b.size ? b.U8(0) & 1 : 0);
         break;
     }
-    case 6: SetChannel(f.listenChannel, StateOf(b, a.cut, 5, 5), b); break;
-    case 17: SetChannel(f.operatingChannel, StateOf(b, a.cut, 5, 5), b); break;
+    case 6:
+        SetChannel(f.listenChannel, StateOf(b, a.cut, 5, 5), b);
+        break;
+    case 17:
+        SetChannel(f.operatingChannel, StateOf(b, a.cut, 5, 5), b);
+        break;
     case 13: {  // P2P Device Info
         uint32_t state = StateOf(b, a.cut, 17, kAny);
-        if (state == kOverlong) state = kComplete;  // no limit
-        if (state == kMalformed) return MarkDevice(OwnDevice(f), state);
+        if (state == kOverlong)
+            state = kComplete;  // no limit
+        if (state == kMalformed)
+            return MarkDevice(OwnDevice(f), state);
         SetAddress(f.deviceAddress, state, b, 0);
         ReadDeviceTail(OwnDevice(f), state, b, 6);
         break;
@@ -86,7 +98,8 @@ void P2pFact(ZymDecodePeerFacts &f, const Item &a) {
     case 14: {  // P2P Group Info: only counted, never the peer's own facts
         bool cut = a.cut;
         size_t count = ForEachClient(b, [&cut](const Span &, uint32_t state) {
-            if (state == kTruncated) cut = true;
+            if (state == kTruncated)
+                cut = true;
         });
         SetNumber(f.clientCount, cut ? kTruncated : kComplete, uint32_t(count));
         break;
@@ -94,18 +107,22 @@ void P2pFact(ZymDecodePeerFacts &f, const Item &a) {
     case 15: {  // P2P Group ID
         uint32_t state = StateOf(b, a.cut, 6, 6 + 32);
         SetAddress(f.groupOwnerAddress, state, b, 0);
-        if (b.size >= 6) SetText(f.groupSsid, state, b.From(6), 32);
-        else SetText(f.groupSsid, state == kTruncated ? state : kMalformed, Span{}, 0);
+        if (b.size >= 6)
+            SetText(f.groupSsid, state, b.From(6), 32);
+        else
+            SetText(f.groupSsid, state == kTruncated ? state : kMalformed, Span{}, 0);
         break;
     }
     }
 }
 
-void WpsText(ZymDecodeText &fact, const Item &a, size_t max) {
+void WpsText(ZymDecodeText &fact, const Item &a, size_t max)
+{
     SetText(fact, a.cut ? kTruncated : kComplete, a.body, max);
 }
 
-void WpsFact(ZymDecodePeerFacts &f, const Item &a) {
+void WpsFact(ZymDecodePeerFacts &f, const Item &a)
+{
     const Span &b = a.body;
     switch (a.id) {
     case 0x1008: {
@@ -113,49 +130,70 @@ void WpsFact(ZymDecodePeerFacts &f, const Item &a) {
         SetNumber(f.configMethods, state, b.size >= 2 ? b.Be16(0) : 0);
         break;
     }
-    case 0x1011: WpsText(f.deviceName, a, 32); break;
-    case 0x1021: WpsText(f.manufacturer, a, 64); break;
-    case 0x1023: WpsText(f.modelName, a, 32); break;
-    case 0x1024: WpsText(f.modelNumber, a, 32); break;
-    case 0x1042: WpsText(f.serialNumber, a, 32); break;
+    case 0x1011:
+        WpsText(f.deviceName, a, 32);
+        break;
+    case 0x1021:
+        WpsText(f.manufacturer, a, 64);
+        break;
+    case 0x1023:
+        WpsText(f.modelName, a, 32);
+        break;
+    case 0x1024:
+        WpsText(f.modelNumber, a, 32);
+        break;
+    case 0x1042:
+        WpsText(f.serialNumber, a, 32);
+        break;
     case 0x1047:
     case 0x1048: {
         uint32_t state = StateOf(b, a.cut, 16, 16);
-        if (!Takes(f.uuidState, state)) break;
+        if (!Takes(f.uuidState, state))
+            break;
         f.uuidState = state;
         std::memset(f.uuid, 0, sizeof f.uuid);
-        if (b.size >= 16) std::memcpy(f.uuid, b.data, 16);
+        if (b.size >= 16)
+            std::memcpy(f.uuid, b.data, 16);
         break;
     }
     case 0x1054: {
         uint32_t state = StateOf(b, a.cut, 8, 8);
-        if (!Takes(f.primaryTypeState, state)) break;
+        if (!Takes(f.primaryTypeState, state))
+            break;
         f.primaryTypeState = state;
         f.primaryType = ZymDecodeDeviceType{};
-        if (b.size >= 8) SetDeviceType(f.primaryType, b, 0);
+        if (b.size >= 8)
+            SetDeviceType(f.primaryType, b, 0);
         break;
     }
     case 0x1055: {
         uint32_t state = StateOf(b, a.cut, 8, 128);
-        if (state == kComplete && b.size % 8) state = kMalformed;
-        if (!Takes(f.secondaryTypeState, state)) break;
+        if (state == kComplete && b.size % 8)
+            state = kMalformed;
+        if (!Takes(f.secondaryTypeState, state))
+            break;
         f.secondaryTypeState = state;
         f.secondaryTypeCount = 0;
-        if (state == kMalformed) break;
+        if (state == kMalformed)
+            break;
         size_t count = b.size / 8;
         if (count > ZYMDECODE_MAX_SECONDARY_TYPES) {
             count = ZYMDECODE_MAX_SECONDARY_TYPES;
-            if (state == kComplete) f.secondaryTypeState = kOverlong;
+            if (state == kComplete)
+                f.secondaryTypeState = kOverlong;
         }
-        for (size_t i = 0; i < count; i++) SetDeviceType(f.secondaryTypes[i], b, 8 * i);
+        for (size_t i = 0; i < count; i++)
+            SetDeviceType(f.secondaryTypes[i], b, 8 * i);
         f.secondaryTypeCount = uint32_t(count);
         break;
     }
     }
 }
 
-void WfdFact(ZymDecodePeerFacts &f, const Item &a) {
-    if (a.id != 0) return;  // WFD Device Information
+void WfdFact(ZymDecodePeerFacts &f, const Item &a)
+{
+    if (a.id != 0)
+        return;  // WFD Device Information
     const Span &b = a.body;
     uint32_t state = StateOf(b, a.cut, 6, 6);
     bool whole = b.size >= 6;
@@ -165,43 +203,56 @@ void WfdFact(ZymDecodePeerFacts &f, const Item &a) {
 }
 
 class FactsReader : public StreamVisitor {
-public:
+  public:
     explicit FactsReader(ZymDecodePeerFacts &facts) : facts_(facts) {}
-    void Visit(Attributes kind, const Span &s) override {
+    void Visit(Attributes kind, const Span &s) override
+    {
         ZymDecodePeerFacts &f = facts_;
         switch (kind) {
-        case Attributes::P2p: ForEachItem(s, 1, false, [&f](const Item &a) { P2pFact(f, a); }); break;
-        case Attributes::Wps: ForEachItem(s, 2, true, [&f](const Item &a) { WpsFact(f, a); }); break;
-        case Attributes::Wfd: ForEachItem(s, 1, true, [&f](const Item &a) { WfdFact(f, a); }); break;
+        case Attributes::P2p:
+            ForEachItem(s, 1, false, [&f](const Item &a) { P2pFact(f, a); });
+            break;
+        case Attributes::Wps:
+            ForEachItem(s, 2, true, [&f](const Item &a) { WpsFact(f, a); });
+            break;
+        case Attributes::Wfd:
+            ForEachItem(s, 1, true, [&f](const Item &a) { WfdFact(f, a); });
+            break;
         }
     }
 
-private:
+  private:
     ZymDecodePeerFacts &facts_;
 };
 
 // A descriptor too short for its layout still gives the parts it holds
 // whole; the descriptor's own state says it is malformed.
-void ReadClient(ZymDecodeGroupClient &c, const Span &d, uint32_t state) {
+void ReadClient(ZymDecodeGroupClient &c, const Span &d, uint32_t state)
+{
     c.state = state;
-    if (state == kMalformed && d.size < 13) return;
+    if (state == kMalformed && d.size < 13)
+        return;
     uint32_t parts = state == kMalformed ? kComplete : state;
     SetAddress(c.deviceAddress, parts, d, 0);
     SetAddress(c.interfaceAddress, parts, d, 6);
     SetNumber(c.deviceCapability, d.size >= 13 ? parts : kTruncated, d.size >= 13 ? d.U8(12) : 0);
-    if (d.size < 13) return;
+    if (d.size < 13)
+        return;
     DeviceFacts out = {&c.configMethods, &c.primaryTypeState, &c.primaryType, nullptr, nullptr,
-                       nullptr, &c.deviceName};
+                       nullptr,          &c.deviceName};
     ReadDeviceTail(out, parts, d, 13);
 }
 
 class ClientReader : public StreamVisitor {
-public:
+  public:
     ClientReader(uint32_t index, ZymDecodeGroupClient &client) : left_(index), client_(client) {}
-    void Visit(Attributes kind, const Span &s) override {
-        if (kind != Attributes::P2p) return;
+    void Visit(Attributes kind, const Span &s) override
+    {
+        if (kind != Attributes::P2p)
+            return;
         ForEachItem(s, 1, false, [this](const Item &a) {
-            if (a.id != 14) return;
+            if (a.id != 14)
+                return;
             ForEachClient(a.body, [this](const Span &d, uint32_t state) {
                 if (left_-- == 0) {
                     ReadClient(client_, d, state);
@@ -210,9 +261,12 @@ public:
             });
         });
     }
-    bool found() const { return found_; }
+    bool found() const
+    {
+        return found_;
+    }
 
-private:
+  private:
     uint64_t left_;
     ZymDecodeGroupClient &client_;
     bool found_ = false;
@@ -220,7 +274,8 @@ private:
 
 // Zeroes a record but its size field.
 template <typename Record>
-void Clear(Record &r) {
+void Clear(Record &r)
+{
     std::memset(reinterpret_cast<uint8_t *>(&r) + sizeof r.size, 0, sizeof r - sizeof r.size);
 }
 
@@ -228,7 +283,8 @@ void Clear(Record &r) {
 // memory ran out.
 template <typename Record>
 ZymDecodeStatus Read(const ZymDecodeSource *sources, uint32_t count, Record &record,
-                     StreamVisitor &reader) {
+                     StreamVisitor &reader)
+{
     Clear(record);
     try {
         VisitStreams(sources, count, reader);
@@ -246,7 +302,8 @@ using namespace zymdecode;
 
 extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeReadPeerFacts(const ZymDecodeSource *sources,
                                                                  uint32_t count,
-                                                                 ZymDecodePeerFacts *facts) {
+                                                                 ZymDecodePeerFacts *facts)
+{
     if (!facts || facts->size != sizeof *facts || !ValidSources(sources, count))
         return ZymDecodeInvalidParameter;
     FactsReader reader(*facts);
@@ -255,11 +312,13 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeReadPeerFacts(const ZymDecode
 
 extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeReadGroupClient(const ZymDecodeSource *sources,
                                                                    uint32_t count, uint32_t index,
-                                                                   ZymDecodeGroupClient *client) {
+                                                                   ZymDecodeGroupClient *client)
+{
     if (!client || client->size != sizeof *client || !ValidSources(sources, count))
         return ZymDecodeInvalidParameter;
     ClientReader reader(index, *client);
     ZymDecodeStatus status = Read(sources, count, *client, reader);
-    if (status == ZymDecodeSuccess && !reader.found()) status = ZymDecodeNotFound;
+    if (status == ZymDecodeSuccess && !reader.found())
+        status = ZymDecodeNotFound;
     return status;
 }

@@ -6,12 +6,16 @@
 
 namespace zymdecode {
 
-bool ValidSources(const ZymDecodeSource *sources, uint32_t count) {
-    if (count && !sources) return false;
+bool ValidSources(const ZymDecodeSource *sources, uint32_t count)
+{
+    if (count && !sources)
+        return false;
     for (uint32_t i = 0; i < count; i++) {
         const ZymDecodeSource &s = sources[i];
-        if (s.size != sizeof s || s.kind < ZymDecodeFrame || s.kind > ZymDecodeWpsAttributes) return false;
-        if (s.length && !s.data) return false;
+        if (s.size != sizeof s || s.kind < ZymDecodeFrame || s.kind > ZymDecodeWpsAttributes)
+            return false;
+        if (s.length && !s.data)
+            return false;
     }
     return true;
 }
@@ -21,23 +25,28 @@ namespace {
 // The bodies of one kind's elements, in order; copied only when there are
 // two or more.
 class Joined {
-public:
-    void Add(const Span &body) {
+  public:
+    void Add(const Span &body)
+    {
         if (pieces_++ == 0) {
             first_ = body;
             return;
         }
-        if (pieces_ == 2) bytes_.assign(first_.data, first_.data + first_.size);
+        if (pieces_ == 2)
+            bytes_.assign(first_.data, first_.data + first_.size);
         bytes_.insert(bytes_.end(), body.data, body.data + body.size);
     }
-    void Flush(Attributes kind, StreamVisitor &visitor) {
-        if (pieces_ == 1) visitor.Visit(kind, first_);
-        if (pieces_ > 1) visitor.Visit(kind, Span{bytes_.data(), bytes_.size(), 0});
+    void Flush(Attributes kind, StreamVisitor &visitor)
+    {
+        if (pieces_ == 1)
+            visitor.Visit(kind, first_);
+        if (pieces_ > 1)
+            visitor.Visit(kind, Span{bytes_.data(), bytes_.size(), 0});
         pieces_ = 0;
         bytes_.clear();
     }
 
-private:
+  private:
     size_t pieces_ = 0;
     Span first_;
     std::vector<uint8_t> bytes_;
@@ -51,61 +60,82 @@ const VendorKind kVendorKinds[] = {
     {0x506f9a09, Attributes::P2p}, {0x0050f204, Attributes::Wps}, {0x506f9a0a, Attributes::Wfd}};
 
 class Joiner {
-public:
+  public:
     // One element body (for id 221 from the OUI on); a body cut short joins as it is.
-    void Element(unsigned id, const Span &body) {
-        if (id != 221 || body.size < kVendorHeader) return;
+    void Element(unsigned id, const Span &body)
+    {
+        if (id != 221 || body.size < kVendorHeader)
+            return;
         for (size_t i = 0; i < 3; i++)
-            if (body.Be32(0) == kVendorKinds[i].ouiType) joined_[i].Add(body.From(kVendorHeader));
+            if (body.Be32(0) == kVendorKinds[i].ouiType)
+                joined_[i].Add(body.From(kVendorHeader));
     }
-    void Stream(const Span &s) {
+    void Stream(const Span &s)
+    {
         for (size_t at = 0; s.size - at >= 2;) {
             Span body = s.Sub(at + 2, s.U8(at + 1));
             Element(s.U8(at), body);
             at += 2 + body.size;
         }
     }
-    void Flush(StreamVisitor &visitor) {
-        for (size_t i = 0; i < 3; i++) joined_[i].Flush(kVendorKinds[i].kind, visitor);
+    void Flush(StreamVisitor &visitor)
+    {
+        for (size_t i = 0; i < 3; i++)
+            joined_[i].Flush(kVendorKinds[i].kind, visitor);
     }
 
-private:
+  private:
     Joined joined_[3];
 };
 
-Span SourceSpan(const ZymDecodeSource &s) { return Span{s.data, s.length, 0}; }
+Span SourceSpan(const ZymDecodeSource &s)
+{
+    return Span{s.data, s.length, 0};
+}
 
 // One frame's or element stream's elements, vendor bodies joined by kind.
-void VisitElements(const Span &s, StreamVisitor &visitor) {
+void VisitElements(const Span &s, StreamVisitor &visitor)
+{
     Joiner stream;
     stream.Stream(s);
     stream.Flush(visitor);
 }
 
 // The ZymDecodeElement sources among these, as one stream.
-void VisitSingles(const ZymDecodeSource *sources, uint32_t count, StreamVisitor &visitor) {
+void VisitSingles(const ZymDecodeSource *sources, uint32_t count, StreamVisitor &visitor)
+{
     Joiner singles;
     for (uint32_t i = 0; i < count; i++)
-        if (sources[i].kind == ZymDecodeElement) singles.Element(sources[i].elementId, SourceSpan(sources[i]));
+        if (sources[i].kind == ZymDecodeElement)
+            singles.Element(sources[i].elementId, SourceSpan(sources[i]));
     singles.Flush(visitor);
 }
 
 }  // namespace
 
-void VisitStreams(const ZymDecodeSource *sources, uint32_t count, StreamVisitor &visitor) {
+void VisitStreams(const ZymDecodeSource *sources, uint32_t count, StreamVisitor &visitor)
+{
     bool singlesDone = false;  // the ZymDecodeElement sources: one stream, at the first
     for (uint32_t i = 0; i < count; i++) {
         const ZymDecodeSource &src = sources[i];
         Span s = SourceSpan(src);
         switch (src.kind) {
-        case ZymDecodeP2pAttributes: visitor.Visit(Attributes::P2p, s); break;
-        case ZymDecodeWpsAttributes: visitor.Visit(Attributes::Wps, s); break;
-        case ZymDecodeElements: VisitElements(s, visitor); break;
+        case ZymDecodeP2pAttributes:
+            visitor.Visit(Attributes::P2p, s);
+            break;
+        case ZymDecodeWpsAttributes:
+            visitor.Visit(Attributes::Wps, s);
+            break;
+        case ZymDecodeElements:
+            VisitElements(s, visitor);
+            break;
         case ZymDecodeFrame:
-            if (size_t at = FrameElementsAt(s)) VisitElements(s.From(at), visitor);
+            if (size_t at = FrameElementsAt(s))
+                VisitElements(s.From(at), visitor);
             break;
         case ZymDecodeElement:
-            if (!singlesDone) VisitSingles(sources + i, count - i, visitor);
+            if (!singlesDone)
+                VisitSingles(sources + i, count - i, visitor);
             singlesDone = true;
             break;
         }

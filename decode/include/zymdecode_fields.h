@@ -26,20 +26,26 @@
 
 namespace zymdecode {
 
-enum class FieldStatus { Ok, Truncated, Overlong, Unknown, Malformed };
+enum class FieldStatus {
+    Ok,
+    Truncated,
+    Overlong,
+    Unknown,
+    Malformed
+};
 
 /* "ok", "truncated", "overlong", "unknown", "malformed". */
 const char *StatusName(FieldStatus status);
 
 struct Field {
-    std::string key;           /* stable lower_snake id: "device_name", "p2p_capability" */
-    std::string name;          /* label: "Device Name" */
-    std::string value;         /* display text; "" for most containers */
-    std::string text;          /* text from the air: its bytes as they came (value shows
+    std::string key;          /* stable lower_snake id: "device_name", "p2p_capability" */
+    std::string name;         /* label: "Device Name" */
+    std::string value;        /* display text; "" for most containers */
+    std::string text;         /* text from the air: its bytes as they came (value shows
                                   them escaped); "" for other fields */
-    size_t offset = 0;         /* of the item, in the span given to the top-level call */
-    size_t length = 0;         /* bytes of the item present in that span */
-    std::vector<uint8_t> raw;  /* those bytes: for leaves and for items not decoded */
+    size_t offset = 0;        /* of the item, in the span given to the top-level call */
+    size_t length = 0;        /* bytes of the item present in that span */
+    std::vector<uint8_t> raw; /* those bytes: for leaves and for items not decoded */
     FieldStatus status = FieldStatus::Ok;
     std::vector<Field> children;
 
@@ -80,7 +86,7 @@ std::string FrameSummary(const Field &frame);
  * group's clients are not the peer's own and are skipped. */
 struct PeerFacts {
     std::string deviceName, primaryDeviceType, configMethods, deviceCapability, groupCapability;
-    std::string deviceNameText;  /* the device name's bytes as they came */
+    std::string deviceNameText; /* the device name's bytes as they came */
 };
 /* Fills what is still empty in facts. */
 void CollectPeerFacts(const Field &tree, PeerFacts &facts);

@@ -18,18 +18,42 @@ struct Span {
     size_t base = 0;
 
     // The bytes [at, at + n) clipped to the span.
-    Span Sub(size_t at, size_t n) const {
-        if (at > size) at = size;
-        if (n > size - at) n = size - at;
+    Span Sub(size_t at, size_t n) const
+    {
+        if (at > size)
+            at = size;
+        if (n > size - at)
+            n = size - at;
         return Span{data + at, n, base + at};
     }
-    Span From(size_t at) const { return Sub(at, size); }
-    uint8_t U8(size_t at) const { return data[at]; }
-    uint16_t Le16(size_t at) const { return uint16_t(data[at] | data[at + 1] << 8); }
-    uint16_t Be16(size_t at) const { return uint16_t(data[at] << 8 | data[at + 1]); }
-    uint32_t Le32(size_t at) const { return uint32_t(Le16(at)) | uint32_t(Le16(at + 2)) << 16; }
-    uint32_t Be32(size_t at) const { return uint32_t(Be16(at)) << 16 | Be16(at + 2); }
-    uint64_t Le64(size_t at) const { return uint64_t(Le32(at)) | uint64_t(Le32(at + 4)) << 32; }
+    Span From(size_t at) const
+    {
+        return Sub(at, size);
+    }
+    uint8_t U8(size_t at) const
+    {
+        return data[at];
+    }
+    uint16_t Le16(size_t at) const
+    {
+        return uint16_t(data[at] | data[at + 1] << 8);
+    }
+    uint16_t Be16(size_t at) const
+    {
+        return uint16_t(data[at] << 8 | data[at + 1]);
+    }
+    uint32_t Le32(size_t at) const
+    {
+        return uint32_t(Le16(at)) | uint32_t(Le16(at + 2)) << 16;
+    }
+    uint32_t Be32(size_t at) const
+    {
+        return uint32_t(Be16(at)) << 16 | Be16(at + 2);
+    }
+    uint64_t Le64(size_t at) const
+    {
+        return uint64_t(Le32(at)) | uint64_t(Le32(at + 4)) << 32;
+    }
 };
 
 // A field over s[at, at + n) (clipped), raw bytes included.
@@ -63,7 +87,10 @@ std::string Text(const Span &s);
 // The bytes of s as they are.
 std::string RawText(const Span &s);
 // Printable ASCII but the backslash: shown as it is.
-inline bool PlainText(uint8_t c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
+inline bool PlainText(uint8_t c)
+{
+    return c >= 0x20 && c < 0x7f && c != '\\';
+}
 // The display form of the character at s[at]: its own bytes, or an escape
 // written to `escape`; `used` input bytes.
 struct TextPiece {
@@ -81,11 +108,13 @@ std::string Bits(uint32_t v, int digits, const char *const *names, size_t count)
 std::string Enum(uint32_t v, const char *const *names, size_t count);
 
 template <size_t N>
-std::string Bits(uint32_t v, int digits, const char *const (&names)[N]) {
+std::string Bits(uint32_t v, int digits, const char *const (&names)[N])
+{
     return Bits(v, digits, names, N);
 }
 template <size_t N>
-std::string Enum(uint32_t v, const char *const (&names)[N]) {
+std::string Enum(uint32_t v, const char *const (&names)[N])
+{
     return Enum(v, names, N);
 }
 

@@ -34,8 +34,8 @@ const ItemDef kElements[] = {
     {255, "ie_extension", "Element ID Extension", 1, kAny, ExtensionElement},
 };
 
-const TlvFormat kElementFormat = {1, 1, false, kElements, sizeof kElements / sizeof *kElements,
-                                  "ie_unknown", "Element"};
+const TlvFormat kElementFormat = {
+    1, 1, false, kElements, sizeof kElements / sizeof *kElements, "ie_unknown", "Element"};
 
 // Where the bytes of a joined body came from.
 struct Piece {
@@ -44,28 +44,35 @@ struct Piece {
     size_t size;
 };
 
-size_t MapOffset(const std::vector<Piece> &pieces, size_t at) {
+size_t MapOffset(const std::vector<Piece> &pieces, size_t at)
+{
     for (const Piece &p : pieces)
-        if (at < p.joined + p.size) return p.input + (at - p.joined);
+        if (at < p.joined + p.size)
+            return p.input + (at - p.joined);
     const Piece &last = pieces.back();
     return last.input + last.size;
 }
 
-void Remap(Field &f, const std::vector<Piece> &pieces) {
+void Remap(Field &f, const std::vector<Piece> &pieces)
+{
     size_t begin = MapOffset(pieces, f.offset);
     size_t end = f.length ? MapOffset(pieces, f.offset + f.length - 1) + 1 : begin;
     f.offset = begin;
     f.length = end - begin;
-    for (Field &c : f.children) Remap(c, pieces);
+    for (Field &c : f.children)
+        Remap(c, pieces);
 }
 
 // Vendor elements of one kind are parts of one attribute stream: decode the
 // joined bodies under the first, and mark the others as its continuation.
-void JoinVendorBodies(Field &parent, const Span &s, const JoinedKind &kind) {
+void JoinVendorBodies(Field &parent, const Span &s, const JoinedKind &kind)
+{
     std::vector<Field *> parts;
     for (Field &f : parent.children)
-        if (f.key == kind.key && f.status == FieldStatus::Ok) parts.push_back(&f);
-    if (parts.size() < 2) return;
+        if (f.key == kind.key && f.status == FieldStatus::Ok)
+            parts.push_back(&f);
+    if (parts.size() < 2)
+        return;
     std::vector<uint8_t> joined;
     std::vector<Piece> pieces;
     const size_t skip = 2 + kVendorHeader;
@@ -79,7 +86,8 @@ void JoinVendorBodies(Field &parent, const Span &s, const JoinedKind &kind) {
     first.raw.clear();
     first.value = "joined from " + Dec(parts.size()) + " elements";
     kind.stream(first, Span{joined.data(), joined.size(), 0});
-    for (Field &c : first.children) Remap(c, pieces);
+    for (Field &c : first.children)
+        Remap(c, pieces);
     for (size_t i = 1; i < parts.size(); i++) {
         Field &next = *parts[i];
         next.children.clear();
@@ -90,24 +98,29 @@ void JoinVendorBodies(Field &parent, const Span &s, const JoinedKind &kind) {
 
 }  // namespace
 
-void DecodeElementStream(Field &parent, const Span &s) {
+void DecodeElementStream(Field &parent, const Span &s)
+{
     DecodeTlvStream(parent, s, kElementFormat);
-    for (const JoinedKind &kind : kJoinedKinds) JoinVendorBodies(parent, s, kind);
+    for (const JoinedKind &kind : kJoinedKinds)
+        JoinVendorBodies(parent, s, kind);
 }
 
 Field DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const char *name,
-                     void (*stream)(Field &parent, const Span &s)) {
+                     void (*stream)(Field &parent, const Span &s))
+{
     Span s{data, size, 0};
     Field f = Node(s, 0, size, key, name);
     stream(f, s);
     return f;
 }
 
-Field DecodeElements(const uint8_t *data, size_t size) {
+Field DecodeElements(const uint8_t *data, size_t size)
+{
     return DecodeTopLevel(data, size, "elements", "Elements", DecodeElementStream);
 }
 
-Field DecodeElement(uint8_t id, const uint8_t *body, size_t size) {
+Field DecodeElement(uint8_t id, const uint8_t *body, size_t size)
+{
     return DecodeTlvItem(kElementFormat, id, Span{body, size, 0});
 }
 

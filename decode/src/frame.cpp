@@ -6,25 +6,60 @@ namespace {
 
 using Format = std::string (*)(const Span &s, size_t at);
 
-std::string U16(const Span &s, size_t at) { return Dec(s.Le16(at)); }
-std::string Micros(const Span &s, size_t at) { return Dec(s.Le16(at)) + " us"; }
-std::string TimeUnits(const Span &s, size_t at) { return Dec(s.Le16(at)) + " TU"; }
-std::string Address(const Span &s, size_t at) { return Mac(s, at); }
-std::string Byte(const Span &s, size_t at) { return Dec(s.U8(at)); }
-std::string Hex32(const Span &s, size_t at) { return Hex(s.Le32(at), 8); }
-std::string Timestamp(const Span &s, size_t at) { return Dec(s.Le64(at)); }
+std::string U16(const Span &s, size_t at)
+{
+    return Dec(s.Le16(at));
+}
+std::string Micros(const Span &s, size_t at)
+{
+    return Dec(s.Le16(at)) + " us";
+}
+std::string TimeUnits(const Span &s, size_t at)
+{
+    return Dec(s.Le16(at)) + " TU";
+}
+std::string Address(const Span &s, size_t at)
+{
+    return Mac(s, at);
+}
+std::string Byte(const Span &s, size_t at)
+{
+    return Dec(s.U8(at));
+}
+std::string Hex32(const Span &s, size_t at)
+{
+    return Hex(s.Le32(at), 8);
+}
+std::string Timestamp(const Span &s, size_t at)
+{
+    return Dec(s.Le64(at));
+}
 
-std::string Capability(const Span &s, size_t at) {
-    static const char *const bits[] = {
-        "ess", "ibss", "cf pollable", "cf poll request", "privacy", "short preamble", nullptr,
-        nullptr, "spectrum management", "qos", "short slot time", "apsd", "radio measurement",
-        nullptr, "delayed block ack", "immediate block ack"};
+std::string Capability(const Span &s, size_t at)
+{
+    static const char *const bits[] = {"ess",
+                                       "ibss",
+                                       "cf pollable",
+                                       "cf poll request",
+                                       "privacy",
+                                       "short preamble",
+                                       nullptr,
+                                       nullptr,
+                                       "spectrum management",
+                                       "qos",
+                                       "short slot time",
+                                       "apsd",
+                                       "radio measurement",
+                                       nullptr,
+                                       "delayed block ack",
+                                       "immediate block ack"};
     return Bits(s.Le16(at), 4, bits);
 }
 
 // A field of n bytes at `at`, or what is left of it marked truncated; false when cut.
 bool Fixed(Field &frame, const Span &s, size_t &at, size_t n, const char *key, const char *name,
-           Format format) {
+           Format format)
+{
     if (s.size - at < n) {
         Field rest = Leaf(s, at, n, key, name, Dec(s.size - at) + " of " + Dec(n) + " bytes");
         rest.status = FieldStatus::Truncated;
@@ -37,27 +72,36 @@ bool Fixed(Field &frame, const Span &s, size_t &at, size_t n, const char *key, c
     return true;
 }
 
-void Elements(Field &frame, const Span &s, size_t at) {
+void Elements(Field &frame, const Span &s, size_t at)
+{
     Field elements = Node(s, at, s.size, "elements", "Elements");
     DecodeElementStream(elements, s.From(at));
     frame.children.push_back(std::move(elements));
 }
 
-void Rest(Field &frame, const Span &s, size_t at, const char *key, const char *name) {
-    if (at < s.size) frame.children.push_back(Leaf(s, at, s.size, key, name, HexBytes(s.From(at))));
+void Rest(Field &frame, const Span &s, size_t at, const char *key, const char *name)
+{
+    if (at < s.size)
+        frame.children.push_back(Leaf(s, at, s.size, key, name, HexBytes(s.From(at))));
 }
 
-const char *const kP2pPublicFrames[] = {
-    "go negotiation request", "go negotiation response", "go negotiation confirmation",
-    "invitation request", "invitation response", "device discoverability request",
-    "device discoverability response", "provision discovery request",
-    "provision discovery response"};
+const char *const kP2pPublicFrames[] = {"go negotiation request",
+                                        "go negotiation response",
+                                        "go negotiation confirmation",
+                                        "invitation request",
+                                        "invitation response",
+                                        "device discoverability request",
+                                        "device discoverability response",
+                                        "provision discovery request",
+                                        "provision discovery response"};
 const char *const kP2pActionFrames[] = {"notice of absence", "presence request",
                                         "presence response", "go discoverability request"};
 
 // After the category: OUI 50:6f:9a, type 9, subtype, dialog token, elements.
-bool P2pAction(Field &frame, const Span &s, size_t at, const char *const *names, size_t count) {
-    if (s.size - at < 4 || s.Be32(at) != 0x506f9a09) return false;
+bool P2pAction(Field &frame, const Span &s, size_t at, const char *const *names, size_t count)
+{
+    if (s.size - at < 4 || s.Be32(at) != 0x506f9a09)
+        return false;
     Fixed(frame, s, at, 3, "oui", "OUI", Oui);
     Fixed(frame, s, at, 1, "oui_type", "OUI Type", Byte);
     if (at == s.size) {
@@ -68,22 +112,41 @@ bool P2pAction(Field &frame, const Span &s, size_t at, const char *const *names,
     frame.children.push_back(Leaf(s, at, 1, "p2p_frame_type", "P2P Frame Type",
                                   type < count ? names[type] : "subtype " + Dec(type)));
     at++;
-    if (Fixed(frame, s, at, 1, "dialog_token", "Dialog Token", Byte)) Elements(frame, s, at);
+    if (Fixed(frame, s, at, 1, "dialog_token", "Dialog Token", Byte))
+        Elements(frame, s, at);
     return true;
 }
 
-void Action(Field &frame, const Span &s, size_t at) {
-    static const char *const categories[] = {
-        "spectrum management", "qos", "dls", "block ack", "public", "radio measurement",
-        "fast bss transition", "ht", "sa query", "protected dual of public action", "wnm",
-        "unprotected wnm", "tdls", "mesh", "multihop", "self-protected", "dmg", "wmm", "fst",
-        "robust av streaming", "unprotected dmg", "vht"};
+void Action(Field &frame, const Span &s, size_t at)
+{
+    static const char *const categories[] = {"spectrum management",
+                                             "qos",
+                                             "dls",
+                                             "block ack",
+                                             "public",
+                                             "radio measurement",
+                                             "fast bss transition",
+                                             "ht",
+                                             "sa query",
+                                             "protected dual of public action",
+                                             "wnm",
+                                             "unprotected wnm",
+                                             "tdls",
+                                             "mesh",
+                                             "multihop",
+                                             "self-protected",
+                                             "dmg",
+                                             "wmm",
+                                             "fst",
+                                             "robust av streaming",
+                                             "unprotected dmg",
+                                             "vht"};
     if (at == s.size) {
         Fixed(frame, s, at, 1, "category", "Category", Byte);
         return;
     }
     unsigned category = s.U8(at);
-    std::string name = category == 126 ? "126 (vendor-specific protected)"
+    std::string name = category == 126   ? "126 (vendor-specific protected)"
                        : category == 127 ? "127 (vendor-specific)"
                                          : Enum(category, categories);
     frame.children.push_back(Leaf(s, at, 1, "category", "Category", name));
@@ -97,18 +160,30 @@ void Action(Field &frame, const Span &s, size_t at) {
         frame.children.push_back(Leaf(s, at, 1, "public_action", "Public Action",
                                       action == 9 ? "9 (vendor specific)" : Dec(action)));
         at++;
-        if (action == 9 && P2pAction(frame, s, at, kP2pPublicFrames, 9)) return;
+        if (action == 9 && P2pAction(frame, s, at, kP2pPublicFrames, 9))
+            return;
     } else if (category == 127 && P2pAction(frame, s, at, kP2pActionFrames, 4)) {
         return;
     }
     Rest(frame, s, at, "action_body", "Action Body");
 }
 
-const char *const kSubtypes[16] = {
-    "association request", "association response", "reassociation request",
-    "reassociation response", "probe request", "probe response", "timing advertisement",
-    nullptr, "beacon", "atim", "disassociation", "authentication", "deauthentication", "action",
-    "action no ack", nullptr};
+const char *const kSubtypes[16] = {"association request",
+                                   "association response",
+                                   "reassociation request",
+                                   "reassociation response",
+                                   "probe request",
+                                   "probe response",
+                                   "timing advertisement",
+                                   nullptr,
+                                   "beacon",
+                                   "atim",
+                                   "disassociation",
+                                   "authentication",
+                                   "deauthentication",
+                                   "action",
+                                   "action no ack",
+                                   nullptr};
 
 // A fixed field of a frame body.
 struct FixedDef {
@@ -148,63 +223,88 @@ const BodyDef kBodies[] = {
     {12, {&kReasonCode}},
 };
 
-void ManagementBody(Field &frame, const Span &s, size_t at, unsigned subtype) {
-    if (subtype == 13 || subtype == 14) return Action(frame, s, at);
+void ManagementBody(Field &frame, const Span &s, size_t at, unsigned subtype)
+{
+    if (subtype == 13 || subtype == 14)
+        return Action(frame, s, at);
     for (const BodyDef &body : kBodies) {
-        if (body.subtype != subtype) continue;
+        if (body.subtype != subtype)
+            continue;
         for (const FixedDef *f : body.fields)
-            if (f && !Fixed(frame, s, at, f->size, f->key, f->name, f->format)) return;
+            if (f && !Fixed(frame, s, at, f->size, f->key, f->name, f->format))
+                return;
         return Elements(frame, s, at);
     }
     Rest(frame, s, at, "body", "Frame Body");
 }
 
-void FrameControl(Field &frame, const Span &s) {
+void FrameControl(Field &frame, const Span &s)
+{
     static const char *const types[] = {"management", "control", "data", "extension"};
-    static const char *const flags[] = {"to ds", "from ds", "more fragments", "retry",
-                                        "power management", "more data", "protected", "+htc/order"};
+    static const char *const flags[] = {"to ds",     "from ds",          "more fragments",
+                                        "retry",     "power management", "more data",
+                                        "protected", "+htc/order"};
     uint8_t b0 = s.U8(0), b1 = s.U8(1);
     unsigned type = b0 >> 2 & 3, subtype = b0 >> 4;
     Field fc = Leaf(s, 0, 2, "frame_control", "Frame Control", Hex(b0 << 8 | b1, 4));
     fc.children.push_back(Leaf(s, 0, 1, "protocol_version", "Protocol Version", Dec(b0 & 3)));
     fc.children.push_back(Leaf(s, 0, 1, "type", "Type", types[type]));
     const char *name = type == 0 ? kSubtypes[subtype] : nullptr;
-    fc.children.push_back(Leaf(s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype)));
+    fc.children.push_back(
+        Leaf(s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype)));
     fc.children.push_back(Leaf(s, 1, 1, "flags", "Flags", Bits(b1, 2, flags)));
     frame.children.push_back(std::move(fc));
 }
 
-std::string Fragment(const Span &s, size_t at) { return Dec(s.Le16(at) & 15); }
-std::string Sequence(const Span &s, size_t at) { return Dec(s.Le16(at) >> 4); }
+std::string Fragment(const Span &s, size_t at)
+{
+    return Dec(s.Le16(at) & 15);
+}
+std::string Sequence(const Span &s, size_t at)
+{
+    return Dec(s.Le16(at) >> 4);
+}
 
 // Where the elements of a P2P action frame begin, from the category on.
-size_t P2pActionElements(const Span &s, size_t at) {
-    if (at >= s.size) return 0;
+size_t P2pActionElements(const Span &s, size_t at)
+{
+    if (at >= s.size)
+        return 0;
     size_t category = s.U8(at);
-    if (category == 4 && s.size - at >= 2 && s.U8(at + 1) == 9) at += 2;
-    else if (category == 127) at += 1;
-    else return 0;
-    if (s.size - at < 4 || s.Be32(at) != 0x506f9a09) return 0;
+    if (category == 4 && s.size - at >= 2 && s.U8(at + 1) == 9)
+        at += 2;
+    else if (category == 127)
+        at += 1;
+    else
+        return 0;
+    if (s.size - at < 4 || s.Be32(at) != 0x506f9a09)
+        return 0;
     return at + 6 <= s.size ? at + 6 : 0;  // OUI, type, subtype, dialog token
 }
 
 }  // namespace
 
-size_t FrameElementsAt(const Span &s) {
-    if (s.size < 24 || (s.U8(0) >> 2 & 3) != 0) return 0;
+size_t FrameElementsAt(const Span &s)
+{
+    if (s.size < 24 || (s.U8(0) >> 2 & 3) != 0)
+        return 0;
     size_t at = s.U8(1) & 0x80 ? 28 : 24;
     unsigned subtype = s.U8(0) >> 4;
-    if (subtype == 13 || subtype == 14) return P2pActionElements(s, at);
+    if (subtype == 13 || subtype == 14)
+        return P2pActionElements(s, at);
     for (const BodyDef &body : kBodies) {
-        if (body.subtype != subtype) continue;
+        if (body.subtype != subtype)
+            continue;
         for (const FixedDef *f : body.fields)
-            if (f) at += f->size;
+            if (f)
+                at += f->size;
         return at <= s.size ? at : 0;
     }
     return 0;
 }
 
-Field DecodeFrame(const uint8_t *data, size_t size) {
+Field DecodeFrame(const uint8_t *data, size_t size)
+{
     Span s{data, size, 0};
     Field frame = Node(s, 0, size, "frame", "802.11 Frame");
     size_t at = 0;
@@ -214,15 +314,19 @@ Field DecodeFrame(const uint8_t *data, size_t size) {
     }
     FrameControl(frame, s);
     at = 2;
-    if (!Fixed(frame, s, at, 2, "duration", "Duration", Micros)) return frame;
+    if (!Fixed(frame, s, at, 2, "duration", "Duration", Micros))
+        return frame;
     bool management = (s.U8(0) >> 2 & 3) == 0;
     if (!management) {
         Rest(frame, s, at, "body", "Frame Body");
         return frame;
     }
-    if (!Fixed(frame, s, at, 6, "addr1", "Destination Address", Address)) return frame;
-    if (!Fixed(frame, s, at, 6, "addr2", "Source Address", Address)) return frame;
-    if (!Fixed(frame, s, at, 6, "addr3", "BSSID", Address)) return frame;
+    if (!Fixed(frame, s, at, 6, "addr1", "Destination Address", Address))
+        return frame;
+    if (!Fixed(frame, s, at, 6, "addr2", "Source Address", Address))
+        return frame;
+    if (!Fixed(frame, s, at, 6, "addr3", "BSSID", Address))
+        return frame;
     if (s.size - at < 2) {
         Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16);
         return frame;
@@ -230,7 +334,8 @@ Field DecodeFrame(const uint8_t *data, size_t size) {
     frame.children.push_back(Leaf(s, at, 2, "fragment_number", "Fragment Number", Fragment(s, at)));
     frame.children.push_back(Leaf(s, at, 2, "sequence_number", "Sequence Number", Sequence(s, at)));
     at += 2;
-    if (s.U8(1) & 0x80 && !Fixed(frame, s, at, 4, "ht_control", "HT Control", Hex32)) return frame;
+    if (s.U8(1) & 0x80 && !Fixed(frame, s, at, 4, "ht_control", "HT Control", Hex32))
+        return frame;
     ManagementBody(frame, s, at, s.U8(0) >> 4);
     return frame;
 }

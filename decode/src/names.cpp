@@ -4,34 +4,51 @@ namespace zymdecode {
 
 namespace {
 
-const char *const kConfigMethodNames[] = {
-    "usba", "ethernet", "label", "display", "external nfc token", "integrated nfc token",
-    "nfc interface", "push button", "keypad", "virtual push button", "physical push button",
-    nullptr, nullptr, "virtual display", "physical display"};
-const char *const kDeviceCapabilityNames[] = {
-    "service discovery", "client discoverability", "concurrent operation",
-    "infrastructure managed", "device limit", "invitation procedure"};
+const char *const kConfigMethodNames[] = {"usba",
+                                          "ethernet",
+                                          "label",
+                                          "display",
+                                          "external nfc token",
+                                          "integrated nfc token",
+                                          "nfc interface",
+                                          "push button",
+                                          "keypad",
+                                          "virtual push button",
+                                          "physical push button",
+                                          nullptr,
+                                          nullptr,
+                                          "virtual display",
+                                          "physical display"};
+const char *const kDeviceCapabilityNames[] = {"service discovery",    "client discoverability",
+                                              "concurrent operation", "infrastructure managed",
+                                              "device limit",         "invitation procedure"};
 const char *const kGroupCapabilityNames[] = {
-    "group owner", "persistent group", "group limit", "intra-bss distribution",
+    "group owner",      "persistent group",     "group limit",     "intra-bss distribution",
     "cross connection", "persistent reconnect", "group formation", "ip address allocation"};
 
 }  // namespace
 
-#define ZYM_TABLE(table) {table, sizeof table / sizeof *table}
+#define ZYM_TABLE(table)                    \
+    {                                       \
+        table, sizeof table / sizeof *table \
+    }
 const BitTable kConfigMethodBits = ZYM_TABLE(kConfigMethodNames);
 const BitTable kDeviceCapabilityBits = ZYM_TABLE(kDeviceCapabilityNames);
 const BitTable kGroupCapabilityBits = ZYM_TABLE(kGroupCapabilityNames);
 #undef ZYM_TABLE
 
-std::string ConfigMethods(uint16_t methods) {
+std::string ConfigMethods(uint16_t methods)
+{
     return Bits(methods, 4, kConfigMethodBits.names, kConfigMethodBits.count);
 }
 
-std::string DeviceCapability(uint8_t bits) {
+std::string DeviceCapability(uint8_t bits)
+{
     return Bits(bits, 2, kDeviceCapabilityBits.names, kDeviceCapabilityBits.count);
 }
 
-std::string GroupCapability(uint8_t bits) {
+std::string GroupCapability(uint8_t bits)
+{
     return Bits(bits, 2, kGroupCapabilityBits.names, kGroupCapabilityBits.count);
 }
 
@@ -43,11 +60,13 @@ struct Category {
     size_t count;
 };
 
-const char *const kComputer[] = {"pc", "server", "media center", "ultra-mobile pc", "notebook",
-                                 "desktop", "mobile internet device", "netbook", "tablet",
-                                 "ultrabook"};
-const char *const kInput[] = {"keyboard", "mouse", "joystick", "trackball", "gaming controller",
-                              "remote", "touchscreen", "biometric reader", "barcode reader"};
+const char *const kComputer[] = {
+    "pc",       "server",   "media center",           "ultra-mobile pc",
+    "notebook", "desktop",  "mobile internet device", "netbook",
+    "tablet",   "ultrabook"};
+const char *const kInput[] = {"keyboard",          "mouse",  "joystick",    "trackball",
+                              "gaming controller", "remote", "touchscreen", "biometric reader",
+                              "barcode reader"};
 const char *const kPrinter[] = {"printer or print server", "scanner", "fax", "copier",
                                 "all-in-one"};
 const char *const kCamera[] = {"digital still camera", "video camera", "web camera",
@@ -55,47 +74,66 @@ const char *const kCamera[] = {"digital still camera", "video camera", "web came
 const char *const kStorage[] = {"nas"};
 const char *const kNetwork[] = {"ap", "router", "switch", "gateway", "bridge"};
 const char *const kDisplay[] = {"television", "electronic picture frame", "projector", "monitor"};
-const char *const kMultimedia[] = {"dar", "pvr", "mcx", "set-top box", "media server",
-                                   "portable video player"};
+const char *const kMultimedia[] = {"dar",         "pvr",          "mcx",
+                                   "set-top box", "media server", "portable video player"};
 const char *const kGaming[] = {nullptr, nullptr, nullptr, "game console", "portable gaming device"};
 const char *const kTelephone[] = {nullptr, "phone single mode", "phone dual mode",
                                   "smartphone single mode", "smartphone dual mode"};
-const char *const kAudio[] = {"audio tuner/receiver", "speakers", "portable music player",
-                              "headset", "headphones", "microphone", "home theater system"};
+const char *const kAudio[] = {
+    "audio tuner/receiver", "speakers",   "portable music player", "headset",
+    "headphones",           "microphone", "home theater system"};
 const char *const kDocking[] = {"computer docking station", "media kiosk"};
 
-#define ZYM_CATEGORY(name, table) {name, table, sizeof table / sizeof *table}
+#define ZYM_CATEGORY(name, table)                 \
+    {                                             \
+        name, table, sizeof table / sizeof *table \
+    }
 const Category kCategories[] = {
-    ZYM_CATEGORY("Computer", kComputer),     ZYM_CATEGORY("Input Device", kInput),
-    ZYM_CATEGORY("Printers/Scanners/Faxes/Copiers", kPrinter),       ZYM_CATEGORY("Camera", kCamera),
-    ZYM_CATEGORY("Storage", kStorage),       ZYM_CATEGORY("Network Infrastructure", kNetwork),
-    ZYM_CATEGORY("Displays", kDisplay),       ZYM_CATEGORY("Multimedia Devices", kMultimedia),
-    ZYM_CATEGORY("Gaming Devices", kGaming),         ZYM_CATEGORY("Telephone", kTelephone),
-    ZYM_CATEGORY("Audio Devices", kAudio),           ZYM_CATEGORY("Docking Devices", kDocking),
+    ZYM_CATEGORY("Computer", kComputer),
+    ZYM_CATEGORY("Input Device", kInput),
+    ZYM_CATEGORY("Printers/Scanners/Faxes/Copiers", kPrinter),
+    ZYM_CATEGORY("Camera", kCamera),
+    ZYM_CATEGORY("Storage", kStorage),
+    ZYM_CATEGORY("Network Infrastructure", kNetwork),
+    ZYM_CATEGORY("Displays", kDisplay),
+    ZYM_CATEGORY("Multimedia Devices", kMultimedia),
+    ZYM_CATEGORY("Gaming Devices", kGaming),
+    ZYM_CATEGORY("Telephone", kTelephone),
+    ZYM_CATEGORY("Audio Devices", kAudio),
+    ZYM_CATEGORY("Docking Devices", kDocking),
 };
 #undef ZYM_CATEGORY
 
 }  // namespace
 
-DeviceTypeNames NameDeviceType(uint16_t category, uint32_t oui, uint16_t sub) {
+DeviceTypeNames NameDeviceType(uint16_t category, uint32_t oui, uint16_t sub)
+{
     DeviceTypeNames names = {nullptr, nullptr};
-    if (oui != 0x0050f204) return names;
-    if (category == 255) names.category = "Others";
-    if (category < 1 || category > 12) return names;
+    if (oui != 0x0050f204)
+        return names;
+    if (category == 255)
+        names.category = "Others";
+    if (category < 1 || category > 12)
+        return names;
     const Category &cat = kCategories[category - 1];
     names.category = cat.name;
-    if (sub >= 1 && sub <= cat.count) names.sub = cat.sub[sub - 1];
+    if (sub >= 1 && sub <= cat.count)
+        names.sub = cat.sub[sub - 1];
     return names;
 }
 
-std::string DeviceType(const Span &s, size_t at) {
+std::string DeviceType(const Span &s, size_t at)
+{
     uint16_t category = s.Be16(at), sub = s.Be16(at + 6);
     std::string oui;
-    for (size_t i = 0; i < 4; i++) oui += HexBytes(s.Sub(at + 2 + i, 1));
-    for (char &c : oui) c = char(c >= 'a' ? c - 'a' + 'A' : c);
+    for (size_t i = 0; i < 4; i++)
+        oui += HexBytes(s.Sub(at + 2 + i, 1));
+    for (char &c : oui)
+        c = char(c >= 'a' ? c - 'a' + 'A' : c);
     std::string text = Dec(category) + "-" + oui + "-" + Dec(sub);
     DeviceTypeNames names = NameDeviceType(category, s.Be32(at + 2), sub);
-    if (!names.category) return text;
+    if (!names.category)
+        return text;
     return text + " (" + names.category + (names.sub ? std::string(": ") + names.sub : "") + ")";
 }
 

@@ -25,18 +25,23 @@ const VendorDef kVendors[] = {
 
 }  // namespace
 
-void VendorElement(Field &item, const Span &b) {
+void VendorElement(Field &item, const Span &b)
+{
     uint32_t ouiType = b.size >= kVendorHeader ? b.Be32(0) : 0;
     for (const VendorDef &v : kVendors) {
-        if (v.ouiType != ouiType) continue;
+        if (v.ouiType != ouiType)
+            continue;
         item.key = v.key;
         item.name = v.name;
-        if (v.stream) return v.stream(item, b.From(kVendorHeader));
+        if (v.stream)
+            return v.stream(item, b.From(kVendorHeader));
         item.value = HexBytes(b.From(kVendorHeader));
         return;
     }
     item.children.push_back(Leaf(b, 0, 3, "oui", "OUI", Oui(b, 0)));
-    if (b.size > 3) item.children.push_back(Leaf(b, 3, b.size, "vendor_data", "Vendor Data", HexBytes(b.From(3))));
+    if (b.size > 3)
+        item.children.push_back(
+            Leaf(b, 3, b.size, "vendor_data", "Vendor Data", HexBytes(b.From(3))));
 }
 
 }  // namespace zymdecode

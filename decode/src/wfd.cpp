@@ -5,34 +5,45 @@
 namespace zymdecode {
 namespace {
 
-void DeviceInfo(Field &item, const Span &b) {
+void DeviceInfo(Field &item, const Span &b)
+{
     static const char *const types[] = {"source", "primary sink", "secondary sink",
                                         "dual-role possible"};
     static const char *const sessions[] = {"not available", "available"};
-    static const char *const bits[] = {
-        "", "", "coupled sink supported by source", "coupled sink supported by sink", "", "",
-        "service discovery", "preferred connectivity tdls",
-        "content protection", "time synchronization", "audio unsupported at primary sink",
-        "audio only at source", "tdls persistent group", "tdls persistent group re-invoke"};
+    static const char *const bits[] = {"",
+                                       "",
+                                       "coupled sink supported by source",
+                                       "coupled sink supported by sink",
+                                       "",
+                                       "",
+                                       "service discovery",
+                                       "preferred connectivity tdls",
+                                       "content protection",
+                                       "time synchronization",
+                                       "audio unsupported at primary sink",
+                                       "audio only at source",
+                                       "tdls persistent group",
+                                       "tdls persistent group re-invoke"};
     uint16_t info = b.Be16(0);
-    item.children.push_back(Leaf(b, 0, 2, "wfd_device_info_bits", "Device Information",
-                                 Bits(info, 4, bits)));
+    item.children.push_back(
+        Leaf(b, 0, 2, "wfd_device_info_bits", "Device Information", Bits(info, 4, bits)));
     item.children.push_back(Leaf(b, 0, 2, "wfd_device_type", "Device Type", Enum(info & 3, types)));
     item.children.push_back(Leaf(b, 0, 2, "session_availability", "Session Availability",
                                  Enum(info >> 4 & 3, sessions)));
-    item.children.push_back(Leaf(b, 2, 2, "control_port", "Session Management Control Port",
-                                 Dec(b.Be16(2))));
-    item.children.push_back(Leaf(b, 4, 2, "max_throughput", "Maximum Throughput",
-                                 Dec(b.Be16(4)) + " Mbps"));
+    item.children.push_back(
+        Leaf(b, 2, 2, "control_port", "Session Management Control Port", Dec(b.Be16(2))));
+    item.children.push_back(
+        Leaf(b, 4, 2, "max_throughput", "Maximum Throughput", Dec(b.Be16(4)) + " Mbps"));
 }
 
-void CoupledSink(Field &item, const Span &b) {
+void CoupledSink(Field &item, const Span &b)
+{
     static const char *const states[] = {"not coupled", "coupled", "teardown coupling"};
-    item.children.push_back(Leaf(b, 0, 1, "coupled_sink_status", "Coupled Sink Status",
-                                 Enum(b.U8(0) & 3, states)));
+    item.children.push_back(
+        Leaf(b, 0, 1, "coupled_sink_status", "Coupled Sink Status", Enum(b.U8(0) & 3, states)));
     if (b.size >= 7)
-        item.children.push_back(Leaf(b, 1, 6, "coupled_sink_address", "Coupled Peer Sink Address",
-                                     Mac(b, 1)));
+        item.children.push_back(
+            Leaf(b, 1, 6, "coupled_sink_address", "Coupled Peer Sink Address", Mac(b, 1)));
 }
 
 const ItemDef kSubelements[] = {
@@ -49,11 +60,19 @@ const ItemDef kSubelements[] = {
     {10, "wfd_alternative_mac", "Alternative MAC Address", 0, kAny, nullptr},
 };
 
-const TlvFormat kWfdFormat = {1, 2, true, kSubelements, sizeof kSubelements / sizeof *kSubelements,
-                              "wfd_unknown", "WFD Subelement"};
+const TlvFormat kWfdFormat = {1,
+                              2,
+                              true,
+                              kSubelements,
+                              sizeof kSubelements / sizeof *kSubelements,
+                              "wfd_unknown",
+                              "WFD Subelement"};
 
 }  // namespace
 
-void DecodeWfdStream(Field &parent, const Span &s) { DecodeTlvStream(parent, s, kWfdFormat); }
+void DecodeWfdStream(Field &parent, const Span &s)
+{
+    DecodeTlvStream(parent, s, kWfdFormat);
+}
 
 }  // namespace zymdecode

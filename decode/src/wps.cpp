@@ -7,85 +7,144 @@ namespace zymdecode {
 namespace {
 
 // "0x20 (2.0)": major and minor version in the two nibbles.
-std::string VersionText(uint8_t v) { return Hex(v, 2) + " (" + Dec(v >> 4) + "." + Dec(v & 15) + ")"; }
+std::string VersionText(uint8_t v)
+{
+    return Hex(v, 2) + " (" + Dec(v >> 4) + "." + Dec(v & 15) + ")";
+}
 
-void Version(Field &item, const Span &b) { item.value = VersionText(b.U8(0)); }
+void Version(Field &item, const Span &b)
+{
+    item.value = VersionText(b.U8(0));
+}
 
-void RequestType(Field &item, const Span &b) {
-    static const char *const names[] = {"enrollee, info only", "enrollee, open 802.1x",
-                                        "registrar", "wlan manager registrar"};
+void RequestType(Field &item, const Span &b)
+{
+    static const char *const names[] = {"enrollee, info only", "enrollee, open 802.1x", "registrar",
+                                        "wlan manager registrar"};
     item.value = Enum(b.U8(0), names);
 }
 
-void ResponseType(Field &item, const Span &b) {
-    static const char *const names[] = {"enrollee, info only", "enrollee, open 802.1x",
-                                        "registrar", "ap"};
+void ResponseType(Field &item, const Span &b)
+{
+    static const char *const names[] = {"enrollee, info only", "enrollee, open 802.1x", "registrar",
+                                        "ap"};
     item.value = Enum(b.U8(0), names);
 }
 
-void State(Field &item, const Span &b) {
+void State(Field &item, const Span &b)
+{
     static const char *const names[] = {nullptr, "not configured", "configured"};
     item.value = Enum(b.U8(0), names);
 }
 
-void Methods(Field &item, const Span &b) { item.value = ConfigMethods(b.Be16(0)); }
-void UuidValue(Field &item, const Span &b) { item.value = Uuid(b, 0); }
-void DeviceTypeValue(Field &item, const Span &b) { item.value = DeviceType(b, 0); }
-
-void DeviceTypeList(Field &item, const Span &b) {
-    for (size_t at = 0; at + 8 <= b.size; at += 8)
-        item.value += (at ? ", " : "") + DeviceType(b, at);
-    if (b.size % 8) item.status = FieldStatus::Malformed;
+void Methods(Field &item, const Span &b)
+{
+    item.value = ConfigMethods(b.Be16(0));
+}
+void UuidValue(Field &item, const Span &b)
+{
+    item.value = Uuid(b, 0);
+}
+void DeviceTypeValue(Field &item, const Span &b)
+{
+    item.value = DeviceType(b, 0);
 }
 
-void RfBands(Field &item, const Span &b) {
+void DeviceTypeList(Field &item, const Span &b)
+{
+    for (size_t at = 0; at + 8 <= b.size; at += 8)
+        item.value += (at ? ", " : "") + DeviceType(b, at);
+    if (b.size % 8)
+        item.status = FieldStatus::Malformed;
+}
+
+void RfBands(Field &item, const Span &b)
+{
     static const char *const bits[] = {"2.4 ghz", "5 ghz", "60 ghz"};
     item.value = Bits(b.U8(0), 2, bits);
 }
 
-void AssociationState(Field &item, const Span &b) {
+void AssociationState(Field &item, const Span &b)
+{
     static const char *const names[] = {"not associated", "connection success",
                                         "configuration failure", "association failure",
                                         "ip failure"};
     item.value = Enum(b.Be16(0), names);
 }
 
-void ConfigError(Field &item, const Span &b) {
+void ConfigError(Field &item, const Span &b)
+{
+    static const char *const names[] = {"no error",
+                                        "oob interface read error",
+                                        "decryption crc failure",
+                                        "2.4 channel not supported",
+                                        "5.0 channel not supported",
+                                        "signal too weak",
+                                        "network auth failure",
+                                        "network association failure",
+                                        "no dhcp response",
+                                        "failed dhcp config",
+                                        "ip address conflict",
+                                        "couldn't connect to registrar",
+                                        "multiple pbc sessions detected",
+                                        "rogue activity suspected",
+                                        "device busy",
+                                        "setup locked",
+                                        "message timeout",
+                                        "registration session timeout",
+                                        "device password auth failure",
+                                        "60 ghz channel not supported",
+                                        "public key hash mismatch"};
+    item.value = Enum(b.Be16(0), names);
+}
+
+void PasswordId(Field &item, const Span &b)
+{
     static const char *const names[] = {
-        "no error", "oob interface read error", "decryption crc failure",
-        "2.4 channel not supported", "5.0 channel not supported", "signal too weak",
-        "network auth failure", "network association failure", "no dhcp response",
-        "failed dhcp config", "ip address conflict", "couldn't connect to registrar",
-        "multiple pbc sessions detected", "rogue activity suspected", "device busy",
-        "setup locked", "message timeout", "registration session timeout",
-        "device password auth failure", "60 ghz channel not supported",
-        "public key hash mismatch"};
+        "default (pin)",       "user-specified", "machine-specified",      "rekey", "push button",
+        "registrar-specified", nullptr,          "nfc connection handover"};
     item.value = Enum(b.Be16(0), names);
 }
 
-void PasswordId(Field &item, const Span &b) {
-    static const char *const names[] = {"default (pin)", "user-specified", "machine-specified",
-                                        "rekey", "push button", "registrar-specified", nullptr,
-                                        "nfc connection handover"};
-    item.value = Enum(b.Be16(0), names);
-}
-
-void MessageType(Field &item, const Span &b) {
-    static const char *const names[] = {nullptr, "beacon", "probe request", "probe response",
-                                        "m1", "m2", "m2d", "m3", "m4", "m5", "m6", "m7", "m8",
-                                        "wsc_ack", "wsc_nack", "wsc_done"};
+void MessageType(Field &item, const Span &b)
+{
+    static const char *const names[] = {nullptr,
+                                        "beacon",
+                                        "probe request",
+                                        "probe response",
+                                        "m1",
+                                        "m2",
+                                        "m2d",
+                                        "m3",
+                                        "m4",
+                                        "m5",
+                                        "m6",
+                                        "m7",
+                                        "m8",
+                                        "wsc_ack",
+                                        "wsc_nack",
+                                        "wsc_done"};
     item.value = Enum(b.U8(0), names);
 }
 
 // Subelements of the Wi-Fi Alliance vendor extension: id, length, body.
-void Version2(Field &item, const Span &b) { item.value = VersionText(b.U8(0)); }
-
-void AuthorizedMacs(Field &item, const Span &b) {
-    for (size_t at = 0; at + 6 <= b.size; at += 6) item.value += (at ? ", " : "") + Mac(b, at);
-    if (b.size % 6) item.status = FieldStatus::Malformed;
+void Version2(Field &item, const Span &b)
+{
+    item.value = VersionText(b.U8(0));
 }
 
-void Seconds(Field &item, const Span &b) { item.value = Dec(b.U8(0)) + " s"; }
+void AuthorizedMacs(Field &item, const Span &b)
+{
+    for (size_t at = 0; at + 6 <= b.size; at += 6)
+        item.value += (at ? ", " : "") + Mac(b, at);
+    if (b.size % 6)
+        item.status = FieldStatus::Malformed;
+}
+
+void Seconds(Field &item, const Span &b)
+{
+    item.value = Dec(b.U8(0)) + " s";
+}
 
 const ItemDef kWfaSubelements[] = {
     {0, "version2", "Version2", 1, 1, Version2},
@@ -95,16 +154,22 @@ const ItemDef kWfaSubelements[] = {
     {4, "settings_delay_time", "Settings Delay Time", 1, 1, Seconds},
     {5, "registrar_config_methods", "Registrar Configuration Methods", 2, 2, Methods},
 };
-const TlvFormat kWfaFormat = {1, 1, true, kWfaSubelements,
+const TlvFormat kWfaFormat = {1,
+                              1,
+                              true,
+                              kWfaSubelements,
                               sizeof kWfaSubelements / sizeof *kWfaSubelements,
-                              "wfa_unknown", "Subelement"};
+                              "wfa_unknown",
+                              "Subelement"};
 
-void VendorExtension(Field &item, const Span &b) {
+void VendorExtension(Field &item, const Span &b)
+{
     item.children.push_back(Leaf(b, 0, 3, "vendor_id", "Vendor ID", Oui(b, 0)));
     if (b.Be16(0) == 0x0037 && b.U8(2) == 0x2a)
         DecodeTlvStream(item, b.From(3), kWfaFormat);
     else
-        item.children.push_back(Leaf(b, 3, b.size, "vendor_data", "Vendor Data", HexBytes(b.From(3))));
+        item.children.push_back(
+            Leaf(b, 3, b.size, "vendor_data", "Vendor Data", HexBytes(b.From(3))));
 }
 
 const ItemDef kAttributes[] = {
@@ -138,21 +203,31 @@ const ItemDef kAttributes[] = {
     {0x1048, "uuid_r", "UUID-R", 16, 16, UuidValue},
     {0x1049, "wps_vendor_extension", "Vendor Extension", 3, 1024, VendorExtension},
     {0x104a, "version", "Version", 1, 1, Version},
-    {0x1053, "selected_registrar_config_methods", "Selected Registrar Config Methods", 2, 2, Methods},
+    {0x1053, "selected_registrar_config_methods", "Selected Registrar Config Methods", 2, 2,
+     Methods},
     {0x1054, "primary_device_type", "Primary Device Type", 8, 8, DeviceTypeValue},
     {0x1055, "wps_secondary_device_types", "Secondary Device Type List", 8, 128, DeviceTypeList},
     {0x1057, "ap_setup_locked", "AP Setup Locked", 1, 1, BoolValue},
     {0x106a, "requested_device_type", "Requested Device Type", 8, 8, DeviceTypeValue},
 };
 
-const TlvFormat kWpsFormat = {2, 2, true, kAttributes, sizeof kAttributes / sizeof *kAttributes,
-                              "wps_unknown", "WPS Attribute"};
+const TlvFormat kWpsFormat = {2,
+                              2,
+                              true,
+                              kAttributes,
+                              sizeof kAttributes / sizeof *kAttributes,
+                              "wps_unknown",
+                              "WPS Attribute"};
 
 }  // namespace
 
-void DecodeWpsStream(Field &parent, const Span &s) { DecodeTlvStream(parent, s, kWpsFormat); }
+void DecodeWpsStream(Field &parent, const Span &s)
+{
+    DecodeTlvStream(parent, s, kWpsFormat);
+}
 
-Field DecodeWpsAttributes(const uint8_t *data, size_t size) {
+Field DecodeWpsAttributes(const uint8_t *data, size_t size)
+{
     return DecodeTopLevel(data, size, "wps_attributes", "WPS Attributes", DecodeWpsStream);
 }
 

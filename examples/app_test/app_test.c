@@ -120,7 +120,8 @@ int main(int argc, char **argv)
     }
     ZymWlanHandle *handle;
     if (!Open(&handle)) {
-        fprintf(stderr, "app_test: cannot open the simulated adapter %s\n", zymsim_interface_guid());
+        fprintf(stderr, "app_test: cannot open the simulated adapter %s\n",
+                zymsim_interface_guid());
         return 2;
     }
     ExpectReport(handle, "linked peer", kLinkedPeer, "Phone-A: 4 IEs (2 vendor), RSSI -41");

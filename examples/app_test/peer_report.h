@@ -15,11 +15,11 @@
 #include "zymwlanapi.h"
 
 typedef struct PeerReport {
-    int found;                /* the driver's device list holds the peer */
-    uint32_t ieCount;         /* IEs of element ids 1 and 221 that the adapter holds */
-    uint32_t vendorIeCount;   /* of which vendor-specific (221) */
+    int found;                      /* the driver's device list holds the peer */
+    uint32_t ieCount;               /* IEs of element ids 1 and 221 that the adapter holds */
+    uint32_t vendorIeCount;         /* of which vendor-specific (221) */
     char name[ZYMDECODE_TEXT_SIZE]; /* the device name the IEs give, "" when none */
-    int rssiKnown;            /* 1: `rssi` is the signal strength */
+    int rssiKnown;                  /* 1: `rssi` is the signal strength */
     int32_t rssi;
     ZymWlanStatus rssiStatus; /* what ZymWlanGetRssi returned */
 } PeerReport;

@@ -75,10 +75,10 @@
 /** \name Version of this header
  * The version of the library that the kit holds.
  * @{ */
-#define ZYMSIM_VERSION_MAJOR 1         /**< Major version. */
-#define ZYMSIM_VERSION_MINOR 0         /**< Minor version. */
-#define ZYMSIM_VERSION_PATCH 0         /**< Patch version. */
-#define ZYMSIM_VERSION_STRING "1.0.0"  /**< "MAJOR.MINOR.PATCH". */
+#define ZYMSIM_VERSION_MAJOR 1        /**< Major version. */
+#define ZYMSIM_VERSION_MINOR 0        /**< Minor version. */
+#define ZYMSIM_VERSION_PATCH 0        /**< Patch version. */
+#define ZYMSIM_VERSION_STRING "1.0.0" /**< "MAJOR.MINOR.PATCH". */
 /** @} */
 
 /** \cond INTERNAL */
@@ -227,18 +227,18 @@ enum {
 
 /** One rule, for zymsim_add_rule(). */
 typedef struct ZymSimRule {
-    uint32_t match;        /**< `ZYMSIM_MATCH_` value. */
-    uint32_t commandCode;  /**< #ZYMSIM_MATCH_COMMAND: the command code. */
-    const char *name;      /**< #ZYMSIM_MATCH_VARIABLE, #ZYMSIM_MATCH_FUNCTION: the name. */
-    uint32_t direction;    /**< `ZYMSIM_DIR_` value, for commands and variables. */
-    uint32_t action;       /**< `ZYMSIM_ACT_` value. */
-    uint32_t error;        /**< Windows error code of the failing actions. */
-    uint32_t value;        /**< Length word, length, bytes or in-range flag. */
-    const uint8_t *data;   /**< #ZYMSIM_ACT_REPLY: the reply data, copied. */
-    uint32_t dataLength;   /**< Bytes at `data`. */
-    uint8_t address[6];    /**< #ZYMSIM_ACT_PEER_RANGE: the peer's device address. */
-    uint32_t skip;         /**< Matching requests to let through first. */
-    uint32_t times;        /**< How many times it fires; #ZYMSIM_ALWAYS. */
+    uint32_t match;       /**< `ZYMSIM_MATCH_` value. */
+    uint32_t commandCode; /**< #ZYMSIM_MATCH_COMMAND: the command code. */
+    const char *name;     /**< #ZYMSIM_MATCH_VARIABLE, #ZYMSIM_MATCH_FUNCTION: the name. */
+    uint32_t direction;   /**< `ZYMSIM_DIR_` value, for commands and variables. */
+    uint32_t action;      /**< `ZYMSIM_ACT_` value. */
+    uint32_t error;       /**< Windows error code of the failing actions. */
+    uint32_t value;       /**< Length word, length, bytes or in-range flag. */
+    const uint8_t *data;  /**< #ZYMSIM_ACT_REPLY: the reply data, copied. */
+    uint32_t dataLength;  /**< Bytes at `data`. */
+    uint8_t address[6];   /**< #ZYMSIM_ACT_PEER_RANGE: the peer's device address. */
+    uint32_t skip;        /**< Matching requests to let through first. */
+    uint32_t times;       /**< How many times it fires; #ZYMSIM_ALWAYS. */
 } ZymSimRule;
 
 /** Adds a rule at the end of the table.  Rules from scenario JSON go
@@ -268,17 +268,17 @@ ZYMSIM_API void zymsim_clear_rules(void);
 
 /** How a shorthand fault fails: ZymSimFault::mode. */
 enum {
-    ZYMSIM_FAIL_ERROR = ZYMSIM_ACT_ERROR,                      /**< Fails with `error`. */
-    ZYMSIM_FAIL_EMPTY_REPLY = ZYMSIM_ACT_EMPTY_REPLY,          /**< Succeeds, no payload. */
+    ZYMSIM_FAIL_ERROR = ZYMSIM_ACT_ERROR,                        /**< Fails with `error`. */
+    ZYMSIM_FAIL_EMPTY_REPLY = ZYMSIM_ACT_EMPTY_REPLY,            /**< Succeeds, no payload. */
     ZYMSIM_FAIL_ERROR_WITH_LENGTH = ZYMSIM_ACT_ERROR_WITH_LENGTH /**< Fails, `length` left. */
 };
 
 /** A fault that fires once. */
 typedef struct ZymSimFault {
-    uint32_t mode;    /**< `ZYMSIM_FAIL_` value. */
-    uint32_t error;   /**< Windows error code for the error modes. */
-    uint32_t length;  /**< #ZYMSIM_FAIL_ERROR_WITH_LENGTH: the length word left behind. */
-    uint32_t skip;    /**< Matching requests to let through before the fault fires. */
+    uint32_t mode;   /**< `ZYMSIM_FAIL_` value. */
+    uint32_t error;  /**< Windows error code for the error modes. */
+    uint32_t length; /**< #ZYMSIM_FAIL_ERROR_WITH_LENGTH: the length word left behind. */
+    uint32_t skip;   /**< Matching requests to let through before the fault fires. */
 } ZymSimFault;
 
 /** A rule that fires once on a driver command.
@@ -378,13 +378,13 @@ ZYMSIM_API uint32_t zymsim_critical_sections(void);
 
 /** One exchange. */
 typedef struct ZymSimExchange {
-    uint32_t type;           /**< 0 the service, 1 the driver. */
-    uint32_t result;         /**< The Windows error code returned. */
-    uint32_t inSize;         /**< Bytes at `request`. */
-    uint32_t outSize;        /**< Bytes at `reply`. */
-    uint32_t bytesReturned;  /**< The count returned to the library. */
-    const uint8_t *request;  /**< The in buffer as sent. */
-    const uint8_t *reply;    /**< The out buffer afterwards. */
+    uint32_t type;          /**< 0 the service, 1 the driver. */
+    uint32_t result;        /**< The Windows error code returned. */
+    uint32_t inSize;        /**< Bytes at `request`. */
+    uint32_t outSize;       /**< Bytes at `reply`. */
+    uint32_t bytesReturned; /**< The count returned to the library. */
+    const uint8_t *request; /**< The in buffer as sent. */
+    const uint8_t *reply;   /**< The out buffer afterwards. */
 } ZymSimExchange;
 
 /** \return the exchanges recorded. */
@@ -451,8 +451,8 @@ ZYMSIM_API uint64_t zymsim_notifications_delivered(void);
 
 /** The simulator's clocks, for zymsim_set_clock(). */
 enum {
-    ZYMSIM_CLOCK_WALL = 0,   /**< Timers run in real time (the default). */
-    ZYMSIM_CLOCK_MANUAL = 1  /**< Time stands still until zymsim_advance_clock(). */
+    ZYMSIM_CLOCK_WALL = 0,  /**< Timers run in real time (the default). */
+    ZYMSIM_CLOCK_MANUAL = 1 /**< Time stands still until zymsim_advance_clock(). */
 };
 
 /** Chooses the clock of discovery durations, periodic frames and every
@@ -474,12 +474,12 @@ ZYMSIM_API int zymsim_advance_clock(uint32_t milliseconds);
 
 /** What zymsim_wait_for() waits for. */
 enum {
-    ZYMSIM_WAIT_CLIENT_OPEN = 1,  /**< `value` WLAN client handles are open (0 counts
+    ZYMSIM_WAIT_CLIENT_OPEN = 1, /**< `value` WLAN client handles are open (0 counts
                                        as 1): ZymWlanOpen() got so far. */
-    ZYMSIM_WAIT_REGISTERED = 2,   /**< `value` clients registered with a callback for
+    ZYMSIM_WAIT_REGISTERED = 2,  /**< `value` clients registered with a callback for
                                        #ZYMSIM_SOURCE_IHV (0 counts as 1): ZymWlanOpen()
                                        succeeded. */
-    ZYMSIM_WAIT_EVENT_BIT = 3     /**< Bit `value` (0 to 127) of the event mask is set,
+    ZYMSIM_WAIT_EVENT_BIT = 3    /**< Bit `value` (0 to 127) of the event mask is set,
                                        e.g. 72 once the application registered a
                                        received-frame callback. */
 };
@@ -580,10 +580,10 @@ ZYMSIM_API int zymsim_complete_discovery(const void *data, uint32_t length);
 
 /** A vendor IE that the driver has in force. */
 typedef struct ZymSimVendorIe {
-    uint32_t packetFlags;   /**< As written: class 1 in bits 0-5, class 2 in bits 12-20. */
-    uint8_t oui[3];         /**< The organisation identifier. */
-    uint8_t dataLength;     /**< Bytes of `data`. */
-    uint8_t data[252];      /**< The data after the OUI. */
+    uint32_t packetFlags; /**< As written: class 1 in bits 0-5, class 2 in bits 12-20. */
+    uint8_t oui[3];       /**< The organisation identifier. */
+    uint8_t dataLength;   /**< Bytes of `data`. */
+    uint8_t data[252];    /**< The data after the OUI. */
 } ZymSimVendorIe;
 
 /** \return the vendor IEs in force. */

@@ -15,8 +15,8 @@ struct InterfaceContext {
     InterfaceContext *next;
     GUID interfaceGuid;
     HANDLE clientHandle;
-    uintptr_t registeredCallback;  /* all bits set until registered, 0 once unregistered */
-    EventHandler eventHandler;     /* non-null while a handle is attached */
+    uintptr_t registeredCallback; /* all bits set until registered, 0 once unregistered */
+    EventHandler eventHandler;    /* non-null while a handle is attached */
     ZymWlanHandle *ownerHandle;
     int32_t referenceCount;
 };
@@ -52,8 +52,8 @@ static inline void PublishEventHandler(InterfaceContext *context, EventHandler h
 
 static inline EventHandler CurrentEventHandler(InterfaceContext *context)
 {
-    return (EventHandler)InterlockedCompareExchangePointer(
-        (PVOID volatile *)&context->eventHandler, nullptr, nullptr);
+    return (EventHandler)InterlockedCompareExchangePointer((PVOID volatile *)&context->eventHandler,
+                                                           nullptr, nullptr);
 }
 
 #endif

@@ -8,9 +8,9 @@
 
 enum : int32_t {
     kResultOk = 0,
-    kResultTooLong = -1,   /* the request did not fit its buffer */
-    kResultMoreData = -2,  /* the service answered 122 or 234 */
-    kResultWinError = -4   /* any other code */
+    kResultTooLong = -1,  /* the request did not fit its buffer */
+    kResultMoreData = -2, /* the service answered 122 or 234 */
+    kResultWinError = -4  /* any other code */
 };
 
 /* What a request came to, with the Windows error code behind it (0 when

@@ -39,8 +39,8 @@ void CompleteDiscovery(ZymWlanHandle *handle, const DriverEvent *event)
         return;
     ZymWlanDiscoverCompletion completion;
     completion.deviceList = CompletionDeviceList(event);
-    completion.status =
-        handle->discoveryState == kDiscoveryCancelling ? ZymWlanCancelled : ZymWlanSuccess;
+    completion.status = handle->discoveryState == kDiscoveryCancelling ? ZymWlanCancelled
+                                                                       : ZymWlanSuccess;
     if (handle->discoveryCallback)
         handle->discoveryCallback(handle->discoveryContext, &completion);
     if (completion.deviceList)

@@ -19,8 +19,8 @@ enum : uint32_t {
 
 ZymWlanDiscoveredDeviceList *NewDeviceList(const uint8_t *firstRecord, uint32_t totalBytes)
 {
-    ZymWlanDiscoveredDeviceList *list =
-        (ZymWlanDiscoveredDeviceList *)HeapAllocZeroed(sizeof *list);
+    ZymWlanDiscoveredDeviceList *list = (ZymWlanDiscoveredDeviceList *)HeapAllocZeroed(
+        sizeof *list);
     if (!list)
         return nullptr;
     list->firstRecord = firstRecord;
@@ -111,8 +111,8 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoveredDeviceListEnum(
     return NextDiscoveredDevice(list, entry, index);
 }
 
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDestroyDiscoveredDeviceList(
-    ZymWlanDiscoveredDeviceList *list)
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL
+ZymWlanDestroyDiscoveredDeviceList(ZymWlanDiscoveredDeviceList *list)
 {
     if (!list)
         return ZymWlanNullArgument;

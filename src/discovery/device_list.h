@@ -8,10 +8,10 @@
 #include "core/status.h"
 
 struct ZymWlanDiscoveredDeviceList {
-    uint8_t *ownedBuffer;         /* the device list reply, or null over event data */
+    uint8_t *ownedBuffer; /* the device list reply, or null over event data */
     const uint8_t *firstRecord;
     uint32_t totalBytes;
-    uint32_t bytesRemaining;      /* from currentRecord to the end of the records */
+    uint32_t bytesRemaining; /* from currentRecord to the end of the records */
     uint32_t currentIndex;
     const uint8_t *currentRecord;
 };

@@ -28,8 +28,8 @@ static ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
                                      ZymWlanDiscoveredDeviceList **listOut)
 {
     uint32_t size = 0;
-    InternalResult result =
-        GetDriverCommand(handle->context, kCommandDeviceList, bssIndex, nullptr, &size);
+    InternalResult result = GetDriverCommand(handle->context, kCommandDeviceList, bssIndex, nullptr,
+                                             &size);
     if (result.kind != kResultMoreData)
         return ReportResult(result);
     if (size == 0)
@@ -45,8 +45,8 @@ static ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
         return ReportResult(result);
     }
     const uint8_t *records = received < kReplyHeaderSize ? reply : reply + kReplyHeaderSize;
-    ZymWlanDiscoveredDeviceList *list =
-        NewDeviceList(records, ReceivedRecordsLength(reply, received));
+    ZymWlanDiscoveredDeviceList *list = NewDeviceList(records,
+                                                      ReceivedRecordsLength(reply, received));
     if (!list) {
         HeapFreeBlock(reply);
         return ZymWlanOutOfMemory;

@@ -38,7 +38,7 @@ static void BuildStartPayload(uint8_t payload[kStartPayloadSize], const uint8_t 
 }
 
 static ZymWlanStatus StartDiscovery(const InterfaceContext *context, const uint8_t *peerAddress,
-                             uint32_t discoverValue)
+                                    uint32_t discoverValue)
 {
     uint32_t bssIndex;
     InternalResult result = ReadDeviceBssIndex(context, &bssIndex);
@@ -57,8 +57,8 @@ static ZymWlanStatus DiscoverLocked(ZymWlanHandle *handle, const ZymWlanDiscover
 {
     if (handle->discoveryState != kDiscoveryIdle)
         return ZymWlanInvalidState;
-    ZymWlanStatus status =
-        StartDiscovery(handle->context, params->peerAddress, params->discoverValue);
+    ZymWlanStatus status = StartDiscovery(handle->context, params->peerAddress,
+                                          params->discoverValue);
     if (status == ZymWlanSuccess) {
         handle->discoveryCallback = params->discoveryCallback;
         handle->discoveryContext = params->discoveryContext;
@@ -67,8 +67,8 @@ static ZymWlanStatus DiscoverLocked(ZymWlanHandle *handle, const ZymWlanDiscover
     return status;
 }
 
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanDiscoverDevices(
-    ZymWlanHandle *handle, const ZymWlanDiscoverParams *params)
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL
+ZymWlanDiscoverDevices(ZymWlanHandle *handle, const ZymWlanDiscoverParams *params)
 {
     /* The argument checks need no lock, which does not exist before the
      * first ZymWlanInitialize. */

@@ -7,7 +7,9 @@
 #include "core/library.h"
 #include "core/status.h"
 
-enum : uint32_t { kEventMaskSize = 16u };
+enum : uint32_t {
+    kEventMaskSize = 16u
+};
 
 /* Reads the mask, sets the bit of eventCode (below 128) and writes the whole mask back.
  * The first failing request ends it; nothing is written when the read fails. */

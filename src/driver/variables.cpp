@@ -3,7 +3,7 @@
 #include "transport/variables.h"
 
 enum : uint32_t {
-    kInterfaceReplySize = 20u  /* "p2p_if": BSS configuration index, then 16 unused bytes */
+    kInterfaceReplySize = 20u /* "p2p_if": BSS configuration index, then 16 unused bytes */
 };
 
 static InternalResult ReadWord(const InterfaceContext *context, const char *name, uint32_t *value)
@@ -29,8 +29,8 @@ InternalResult ReadInterfaceBssIndex(const InterfaceContext *context,
                                      const uint8_t localInterfaceAddress[6], uint32_t *bssIndex)
 {
     uint8_t link[kInterfaceReplySize];
-    InternalResult result =
-        QueryBssVariable(context, "p2p_if", localInterfaceAddress, 6, link, sizeof link);
+    InternalResult result = QueryBssVariable(context, "p2p_if", localInterfaceAddress, 6, link,
+                                             sizeof link);
     if (result.kind == kResultOk)
         *bssIndex = LoadLe32(link);
     return result;

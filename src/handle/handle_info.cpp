@@ -15,8 +15,8 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanHandleInfo(ZymWlanHandle *handl
         return ZymWlanNotSupported;
 
     info->versionText[0] = 0;
-    InternalResult result =
-        ReadVersionText(handle->context, info->versionText, sizeof info->versionText);
+    InternalResult result = ReadVersionText(handle->context, info->versionText,
+                                            sizeof info->versionText);
     if (result.kind == kResultOk) {
         info->flags = 0;
         uint32_t bssIndex;

@@ -6,7 +6,9 @@
 #include "events/notification.h"
 #include "record/recorder.h"
 
-enum : DWORD { kClientVersion = 2 };
+enum : DWORD {
+    kClientVersion = 2
+};
 
 static int g_initialized;
 static InterfaceContext *g_contexts;
@@ -87,7 +89,8 @@ static ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid,
     context->interfaceGuid = *interfaceGuid;
 
     DWORD negotiatedVersion = 0;
-    DWORD opened = WlanOpenHandle(kClientVersion, nullptr, &negotiatedVersion, &context->clientHandle);
+    DWORD opened = WlanOpenHandle(kClientVersion, nullptr, &negotiatedVersion,
+                                  &context->clientHandle);
     if (ZYMWLAN_RECORDING())
         RecordClientOpen(kClientVersion, opened, negotiatedVersion);
     if (opened != ERROR_SUCCESS) {

@@ -12,12 +12,14 @@
 
 /* Rounds of probe and fetch before a service whose data keep growing is
  * given up on. */
-enum : uint32_t { kMaxFetchRounds = 8u };
+enum : uint32_t {
+    kMaxFetchRounds = 8u
+};
 
 struct IeReply {
     uint8_t *buffer;
-    uint32_t length;    /* bytes allocated */
-    uint32_t received;  /* reply bytes the fetch copied into buffer */
+    uint32_t length;   /* bytes allocated */
+    uint32_t received; /* reply bytes the fetch copied into buffer */
 };
 
 static ZymWlanStatus FetchIeReply(const InterfaceContext *context, const uint8_t *query,
@@ -55,8 +57,8 @@ static ZymWlanStatus FetchIeReply(const InterfaceContext *context, const uint8_t
 static void SetRecords(ZymWlanIeInfoList *list, const IeReply *reply)
 {
     list->reply = reply->buffer;
-    list->firstRecord =
-        reply->buffer + (reply->length < kIeReplyHeaderSize ? reply->length : kIeReplyHeaderSize);
+    list->firstRecord = reply->buffer +
+                        (reply->length < kIeReplyHeaderSize ? reply->length : kIeReplyHeaderSize);
     list->totalBytes = 0;
     if (reply->received >= kIeReplyHeaderSize) {
         uint32_t recordsLength = LoadLe32(reply->buffer + kIeReplyRecordsLengthOffset);
@@ -67,8 +69,8 @@ static void SetRecords(ZymWlanIeInfoList *list, const IeReply *reply)
 
 static void SetFilters(ZymWlanIeInfoList *list, const ZymWlanIeListParams *params)
 {
-    list->filterCount =
-        params->filterCount < ZYMWLAN_MAX_IE_FILTERS ? params->filterCount : ZYMWLAN_MAX_IE_FILTERS;
+    list->filterCount = params->filterCount < ZYMWLAN_MAX_IE_FILTERS ? params->filterCount
+                                                                     : ZYMWLAN_MAX_IE_FILTERS;
     if (list->filterCount)
         memcpy(list->filters, params->filters, list->filterCount * sizeof(ZymWlanIeFilter));
 }

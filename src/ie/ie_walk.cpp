@@ -38,8 +38,7 @@ static int MatchDeviceBlocks(ZymWlanIeInfoList *list, ZymWlanIeEntry *entry)
     const ZymWlanDiscoveredDevice *device = &list->deviceEntry;
     return MatchFilter(list, kDeviceBlockElementId, 1, device->block1, device->block1Length,
                        entry) ||
-           MatchFilter(list, kDeviceBlockElementId, 2, device->block2, device->block2Length,
-                       entry);
+           MatchFilter(list, kDeviceBlockElementId, 2, device->block2, device->block2Length, entry);
 }
 
 /* A record is taken only when its length and its data stay inside the

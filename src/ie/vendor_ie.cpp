@@ -12,11 +12,12 @@
 /* Frame flags that each class allows; class 0 is refused before the table
  * is read. */
 static const uint32_t kAllowedFrameFlags[] = {0, 0x37u, 0x1FFu};
-enum : uint32_t { kVendorIeClassCount = 3u };
+enum : uint32_t {
+    kVendorIeClassCount = 3u
+};
 
 /* Checks one list; *total receives the sum of its data lengths. */
-static ZymWlanStatus ValidateVendorIes(const ZymWlanVendorIe *list, uint32_t count,
-                                       uint32_t *total)
+static ZymWlanStatus ValidateVendorIes(const ZymWlanVendorIe *list, uint32_t count, uint32_t *total)
 {
     *total = 0;
     if (count == 0)
@@ -82,8 +83,8 @@ uint32_t WriteVendorIeBlock(const char *command, const ZymWlanVendorIe *list, ui
 }
 
 ZymWlanStatus BuildVendorIeBlocks(const ZymWlanVendorIe *deleteIes, uint32_t deleteCount,
-                                  const ZymWlanVendorIe *addIes, uint32_t addCount,
-                                  uint8_t *buffer, uint32_t *size)
+                                  const ZymWlanVendorIe *addIes, uint32_t addCount, uint8_t *buffer,
+                                  uint32_t *size)
 {
     uint32_t deleteTotal, addTotal;
     ZymWlanStatus status = ValidateVendorIes(deleteIes, deleteCount, &deleteTotal);
@@ -120,8 +121,8 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanUpdateVndrIes(ZymWlanHandle *ha
     if (!handle)
         return ZymWlanNullArgument;
     uint32_t size = 0;
-    ZymWlanStatus status =
-        BuildVendorIeBlocks(deleteIes, deleteCount, addIes, addCount, nullptr, &size);
+    ZymWlanStatus status = BuildVendorIeBlocks(deleteIes, deleteCount, addIes, addCount, nullptr,
+                                               &size);
     if (status != ZymWlanSuccess)
         return status;
     uint8_t *value = (uint8_t *)HeapAllocZeroed(size);

@@ -17,8 +17,8 @@ enum : uint32_t {
 /* Validates both lists and gives the value's size in *size.  With a buffer
  * of *size bytes (in) also writes the blocks. */
 ZymWlanStatus BuildVendorIeBlocks(const ZymWlanVendorIe *deleteIes, uint32_t deleteCount,
-                                  const ZymWlanVendorIe *addIes, uint32_t addCount,
-                                  uint8_t *buffer, uint32_t *size);
+                                  const ZymWlanVendorIe *addIes, uint32_t addCount, uint8_t *buffer,
+                                  uint32_t *size);
 
 /* Writes one block ("del" or "add") into at most `space` bytes; returns the
  * bytes written. */

@@ -14,12 +14,11 @@ enum : ULONG {
 };
 
 /* The part of an adapter record that the walk reads. */
-static const size_t kRecordBytes =
-    offsetof(IP_ADAPTER_ADDRESSES, PhysicalAddressLength) + sizeof(ULONG);
+static const size_t kRecordBytes = offsetof(IP_ADAPTER_ADDRESSES, PhysicalAddressLength) +
+                                   sizeof(ULONG);
 
 /* The record at `p` when all of its read part lies inside the buffer. */
-static const IP_ADAPTER_ADDRESSES *RecordInBuffer(const uint8_t *base, uint32_t size,
-                                                  const void *p)
+static const IP_ADAPTER_ADDRESSES *RecordInBuffer(const uint8_t *base, uint32_t size, const void *p)
 {
     uintptr_t at = (uintptr_t)p;
     if (!p || at < (uintptr_t)base || size < kRecordBytes ||

@@ -5,10 +5,17 @@
 #include "link/peer_lookup.h"
 #include "record/recorder.h"
 
-enum : DWORD { kPresentDevicesOfAllClasses = DIGCF_PRESENT | DIGCF_ALLCLASSES };
+enum : DWORD {
+    kPresentDevicesOfAllClasses = DIGCF_PRESENT | DIGCF_ALLCLASSES
+};
 
-#define WIFI_DIRECT_PROPERTY_SET \
-    {0x1506935D, 0xE3E7, 0x450F, {0x86, 0x37, 0x82, 0x23, 0x3E, 0xBE, 0x5F, 0x6E}}
+#define WIFI_DIRECT_PROPERTY_SET                           \
+    {                                                      \
+        0x1506935D, 0xE3E7, 0x450F,                        \
+        {                                                  \
+            0x86, 0x37, 0x82, 0x23, 0x3E, 0xBE, 0x5F, 0x6E \
+        }                                                  \
+    }
 
 static const DEVPROPKEY DEVPKEY_WiFiDirect_DeviceAddress = {WIFI_DIRECT_PROPERTY_SET, 1};
 static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceAddress = {WIFI_DIRECT_PROPERTY_SET, 2};
@@ -22,7 +29,8 @@ static BOOL ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKE
 {
     DEVPROPTYPE type = 0;
     DWORD required = size;
-    BOOL ok = SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required, 0);
+    BOOL ok = SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required,
+                                        0);
     if (ZYMWLAN_RECORDING())
         RecordDeviceProperty(key, ok, type, required, buffer, size);
     if (!ok)

@@ -8,9 +8,9 @@
 #include "platform.h"
 
 enum : uint32_t {
-    kAdapterBufferSize = 15360u,  /* first guess at the adapter list's size */
-    kAdapterListCalls = 3u,       /* GetAdaptersAddresses calls at most */
-    kAdapterNameChars = 48u       /* wide characters for a GUID string, NUL included */
+    kAdapterBufferSize = 15360u, /* first guess at the adapter list's size */
+    kAdapterListCalls = 3u,      /* GetAdaptersAddresses calls at most */
+    kAdapterNameChars = 48u      /* wide characters for a GUID string, NUL included */
 };
 
 /* 0 with the serving interface GUID (16 bytes) and the peer interface address

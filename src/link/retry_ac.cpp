@@ -9,7 +9,7 @@
 enum : uint32_t {
     kRecordSize = 6u,
     kTableSize = 4u * kRecordSize,
-    kFirstLimit = 0u,   /* record bytes holding the two retry limits */
+    kFirstLimit = 0u, /* record bytes holding the two retry limits */
     kSecondLimit = 2u
 };
 

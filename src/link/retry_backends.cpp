@@ -2,7 +2,9 @@
 #include "driver/variables.h"
 #include "link/retry_backends.h"
 
-enum : uint32_t { kAmpduMacSelectsAc = 3u };
+enum : uint32_t {
+    kAmpduMacSelectsAc = 3u
+};
 
 static const RetryBackend kRetryBackends[] = {
     {ZYMWLAN_TID_RESTORE_BLOB_SIZE, TidGetBlob, TidSetBlob, TidGetInfo, TidSetInfo},

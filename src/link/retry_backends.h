@@ -9,7 +9,8 @@
 
 struct RetryBackend {
     uint32_t blobSize;
-    ZymWlanStatus (*getBlob)(const InterfaceContext *context, int32_t accessCategory, uint8_t *blob);
+    ZymWlanStatus (*getBlob)(const InterfaceContext *context, int32_t accessCategory,
+                             uint8_t *blob);
     ZymWlanStatus (*setBlob)(const InterfaceContext *context, int32_t accessCategory,
                              const uint8_t *blob);
     ZymWlanStatus (*getInfo)(const InterfaceContext *context, int32_t accessCategory,

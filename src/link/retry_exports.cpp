@@ -1,8 +1,10 @@
 /* The four retry exports: argument checks, then the process's backend. */
 #include "link/retry_backends.h"
 
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryRestoreBlob(
-    ZymWlanHandle *handle, int32_t accessCategory, void *blob, uint32_t *blobSize)
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryRestoreBlob(ZymWlanHandle *handle,
+                                                                             int32_t accessCategory,
+                                                                             void *blob,
+                                                                             uint32_t *blobSize)
 {
     if (!handle || !blobSize)
         return ZymWlanNullArgument;
@@ -20,8 +22,10 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryRestoreBlob(
     return status;
 }
 
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryRestoreBlob(
-    ZymWlanHandle *handle, int32_t accessCategory, const void *blob, uint32_t blobSize)
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryRestoreBlob(ZymWlanHandle *handle,
+                                                                             int32_t accessCategory,
+                                                                             const void *blob,
+                                                                             uint32_t blobSize)
 {
     if (!handle || !blob)
         return ZymWlanNullArgument;
@@ -31,8 +35,9 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryRestoreBlob(
     return backend->setBlob(handle->context, accessCategory, (const uint8_t *)blob);
 }
 
-ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryInfo(
-    ZymWlanHandle *handle, int32_t accessCategory, ZymWlanFrameRetryInfo *info)
+ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiGetFrameRetryInfo(ZymWlanHandle *handle,
+                                                                      int32_t accessCategory,
+                                                                      ZymWlanFrameRetryInfo *info)
 {
     if (!handle || !info)
         return ZymWlanNullArgument;

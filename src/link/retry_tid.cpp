@@ -15,17 +15,20 @@ struct AccessCategoryTids {
 };
 
 static const AccessCategoryTids kAccessCategoryTids[] = {
-    {{0, 3}, 2},  /* best effort */
-    {{1, 2}, 2},  /* background */
-    {{4, 5}, 2},  /* video */
-    {{6, 7}, 2},  /* voice */
+    {{0, 3}, 2}, /* best effort */
+    {{1, 2}, 2}, /* background */
+    {{4, 5}, 2}, /* video */
+    {{6, 7}, 2}, /* voice */
 };
 
 static const char kTidVariable[] = "ampdu_retry_limit_tid";
 static const uint8_t kTidTag[kBlobTagSize] = {'T', 'I', 'D', ' '};
 
 /* TID restore blob: tag, two {TID, limit} pairs, the count of pairs. */
-enum : uint32_t { kTidPairsOffset = 4u, kTidCountOffset = 8u };
+enum : uint32_t {
+    kTidPairsOffset = 4u,
+    kTidCountOffset = 8u
+};
 
 static const AccessCategoryTids *RowOf(int32_t accessCategory)
 {

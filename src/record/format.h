@@ -14,7 +14,7 @@ enum : uint32_t {
     kLinkUser0 = 147u,
     kInterfaceFrames = 0u,
     kInterfaceDialogue = 1u,
-    kPacketHeaderSize = 28u,  /* block type .. original length */
+    kPacketHeaderSize = 28u, /* block type .. original length */
     kBlockTrailerSize = 4u
 };
 
@@ -31,7 +31,9 @@ enum : uint8_t {
 };
 
 /* version, kind, header length (u16), sequence, thread id, body length */
-enum : uint32_t { kRecordHeaderSize = 16u };
+enum : uint32_t {
+    kRecordHeaderSize = 16u
+};
 
 static inline uint32_t Padded4(uint32_t n)
 {

@@ -17,14 +17,14 @@ struct RecordQueue {
     CRITICAL_SECTION lock;
     uint8_t *ring;
     uint32_t capacity;
-    uint64_t committed;  /* bytes queued since the start */
-    uint64_t written;    /* bytes the writer has taken */
-    uint32_t sequence;   /* numbers of dialogue records, dropped ones included */
-    uint64_t dropped;    /* records */
-    int64_t clockBase;   /* performance counter at the start */
+    uint64_t committed; /* bytes queued since the start */
+    uint64_t written;   /* bytes the writer has taken */
+    uint32_t sequence;  /* numbers of dialogue records, dropped ones included */
+    uint64_t dropped;   /* records */
+    int64_t clockBase;  /* performance counter at the start */
     int64_t clockFrequency;
-    uint64_t timeBase;   /* microseconds since 1970 at the start */
-    HANDLE wake;         /* set when the queue fills past half */
+    uint64_t timeBase; /* microseconds since 1970 at the start */
+    HANDLE wake;       /* set when the queue fills past half */
 };
 
 /* Zero on failure (no memory). */

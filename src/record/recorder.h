@@ -22,13 +22,13 @@ void StartRecording(void);
 /* Waits (up to two seconds) until what was recorded so far is in the file. */
 void FlushRecording(void);
 
-ZYMWLAN_RECORD_COLD DWORD RecordedIhvControl(HANDLE client, const GUID *interfaceGuid, WLAN_IHV_CONTROL_TYPE type,
-                         DWORD inSize, PVOID in, DWORD outSize, PVOID out, PDWORD returned);
+ZYMWLAN_RECORD_COLD DWORD RecordedIhvControl(HANDLE client, const GUID *interfaceGuid,
+                                             WLAN_IHV_CONTROL_TYPE type, DWORD inSize, PVOID in,
+                                             DWORD outSize, PVOID out, PDWORD returned);
 
 /* WlanIhvControl, recorded when recording is on. */
-static inline DWORD IhvControl(HANDLE client, const GUID *interfaceGuid,
-                               WLAN_IHV_CONTROL_TYPE type, DWORD inSize, PVOID in, DWORD outSize,
-                               PVOID out, PDWORD returned)
+static inline DWORD IhvControl(HANDLE client, const GUID *interfaceGuid, WLAN_IHV_CONTROL_TYPE type,
+                               DWORD inSize, PVOID in, DWORD outSize, PVOID out, PDWORD returned)
 {
     if (ZYMWLAN_RECORDING())
         return RecordedIhvControl(client, interfaceGuid, type, inSize, in, outSize, out, returned);
@@ -37,11 +37,13 @@ static inline DWORD IhvControl(HANDLE client, const GUID *interfaceGuid,
 
 ZYMWLAN_RECORD_COLD void RecordNotification(const WLAN_NOTIFICATION_DATA *notification);
 ZYMWLAN_RECORD_COLD void RecordFrame(const uint8_t *frame, uint32_t length);
-ZYMWLAN_RECORD_COLD void RecordClientOpen(DWORD requestedVersion, DWORD result, DWORD negotiatedVersion);
+ZYMWLAN_RECORD_COLD void RecordClientOpen(DWORD requestedVersion, DWORD result,
+                                          DWORD negotiatedVersion);
 ZYMWLAN_RECORD_COLD void RecordDeviceListOpen(DWORD flags, HDEVINFO list);
 ZYMWLAN_RECORD_COLD void RecordDeviceEnum(DWORD index, BOOL ok);
-ZYMWLAN_RECORD_COLD void RecordDeviceProperty(const DEVPROPKEY *key, BOOL ok, DEVPROPTYPE type, DWORD required,
-                          const void *buffer, DWORD size);
-ZYMWLAN_RECORD_COLD void RecordAdapterList(ULONG result, ULONG roomOffered, ULONG roomReported, const void *buffer);
+ZYMWLAN_RECORD_COLD void RecordDeviceProperty(const DEVPROPKEY *key, BOOL ok, DEVPROPTYPE type,
+                                              DWORD required, const void *buffer, DWORD size);
+ZYMWLAN_RECORD_COLD void RecordAdapterList(ULONG result, ULONG roomOffered, ULONG roomReported,
+                                           const void *buffer);
 
 #endif

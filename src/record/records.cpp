@@ -52,8 +52,8 @@ DWORD RecordedIhvControl(HANDLE client, const GUID *interfaceGuid, WLAN_IHV_CONT
     uint32_t replyLength = out ? TrimmedLength(out, outSize) : 0;
     uint8_t fixed[44];
     StoreGuid(fixed, interfaceGuid);
-    uint32_t words[] = {(uint32_t)type, inSize,         outSize,    result, returned ? *returned : 0,
-                        requestLength,  replyLength};
+    uint32_t words[] = {(uint32_t)type,           inSize,        outSize,    result,
+                        returned ? *returned : 0, requestLength, replyLength};
     StoreWords(fixed + 16, words, 7);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {request, requestLength}, {out, replyLength}};
     QueueDialogue(kRecordControl, pieces, 3);
@@ -67,8 +67,7 @@ void RecordNotification(const WLAN_NOTIFICATION_DATA *notification)
     uint8_t fixed[28];
     StoreGuid(fixed, &notification->InterfaceGuid);
     uint32_t length = notification->pData ? notification->dwDataSize : 0;
-    uint32_t words[] = {notification->NotificationSource, notification->NotificationCode,
-                        length};
+    uint32_t words[] = {notification->NotificationSource, notification->NotificationCode, length};
     StoreWords(fixed + 16, words, 3);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {notification->pData, length}};
     QueueDialogue(kRecordNotification, pieces, 2);
@@ -95,7 +94,8 @@ void RecordDeviceListOpen(DWORD flags, HDEVINFO list)
 {
     uint8_t fixed[12];
     DWORD error = GetLastError();
-    uint32_t words[] = {flags, list != INVALID_HANDLE_VALUE, list != INVALID_HANDLE_VALUE ? 0 : error};
+    uint32_t words[] = {flags, list != INVALID_HANDLE_VALUE,
+                        list != INVALID_HANDLE_VALUE ? 0 : error};
     StoreWords(fixed, words, 3);
     RecordPiece piece = {fixed, sizeof fixed};
     QueueDialogue(kRecordDeviceListOpen, &piece, 1);
@@ -132,8 +132,10 @@ void RecordAdapterList(ULONG result, ULONG roomOffered, ULONG roomReported, cons
     uint8_t fixed[28];
     uint64_t base = (uint64_t)(uintptr_t)buffer;
     uint32_t length = result == 0 && buffer ? TrimmedLength(buffer, roomOffered) : 0;
-    uint32_t words[] = {result, roomOffered, roomReported, (uint32_t)sizeof(void *),
-                        (uint32_t)base, (uint32_t)(base >> 32), length};
+    uint32_t words[] = {result,         roomOffered,
+                        roomReported,   (uint32_t)sizeof(void *),
+                        (uint32_t)base, (uint32_t)(base >> 32),
+                        length};
     StoreWords(fixed, words, 7);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {buffer, length}};
     QueueDialogue(kRecordAdapterList, pieces, 2);

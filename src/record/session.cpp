@@ -88,7 +88,7 @@ static uint32_t PutOption(uint8_t *at, uint16_t code, const char *text)
 /* Closes a block begun at `block` with its options up to `end`. */
 static uint32_t EndBlock(uint8_t *block, uint8_t *end)
 {
-    memset(end, 0, 4);  /* opt_endofopt */
+    memset(end, 0, 4); /* opt_endofopt */
     uint32_t total = (uint32_t)(end + 4 - block) + kBlockTrailerSize;
     StoreLe32(block + 4, total);
     StoreLe32(block + total - 4, total);
@@ -99,10 +99,10 @@ static uint32_t SectionHeader(uint8_t *block)
 {
     StoreLe32(block + 0, kBlockSectionHeader);
     StoreLe32(block + 8, kByteOrderMagic);
-    block[12] = 1, block[13] = 0, block[14] = 0, block[15] = 0;  /* version 1.0 */
-    memset(block + 16, 0xFF, 8);                                 /* section length unknown */
+    block[12] = 1, block[13] = 0, block[14] = 0, block[15] = 0; /* version 1.0 */
+    memset(block + 16, 0xFF, 8);                                /* section length unknown */
     uint8_t *at = block + 24;
-    at += PutOption(at, 4, "zymwlanapi " ZYMWLAN_VERSION_STRING);  /* shb_userappl */
+    at += PutOption(at, 4, "zymwlanapi " ZYMWLAN_VERSION_STRING); /* shb_userappl */
     return EndBlock(block, at);
 }
 
@@ -111,9 +111,9 @@ static uint32_t InterfaceBlock(uint8_t *block, uint16_t linkType, const char *na
     StoreLe32(block + 0, kBlockInterface);
     block[8] = (uint8_t)linkType, block[9] = (uint8_t)(linkType >> 8);
     block[10] = 0, block[11] = 0;
-    StoreLe32(block + 12, 0);  /* no snapshot length */
+    StoreLe32(block + 12, 0); /* no snapshot length */
     uint8_t *at = block + 16;
-    at += PutOption(at, 2, name);  /* if_name */
+    at += PutOption(at, 2, name); /* if_name */
     return EndBlock(block, at);
 }
 
@@ -182,7 +182,8 @@ static DWORD WINAPI WriterThread(LPVOID)
 static BOOL PinModule(void)
 {
     HMODULE module;
-    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN |
+                                  GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                               (LPCWSTR)(void *)&WriterThread, &module);
 }
 

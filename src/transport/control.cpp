@@ -3,9 +3,9 @@
 #include "transport/control.h"
 #include "transport/request.h"
 
-static InternalResult NewCommandWithPayload(DriverRequest *request, int isSet,
-                                            uint32_t commandCode, uint32_t parameterWord,
-                                            const void *payload, uint32_t length)
+static InternalResult NewCommandWithPayload(DriverRequest *request, int isSet, uint32_t commandCode,
+                                            uint32_t parameterWord, const void *payload,
+                                            uint32_t length)
 {
     InternalResult result = NewCommandRequest(request, isSet, commandCode, parameterWord, length);
     if (result.kind == kResultOk && length)
@@ -19,8 +19,8 @@ InternalResult GetDriverCommand(const InterfaceContext *context, uint32_t comman
     if (!payload)
         *payloadLength = 0;
     DriverRequest request;
-    InternalResult result =
-        NewCommandWithPayload(&request, 0, commandCode, parameterWord, payload, *payloadLength);
+    InternalResult result = NewCommandWithPayload(&request, 0, commandCode, parameterWord, payload,
+                                                  *payloadLength);
     if (result.kind != kResultOk)
         return result;
     result = SendGetRequest(context, &request, payloadLength);
@@ -31,13 +31,12 @@ InternalResult GetDriverCommand(const InterfaceContext *context, uint32_t comman
 }
 
 InternalResult SetDriverCommand(const InterfaceContext *context, uint32_t commandCode,
-                                uint32_t parameterWord, const void *payload,
-                                uint32_t payloadLength)
+                                uint32_t parameterWord, const void *payload, uint32_t payloadLength)
 {
     uint32_t length = payload ? payloadLength : 0;
     DriverRequest request;
-    InternalResult result =
-        NewCommandWithPayload(&request, 1, commandCode, parameterWord, payload, length);
+    InternalResult result = NewCommandWithPayload(&request, 1, commandCode, parameterWord, payload,
+                                                  length);
     if (result.kind != kResultOk)
         return result;
     return SendSetRequest(context, &request);

@@ -17,7 +17,7 @@ struct DriverRequest {
     uint8_t *buffer;
     uint32_t headerSize;
     uint32_t bodySize;
-    uint32_t lengthOffset;  /* where a failed get leaves the driver's length */
+    uint32_t lengthOffset; /* where a failed get leaves the driver's length */
 };
 
 static inline uint8_t *RequestBody(const DriverRequest *request)
@@ -92,14 +92,12 @@ static inline uint32_t ExchangeRequest(const InterfaceContext *context,
 {
     uint32_t total = request->headerSize + request->bodySize;
     *returned = 0;
-    return IhvControl(context->clientHandle, &context->interfaceGuid,
-                      wlan_ihv_control_type_driver, total, request->buffer, total, request->buffer,
-                      returned);
+    return IhvControl(context->clientHandle, &context->interfaceGuid, wlan_ihv_control_type_driver,
+                      total, request->buffer, total, request->buffer, returned);
 }
 
 /* Sends a set and releases the buffer. */
-static inline InternalResult SendSetRequest(const InterfaceContext *context,
-                                            DriverRequest *request)
+static inline InternalResult SendSetRequest(const InterfaceContext *context, DriverRequest *request)
 {
     DWORD returned;
     uint32_t code = ExchangeRequest(context, request, &returned);
@@ -112,8 +110,8 @@ static inline InternalResult SendSetRequest(const InterfaceContext *context,
  * a reply without any is a Windows error 8, which leaves *replyLength
  * alone); after a failed exchange, the length that the driver left in the
  * envelope. */
-static inline InternalResult SendGetRequest(const InterfaceContext *context,
-                                            DriverRequest *request, uint32_t *replyLength)
+static inline InternalResult SendGetRequest(const InterfaceContext *context, DriverRequest *request,
+                                            uint32_t *replyLength)
 {
     DWORD returned;
     uint32_t code = ExchangeRequest(context, request, &returned);

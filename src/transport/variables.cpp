@@ -6,7 +6,10 @@
 #include "transport/variables.h"
 
 static const char kBssPrefix[] = "bsscfg:";
-enum : uint32_t { kBssPrefixLength = 7, kBssIndexSize = 4 };
+enum : uint32_t {
+    kBssPrefixLength = 7,
+    kBssIndexSize = 4
+};
 
 static void CopyLowerCase(uint8_t *out, const char *name, size_t length)
 {
@@ -95,6 +98,7 @@ InternalResult WriteVariable(const InterfaceContext *context, const char *name, 
     if (result.kind != kResultOk)
         return result;
     int32_t overflow;
-    PackVariable(name, value, valueLength, RequestBody(&request), (uint32_t)packedLength, &overflow);
+    PackVariable(name, value, valueLength, RequestBody(&request), (uint32_t)packedLength,
+                 &overflow);
     return SendSetRequest(context, &request);
 }

@@ -9,8 +9,8 @@
 #include "core/status.h"
 
 enum : uint32_t {
-    kVariableReadSize = 256u,   /* every read sends this many request bytes */
-    kVariableWriteSize = 512u   /* a write's packed bytes are at most this many */
+    kVariableReadSize = 256u, /* every read sends this many request bytes */
+    kVariableWriteSize = 512u /* a write's packed bytes are at most this many */
 };
 
 /* Packs name (lower-cased), NUL and value into output.  Returns the packed

@@ -30,15 +30,13 @@ TEST_P(TranslationTest, DriverErrorBecomesStatus)
     EXPECT_EQ(GetLastError(), code == 122 || code == 234 ? kUntouched : code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, TranslationTest,
-                         ::testing::Values(TranslationCase{122, ZymWlanFailure},
-                                           TranslationCase{234, ZymWlanFailure},
-                                           TranslationCase{8, ZymWlanOutOfMemory},
-                                           TranslationCase{14, ZymWlanOutOfMemory},
-                                           TranslationCase{50, ZymWlanNotSupported},
-                                           TranslationCase{5, ZymWlanFailure},
-                                           TranslationCase{31, ZymWlanFailure},
-                                           TranslationCase{87, ZymWlanFailure}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TranslationTest,
+    ::testing::Values(TranslationCase{122, ZymWlanFailure}, TranslationCase{234, ZymWlanFailure},
+                      TranslationCase{8, ZymWlanOutOfMemory},
+                      TranslationCase{14, ZymWlanOutOfMemory},
+                      TranslationCase{50, ZymWlanNotSupported}, TranslationCase{5, ZymWlanFailure},
+                      TranslationCase{31, ZymWlanFailure}, TranslationCase{87, ZymWlanFailure}));
 
 /* Failures that an export does not report still leave their code. */
 TEST_F(HandleTest, UnreportedFailuresLeaveTheirCode)

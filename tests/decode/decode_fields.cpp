@@ -16,10 +16,17 @@ namespace {
 const uint32_t kPcapMagic = 0xa1b2c3d4;
 const uint32_t kLinkIeee80211 = 105;
 
-void Put32(std::FILE *f, uint32_t v) { std::fwrite(&v, 4, 1, f); }
-void Put16(std::FILE *f, uint16_t v) { std::fwrite(&v, 2, 1, f); }
+void Put32(std::FILE *f, uint32_t v)
+{
+    std::fwrite(&v, 4, 1, f);
+}
+void Put16(std::FILE *f, uint16_t v)
+{
+    std::fwrite(&v, 2, 1, f);
+}
 
-std::string Json(const std::string &s) {
+std::string Json(const std::string &s)
+{
     std::string out = "\"";
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
@@ -36,20 +43,24 @@ std::string Json(const std::string &s) {
     return out + "\"";
 }
 
-void Tree(const zymdecode::Field &f, std::string &out) {
+void Tree(const zymdecode::Field &f, std::string &out)
+{
     out += "{\"key\":" + Json(f.key) + ",\"value\":" + Json(f.value) + ",\"status\":\"" +
            zymdecode::StatusName(f.status) + "\",\"offset\":" + std::to_string(f.offset) +
            ",\"length\":" + std::to_string(f.length) + ",\"children\":[";
     for (size_t i = 0; i < f.children.size(); i++) {
-        if (i) out += ',';
+        if (i)
+            out += ',';
         Tree(f.children[i], out);
     }
     out += "]}";
 }
 
-int WriteEdges(const char *path) {
+int WriteEdges(const char *path)
+{
     std::FILE *f = std::fopen(path, "wb");
-    if (!f) return std::perror(path), 1;
+    if (!f)
+        return std::perror(path), 1;
     Put32(f, kPcapMagic);
     Put16(f, 2);
     Put16(f, 4);
@@ -72,29 +83,36 @@ int WriteEdges(const char *path) {
     return std::fclose(f) == 0 ? 0 : 1;
 }
 
-uint32_t Get32(const uint8_t *p, bool swap) {
+uint32_t Get32(const uint8_t *p, bool swap)
+{
     uint32_t v;
     std::memcpy(&v, p, 4);
     return swap ? __builtin_bswap32(v) : v;
 }
 
-int Dump(const char *path) {
+int Dump(const char *path)
+{
     std::FILE *f = std::fopen(path, "rb");
-    if (!f) return std::perror(path), 1;
+    if (!f)
+        return std::perror(path), 1;
     uint8_t header[24];
-    if (std::fread(header, 1, 24, f) != 24) return std::fprintf(stderr, "%s: no pcap header\n", path), 1;
+    if (std::fread(header, 1, 24, f) != 24)
+        return std::fprintf(stderr, "%s: no pcap header\n", path), 1;
     uint32_t magic = Get32(header, false);
     bool swap = magic == __builtin_bswap32(kPcapMagic);
-    if (!swap && magic != kPcapMagic) return std::fprintf(stderr, "%s: not a pcap file\n", path), 1;
+    if (!swap && magic != kPcapMagic)
+        return std::fprintf(stderr, "%s: not a pcap file\n", path), 1;
     if (Get32(header + 20, swap) != kLinkIeee80211)
         return std::fprintf(stderr, "%s: link type is not IEEE 802.11\n", path), 1;
     uint8_t record[16];
     std::vector<uint8_t> frame;
     while (std::fread(record, 1, 16, f) == 16) {
         uint32_t size = Get32(record + 8, swap);
-        if (size > 65535) return std::fprintf(stderr, "%s: record too large\n", path), 1;
+        if (size > 65535)
+            return std::fprintf(stderr, "%s: record too large\n", path), 1;
         frame.resize(size);
-        if (std::fread(frame.data(), 1, size, f) != size) return std::fprintf(stderr, "%s: cut short\n", path), 1;
+        if (std::fread(frame.data(), 1, size, f) != size)
+            return std::fprintf(stderr, "%s: cut short\n", path), 1;
         zymdecode::Field tree = zymdecode::DecodeFrame(frame.data(), frame.size());
         std::string out = "{\"summary\":" + Json(zymdecode::FrameSummary(tree)) + ",\"tree\":";
         Tree(tree, out);
@@ -106,9 +124,12 @@ int Dump(const char *path) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    if (argc == 3 && std::strcmp(argv[1], "edges") == 0) return WriteEdges(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "edges") == 0)
+        return WriteEdges(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
+        return Dump(argv[2]);
     std::fprintf(stderr, "usage: decode_fields edges OUT.pcap | dump IN.pcap\n");
     return 2;
 }

@@ -5,21 +5,35 @@ using namespace zymtest;
 
 namespace {
 
-Field Elements(const Bytes &b) { return zymdecode::DecodeElements(b.data(), b.size()); }
+Field Elements(const Bytes &b)
+{
+    return zymdecode::DecodeElements(b.data(), b.size());
+}
 
-Bytes HtCapabilities() {
+Bytes HtCapabilities()
+{
     Bytes b;
-    b.Le16(0x016e).U8(0x17);        // 40 MHz, SM power save disabled, short GI 20/40, Rx STBC 1
+    b.Le16(0x016e).U8(0x17);  // 40 MHz, SM power save disabled, short GI 20/40, Rx STBC 1
     b.Add({0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0}).Le16(300).Zeros(4);  // MCS 0-15, 300 Mb/s
     return b.Le16(0).Zeros(4).U8(0);
 }
 
-Bytes Rsn() {
-    return Bytes().Le16(1).Add({0x00, 0x0f, 0xac, 4}).Le16(2).Add({0x00, 0x0f, 0xac, 4}).Add({0x00, 0x0f, 0xac, 2})
-        .Le16(2).Add({0x00, 0x0f, 0xac, 2}).Add({0x00, 0x0f, 0xac, 8}).Le16(0x00c0);
+Bytes Rsn()
+{
+    return Bytes()
+        .Le16(1)
+        .Add({0x00, 0x0f, 0xac, 4})
+        .Le16(2)
+        .Add({0x00, 0x0f, 0xac, 4})
+        .Add({0x00, 0x0f, 0xac, 2})
+        .Le16(2)
+        .Add({0x00, 0x0f, 0xac, 2})
+        .Add({0x00, 0x0f, 0xac, 8})
+        .Le16(0x00c0);
 }
 
-TEST(Elements, EveryElementByName) {
+TEST(Elements, EveryElementByName)
+{
     const ValueCase cases[] = {
         {Element(0, Bytes().Str("DIRECT-ab")), "ssid", "DIRECT-ab"},
         {Element(0, Bytes()), "ssid", "<wildcard>"},
@@ -29,8 +43,10 @@ TEST(Elements, EveryElementByName) {
         {Element(50, {0x30, 0x48, 0x60, 0x6c}), "rates", "24 36 48 54"},
         {Element(3, {11}), "current_channel", "11"},
         {Element(7, Bytes().Str("DE ").Add({1, 13, 20})), "country_code", "DE "},
-        {Element(7, Bytes().Str("DE ").Add({1, 13, 20})), "country_triplet", "channels 1-13, 20 dBm"},
-        {Element(7, Bytes().Str("DE ").Add({1, 13, 20, 0})), "country_triplet", "channels 1-13, 20 dBm"},
+        {Element(7, Bytes().Str("DE ").Add({1, 13, 20})), "country_triplet",
+         "channels 1-13, 20 dBm"},
+        {Element(7, Bytes().Str("DE ").Add({1, 13, 20, 0})), "country_triplet",
+         "channels 1-13, 20 dBm"},
         {Element(45, HtCapabilities()), "ht_capability_info",
          "0x016e (40 mhz, short gi 20, short gi 40)"},
         {Element(45, HtCapabilities()), "sm_power_save", "3 (disabled)"},
@@ -42,12 +58,13 @@ TEST(Elements, EveryElementByName) {
         {Element(61, Bytes({36, 0x05}).Zeros(20)), "primary_channel", "36"},
         {Element(61, Bytes({36, 0x05}).Zeros(20)), "secondary_channel_offset", "1 (above)"},
         {Element(61, Bytes({36, 0x05}).Zeros(20)), "sta_channel_width", "any"},
-        {Element(191, Bytes().Le32(0x0f8259b2).Le16(0xfffa).Le16(0).Le16(0xfffa).Le16(0)), "max_mpdu_length",
-         "2 (11454)"},
-        {Element(191, Bytes().Le32(0x0f8259b2).Le16(0xfffa).Le16(0).Le16(0xfffa).Le16(0)), "vht_capability_info",
+        {Element(191, Bytes().Le32(0x0f8259b2).Le16(0xfffa).Le16(0).Le16(0xfffa).Le16(0)),
+         "max_mpdu_length", "2 (11454)"},
+        {Element(191, Bytes().Le32(0x0f8259b2).Le16(0xfffa).Le16(0).Le16(0xfffa).Le16(0)),
+         "vht_capability_info",
          "0x0f8259b2 (rx ldpc, short gi 80, tx stbc, su beamformer, su beamformee)"},
-        {Element(191, Bytes().Le32(0x0f8259b2).Le16(0xfffa).Le16(0).Le16(0xfffa).Le16(0)), "rx_vht_mcs",
-         "1 ss: mcs 0-9, 2 ss: mcs 0-9"},
+        {Element(191, Bytes().Le32(0x0f8259b2).Le16(0xfffa).Le16(0).Le16(0xfffa).Le16(0)),
+         "rx_vht_mcs", "1 ss: mcs 0-9, 2 ss: mcs 0-9"},
         {Element(192, {1, 42, 0, 0xfc, 0xff}), "channel_width", "1 (80, 160 or 80+80 mhz)"},
         {Element(192, {1, 42, 0, 0xfc, 0xff}), "center_segment0", "42"},
         {Element(48, Rsn()), "group_cipher", "ccmp-128"},
@@ -61,42 +78,57 @@ TEST(Elements, EveryElementByName) {
         {Element(221, {0x00, 0x10, 0x18, 0x02, 0xaa}), "oui", "00:10:18"},
         {Element(221, {0x00, 0x10, 0x18, 0x02, 0xaa}), "vendor_data", "02aa"},
         {Element(221, {0x00, 0x50, 0xf2, 0x02, 0x01, 0x01}), "ie_wmm", "0101"},
-        {WfdIe(WfdSub(0, {0x00, 0x11, 0x1c, 0x44, 0x00, 0x32})), "wfd_device_type", "1 (primary sink)"},
-        {WfdIe(WfdSub(0, {0x00, 0x11, 0x1c, 0x44, 0x00, 0x32})), "session_availability", "1 (available)"},
+        {WfdIe(WfdSub(0, {0x00, 0x11, 0x1c, 0x44, 0x00, 0x32})), "wfd_device_type",
+         "1 (primary sink)"},
+        {WfdIe(WfdSub(0, {0x00, 0x11, 0x1c, 0x44, 0x00, 0x32})), "session_availability",
+         "1 (available)"},
         {WfdIe(WfdSub(0, {0x00, 0x11, 0x1c, 0x44, 0x00, 0x32})), "control_port", "7236"},
         {WfdIe(WfdSub(0, {0x00, 0x11, 0x1c, 0x44, 0x00, 0x32})), "max_throughput", "50 Mbps"},
         {WfdIe(WfdSub(0, {0x01, 0x0c, 0x1c, 0x44, 0x00, 0x32})), "wfd_device_info_bits",
-         "0x010c (coupled sink supported by source, coupled sink supported by sink, content protection)"},
+         "0x010c (coupled sink supported by source, coupled sink supported by sink, content "
+         "protection)"},
         {WfdIe(WfdSub(1, Mac(0xb0))), "associated_bssid", "02:11:22:33:44:b0"},
         {WfdIe(WfdSub(6, Bytes().U8(1).Add(Mac(0xb1)))), "coupled_sink_status", "1 (coupled)"},
-        {WfdIe(WfdSub(6, Bytes().U8(1).Add(Mac(0xb1)))), "coupled_sink_address", "02:11:22:33:44:b1"},
+        {WfdIe(WfdSub(6, Bytes().U8(1).Add(Mac(0xb1)))), "coupled_sink_address",
+         "02:11:22:33:44:b1"},
         {Element(42, {0x04}), "ie_erp", "04"},
         {Element(255, {35, 1, 2}), "extension_id", "35"},
     };
-    for (const ValueCase &c : cases) ExpectValue(Elements(c.input), c);
+    for (const ValueCase &c : cases)
+        ExpectValue(Elements(c.input), c);
 }
 
-TEST(Elements, TruncatedOverlongUnknownAndMalformed) {
+TEST(Elements, TruncatedOverlongUnknownAndMalformed)
+{
     const BadCase cases[] = {
         {"length past the end", Bytes({0, 10}).Str("abc"), "ie_ssid", FieldStatus::Truncated},
         {"header cut", Element(3, {1}).U8(0), "truncated", FieldStatus::Truncated},
         {"SSID over 32 bytes", Element(0, Bytes().Zeros(33)), "ie_ssid", FieldStatus::Overlong},
-        {"DS parameter set of two bytes", Element(3, {1, 2}), "ie_ds_parameter_set", FieldStatus::Overlong},
-        {"DS parameter set empty", Element(3, Bytes()), "ie_ds_parameter_set", FieldStatus::Malformed},
-        {"HT capabilities short", Element(45, Bytes().Zeros(20)), "ie_ht_capabilities", FieldStatus::Malformed},
+        {"DS parameter set of two bytes", Element(3, {1, 2}), "ie_ds_parameter_set",
+         FieldStatus::Overlong},
+        {"DS parameter set empty", Element(3, Bytes()), "ie_ds_parameter_set",
+         FieldStatus::Malformed},
+        {"HT capabilities short", Element(45, Bytes().Zeros(20)), "ie_ht_capabilities",
+         FieldStatus::Malformed},
         {"unknown id", Element(222, {1}), "ie_unknown", FieldStatus::Unknown},
-        {"RSN pairwise list past the end", Element(48, Bytes().Le16(1).Add({0, 0x0f, 0xac, 4}).Le16(3).Add({0, 0x0f, 0xac, 4})),
+        {"RSN pairwise list past the end",
+         Element(48, Bytes().Le16(1).Add({0, 0x0f, 0xac, 4}).Le16(3).Add({0, 0x0f, 0xac, 4})),
          "ie_rsn", FieldStatus::Malformed},
-        {"vendor element shorter than an OUI", Element(221, {0x00, 0x50}), "ie_vendor", FieldStatus::Malformed},
-        {"country triplet cut", Element(7, Bytes().Str("DE ").Add({1, 13})), "country_triplet", FieldStatus::Truncated},
-        {"WFD device information short", WfdIe(WfdSub(0, {0, 0x11})), "wfd_device_info", FieldStatus::Malformed},
+        {"vendor element shorter than an OUI", Element(221, {0x00, 0x50}), "ie_vendor",
+         FieldStatus::Malformed},
+        {"country triplet cut", Element(7, Bytes().Str("DE ").Add({1, 13})), "country_triplet",
+         FieldStatus::Truncated},
+        {"WFD device information short", WfdIe(WfdSub(0, {0, 0x11})), "wfd_device_info",
+         FieldStatus::Malformed},
         {"WFD subelement past the end", WfdIe(Bytes({1, 0, 9}).Add(Mac(1))), "associated_bssid",
          FieldStatus::Truncated},
     };
-    for (const BadCase &c : cases) ExpectMarked(Elements(c.input), c);
+    for (const BadCase &c : cases)
+        ExpectMarked(Elements(c.input), c);
 }
 
-TEST(Elements, OneElementFromItsBody) {
+TEST(Elements, OneElementFromItsBody)
+{
     Bytes body = Bytes({0x50, 0x6f, 0x9a, 0x09}) + P2pAttr(13, DeviceInfo("Phone-A"));
     Field f = zymdecode::DecodeElement(221, body.data(), body.size());
     EXPECT_EQ(f.key, "ie_p2p");

@@ -9,9 +9,13 @@ using zymdecode::DecodeFrame;
 
 namespace {
 
-Field Decode(const Bytes &b) { return DecodeFrame(b.data(), b.size()); }
+Field Decode(const Bytes &b)
+{
+    return DecodeFrame(b.data(), b.size());
+}
 
-TEST(Frame, HeaderAndBeaconFixedFields) {
+TEST(Frame, HeaderAndBeaconFixedFields)
+{
     Bytes frame = ProbeResponse(Element(0, Bytes().Str("DIRECT-ab")));
     Field f = Decode(frame);
     EXPECT_EQ(FirstProblem(f), nullptr);
@@ -29,7 +33,8 @@ TEST(Frame, HeaderAndBeaconFixedFields) {
         {"beacon_interval", "100 TU"},
         {"capability", "0x0431 (ess, privacy, short preamble, short slot time)"},
     };
-    for (const auto &[key, value] : expected) EXPECT_EQ(Value(f, key), value) << key;
+    for (const auto &[key, value] : expected)
+        EXPECT_EQ(Value(f, key), value) << key;
     const Field *ssid = f.Find("ssid");
     ASSERT_NE(ssid, nullptr);
     EXPECT_EQ(ssid->value, "DIRECT-ab");
@@ -44,13 +49,15 @@ struct FixedCase {
     const char *value;
 };
 
-TEST(Frame, FixedFieldsBySubtype) {
+TEST(Frame, FixedFieldsBySubtype)
+{
     const FixedCase cases[] = {
         {"association request", Header(0).Le16(0x0401).Le16(10) + Element(0, Bytes().Str("net")),
          "listen_interval", "10"},
         {"association response", Header(1).Le16(0x0401).Le16(0).Le16(0xc001), "aid", "49153"},
         {"association response", Header(1).Le16(0x0401).Le16(17).Le16(1), "status_code", "17"},
-        {"reassociation request", Header(2).Le16(1).Le16(3).Add(Mac(0x99)), "current_ap", "02:11:22:33:44:99"},
+        {"reassociation request", Header(2).Le16(1).Le16(3).Add(Mac(0x99)), "current_ap",
+         "02:11:22:33:44:99"},
         {"authentication", Header(11).Le16(0).Le16(2).Le16(0), "auth_sequence", "2"},
         {"disassociation", Header(10).Le16(8), "reason_code", "8"},
         {"deauthentication", Header(12).Le16(3), "reason_code", "3"},
@@ -60,7 +67,8 @@ TEST(Frame, FixedFieldsBySubtype) {
         {"action", Header(13).U8(3).U8(0).U8(1), "category", "3 (block ack)"},
         {"action", Header(13).U8(3).U8(0).U8(1), "action_body", "0001"},
         {"action", Header(13).U8(4).U8(10).U8(1), "public_action", "10"},
-        {"action", Header(13).U8(127).Add({0x00, 0x10, 0x18, 1}), "category", "127 (vendor-specific)"},
+        {"action", Header(13).U8(127).Add({0x00, 0x10, 0x18, 1}), "category",
+         "127 (vendor-specific)"},
     };
     for (const FixedCase &c : cases) {
         Field f = Decode(c.frame);
@@ -70,12 +78,17 @@ TEST(Frame, FixedFieldsBySubtype) {
     }
 }
 
-TEST(Frame, P2pFrameNamesAndDialogTokens) {
-    const char *const publicNames[] = {
-        "go negotiation request", "go negotiation response", "go negotiation confirmation",
-        "invitation request", "invitation response", "device discoverability request",
-        "device discoverability response", "provision discovery request",
-        "provision discovery response"};
+TEST(Frame, P2pFrameNamesAndDialogTokens)
+{
+    const char *const publicNames[] = {"go negotiation request",
+                                       "go negotiation response",
+                                       "go negotiation confirmation",
+                                       "invitation request",
+                                       "invitation response",
+                                       "device discoverability request",
+                                       "device discoverability response",
+                                       "provision discovery request",
+                                       "provision discovery response"};
     for (unsigned i = 0; i < 9; i++) {
         Field f = Decode(P2pPublic(i, 40 + i, Bytes()));
         EXPECT_EQ(Value(f, "p2p_frame_type"), publicNames[i]);
@@ -93,10 +106,12 @@ TEST(Frame, P2pFrameNamesAndDialogTokens) {
     // Vendor-specific public action of another OUI is not a P2P frame.
     Field other = Decode(Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1}));
     EXPECT_EQ(other.Find("p2p_frame_type"), nullptr);
-    EXPECT_EQ(Value(other, "action_body"), "0010180907" "01");
+    EXPECT_EQ(Value(other, "action_body"), "0010180907"
+                                           "01");
 }
 
-TEST(Frame, OrderBitAddsHtControlBeforeTheBody) {
+TEST(Frame, OrderBitAddsHtControlBeforeTheBody)
+{
     Bytes frame = Header(4);
     frame.v[1] = 0x80;
     frame.Add({1, 2, 3, 4}).Add(Element(0, Bytes().Str("x")));
@@ -106,7 +121,8 @@ TEST(Frame, OrderBitAddsHtControlBeforeTheBody) {
     EXPECT_EQ(Value(f, "flags"), "0x80 (+htc/order)");
 }
 
-TEST(Frame, OtherTypesKeepTheirBodyRaw) {
+TEST(Frame, OtherTypesKeepTheirBodyRaw)
+{
     Bytes frame = Bytes({0x08, 0x02}).Le16(0).Add(Mac(1)).Add({0xaa, 0xbb});
     Field f = Decode(frame);
     EXPECT_EQ(Value(f, "type"), "data");
@@ -117,7 +133,8 @@ TEST(Frame, OtherTypesKeepTheirBodyRaw) {
 
 // Every prefix of every edge frame: fields stay inside the input, and a frame
 // cut inside its fixed part is marked truncated.
-TEST(Frame, EveryPrefixStaysInsideItsSpan) {
+TEST(Frame, EveryPrefixStaysInsideItsSpan)
+{
     for (const EdgeFrame &e : EdgeFrames()) {
         for (size_t n = 0; n <= e.bytes.size(); n++) {
             Bytes cut;
@@ -131,7 +148,8 @@ TEST(Frame, EveryPrefixStaysInsideItsSpan) {
     }
 }
 
-TEST(Frame, CutHeaderFieldsAreTruncatedWithTheirBytes) {
+TEST(Frame, CutHeaderFieldsAreTruncatedWithTheirBytes)
+{
     Bytes frame = Header(4);
     frame.v.resize(13);
     Field f = Decode(frame);

@@ -5,12 +5,25 @@ using namespace zymtest;
 
 namespace {
 
-Field Attributes(const Bytes &b) { return zymdecode::DecodeP2pAttributes(b.data(), b.size()); }
+Field Attributes(const Bytes &b)
+{
+    return zymdecode::DecodeP2pAttributes(b.data(), b.size());
+}
 
-Bytes Channel(unsigned opClass, unsigned channel) { return Bytes().Str("XX").U8(4).U8(opClass).U8(channel); }
+Bytes Channel(unsigned opClass, unsigned channel)
+{
+    return Bytes().Str("XX").U8(4).U8(opClass).U8(channel);
+}
 
-TEST(P2pAttributes, EveryAttributeByName) {
-    Bytes noa = Bytes().U8(3).U8(0x8a).U8(255).Add({0x10, 0x27, 0, 0}).Add({0xa0, 0x86, 1, 0}).Add({1, 0, 0, 0});
+TEST(P2pAttributes, EveryAttributeByName)
+{
+    Bytes noa = Bytes()
+                    .U8(3)
+                    .U8(0x8a)
+                    .U8(255)
+                    .Add({0x10, 0x27, 0, 0})
+                    .Add({0xa0, 0x86, 1, 0})
+                    .Add({1, 0, 0, 0});
     const ValueCase cases[] = {
         {P2pAttr(0, {0}), "status", "0 (success)"},
         {P2pAttr(0, {7}), "status", "7 (no common channels)"},
@@ -18,10 +31,12 @@ TEST(P2pAttributes, EveryAttributeByName) {
         {P2pAttr(0, {99}), "status", "99"},
         {P2pAttr(1, {1}), "minor_reason_code", "1"},
         {P2pAttr(2, {0x3f, 0}), "device_capability",
-         "0x3f (service discovery, client discoverability, concurrent operation, infrastructure managed, "
+         "0x3f (service discovery, client discoverability, concurrent operation, infrastructure "
+         "managed, "
          "device limit, invitation procedure)"},
         {P2pAttr(2, {0, 0xff}), "group_capability",
-         "0xff (group owner, persistent group, group limit, intra-bss distribution, cross connection, "
+         "0xff (group owner, persistent group, group limit, intra-bss distribution, cross "
+         "connection, "
          "persistent reconnect, group formation, ip address allocation)"},
         {P2pAttr(2, {0xc0, 0}), "device_capability", "0xc0 (bit 6, bit 7)"},
         {P2pAttr(3, Mac(0xd1)), "device_id", "02:11:22:33:44:d1"},
@@ -40,8 +55,8 @@ TEST(P2pAttributes, EveryAttributeByName) {
         {P2pAttr(9, Mac(0xe1)), "interface_address", "02:11:22:33:44:e1"},
         {P2pAttr(10, {0x07}), "manageability",
          "0x07 (device management, cross connection permitted, coexistence optional)"},
-        {P2pAttr(11, Bytes().Str("XX").U8(4).Add({81, 3, 1, 6, 11}).Add({115, 1, 36})), "channel_entry",
-         "operating class 81: 1 6 11"},
+        {P2pAttr(11, Bytes().Str("XX").U8(4).Add({81, 3, 1, 6, 11}).Add({115, 1, 36})),
+         "channel_entry", "operating class 81: 1 6 11"},
         {P2pAttr(12, noa), "noa_index", "3"},
         {P2pAttr(12, noa), "ct_window", "10"},
         {P2pAttr(12, noa), "opp_ps", "1"},
@@ -50,19 +65,22 @@ TEST(P2pAttributes, EveryAttributeByName) {
         {P2pAttr(12, noa), "interval", "100000 us"},
         {P2pAttr(12, noa), "start_time", "1"},
         {P2pAttr(13, DeviceInfo("Phone-A")), "device_address", "02:11:22:33:44:a1"},
-        {P2pAttr(13, DeviceInfo("Phone-A")), "config_methods", "0x0188 (display, push button, keypad)"},
+        {P2pAttr(13, DeviceInfo("Phone-A")), "config_methods",
+         "0x0188 (display, push button, keypad)"},
         {P2pAttr(13, DeviceInfo("Phone-A")), "primary_device_type",
          "10-0050F204-5 (Telephone: smartphone dual mode)"},
-        {P2pAttr(13, DeviceInfo("Phone-A", 0x0188, Tablet(), {Phone(), Bytes({0, 7, 0, 0x50, 0xf2, 4, 0, 1})})),
+        {P2pAttr(13, DeviceInfo("Phone-A", 0x0188, Tablet(),
+                                {Phone(), Bytes({0, 7, 0, 0x50, 0xf2, 4, 0, 1})})),
          "secondary_device_types",
          "10-0050F204-5 (Telephone: smartphone dual mode), 7-0050F204-1 (Displays: television)"},
         {P2pAttr(13, DeviceInfo("Phone-A", 0x0188, Tablet())), "primary_device_type",
          "1-0050F204-9 (Computer: tablet)"},
-        {P2pAttr(13, DeviceInfo("X", 0x6000, Bytes({0, 0xff, 0, 0x50, 0xf2, 4, 0, 0}))), "primary_device_type",
-         "255-0050F204-0 (Others)"},
-        {P2pAttr(13, DeviceInfo("X", 0x6000, Bytes({0, 10, 0x00, 0x10, 0x18, 1, 0, 5}))), "primary_device_type",
-         "10-00101801-5"},
-        {P2pAttr(13, DeviceInfo("X", 0x6000)), "config_methods", "0x6000 (virtual display, physical display)"},
+        {P2pAttr(13, DeviceInfo("X", 0x6000, Bytes({0, 0xff, 0, 0x50, 0xf2, 4, 0, 0}))),
+         "primary_device_type", "255-0050F204-0 (Others)"},
+        {P2pAttr(13, DeviceInfo("X", 0x6000, Bytes({0, 10, 0x00, 0x10, 0x18, 1, 0, 5}))),
+         "primary_device_type", "10-00101801-5"},
+        {P2pAttr(13, DeviceInfo("X", 0x6000)), "config_methods",
+         "0x6000 (virtual display, physical display)"},
         {P2pAttr(13, DeviceInfo("Phone-A")), "device_name", "Phone-A"},
         {P2pAttr(15, Mac(0xa1).Str("DIRECT-xy")), "group_ssid", "DIRECT-xy"},
         {P2pAttr(16, Mac(0xa1).U8(2).Add(Mac(0xe1)).Add(Mac(0xe2))), "interface_count", "2"},
@@ -71,10 +89,12 @@ TEST(P2pAttributes, EveryAttributeByName) {
         {P2pAttr(18, {0}), "invitation_flags", "0x00"},
         {P2pAttr(221, {0x00, 0x10, 0x18, 1}), "p2p_vendor_specific", "00101801"},
     };
-    for (const ValueCase &c : cases) ExpectValue(Attributes(c.input), c);
+    for (const ValueCase &c : cases)
+        ExpectValue(Attributes(c.input), c);
 }
 
-TEST(P2pAttributes, GroupInfoListsEachClient) {
+TEST(P2pAttributes, GroupInfoListsEachClient)
+{
     auto client = [](unsigned last, const std::string &name) {
         Bytes d = Mac(last).Add(Mac(last + 0x10)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
         d.Be16(0x1011).Be16(name.size()).Str(name);
@@ -94,44 +114,55 @@ TEST(P2pAttributes, GroupInfoListsEachClient) {
     ExpectInside(f, attr);
 }
 
-TEST(P2pAttributes, TruncatedOverlongUnknownAndMalformed) {
+TEST(P2pAttributes, TruncatedOverlongUnknownAndMalformed)
+{
     Bytes info = DeviceInfo("Phone-A");
     Bytes shortName = info;
     shortName.v[shortName.size() - 8] = 9;  // name length 9 where 7 follow
     Bytes wrongType = info;
     wrongType.v[18] = 0x12;  // 0x1012: not the device name's type
     const BadCase cases[] = {
-        {"length past the end", Bytes().U8(13).Le16(40).Add(Mac(1)), "p2p_device_info", FieldStatus::Truncated},
+        {"length past the end", Bytes().U8(13).Le16(40).Add(Mac(1)), "p2p_device_info",
+         FieldStatus::Truncated},
         {"header cut", Bytes({2, 2}), "truncated", FieldStatus::Truncated},
         {"capability of one byte", P2pAttr(2, {0x25}), "p2p_capability", FieldStatus::Malformed},
-        {"capability of three bytes", P2pAttr(2, {0x25, 0, 0xee}), "p2p_capability", FieldStatus::Overlong},
+        {"capability of three bytes", P2pAttr(2, {0x25, 0, 0xee}), "p2p_capability",
+         FieldStatus::Overlong},
         {"extra bytes shown", P2pAttr(2, {0x25, 0, 0xee}), "extra", FieldStatus::Ok},
         {"unknown id", P2pAttr(200, {1, 2, 3}), "p2p_unknown", FieldStatus::Unknown},
-        {"device info without a name", P2pAttr(13, Mac(1).Be16(8).Add(Phone()).U8(0)), "device_name",
+        {"device info without a name", P2pAttr(13, Mac(1).Be16(8).Add(Phone()).U8(0)),
+         "device_name", FieldStatus::Truncated},
+        {"name longer than the attribute", P2pAttr(13, shortName), "device_name",
          FieldStatus::Truncated},
-        {"name longer than the attribute", P2pAttr(13, shortName), "device_name", FieldStatus::Truncated},
-        {"name of the wrong type", P2pAttr(13, wrongType), "p2p_device_info", FieldStatus::Malformed},
-        {"secondary types past the end", P2pAttr(13, Mac(1).Be16(8).Add(Phone()).U8(3).Add(Phone())),
-         "secondary_device_types", FieldStatus::Truncated},
-        {"device info shorter than its layout", P2pAttr(13, Mac(1)), "p2p_device_info", FieldStatus::Malformed},
-        {"channel entry past the end", P2pAttr(11, Bytes().Str("XX").U8(4).Add({81, 5, 1, 6})), "channel_entry",
+        {"name of the wrong type", P2pAttr(13, wrongType), "p2p_device_info",
+         FieldStatus::Malformed},
+        {"secondary types past the end",
+         P2pAttr(13, Mac(1).Be16(8).Add(Phone()).U8(3).Add(Phone())), "secondary_device_types",
          FieldStatus::Truncated},
-        {"notice of absence descriptor cut", P2pAttr(12, Bytes().U8(1).U8(0).Zeros(5)), "noa_descriptor",
-         FieldStatus::Truncated},
-        {"client descriptor past the end", P2pAttr(14, Bytes().U8(50).Add(Mac(1))), "p2p_client_info",
-         FieldStatus::Truncated},
+        {"device info shorter than its layout", P2pAttr(13, Mac(1)), "p2p_device_info",
+         FieldStatus::Malformed},
+        {"channel entry past the end", P2pAttr(11, Bytes().Str("XX").U8(4).Add({81, 5, 1, 6})),
+         "channel_entry", FieldStatus::Truncated},
+        {"notice of absence descriptor cut", P2pAttr(12, Bytes().U8(1).U8(0).Zeros(5)),
+         "noa_descriptor", FieldStatus::Truncated},
+        {"client descriptor past the end", P2pAttr(14, Bytes().U8(50).Add(Mac(1))),
+         "p2p_client_info", FieldStatus::Truncated},
         {"interface list past the end", P2pAttr(16, Mac(1).U8(2).Add(Mac(2))), "p2p_interface",
          FieldStatus::Malformed},
-        {"group id SSID longer than 32", P2pAttr(15, Mac(1).Zeros(33)), "p2p_group_id", FieldStatus::Overlong},
+        {"group id SSID longer than 32", P2pAttr(15, Mac(1).Zeros(33)), "p2p_group_id",
+         FieldStatus::Overlong},
     };
-    for (const BadCase &c : cases) ExpectMarked(Attributes(c.input), c);
+    for (const BadCase &c : cases)
+        ExpectMarked(Attributes(c.input), c);
 }
 
-TEST(P2pAttributes, TruncatedItemKeepsWhatIsPresent) {
+TEST(P2pAttributes, TruncatedItemKeepsWhatIsPresent)
+{
     Bytes stream = P2pAttr(2, {0x25, 0}) + Bytes().U8(13).Le16(40).Add(Mac(1));
     Field f = Attributes(stream);
     ASSERT_EQ(f.children.size(), 2u);
-    EXPECT_EQ(Value(f, "device_capability"), "0x25 (service discovery, concurrent operation, invitation procedure)");
+    EXPECT_EQ(Value(f, "device_capability"),
+              "0x25 (service discovery, concurrent operation, invitation procedure)");
     const Field &cut = f.children[1];
     EXPECT_EQ(cut.value, "6 of 40 bytes");
     EXPECT_EQ(cut.offset, 5u);
@@ -141,7 +172,8 @@ TEST(P2pAttributes, TruncatedItemKeepsWhatIsPresent) {
 
 // A device info attribute split at every byte across two P2P elements reads
 // as the whole attribute, under the first element.
-TEST(P2pAttributes, SplitAcrossElementsIsJoined) {
+TEST(P2pAttributes, SplitAcrossElementsIsJoined)
+{
     Bytes attrs = P2pAttr(2, {0x25, 0}) + P2pAttr(13, DeviceInfo("Phone-A"));
     for (size_t at = 1; at < attrs.size(); at++) {
         Bytes first, second;
@@ -164,7 +196,8 @@ TEST(P2pAttributes, SplitAcrossElementsIsJoined) {
     }
 }
 
-TEST(P2pAttributes, SplitAttributeSpansTheElementHeadersBetween) {
+TEST(P2pAttributes, SplitAttributeSpansTheElementHeadersBetween)
+{
     Bytes attr = P2pAttr(3, Mac(0xd1));
     Bytes first, second;
     first.v.assign(attr.v.begin(), attr.v.begin() + 5);
@@ -174,9 +207,9 @@ TEST(P2pAttributes, SplitAttributeSpansTheElementHeadersBetween) {
     const Field *id = f.Find("device_id");
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(id->value, "02:11:22:33:44:d1");
-    EXPECT_EQ(id->offset, 6u);                      // after the first element's header and OUI
-    EXPECT_EQ(id->length, elements.size() - 6);     // to the end of the second
-    EXPECT_EQ(id->raw, attr.v);                     // the joined bytes
+    EXPECT_EQ(id->offset, 6u);                   // after the first element's header and OUI
+    EXPECT_EQ(id->length, elements.size() - 6);  // to the end of the second
+    EXPECT_EQ(id->raw, attr.v);                  // the joined bytes
 }
 
 }  // namespace

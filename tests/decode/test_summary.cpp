@@ -5,9 +5,13 @@ using namespace zymtest;
 
 namespace {
 
-Field Frame(const Bytes &b) { return zymdecode::DecodeFrame(b.data(), b.size()); }
+Field Frame(const Bytes &b)
+{
+    return zymdecode::DecodeFrame(b.data(), b.size());
+}
 
-TEST(FrameSummary, SubtypeP2pFrameTokenAndName) {
+TEST(FrameSummary, SubtypeP2pFrameTokenAndName)
+{
     const struct {
         Bytes frame;
         const char *line;
@@ -22,16 +26,19 @@ TEST(FrameSummary, SubtypeP2pFrameTokenAndName) {
         {ProbeResponse(Bytes({0, 9, 'a'})), "probe response [truncated SSID]"},
         {Bytes({0x40}), "802.11 Frame [truncated Frame Control]"},
         // A client's name in a group owner's group info is not the sender's.
-        {ProbeResponse(P2pIe(P2pAttr(14, Bytes().U8(0)))), "probe response [malformed Client Info Descriptor]"},
+        {ProbeResponse(P2pIe(P2pAttr(14, Bytes().U8(0)))),
+         "probe response [malformed Client Info Descriptor]"},
         // A quote cannot close the name's quotes; a backslash is doubled.
         {ProbeResponse(P2pIe(P2pAttr(13, DeviceInfo("Say \"hi\" \\o/")))),
          "probe response, \"Say \\\"hi\\\" \\\\o/\""},
     };
-    for (const auto &c : cases) EXPECT_EQ(zymdecode::FrameSummary(Frame(c.frame)), c.line);
+    for (const auto &c : cases)
+        EXPECT_EQ(zymdecode::FrameSummary(Frame(c.frame)), c.line);
 }
 
 // One group owner's client, named `name`, in a Group Info attribute.
-Bytes GroupInfo(const std::string &name) {
+Bytes GroupInfo(const std::string &name)
+{
     Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
     client.Be16(0x1011).Be16(name.size()).Str(name);
     return P2pAttr(14, Bytes().U8(client.size()).Add(client));
@@ -39,7 +46,8 @@ Bytes GroupInfo(const std::string &name) {
 
 // The summary line and the monitor's JSON take their parts by this one rule:
 // the device name only from the sender's own description, and only whole.
-TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole) {
+TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole)
+{
     Bytes cutName = DeviceInfo("Phone-A");
     cutName.v[cutName.size() - 8] = 40;  // the name's length runs past the attribute
     const struct {
@@ -72,10 +80,11 @@ TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole) {
 }
 
 // Text from the air keeps its bytes beside the escaped display text.
-TEST(SummaryParts, TextFieldsKeepTheirBytes) {
+TEST(SummaryParts, TextFieldsKeepTheirBytes)
+{
     const std::string name = "A\xff\"\\\x01\xc3\xa9";
-    Field tree = Frame(ProbeResponse(Element(0, Bytes().Str("net\x02")) +
-                                     P2pIe(P2pAttr(13, DeviceInfo(name)))));
+    Field tree = Frame(
+        ProbeResponse(Element(0, Bytes().Str("net\x02")) + P2pIe(P2pAttr(13, DeviceInfo(name)))));
     const Field *device = zymdecode::FindSummaryParts(tree).deviceName;
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->value, "A\\xff\"\\\\\\x01\xc3\xa9");
@@ -90,7 +99,8 @@ TEST(SummaryParts, TextFieldsKeepTheirBytes) {
     EXPECT_EQ(facts.deviceNameText, name);
 }
 
-TEST(PeerFacts, FromAnyTreeFillingWhatIsEmpty) {
+TEST(PeerFacts, FromAnyTreeFillingWhatIsEmpty)
+{
     Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
     client.Be16(0x1011).Be16(8).Str("Client-1");
     Bytes p2p = P2pAttr(14, Bytes().U8(client.size()).Add(client)) + P2pAttr(2, {0x25, 0x01}) +
@@ -101,20 +111,23 @@ TEST(PeerFacts, FromAnyTreeFillingWhatIsEmpty) {
     EXPECT_EQ(facts.deviceName, "TV-C");
     EXPECT_EQ(facts.primaryDeviceType, "7-0050F204-1 (Displays: television)");
     EXPECT_EQ(facts.configMethods, "0x0080 (push button)");
-    EXPECT_EQ(facts.deviceCapability, "0x25 (service discovery, concurrent operation, invitation procedure)");
+    EXPECT_EQ(facts.deviceCapability,
+              "0x25 (service discovery, concurrent operation, invitation procedure)");
     EXPECT_EQ(facts.groupCapability, "0x01 (group owner)");
 
     // What is known already stays; what a later tree adds fills the rest.
     zymdecode::PeerFacts partial;
     partial.deviceName = "From the device record";
-    Bytes wps = WpsIe(WpsTlv(0x1011, Bytes().Str("Phone-A")) + WpsTlv(0x1008, Bytes().Be16(0x0008)));
+    Bytes wps = WpsIe(WpsTlv(0x1011, Bytes().Str("Phone-A")) +
+                      WpsTlv(0x1008, Bytes().Be16(0x0008)));
     zymdecode::CollectPeerFacts(zymdecode::DecodeElements(wps.data(), wps.size()), partial);
     EXPECT_EQ(partial.deviceName, "From the device record");
     EXPECT_EQ(partial.configMethods, "0x0008 (display)");
     EXPECT_EQ(partial.primaryDeviceType, "");
 }
 
-TEST(PeerFacts, FieldsThatAreNotOkAreNotFacts) {
+TEST(PeerFacts, FieldsThatAreNotOkAreNotFacts)
+{
     Bytes shortName = DeviceInfo("Phone-A");
     shortName.v[shortName.size() - 8] = 40;  // the name's length runs past the attribute
     Bytes elements = P2pIe(P2pAttr(13, shortName));

@@ -12,12 +12,14 @@
 
 namespace zymtest {
 
-inline ZymDecodeSource Source(uint32_t kind, const Bytes &b, uint32_t elementId = 0) {
+inline ZymDecodeSource Source(uint32_t kind, const Bytes &b, uint32_t elementId = 0)
+{
     ZymDecodeSource s = {sizeof s, kind, elementId, b.data(), uint32_t(b.size())};
     return s;
 }
 
-inline ZymDecodePeerFacts ReadFacts(const std::vector<ZymDecodeSource> &sources) {
+inline ZymDecodePeerFacts ReadFacts(const std::vector<ZymDecodeSource> &sources)
+{
     ZymDecodePeerFacts facts;
     facts.size = sizeof facts;
     EXPECT_EQ(ZymDecodeReadPeerFacts(sources.data(), uint32_t(sources.size()), &facts),
@@ -25,7 +27,8 @@ inline ZymDecodePeerFacts ReadFacts(const std::vector<ZymDecodeSource> &sources)
     return facts;
 }
 
-inline std::string Raw(const ZymDecodeText &t) {
+inline std::string Raw(const ZymDecodeText &t)
+{
     return std::string(reinterpret_cast<const char *>(t.raw), t.rawLength);
 }
 

@@ -7,27 +7,33 @@ using namespace zymtest;
 
 namespace {
 
-Bytes Wps(unsigned type, const std::string &text) { return WpsTlv(type, Bytes().Str(text)); }
+Bytes Wps(unsigned type, const std::string &text)
+{
+    return WpsTlv(type, Bytes().Str(text));
+}
 
 // A device info whose name's length field says `declared`.
-Bytes NameClaiming(const std::string &name, unsigned declared) {
+Bytes NameClaiming(const std::string &name, unsigned declared)
+{
     Bytes b = DeviceInfo(name);
     b.v[b.size() - name.size() - 2] = uint8_t(declared >> 8);
     b.v[b.size() - name.size() - 1] = uint8_t(declared);
     return b;
 }
 
-TEST(PeerFacts, DeviceRecordBlocks) {
+TEST(PeerFacts, DeviceRecordBlocks)
+{
     Bytes block1 = P2pAttr(2, {0x25, 0x01}) + P2pAttr(4, {0x0f}) +
                    P2pAttr(13, DeviceInfo("Phone-A", 0x0188, Phone(), {Tablet()})) +
                    P2pAttr(6, Bytes().Str("XX").U8(4).U8(81).U8(6)) +
                    P2pAttr(15, Mac(0xa1).Str("DIRECT-xy"));
     Bytes uuid;
-    for (int i = 0; i < 16; i++) uuid.U8(0x10 + i);
+    for (int i = 0; i < 16; i++)
+        uuid.U8(0x10 + i);
     Bytes block2 = Wps(0x1021, "Maker") + Wps(0x1023, "Model") + Wps(0x1024, "M-1") +
                    Wps(0x1042, "SN9") + WpsTlv(0x1047, uuid) + Wps(0x1011, "Other name");
-    ZymDecodePeerFacts f = ReadFacts({Source(ZymDecodeP2pAttributes, block1),
-                                      Source(ZymDecodeWpsAttributes, block2)});
+    ZymDecodePeerFacts f = ReadFacts(
+        {Source(ZymDecodeP2pAttributes, block1), Source(ZymDecodeWpsAttributes, block2)});
     EXPECT_EQ(f.deviceName.state, ZymDecodeComplete);
     EXPECT_STREQ(f.deviceName.text, "Phone-A");
     EXPECT_EQ(f.deviceAddress.address[5], 0xa1);
@@ -57,7 +63,8 @@ TEST(PeerFacts, DeviceRecordBlocks) {
 }
 
 // A name split across two P2P elements, in one frame and across IE list entries.
-TEST(PeerFacts, NameSplitAcrossElements) {
+TEST(PeerFacts, NameSplitAcrossElements)
+{
     Bytes attrs = P2pAttr(13, DeviceInfo("Split-Name"));
     Bytes first(attrs), second;
     first.v.resize(attrs.size() - 4);
@@ -71,7 +78,8 @@ TEST(PeerFacts, NameSplitAcrossElements) {
     EXPECT_EQ(f.displayControlPort.value, 7236u);
     EXPECT_EQ(f.displayThroughput.value, 300u);
 
-    Bytes body1 = Bytes({0x50, 0x6f, 0x9a, 0x09}) + first, body2 = Bytes({0x50, 0x6f, 0x9a, 0x09}) + second;
+    Bytes body1 = Bytes({0x50, 0x6f, 0x9a, 0x09}) + first,
+          body2 = Bytes({0x50, 0x6f, 0x9a, 0x09}) + second;
     Bytes other = Bytes({0x00, 0x50, 0xf2, 0x02, 0x01});
     f = ReadFacts({Source(ZymDecodeElement, body1, 221), Source(ZymDecodeElement, other, 221),
                    Source(ZymDecodeElement, body2, 221)});
@@ -79,7 +87,8 @@ TEST(PeerFacts, NameSplitAcrossElements) {
     EXPECT_EQ(f.deviceName.state, ZymDecodeComplete);
 }
 
-TEST(PeerFacts, TextsCutLongOrNotUtf8) {
+TEST(PeerFacts, TextsCutLongOrNotUtf8)
+{
     const struct {
         const char *what;
         Bytes block1;
@@ -118,11 +127,12 @@ TEST(PeerFacts, TextsCutLongOrNotUtf8) {
     EXPECT_EQ(f.configMethods.state, ZymDecodeTruncated);
 }
 
-TEST(PeerFacts, CompleteValueReplacesPartialOne) {
+TEST(PeerFacts, CompleteValueReplacesPartialOne)
+{
     Bytes truncated = P2pAttr(13, NameClaiming("Pho", 7));
     Bytes wps = Wps(0x1011, "Phone-A") + WpsTlv(0x1008, Bytes().U8(1));
-    ZymDecodePeerFacts f = ReadFacts({Source(ZymDecodeP2pAttributes, truncated),
-                                      Source(ZymDecodeWpsAttributes, wps)});
+    ZymDecodePeerFacts f = ReadFacts(
+        {Source(ZymDecodeP2pAttributes, truncated), Source(ZymDecodeWpsAttributes, wps)});
     EXPECT_EQ(f.deviceName.state, ZymDecodeComplete);
     EXPECT_STREQ(f.deviceName.text, "Phone-A");
     EXPECT_EQ(f.configMethods.state, ZymDecodeComplete);  // from the device info, not the short one
@@ -133,7 +143,8 @@ TEST(PeerFacts, CompleteValueReplacesPartialOne) {
 }
 
 // A group owner's group info describes its clients: their names are never the owner's.
-TEST(PeerFacts, GroupClientsAreNotTheOwner) {
+TEST(PeerFacts, GroupClientsAreNotTheOwner)
+{
     auto client = [](unsigned last, const std::string &name) {
         Bytes c = Mac(last).Add(Mac(last + 0x10)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
         c.Be16(0x1011).Be16(name.size()).Str(name);
@@ -177,7 +188,8 @@ TEST(PeerFacts, GroupClientsAreNotTheOwner) {
     EXPECT_EQ(c.deviceName.state, ZymDecodeAbsent);
 }
 
-TEST(PeerFacts, Arguments) {
+TEST(PeerFacts, Arguments)
+{
     Bytes b = P2pAttr(13, DeviceInfo("A"));
     ZymDecodePeerFacts f;
     f.size = sizeof f - 1;
@@ -190,12 +202,14 @@ TEST(PeerFacts, Arguments) {
     bad[0].kind = 9;
     bad[1].size = 0;
     bad[2].data = nullptr;
-    for (const ZymDecodeSource &s : bad) EXPECT_EQ(ZymDecodeReadPeerFacts(&s, 1, &f), ZymDecodeInvalidParameter);
+    for (const ZymDecodeSource &s : bad)
+        EXPECT_EQ(ZymDecodeReadPeerFacts(&s, 1, &f), ZymDecodeInvalidParameter);
     EXPECT_EQ(ZymDecodeReadPeerFacts(nullptr, 0, &f), ZymDecodeSuccess);
     EXPECT_EQ(f.deviceName.state, ZymDecodeAbsent);
 }
 
-TEST(PeerFacts, BitNames) {
+TEST(PeerFacts, BitNames)
+{
     EXPECT_STREQ(ZymDecodeBitName(ZymDecodeConfigMethodBits, 7), "push button");
     EXPECT_STREQ(ZymDecodeBitName(ZymDecodeGroupCapabilityBits, 0), "group owner");
     EXPECT_EQ(ZymDecodeBitName(ZymDecodeConfigMethodBits, 11), nullptr);

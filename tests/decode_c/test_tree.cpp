@@ -9,29 +9,41 @@ namespace {
 
 struct Tree {
     ZymDecodeTree *tree = nullptr;
-    explicit Tree(const ZymDecodeSource &s) { EXPECT_EQ(ZymDecodeTreeCreate(&s, &tree), ZymDecodeSuccess); }
-    ~Tree() { ZymDecodeTreeDestroy(tree); }
-    ZymDecodeField Field(uint32_t index) const {
+    explicit Tree(const ZymDecodeSource &s)
+    {
+        EXPECT_EQ(ZymDecodeTreeCreate(&s, &tree), ZymDecodeSuccess);
+    }
+    ~Tree()
+    {
+        ZymDecodeTreeDestroy(tree);
+    }
+    ZymDecodeField Field(uint32_t index) const
+    {
         ZymDecodeField f;
         f.size = sizeof f;
         EXPECT_EQ(ZymDecodeTreeGetField(tree, index, &f), ZymDecodeSuccess);
         return f;
     }
-    std::string Value(const char *key) const {
+    std::string Value(const char *key) const
+    {
         uint32_t index;
-        if (ZymDecodeTreeFind(tree, key, 0, &index) != ZymDecodeSuccess) return "<absent>";
+        if (ZymDecodeTreeFind(tree, key, 0, &index) != ZymDecodeSuccess)
+            return "<absent>";
         return Field(index).value;
     }
 };
 
-Bytes PeerFrame() {
-    return ProbeResponse(P2pIe(P2pAttr(13, DeviceInfo("Phone-A"))) +
-                         WpsIe(WpsTlv(0x1011, Bytes().Str("Wps-Name")) + WpsTlv(0x1021, Bytes().Str("Maker"))));
+Bytes PeerFrame()
+{
+    return ProbeResponse(
+        P2pIe(P2pAttr(13, DeviceInfo("Phone-A"))) +
+        WpsIe(WpsTlv(0x1011, Bytes().Str("Wps-Name")) + WpsTlv(0x1021, Bytes().Str("Maker"))));
 }
 
 // Every field lies inside the input, its parent comes before it one level up,
 // and raw bytes of a contiguous range are the input's.
-TEST(Tree, WalkDepthFirstInsideTheInput) {
+TEST(Tree, WalkDepthFirstInsideTheInput)
+{
     Bytes frame = PeerFrame();
     Tree t(Source(ZymDecodeFrame, frame));
     uint32_t count = 0;
@@ -56,7 +68,8 @@ TEST(Tree, WalkDepthFirstInsideTheInput) {
     EXPECT_EQ(ZymDecodeTreeGetField(t.tree, 0, &f), ZymDecodeInvalidParameter);
 }
 
-TEST(Tree, FindByScopedKey) {
+TEST(Tree, FindByScopedKey)
+{
     Bytes frame = PeerFrame();
     Tree t(Source(ZymDecodeFrame, frame));
     EXPECT_EQ(t.Value("p2p.device_name"), "Phone-A");
@@ -75,7 +88,8 @@ TEST(Tree, FindByScopedKey) {
     EXPECT_EQ(wps.Value("wps.manufacturer"), "Maker");
 }
 
-TEST(Tree, SummaryNeedsRoomAndSaysHowMuch) {
+TEST(Tree, SummaryNeedsRoomAndSaysHowMuch)
+{
     Bytes frame = PeerFrame();
     Tree t(Source(ZymDecodeFrame, frame));
     const std::string line = "probe response, \"Phone-A\"";
@@ -91,7 +105,8 @@ TEST(Tree, SummaryNeedsRoomAndSaysHowMuch) {
 
 // The summary's parts are the fields the line shows: a group client's name
 // never, a name with bytes that are not text as its bytes.
-TEST(Tree, SummaryPartsAndTextBytes) {
+TEST(Tree, SummaryPartsAndTextBytes)
+{
     Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
     client.Be16(0x1011).Be16(8).Str("Client-1");
     Bytes frame = ProbeResponse(P2pIe(P2pAttr(14, Bytes().U8(client.size()).Add(client)) +
@@ -119,7 +134,8 @@ TEST(Tree, SummaryPartsAndTextBytes) {
 }
 
 // The tree keeps what it shows: the source may go once it is made.
-TEST(Tree, OutlivesTheSourceBytes) {
+TEST(Tree, OutlivesTheSourceBytes)
+{
     Bytes *frame = new Bytes(PeerFrame());
     ZymDecodeSource s = Source(ZymDecodeFrame, *frame);
     ZymDecodeTree *tree;
@@ -136,7 +152,8 @@ TEST(Tree, OutlivesTheSourceBytes) {
     EXPECT_EQ(ZymDecodeTreeDestroy(nullptr), ZymDecodeSuccess);
 }
 
-TEST(Tree, ElementOfAnIeListAndArguments) {
+TEST(Tree, ElementOfAnIeListAndArguments)
+{
     Bytes body = Bytes({0x50, 0x6f, 0x9a, 0x09}) + P2pAttr(13, DeviceInfo("Phone-A"));
     Tree t(Source(ZymDecodeElement, body, 221));
     EXPECT_EQ(t.Value("p2p.device_name"), "Phone-A");

@@ -58,8 +58,8 @@ ZymWlanStatus DiscoveryTest::Discover(const uint8_t *peerAddress, uint32_t disco
 
 void DiscoveryTest::Complete(const Bytes &data)
 {
-    EXPECT_EQ(zymsim_complete_discovery(data.empty() ? nullptr : data.data(), (uint32_t)data.size()),
-              1);
+    EXPECT_EQ(
+        zymsim_complete_discovery(data.empty() ? nullptr : data.data(), (uint32_t)data.size()), 1);
     zymsim_drain();
 }
 

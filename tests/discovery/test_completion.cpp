@@ -8,8 +8,8 @@ const uint8_t kAddress[6] = {0x02, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4};
 
 Bytes TwoRecords()
 {
-    Bytes records = DeviceRecord(Bytes(kAddress, kAddress + 6), 0x11, HexBytes("dd 05 50 6f 9a 09 02"),
-                                 HexBytes("01 02 03"));
+    Bytes records = DeviceRecord(Bytes(kAddress, kAddress + 6), 0x11,
+                                 HexBytes("dd 05 50 6f 9a 09 02"), HexBytes("01 02 03"));
     Bytes second = DeviceRecord(HexBytes("02 d0 d1 d2 d3 d4"), 0x22, Bytes(), HexBytes("ff"));
     records.insert(records.end(), second.begin(), second.end());
     return records;
@@ -76,10 +76,25 @@ TEST_F(DiscoveryTest, UnusableCompletionDataGivesNoList)
         {"result 1", CompletionData(TwoRecords(), 2, 1)},
         {"count 0", CompletionData(TwoRecords(), 0)},
         {"records one byte past the data", Bytes(good.begin(), good.end() - 1)},
-        {"offset past the data", [&] { Bytes d = good; SetLe32(d, 16, 0x10000); return d; }()},
+        {"offset past the data",
+         [&] {
+             Bytes d = good;
+             SetLe32(d, 16, 0x10000);
+             return d;
+         }()},
         {"offset and length wrap around",
-         [&] { Bytes d = good; SetLe32(d, 16, 0xFFFFFFF0u); SetLe32(d, 20, 0x20); return d; }()},
-        {"length wraps around", [&] { Bytes d = good; SetLe32(d, 20, 0xFFFFFFFFu); return d; }()},
+         [&] {
+             Bytes d = good;
+             SetLe32(d, 16, 0xFFFFFFF0u);
+             SetLe32(d, 20, 0x20);
+             return d;
+         }()},
+        {"length wraps around",
+         [&] {
+             Bytes d = good;
+             SetLe32(d, 20, 0xFFFFFFFFu);
+             return d;
+         }()},
     };
     for (const Case &c : cases) {
         completions.clear();
@@ -107,7 +122,7 @@ TEST_F(DiscoveryTest, CompletionWithoutListObjectStillCallsBack)
 TEST_F(DiscoveryTest, OnlyTheCompletionCodeEndsADiscovery)
 {
     Bytes data = CompletionData(TwoRecords(), 2);
-    SendNested(0x40030013u, data);  /* idle: nothing happens */
+    SendNested(0x40030013u, data); /* idle: nothing happens */
     EXPECT_TRUE(completions.empty());
 
     ASSERT_EQ(Discover(), ZymWlanSuccess);

@@ -60,7 +60,10 @@ class DeviceListTest : public DiscoveryTest {
         return ZymWlanDiscoveredDeviceListEnum(list, &entry, index);
     }
 
-    uint8_t LastAddressByte() const { return entry.deviceAddress[5]; }
+    uint8_t LastAddressByte() const
+    {
+        return entry.deviceAddress[5];
+    }
 
     ZymWlanDiscoveredDeviceList *list = nullptr;
     ZymWlanDiscoveredDevice entry = {};
@@ -165,7 +168,7 @@ TEST_F(DeviceListTest, OnlyTheBytesReceivedHoldRecords)
         cut.direction = ZYMSIM_DIR_GET;
         cut.action = ZYMSIM_ACT_CUT_REPLY;
         cut.value = c.received;
-        cut.skip = 1;  /* the size probe */
+        cut.skip = 1; /* the size probe */
         ASSERT_EQ(zymsim_add_rule(&cut), 0);
         Create(Reply(three));
         uint32_t n = 0;
@@ -192,13 +195,34 @@ TEST_F(DeviceListTest, RecordsThatDoNotFitEndTheEnumeration)
         {"records length past the reply", Reply(three, 10000), 3},
         {"last record cut short", Reply(Bytes(three.begin(), three.end() - 1)), 2},
         {"block 2 longer than the rest",
-         [&] { Bytes r = three; SetLe32(r, 96 + 88, 200); return Reply(r); }(), 1},
+         [&] {
+             Bytes r = three;
+             SetLe32(r, 96 + 88, 200);
+             return Reply(r);
+         }(),
+         1},
         {"block length wraps the record length",
-         [&] { Bytes r = three; SetLe32(r, 96 + 80, 0xFFFFFFFFu); SetLe32(r, 96 + 88, 0x62); return Reply(r); }(), 1},
+         [&] {
+             Bytes r = three;
+             SetLe32(r, 96 + 80, 0xFFFFFFFFu);
+             SetLe32(r, 96 + 88, 0x62);
+             return Reply(r);
+         }(),
+         1},
         {"block offset outside the record",
-         [&] { Bytes r = three; SetLe32(r, 96 + 76, 99); return Reply(r); }(), 1},
+         [&] {
+             Bytes r = three;
+             SetLe32(r, 96 + 76, 99);
+             return Reply(r);
+         }(),
+         1},
         {"block offset wraps around",
-         [&] { Bytes r = three; SetLe32(r, 96 + 84, 0xFFFFFFFFu); return Reply(r); }(), 1},
+         [&] {
+             Bytes r = three;
+             SetLe32(r, 96 + 84, 0xFFFFFFFFu);
+             return Reply(r);
+         }(),
+         1},
         {"empty blocks", Reply(first), 1},
     };
     for (const Case &c : cases) {
@@ -210,8 +234,10 @@ TEST_F(DeviceListTest, RecordsThatDoNotFitEndTheEnumeration)
                 begin = entry.record;
             const uint8_t *end = begin + (c.reply.size() - 12);
             EXPECT_TRUE(entry.record >= begin && entry.record + 96 <= end) << c.what;
-            EXPECT_TRUE(entry.block1 >= begin && entry.block1 + entry.block1Length <= end) << c.what;
-            EXPECT_TRUE(entry.block2 >= begin && entry.block2 + entry.block2Length <= end) << c.what;
+            EXPECT_TRUE(entry.block1 >= begin && entry.block1 + entry.block1Length <= end)
+                << c.what;
+            EXPECT_TRUE(entry.block2 >= begin && entry.block2 + entry.block2Length <= end)
+                << c.what;
         }
         EXPECT_EQ(n, c.entries) << c.what;
         EXPECT_EQ(ZymWlanDestroyDiscoveredDeviceList(list), ZymWlanSuccess);
@@ -235,7 +261,8 @@ TEST_F(DeviceListTest, BlocksAreWhereTheirOffsetsSay)
 
 TEST_F(DeviceListTest, CreationFailures)
 {
-    ZymWlanDiscoveredDeviceList *const untouched = reinterpret_cast<ZymWlanDiscoveredDeviceList *>(0x1);
+    ZymWlanDiscoveredDeviceList *const untouched = reinterpret_cast<ZymWlanDiscoveredDeviceList *>(
+        0x1);
     ZymWlanDiscoveredDeviceList *out = untouched;
     EXPECT_EQ(ZymWlanCreateDiscoveredDeviceList(nullptr, 0, &out), ZymWlanNullArgument);
     EXPECT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, nullptr), ZymWlanNullArgument);
@@ -247,22 +274,40 @@ TEST_F(DeviceListTest, CreationFailures)
         ZymWlanStatus status;
     } cases[] = {
         {"p2p_dev fails",
-         [] { ZymSimFault f = Fault(5); zymsim_fail_variable("p2p_dev", ZYMSIM_DIR_GET, &f); },
+         [] {
+             ZymSimFault f = Fault(5);
+             zymsim_fail_variable("p2p_dev", ZYMSIM_DIR_GET, &f);
+         },
          ZymWlanFailure},
         {"probe unsupported",
-         [] { ZymSimFault f = Fault(50); zymsim_fail_command(0x0E050106u, &f); },
+         [] {
+             ZymSimFault f = Fault(50);
+             zymsim_fail_command(0x0E050106u, &f);
+         },
          ZymWlanNotSupported},
         {"probe accepted outright",
-         [] { ZymSimFault f = Fault(0, ZYMSIM_FAIL_EMPTY_REPLY); zymsim_fail_command(0x0E050106u, &f); },
+         [] {
+             ZymSimFault f = Fault(0, ZYMSIM_FAIL_EMPTY_REPLY);
+             zymsim_fail_command(0x0E050106u, &f);
+         },
          ZymWlanOutOfMemory},
         {"size 0",
-         [] { ZymSimFault f = Fault(234, ZYMSIM_FAIL_ERROR_WITH_LENGTH, 0); zymsim_fail_command(0x0E050106u, &f); },
+         [] {
+             ZymSimFault f = Fault(234, ZYMSIM_FAIL_ERROR_WITH_LENGTH, 0);
+             zymsim_fail_command(0x0E050106u, &f);
+         },
          ZymWlanInvalidState},
         {"read more data",
-         [] { ZymSimFault f = Fault(122, ZYMSIM_FAIL_ERROR, 0, 1); zymsim_fail_command(0x0E050106u, &f); },
+         [] {
+             ZymSimFault f = Fault(122, ZYMSIM_FAIL_ERROR, 0, 1);
+             zymsim_fail_command(0x0E050106u, &f);
+         },
          ZymWlanFailure},
         {"read out of memory",
-         [] { ZymSimFault f = Fault(14, ZYMSIM_FAIL_ERROR, 0, 1); zymsim_fail_command(0x0E050106u, &f); },
+         [] {
+             ZymSimFault f = Fault(14, ZYMSIM_FAIL_ERROR, 0, 1);
+             zymsim_fail_command(0x0E050106u, &f);
+         },
          ZymWlanOutOfMemory},
     };
     const uint32_t heapBefore = zymsim_heap_outstanding();

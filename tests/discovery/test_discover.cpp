@@ -45,7 +45,7 @@ TEST_F(DiscoveryTest, StartSendsThePayloadAfterEnablingEventNinetyFour)
     ASSERT_EQ(Discover(nullptr, 0xA1B2C3D4u), ZymWlanSuccess);
 
     std::vector<Exchange> trace = Trace();
-    ASSERT_EQ(trace.size(), 4u);  /* p2p_dev, event_msgs get and set, start */
+    ASSERT_EQ(trace.size(), 4u); /* p2p_dev, event_msgs get and set, start */
     EXPECT_EQ(VariableExchanges("p2p_dev").size(), 1u);
     std::vector<Exchange> mask = VariableExchanges("event_msgs");
     ASSERT_EQ(mask.size(), 2u);
@@ -115,16 +115,28 @@ TEST_F(DiscoveryTest, FailedStartLeavesTheHandleIdle)
         size_t maskWrites;
     } cases[] = {
         {"p2p_dev unsupported",
-         [] { ZymSimFault f = Fault(50); zymsim_fail_variable("p2p_dev", ZYMSIM_DIR_GET, &f); },
+         [] {
+             ZymSimFault f = Fault(50);
+             zymsim_fail_variable("p2p_dev", ZYMSIM_DIR_GET, &f);
+         },
          ZymWlanNotSupported, 0},
         {"mask read out of memory",
-         [] { ZymSimFault f = Fault(14); zymsim_fail_variable("event_msgs", ZYMSIM_DIR_GET, &f); },
+         [] {
+             ZymSimFault f = Fault(14);
+             zymsim_fail_variable("event_msgs", ZYMSIM_DIR_GET, &f);
+         },
          ZymWlanOutOfMemory, 0},
         {"mask write more data",
-         [] { ZymSimFault f = Fault(234); zymsim_fail_variable("event_msgs", ZYMSIM_DIR_SET, &f); },
+         [] {
+             ZymSimFault f = Fault(234);
+             zymsim_fail_variable("event_msgs", ZYMSIM_DIR_SET, &f);
+         },
          ZymWlanFailure, 1},
         {"start refused",
-         [] { ZymSimFault f = Fault(31); zymsim_fail_command(0x0E050105u, &f); },
+         [] {
+             ZymSimFault f = Fault(31);
+             zymsim_fail_command(0x0E050105u, &f);
+         },
          ZymWlanFailure, 1},
     };
     for (const Case &c : cases) {
@@ -184,7 +196,8 @@ TEST_F(DiscoveryTest, CancelStates)
 
 TEST_F(DiscoveryTest, RefusedCancelCompletesAsSuccess)
 {
-    ASSERT_TRUE(PatchScenario(R"({"adapter": {"discoveryDurationMs": 600000, "refuseDiscoveryCancel": true}})"));
+    ASSERT_TRUE(PatchScenario(
+        R"({"adapter": {"discoveryDurationMs": 600000, "refuseDiscoveryCancel": true}})"));
     ASSERT_EQ(Discover(), ZymWlanSuccess);
     ASSERT_EQ(ZymWlanDiscoverDevicesCancel(handle), ZymWlanSuccess);
     /* Nor is a cancel whose request cannot be allocated. */

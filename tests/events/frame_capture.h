@@ -13,7 +13,7 @@ struct CapturedFrame {
     uint32_t valid = 0;
     uint32_t frameKind = 0;
     bool hasFrame = false;
-    ptrdiff_t frameAfterAddress = 0;  /* frame - address */
+    ptrdiff_t frameAfterAddress = 0; /* frame - address */
     uint32_t frameLength = 0;
     zymtest::Bytes frame;
 };

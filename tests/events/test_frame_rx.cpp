@@ -49,7 +49,8 @@ TEST_F(EventTest, RegistrationSetsOnlyTheFrameBitOfTheMask)
         Bytes after;
     } cases[] = {
         {MaskWith({}), MaskWith({{9, 0x01}})},
-        {MaskWith({{0, 0xFF}, {9, 0xFE}, {15, 0x80}}), MaskWith({{0, 0xFF}, {9, 0xFF}, {15, 0x80}})},
+        {MaskWith({{0, 0xFF}, {9, 0xFE}, {15, 0x80}}),
+         MaskWith({{0, 0xFF}, {9, 0xFF}, {15, 0x80}})},
         {MaskWith({{9, 0x01}, {11, 0x40}}), MaskWith({{9, 0x01}, {11, 0x40}})},
     };
     for (const Case &c : cases) {
@@ -91,10 +92,13 @@ TEST_F(EventTest, EveryMaskFailureIsAServiceErrorAndKeepsTheOldCallback)
         uint32_t direction;
         ZymSimFault fault;
     } cases[] = {
-        {ZYMSIM_DIR_GET, Fault(50)},  {ZYMSIM_DIR_GET, Fault(8)},
-        {ZYMSIM_DIR_GET, Fault(122)}, {ZYMSIM_DIR_GET, Fault(31)},
+        {ZYMSIM_DIR_GET, Fault(50)},
+        {ZYMSIM_DIR_GET, Fault(8)},
+        {ZYMSIM_DIR_GET, Fault(122)},
+        {ZYMSIM_DIR_GET, Fault(31)},
         {ZYMSIM_DIR_GET, Fault(0, ZYMSIM_FAIL_EMPTY_REPLY)},
-        {ZYMSIM_DIR_SET, Fault(50)},  {ZYMSIM_DIR_SET, Fault(234)},
+        {ZYMSIM_DIR_SET, Fault(50)},
+        {ZYMSIM_DIR_SET, Fault(234)},
         {ZYMSIM_DIR_SET, Fault(14)},
     };
     for (const Case &c : cases) {

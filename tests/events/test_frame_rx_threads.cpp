@@ -51,8 +51,8 @@ TEST_F(EventTest, CallbackAndContextChangeTogether)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([this, t, stopAt, &failures] {
-            for (int i = 0; i < kRegistrationsPerThread && std::chrono::steady_clock::now() < stopAt;
-                 i++) {
+            for (int i = 0;
+                 i < kRegistrationsPerThread && std::chrono::steady_clock::now() < stopAt; i++) {
                 int n = (t + i) % kCallbacks;
                 ZymWlanFrameRxCallback callback = (i % 7 == 6) ? nullptr : kCallbackTable[n];
                 if (RegisterForFrameRxNotifications(handle, callback, &g_tags[n]) != ZymWlanSuccess)

@@ -113,8 +113,8 @@ inline std::vector<Got> AllEntries(ZymWlanIeInfoList *list)
             EXPECT_EQ(status, ZymWlanBufferTooSmall);
             return out;
         }
-        out.push_back({entry.elementId, entry.frameMask,
-                       Bytes(entry.data, entry.data + entry.dataLength)});
+        out.push_back(
+            {entry.elementId, entry.frameMask, Bytes(entry.data, entry.data + entry.dataLength)});
     }
     ADD_FAILURE() << "enumeration did not end";
     return out;

@@ -90,9 +90,13 @@ TEST_F(IeListTest, FiltersTakeRecordsAndSpendTheirBits)
 {
     const FilterCase cases[] = {
         {"no filters", {Record(221, 1, {1})}, {}, {}},
-        {"only the first 16 filters", {Record(50, 1, {1}), Record(1, 1, {2})}, SeventeenFilters(),
+        {"only the first 16 filters",
+         {Record(50, 1, {1}), Record(1, 1, {2})},
+         SeventeenFilters(),
          {{50, 1, {1}}}},
-        {"same id and bit, one filter", {Record(221, 1, {1}), Record(221, 1, {2})}, {{221, 1}},
+        {"same id and bit, one filter",
+         {Record(221, 1, {1}), Record(221, 1, {2})},
+         {{221, 1}},
          {{221, 1, {1}}}},
         {"same id and bit, two filters",
          {Record(221, 1, {1}), Record(221, 1, {2})},
@@ -106,9 +110,12 @@ TEST_F(IeListTest, FiltersTakeRecordsAndSpendTheirBits)
          {Record(221, 1, {1}), Record(48, 2, {2}), Record(221, 6, {3, 3})},
          {{221, 2}},
          {{221, 6, {3, 3}}}},
-        {"a record of only its header", {RawRecord(14, 1, 221, 0, 14, 0)}, {{221, 1}},
+        {"a record of only its header",
+         {RawRecord(14, 1, 221, 0, 14, 0)},
+         {{221, 1}},
          {{221, 1, {}}}},
-        {"high frame bits and ids", {Record(255, 0x8100, {4}), Record(0, 0x100, {})},
+        {"high frame bits and ids",
+         {Record(255, 0x8100, {4}), Record(0, 0x100, {})},
          {{255, 0x8000}, {0, 0xFFFFFFFF}},
          {{255, 0x8100, {4}}, {0, 0x100, {}}}},
     };
@@ -295,7 +302,7 @@ TEST_F(IeListTest, HostileRepliesEndTheWalkCleanly)
     struct Case {
         const char *name;
         Bytes reply;
-        size_t entries;  /* the good records before the fault */
+        size_t entries; /* the good records before the fault */
     };
     const Case cases[] = {
         {"record length 0", Reply({good, RawRecord(0, 1, 1, 0, 14, 6)}), 1},
@@ -307,7 +314,8 @@ TEST_F(IeListTest, HostileRepliesEndTheWalkCleanly)
         {"data offset beyond the record", Reply({RawRecord(16, 1, 1, 0, 200, 2), good}), 0},
         {"data length that wraps", Reply({good, RawRecord(16, 1, 1, 0xFFFFFFFF, 14, 2)}), 1},
         {"records length beyond the reply", Reply({good, good}, 4000), 2},
-        {"record cut off by the reply's end", Reply({good, RawRecord(200, 1, 1, 4, 14, 2)}, 300), 1},
+        {"record cut off by the reply's end", Reply({good, RawRecord(200, 1, 1, 4, 14, 2)}, 300),
+         1},
         {"records length below one record", Reply({good}, 13), 0},
         {"reply shorter than its header", Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0x40, 0}, 0},
     };

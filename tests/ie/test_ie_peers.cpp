@@ -12,7 +12,7 @@ using namespace ietest;
 namespace {
 
 const uint8_t kPeerA[6] = {0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0x01};
-const uint8_t kPeerB[6] = {0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0x02};  /* out of range */
+const uint8_t kPeerB[6] = {0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0x02}; /* out of range */
 const uint8_t kStranger[6] = {0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0x09};
 
 const char kPeers[] = R"({"peers": [
@@ -107,7 +107,9 @@ TEST_F(IePeersTest, DeviceRecordBlocksComeFirstAndSpendTheFilterBits)
         {"{1, 3}: both blocks, no id 1 records", kPeerA, {{1, 3}}, {block1, block2}},
         {"{1, 2}: the second block only", kPeerA, {{1, 2}}, {block2}},
         {"blocks, then the other records", kPeerA, {{221, 1}, {1, 3}}, {block1, block2, vendor}},
-        {"each filter's bits take each block once", kPeerA, {{1, 3}, {1, 3}},
+        {"each filter's bits take each block once",
+         kPeerA,
+         {{1, 3}, {1, 3}},
          {block1, block1, block2, block2}},
         {"no filters", kPeerA, {}, {}},
         {"peer not in the device list", kPeerB, {{1, 3}}, {{1, 1, {0xD1}}}},
@@ -116,7 +118,8 @@ TEST_F(IePeersTest, DeviceRecordBlocksComeFirstAndSpendTheFilterBits)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Entries(c.peer, c.filters, list), c.expected);
     }
-    EXPECT_EQ(Entries(kPeerA, {{1, 3}}, nullptr), (std::vector<Got>{{1, 1, {0xA1}}, {1, 2, {0xA2}}}))
+    EXPECT_EQ(Entries(kPeerA, {{1, 3}}, nullptr),
+              (std::vector<Got>{{1, 1, {0xA1}}, {1, 2, {0xA2}}}))
         << "without a device list only the IE records";
 }
 

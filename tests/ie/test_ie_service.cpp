@@ -16,11 +16,10 @@ class IeServiceTest : public HandleTest {
     uint32_t Send(Bytes &request, DWORD *returned = nullptr)
     {
         DWORD count = 0;
-        uint32_t result = WlanIhvControl(handle->context->clientHandle,
-                                         &handle->context->interfaceGuid,
-                                         wlan_ihv_control_type_service, (DWORD)request.size(),
-                                         request.data(), (DWORD)request.size(), request.data(),
-                                         &count);
+        uint32_t result = WlanIhvControl(
+            handle->context->clientHandle, &handle->context->interfaceGuid,
+            wlan_ihv_control_type_service, (DWORD)request.size(), request.data(),
+            (DWORD)request.size(), request.data(), &count);
         if (returned)
             *returned = count;
         return result;
@@ -60,7 +59,7 @@ TEST_F(IeServiceTest, MalformedRequestsAreRefused)
 
 struct ServiceAnswer {
     uint32_t result;
-    uint32_t replyLength;  /* the length word the service leaves */
+    uint32_t replyLength; /* the length word the service leaves */
 };
 
 /* Answers in place: reply bytes 0x5A after the header, then the length word. */
@@ -81,10 +80,8 @@ TEST_F(IeServiceTest, ReplyIsCopiedOnlyAfterSuccessAndWhenItFits)
         ServiceAnswer answer;
         bool copied;
     } cases[] = {
-        {{0, 8}, true},
-        {{0, 5}, true},
-        {{0, 9}, false},    /* longer than offered */
-        {{31, 8}, false},   /* a failed exchange */
+        {{0, 8}, true},    {{0, 5}, true}, {{0, 9}, false}, /* longer than offered */
+        {{31, 8}, false},                                   /* a failed exchange */
         {{234, 8}, false},
     };
     uint8_t query[kIeQuerySize];
@@ -111,8 +108,8 @@ TEST_F(IeServiceTest, OfferThatWouldWrapSendsNothing)
     uint8_t query[kIeQuerySize] = {};
     uint32_t replyLength = 77;
     uint8_t buffer[4];
-    InternalResult result =
-        SendServiceRequest(handle->context, query, buffer, UINT32_MAX - 20, &replyLength);
+    InternalResult result = SendServiceRequest(handle->context, query, buffer, UINT32_MAX - 20,
+                                               &replyLength);
     EXPECT_EQ(result.kind, kResultWinError);
     EXPECT_EQ(result.code, 8u);
     EXPECT_EQ(replyLength, 77u);

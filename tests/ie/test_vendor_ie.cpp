@@ -15,7 +15,7 @@ ZymWlanVendorIe Ie(uint32_t ieClass, uint32_t frameFlags, const Bytes *data = nu
                    uint32_t dataLength = 0)
 {
     ZymWlanVendorIe ie;
-    std::memset(&ie, 0xCC, sizeof ie);  /* the unused bytes must not matter */
+    std::memset(&ie, 0xCC, sizeof ie); /* the unused bytes must not matter */
     ie.ieClass = ieClass;
     ie.frameFlags = frameFlags;
     ie.oui[0] = 0x00;
@@ -48,9 +48,9 @@ TEST_F(VendorIeTest, OneAddedIeIsWrittenAsNineteenValueBytes)
     std::vector<Exchange> sent = VariableExchanges("p2p_vndr_ie");
     ASSERT_EQ(sent.size(), 1u);
     /* 12 header bytes, then the 31 bytes of the packed variable. */
-    EXPECT_TRUE(SameBytes(HexBytes(kSetHeader + kName +
-                                   "61646400 01000000 03000000 00 05 00904c ddee"),
-                          sent[0].request));
+    EXPECT_TRUE(
+        SameBytes(HexBytes(kSetHeader + kName + "61646400 01000000 03000000 00 05 00904c ddee"),
+                  sent[0].request));
     EXPECT_EQ(sent[0].result, 0u);
 
     ASSERT_EQ(zymsim_vendor_ie_count(), 1u);
@@ -83,8 +83,14 @@ TEST_F(VendorIeTest, ItemsCarryPacketFlagsLengthAndData)
     };
     const Case cases[] = {
         {"class 1 drops bit 8", {}, {Ie(1, 0x3F)}, "61646400 01000000 37000000 00 03 00904c"},
-        {"class 2 lands in bits 12-20", {}, {Ie(2, 0x1FF)}, "61646400 01000000 00f01f00 00 03 00904c"},
-        {"class 2 drops bits above 0x1ff", {}, {Ie(2, 0x601)}, "61646400 01000000 00100000 00 03 00904c"},
+        {"class 2 lands in bits 12-20",
+         {},
+         {Ie(2, 0x1FF)},
+         "61646400 01000000 00f01f00 00 03 00904c"},
+        {"class 2 drops bits above 0x1ff",
+         {},
+         {Ie(2, 0x601)},
+         "61646400 01000000 00100000 00 03 00904c"},
         {"delete block before add block",
          {Ie(1, 1, &two)},
          {Ie(2, 2), Ie(1, 0x10)},
@@ -169,9 +175,8 @@ TEST_F(VendorIeTest, DriverFailuresAreTranslated)
         uint32_t error;
         ZymWlanStatus status;
     };
-    const Case cases[] = {{50, ZymWlanNotSupported}, {8, ZymWlanOutOfMemory},
-                          {31, ZymWlanFailure},      {122, ZymWlanFailure},
-                          {234, ZymWlanFailure},     {87, ZymWlanFailure}};
+    const Case cases[] = {{50, ZymWlanNotSupported}, {8, ZymWlanOutOfMemory}, {31, ZymWlanFailure},
+                          {122, ZymWlanFailure},     {234, ZymWlanFailure},   {87, ZymWlanFailure}};
     ZymWlanVendorIe add = Ie(1, 1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error);

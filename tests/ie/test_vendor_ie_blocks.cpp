@@ -50,9 +50,11 @@ class VendorIeDriverTest : public HandleTest {
   protected:
     uint32_t Write(const Bytes &value)
     {
-        InternalResult result =
-            WriteVariable(handle->context, "p2p_vndr_ie", value.data(), (uint32_t)value.size());
-        return result.kind == kResultOk ? 0u : result.kind == kResultWinError ? result.code : 0xFFFFFFFFu;
+        InternalResult result = WriteVariable(handle->context, "p2p_vndr_ie", value.data(),
+                                              (uint32_t)value.size());
+        return result.kind == kResultOk         ? 0u
+               : result.kind == kResultWinError ? result.code
+                                                : 0xFFFFFFFFu;
     }
 };
 
@@ -75,10 +77,8 @@ TEST_F(VendorIeDriverTest, MalformedValuesAreRefused)
         {"flags of both classes", "61646400 01000000 01100000 00 03 0a0000"},
         {"class 1 bit 8", "61646400 01000000 08000000 00 03 0a0000"},
         {"bytes after the blocks", std::string("61646400 01000000 ") + item + "00"},
-        {"add before del",
-         std::string("61646400 01000000 ") + item + "64656c00 01000000 " + item},
-        {"two add blocks",
-         std::string("61646400 01000000 ") + item + "61646400 01000000 " + item},
+        {"add before del", std::string("61646400 01000000 ") + item + "64656c00 01000000 " + item},
+        {"two add blocks", std::string("61646400 01000000 ") + item + "61646400 01000000 " + item},
         {"header cut off", "616464"},
     };
     for (const Case &c : cases) {
@@ -90,8 +90,7 @@ TEST_F(VendorIeDriverTest, MalformedValuesAreRefused)
     EXPECT_EQ(Write(HexBytes(std::string("61646400 01000000 ") + item)), 0u);
     EXPECT_EQ(zymsim_vendor_ie_count(), 1u);
     /* A malformed add block after a good del block changes nothing. */
-    EXPECT_EQ(Write(HexBytes(std::string("64656c00 01000000 ") + item + "61646400 01000000")),
-              87u);
+    EXPECT_EQ(Write(HexBytes(std::string("64656c00 01000000 ") + item + "61646400 01000000")), 87u);
     EXPECT_EQ(zymsim_vendor_ie_count(), 1u);
 }
 

@@ -17,8 +17,8 @@ inline Bytes InitialTable()
 {
     Bytes table;
     for (uint8_t k = 0; k < 4; k++) {
-        for (uint8_t b : {uint8_t(0x10 + k), uint8_t(0xA1 + k), uint8_t(0x20 + k), uint8_t(0xB1 + k),
-                          uint8_t(0xC1 + k), uint8_t(0xD1 + k)})
+        for (uint8_t b : {uint8_t(0x10 + k), uint8_t(0xA1 + k), uint8_t(0x20 + k),
+                          uint8_t(0xB1 + k), uint8_t(0xC1 + k), uint8_t(0xD1 + k)})
             table.push_back(b);
     }
     return table;
@@ -38,9 +38,9 @@ int DriverTidLimit(int tid);
 void SetDriverTidLimit(int tid, int limit);
 
 /* Request bytes of the variable envelopes. */
-Bytes TidReadRequest(uint8_t tid);            /* 16-byte header and 256 bytes */
-Bytes TidWriteRequest(uint8_t tid, uint8_t limit);  /* 12-byte header and 24 bytes */
-Bytes TableWriteRequest(const Bytes &table);  /* 12-byte header and 38 bytes */
+Bytes TidReadRequest(uint8_t tid);                 /* 16-byte header and 256 bytes */
+Bytes TidWriteRequest(uint8_t tid, uint8_t limit); /* 12-byte header and 24 bytes */
+Bytes TableWriteRequest(const Bytes &table);       /* 12-byte header and 38 bytes */
 
 class RetryTest : public zymtest::HandleTest {
   protected:

@@ -29,9 +29,9 @@ Bytes GuidBytes(const std::string &text)
     Bytes digits = zymtest::HexBytes(text);
     EXPECT_EQ(digits.size(), 16u) << text;
     digits.resize(16);
-    return {digits[3], digits[2], digits[1], digits[0], digits[5], digits[4], digits[7], digits[6],
-            digits[8], digits[9], digits[10], digits[11], digits[12], digits[13], digits[14],
-            digits[15]};
+    return {digits[3],  digits[2],  digits[1],  digits[0], digits[5],  digits[4],
+            digits[7],  digits[6],  digits[8],  digits[9], digits[10], digits[11],
+            digits[12], digits[13], digits[14], digits[15]};
 }
 
 static std::string Hex(const Bytes &bytes)
@@ -84,7 +84,8 @@ static std::string AddressText(const Bytes &address)
             entry["interfaceGuid"] = Hex(n.interfaceGuid);
         nodes.push_back(entry);
     }
-    nlohmann::json patch = {{"peers", peers}, {"networkAdapters", adapters}, {"deviceNodes", nodes}};
+    nlohmann::json patch = {
+        {"peers", peers}, {"networkAdapters", adapters}, {"deviceNodes", nodes}};
     return zymtest::PatchScenario(patch.dump());
 }
 

@@ -17,7 +17,7 @@ struct DeviceNode {
     bool present = true;
     Bytes deviceAddress;
     Bytes interfaceAddress;
-    Bytes interfaceGuid;  /* 16 bytes in memory layout */
+    Bytes interfaceGuid; /* 16 bytes in memory layout */
 };
 
 /* A network adapter; bssIndex < 0: "p2p_if" does not know its address. */
@@ -32,15 +32,15 @@ struct NetworkAdapter {
 struct Peer {
     Bytes deviceAddress;
     Bytes interfaceAddress;
-    std::string servingGuid;  /* braced GUID text */
+    std::string servingGuid; /* braced GUID text */
     int32_t rssi = -50;
-    bool connected = true;    /* connected peers have a device node of their own */
+    bool connected = true; /* connected peers have a device node of their own */
 };
 
 struct LinkScenario {
     std::vector<Peer> peers;
     std::vector<NetworkAdapter> adapters;
-    std::vector<DeviceNode> extraNodes;  /* enumerated before the peers' own nodes */
+    std::vector<DeviceNode> extraNodes; /* enumerated before the peers' own nodes */
 };
 
 ::testing::AssertionResult LoadLinkScenario(const LinkScenario &scenario);

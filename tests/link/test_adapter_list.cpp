@@ -28,7 +28,7 @@ GUID ParseGuid(const char *text)
 struct AdapterSpec {
     std::string name;
     Bytes address;
-    bool terminated = true;  /* an unterminated name runs to the buffer's end */
+    bool terminated = true; /* an unterminated name runs to the buffer's end */
 };
 
 /* Records first, names after them, in one buffer of exactly the size used. */
@@ -62,7 +62,10 @@ class AdapterList {
         GUID guid = ParseGuid(serving);
         return FindAdapterInList(buffer_.get(), (uint32_t)size_, &guid, address);
     }
-    size_t size() const { return size_; }
+    size_t size() const
+    {
+        return size_;
+    }
 
   private:
     std::vector<AdapterSpec> specs_;
@@ -189,7 +192,8 @@ TEST(AdapterListTest, MisalignedLinkEndsTheWalk)
     std::memcpy(bytes.get(), list.Record(0), list.size());
     auto *first = (IP_ADAPTER_ADDRESSES *)bytes.get();
     uint8_t *misaligned = bytes.get() + list.size() + 1;
-    match.AdapterName = (PCHAR)bytes.get() + ((uint8_t *)match.AdapterName - (uint8_t *)list.Record(0));
+    match.AdapterName = (PCHAR)bytes.get() +
+                        ((uint8_t *)match.AdapterName - (uint8_t *)list.Record(0));
     std::memcpy(misaligned, &match, sizeof match);
     first->Next = (IP_ADAPTER_ADDRESSES *)misaligned;
     GUID serving = ParseGuid(kServing);

@@ -75,7 +75,8 @@ TEST_F(AcRetryTest, CategoryIsCheckedUnsigned)
     Bytes good = AcBlob(Record(InitialTable(), 0));
     for (int32_t ac : {4, -1, INT32_MIN}) {
         EXPECT_EQ(ZymWlanApiGetFrameRetryRestoreBlob(handle, ac, blob, &size), ZymWlanNotSupported);
-        EXPECT_EQ(ZymWlanApiSetFrameRetryRestoreBlob(handle, ac, good.data(), 10), ZymWlanNotSupported);
+        EXPECT_EQ(ZymWlanApiSetFrameRetryRestoreBlob(handle, ac, good.data(), 10),
+                  ZymWlanNotSupported);
         EXPECT_EQ(ZymWlanApiGetFrameRetryInfo(handle, ac, &info), ZymWlanNotSupported);
         EXPECT_EQ(ZymWlanApiSetFrameRetryInfo(handle, ac, &info), ZymWlanNotSupported);
     }

@@ -53,7 +53,8 @@ TEST_F(TidRetryTest, BlobSizeIsTwelveForAnyAccessCategory)
         EXPECT_EQ(size, 12u);
         uint8_t blob[12];
         size = 11;
-        EXPECT_EQ(ZymWlanApiGetFrameRetryRestoreBlob(handle, ac, blob, &size), ZymWlanBufferTooSmall);
+        EXPECT_EQ(ZymWlanApiGetFrameRetryRestoreBlob(handle, ac, blob, &size),
+                  ZymWlanBufferTooSmall);
         EXPECT_EQ(size, 12u);
     }
     EXPECT_EQ(VariableExchanges("ampdu_retry_limit_tid").size(), 0u);
@@ -222,14 +223,10 @@ TEST_F(TidRetryTest, SetInfoChecksLimitsThenSizeThenCategory)
         ZymWlanStatus status;
     };
     const Case cases[] = {
-        {0, {12, 7, 8}, ZymWlanInvalidParameter},
-        {4, {11, -1, -1}, ZymWlanInvalidParameter},
-        {0, {12, -1, -1}, ZymWlanInvalidParameter},
-        {0, {12, 256, 256}, ZymWlanInvalidParameter},
-        {0, {11, 7, 7}, ZymWlanInvalidParameter},
-        {4, {11, 7, 7}, ZymWlanInvalidParameter},
-        {4, {12, 7, 7}, ZymWlanNotSupported},
-        {-1, {12, 7, 7}, ZymWlanNotSupported},
+        {0, {12, 7, 8}, ZymWlanInvalidParameter},   {4, {11, -1, -1}, ZymWlanInvalidParameter},
+        {0, {12, -1, -1}, ZymWlanInvalidParameter}, {0, {12, 256, 256}, ZymWlanInvalidParameter},
+        {0, {11, 7, 7}, ZymWlanInvalidParameter},   {4, {11, 7, 7}, ZymWlanInvalidParameter},
+        {4, {12, 7, 7}, ZymWlanNotSupported},       {-1, {12, 7, 7}, ZymWlanNotSupported},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ZymWlanApiSetFrameRetryInfo(handle, c.ac, &c.info), c.status) << c.ac;

@@ -52,9 +52,16 @@ Bytes InterfaceRequest(const Bytes &localAddress)
 
 Bytes RssiRequest(uint32_t bssIndex, const Bytes &peerInterface)
 {
-    return Concat({Le32Bytes(0xFFFEDA3Fu), Le32Bytes(0), Le32Bytes(0xABADCEDEu), Le32Bytes(24),
-                   Le32Bytes(kRssiCommand), Le32Bytes(bssIndex), Le32Bytes(0), Le32Bytes(0),
-                   peerInterface, {0, 0}});
+    return Concat({Le32Bytes(0xFFFEDA3Fu),
+                   Le32Bytes(0),
+                   Le32Bytes(0xABADCEDEu),
+                   Le32Bytes(24),
+                   Le32Bytes(kRssiCommand),
+                   Le32Bytes(bssIndex),
+                   Le32Bytes(0),
+                   Le32Bytes(0),
+                   peerInterface,
+                   {0, 0}});
 }
 
 }  // namespace
@@ -110,10 +117,11 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     s.peers[0].connected = false;
     s.extraNodes.push_back({false, kPeerDevice, kPeerInterface, GuidBytes(kServingGuid)});
     cases.push_back({"device node not present", s});
-    s.extraNodes.back() = {true, Concat({kPeerDevice, {0}}), kPeerInterface, GuidBytes(kServingGuid)};
+    s.extraNodes.back() = {true, Concat({kPeerDevice, {0}}), kPeerInterface,
+                           GuidBytes(kServingGuid)};
     cases.push_back({"device address property of 7 bytes", s});
-    s.extraNodes.back() = {true, Bytes(kPeerDevice.begin(), kPeerDevice.begin() + 5), kPeerInterface,
-                       GuidBytes(kServingGuid)};
+    s.extraNodes.back() = {true, Bytes(kPeerDevice.begin(), kPeerDevice.begin() + 5),
+                           kPeerInterface, GuidBytes(kServingGuid)};
     /* The peer's address ends in 0, which a 6-byte buffer would hold anyway. */
     cases.push_back({"device address property of 5 bytes", s});
     Bytes otherPeer = kPeerDevice;
@@ -125,7 +133,8 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     s.extraNodes.back() = {true, kPeerDevice, {}, GuidBytes(kServingGuid)};
     cases.push_back({"no interface address", s});
     /* Each property must fill its buffer exactly: shorter ones are refused. */
-    s.extraNodes.back() = {true, kPeerDevice, Bytes(kPeerInterface.begin(), kPeerInterface.begin() + 5),
+    s.extraNodes.back() = {true, kPeerDevice,
+                           Bytes(kPeerInterface.begin(), kPeerInterface.begin() + 5),
                            GuidBytes(kServingGuid)};
     cases.push_back({"interface address property of 5 bytes", s});
     s = OnePeer();
@@ -134,7 +143,8 @@ TEST_F(RssiTest, PeerOrLocalAdapterNotFoundIsUnavailable)
     s.adapters.back().name = "{5A1C0D3E-7B2F-4E61-9C8D-0123456789AA}";
     cases.push_back({"adapter GUID differing in its last digit", s});
     s = OnePeer();
-    s.adapters.insert(s.adapters.begin(), NetworkAdapter{kServingGuid, HexBytes("02 00 00 00 01"), 7});
+    s.adapters.insert(s.adapters.begin(),
+                      NetworkAdapter{kServingGuid, HexBytes("02 00 00 00 01"), 7});
     cases.push_back({"first matching adapter has a 5-byte address", s});
     s = OnePeer();
     s.adapters.back().address = HexBytes("02 00 00 00 00 01 02 03");
@@ -159,7 +169,8 @@ TEST_F(RssiTest, UnknownPeerAddressIsUnavailable)
 TEST_F(RssiTest, FailingPlatformCallsAreUnavailable)
 {
     uint32_t fired = 0;
-    for (const char *function : {"SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo", "GetAdaptersAddresses"}) {
+    for (const char *function :
+         {"SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo", "GetAdaptersAddresses"}) {
         zymsim_fail_api(function, 31);
         EXPECT_EQ(GetRssi(), ZymWlanUnavailable) << function;
         EXPECT_EQ(zymsim_faults_fired(), ++fired) << function;
@@ -251,12 +262,9 @@ TEST_F(RssiTest, FailedRssiCommandIsTranslatedAndLeavesTheValue)
         ZymWlanStatus status;
     };
     const Case cases[] = {
-        {Fault(50), ZymWlanNotSupported},
-        {Fault(122), ZymWlanFailure},
-        {Fault(234), ZymWlanFailure},
-        {Fault(14), ZymWlanOutOfMemory},
-        {Fault(5), ZymWlanFailure},
-        {Fault(0, ZYMSIM_FAIL_EMPTY_REPLY), ZymWlanOutOfMemory},
+        {Fault(50), ZymWlanNotSupported}, {Fault(122), ZymWlanFailure},
+        {Fault(234), ZymWlanFailure},     {Fault(14), ZymWlanOutOfMemory},
+        {Fault(5), ZymWlanFailure},       {Fault(0, ZYMSIM_FAIL_EMPTY_REPLY), ZymWlanOutOfMemory},
     };
     for (const Case &c : cases) {
         zymsim_fail_command(kRssiCommand, &c.fault);

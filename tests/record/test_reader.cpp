@@ -113,8 +113,7 @@ TEST(RecordingReader, RefusesWhatIsNoRecording)
          "not described"},
         {"another format version", File({Packet(1, Dialogue(2, 1, 16, {}, 0), 16)}),
          "format version 2"},
-        {"body past the record", File({Packet(1, Dialogue(1, 1, 16, {}, 100), 16)}),
-         "do not fit"},
+        {"body past the record", File({Packet(1, Dialogue(1, 1, 16, {}, 100), 16)}), "do not fit"},
         {"header shorter than 16", File({Packet(1, Dialogue(1, 1, 8, {}, 0), 16)}), "do not fit"},
         {"record shorter than its header", File({Packet(1, Bytes(10, 1), 10)}), "shorter than"},
     };
@@ -145,9 +144,9 @@ TEST(RecordingReader, LeavesOutALastBlockCutShort)
 TEST(RecordingReader, ControlLengthsMustFit)
 {
     Bytes body(44, 0);
-    SetLe32(body, 20, 4);   /* in size */
-    SetLe32(body, 24, 4);   /* out size */
-    SetLe32(body, 36, 8);   /* request recorded: more than the in size */
+    SetLe32(body, 20, 4); /* in size */
+    SetLe32(body, 24, 4); /* out size */
+    SetLe32(body, 36, 8); /* request recorded: more than the in size */
     body.resize(52, 0xAB);
     zymsim::DialogueRecord record{0, 1, 3, 0, body};
     zymsim::ControlRecord control;

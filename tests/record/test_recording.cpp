@@ -21,11 +21,11 @@ using namespace zymtest;
 /* The library reads ZYMWLAN_RECORD once: a case after another in the same
  * process (a run without ctest's filters) has nothing to test. */
 static bool g_processTaken;
-#define TAKE_PROCESS()                                                          \
-    do {                                                                        \
-        if (g_processTaken)                                                     \
-            GTEST_SKIP() << "needs a process of its own (ctest runs it so)";    \
-        g_processTaken = true;                                                  \
+#define TAKE_PROCESS()                                                       \
+    do {                                                                     \
+        if (g_processTaken)                                                  \
+            GTEST_SKIP() << "needs a process of its own (ctest runs it so)"; \
+        g_processTaken = true;                                               \
     } while (0)
 
 namespace {
@@ -214,7 +214,9 @@ TEST(Recording, ExistingFileKept)
 {
     TAKE_PROCESS();
     std::string path = ScratchPath("existing");
-    { std::ofstream(path, std::ios::binary) << "keep"; }
+    {
+        std::ofstream(path, std::ios::binary) << "keep";
+    }
     SetEnvironment("ZYMWLAN_RECORD", path);
 #ifndef _WIN32
     ::testing::internal::CaptureStderr();

@@ -17,8 +17,8 @@ using namespace zymtest;
 
 namespace {
 
-const int kDiscoveries = 1000;    /* starts at most */
-const int kIterations = 2000;     /* per application thread */
+const int kDiscoveries = 1000; /* starts at most */
+const int kIterations = 2000;  /* per application thread */
 const auto kTimeLimit = std::chrono::seconds(10);
 const uint8_t kFramePeer[6] = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01};
 
@@ -27,7 +27,7 @@ struct Stress {
     std::atomic<bool> stop{false};
     std::mutex startLock; /* a slot per start, taken by one thread at a time */
     std::atomic<int> starts{0};
-    std::unique_ptr<std::atomic<int>[]> completions{new std::atomic<int>[kDiscoveries]};
+    std::unique_ptr<std::atomic<int>[]> completions { new std::atomic<int>[ kDiscoveries ] };
     std::atomic<uint64_t> frames{0};
     std::atomic<uint64_t> framesSent{0};
     std::atomic<uint64_t> operations{0};
@@ -56,8 +56,8 @@ void ZYMWLAN_CALL OnDiscovery(void *context, const ZymWlanDiscoverCompletion *co
         s->failures++;
     if (completion->deviceList) {
         ZymWlanDiscoveredDevice entry = {sizeof entry};
-        for (uint32_t i = 0; ZymWlanDiscoveredDeviceListEnum(completion->deviceList, &entry, i) ==
-                             ZymWlanSuccess;
+        for (uint32_t i = 0;
+             ZymWlanDiscoveredDeviceListEnum(completion->deviceList, &entry, i) == ZymWlanSuccess;
              i++) {
         }
     }
@@ -99,7 +99,8 @@ void Lister(Stress *s)
             continue;
         }
         ZymWlanDiscoveredDevice entry = {sizeof entry};
-        for (uint32_t k = 0; ZymWlanDiscoveredDeviceListEnum(list, &entry, k) == ZymWlanSuccess; k++) {
+        for (uint32_t k = 0; ZymWlanDiscoveredDeviceListEnum(list, &entry, k) == ZymWlanSuccess;
+             k++) {
         }
         ZymWlanDestroyDiscoveredDeviceList(list);
         s->operations++;

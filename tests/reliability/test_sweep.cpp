@@ -12,13 +12,13 @@ namespace {
 
 class SweepTest : public SimTest {};
 
-#define EXPECT_POINTS(points, heapPoints, wlanPoints)                     \
-    do {                                                                  \
-        SweepPoints p_ = (points);                                        \
-        if (zymsim_heap_is_simulated()) {                                 \
-            EXPECT_EQ(p_.heap, heapPoints);                               \
-        }                                                                 \
-        EXPECT_EQ(p_.wlan, wlanPoints);                                   \
+#define EXPECT_POINTS(points, heapPoints, wlanPoints) \
+    do {                                              \
+        SweepPoints p_ = (points);                    \
+        if (zymsim_heap_is_simulated()) {             \
+            EXPECT_EQ(p_.heap, heapPoints);           \
+        }                                             \
+        EXPECT_EQ(p_.wlan, wlanPoints);               \
     } while (0)
 
 ZymWlanHandle *const kUntouchedHandle = (ZymWlanHandle *)0x5A5A;

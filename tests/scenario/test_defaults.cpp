@@ -72,7 +72,8 @@ TEST_F(ScenarioDefaults, ExplicitLinkIsKept)
 static void ZYMWLAN_CALL KeepFrame(void *context, const ZymWlanFrameRxInfo *info)
 {
     if (info->frame)
-        static_cast<zymtest::Bytes *>(context)->assign(info->frame, info->frame + info->frameLength);
+        static_cast<zymtest::Bytes *>(context)->assign(info->frame,
+                                                       info->frame + info->frameLength);
 }
 
 /* The default interface address is the one a described peer's frames carry:

@@ -19,7 +19,8 @@ struct TextCase {
 TEST(ScenarioText, RefusalsNameThePlaceOfTheFault)
 {
     const TextCase cases[] = {
-        {"a missing comma on line 4", "{\n  \"adapter\": {\n    \"p2pDevice\": true\n    \"ampdumac\": 3}}",
+        {"a missing comma on line 4",
+         "{\n  \"adapter\": {\n    \"p2pDevice\": true\n    \"ampdumac\": 3}}",
          "scenario: not valid JSON at line 4, column 14: syntax error while parsing object - "
          "unexpected string literal; expected '}'"},
         {"bytes after the document", "{} x",
@@ -56,6 +57,7 @@ TEST(ScenarioText, DriverVersionFitsTheLibrarysField)
     std::string limit(256, 'v');
     EXPECT_EQ(zymsim_check_scenario(("{\"adapter\": {\"version\": \"" + limit + "\"}}").c_str()), 0)
         << zymsim_last_error();
-    EXPECT_EQ(zymsim_check_scenario(("{\"adapter\": {\"version\": \"" + limit + "v\"}}").c_str()), -1);
+    EXPECT_EQ(zymsim_check_scenario(("{\"adapter\": {\"version\": \"" + limit + "v\"}}").c_str()),
+              -1);
     EXPECT_STREQ(zymsim_last_error(), "adapter.version: at most 256 bytes in UTF-8, got 257");
 }

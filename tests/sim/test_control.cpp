@@ -42,7 +42,8 @@ TEST_F(ControlTest, PeerRangeRuleForAnUnknownPeerIsRefusedAlike)
     EXPECT_EQ(zymsim_check_scenario(R"({"rules": [{"match": {"command": "device-list"},
         "action": "peer-range", "peer": "02:99:00:00:00:01", "inRange": true}]})"),
               -1);
-    EXPECT_STREQ(zymsim_last_error(), "rules[0].peer: 02:99:00:00:00:01 is no peer of the scenario");
+    EXPECT_STREQ(zymsim_last_error(),
+                 "rules[0].peer: 02:99:00:00:00:01 is no peer of the scenario");
 }
 
 TEST_F(ControlTest, HeapFaultArmsOnlyWhereTheSimulatorOwnsTheHeap)

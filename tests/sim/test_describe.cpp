@@ -48,7 +48,8 @@ struct Frames {
     std::vector<Bytes> frames;
     static void ZYMWLAN_CALL Callback(void *context, const ZymWlanFrameRxInfo *info)
     {
-        static_cast<Frames *>(context)->frames.emplace_back(info->frame, info->frame + info->frameLength);
+        static_cast<Frames *>(context)->frames.emplace_back(info->frame,
+                                                            info->frame + info->frameLength);
     }
 };
 
@@ -98,8 +99,10 @@ TEST_F(DescribedPeerTest, BuiltInPeersSayWhatTheyAreInBothBlocks)
 {
     for (const auto &peer : kBuiltInPeers) {
         Bytes address = HexBytes(peer.address);
-        Field p2p = zymdecode::DecodeP2pAttributes(Block(address, 1).data(), Block(address, 1).size());
-        Field wps = zymdecode::DecodeWpsAttributes(Block(address, 2).data(), Block(address, 2).size());
+        Field p2p = zymdecode::DecodeP2pAttributes(Block(address, 1).data(),
+                                                   Block(address, 1).size());
+        Field wps = zymdecode::DecodeWpsAttributes(Block(address, 2).data(),
+                                                   Block(address, 2).size());
         EXPECT_EQ(FirstFault(p2p), "") << peer.name;
         EXPECT_EQ(FirstFault(wps), "") << peer.name;
         zymdecode::PeerFacts facts;
@@ -153,7 +156,7 @@ TEST_F(DescribedPeerTest, EveryFrameKindDecodesWholeWithItsNameAndToken)
 TEST_F(DescribedPeerTest, WhatTheDescriptionCannotBuildIsRefused)
 {
     const Bytes phone = HexBytes("02:11:22:33:44:55");
-    EXPECT_EQ(zymsim_send_described_frame(phone.data(), "beacon", 1), -1);  /* not group owner */
+    EXPECT_EQ(zymsim_send_described_frame(phone.data(), "beacon", 1), -1); /* not group owner */
     EXPECT_EQ(zymsim_send_described_frame(phone.data(), "no-such-kind", 1), -1);
     EXPECT_EQ(zymsim_send_described_frame(phone.data(), "invitation-request", 256), -1);
     const Bytes unknown = HexBytes("02:00:00:00:00:09");
@@ -168,11 +171,12 @@ TEST_F(DescribedPeerTest, AttributesTooLongForOneElementSpanSeveral)
         types += std::string(i ? ", " : "") + "\"1-0050F204-" + std::to_string(i + 1) + "\"";
     std::string name(32, 'N');
     std::string ssid = "DIRECT-" + std::string(25, 'S');
-    ASSERT_EQ(zymsim_add_peer(("{\"deviceAddress\": \"02:00:00:00:00:0a\", \"device\": {\"name\": \"" +
-                               name + "\", \"groupOwner\": true, \"ssid\": \"" + ssid +
-                               "\", \"secondaryDeviceTypes\": [" + types + "]}}")
-                                  .c_str()),
-              0)
+    ASSERT_EQ(
+        zymsim_add_peer(("{\"deviceAddress\": \"02:00:00:00:00:0a\", \"device\": {\"name\": \"" +
+                         name + "\", \"groupOwner\": true, \"ssid\": \"" + ssid +
+                         "\", \"secondaryDeviceTypes\": [" + types + "]}}")
+                            .c_str()),
+        0)
         << zymsim_last_error();
     /* Group ID with a 32-byte SSID and device info with 16 types: over 255 bytes. */
     Field frame = Send(HexBytes("02:00:00:00:00:0a"), "invitation-request", 7);
@@ -202,9 +206,10 @@ TEST_F(DescribedPeerTest, HexGivenWinsOverTheDescription)
         << zymsim_last_error();
     const Bytes address = HexBytes("02:00:00:00:00:0b");
     EXPECT_EQ(Block(address, 1), HexBytes("0102"));
-    EXPECT_EQ(ValueOf(zymdecode::DecodeWpsAttributes(Block(address, 2).data(), Block(address, 2).size()),
-                      "device_name"),
-              "Hostile");
+    EXPECT_EQ(
+        ValueOf(zymdecode::DecodeWpsAttributes(Block(address, 2).data(), Block(address, 2).size()),
+                "device_name"),
+        "Hostile");
     received.frames.clear();
     ASSERT_EQ(zymsim_send_peer_frame(address.data(), 0), 1);
     ASSERT_EQ(zymsim_send_peer_frame(address.data(), 1), 1);
@@ -231,7 +236,8 @@ TEST(DescribedPeerScenario, BadDescriptionsAreNamedByTheirPath)
         {R"({"colour": "red"})", "peers[0].device.colour"},
     };
     for (const auto &c : cases) {
-        std::string json = std::string(R"({"peers": [{"deviceAddress": "02:00:00:00:00:0c", "device": )") +
+        std::string json = std::string(
+                               R"({"peers": [{"deviceAddress": "02:00:00:00:00:0c", "device": )") +
                            c.device + "}]}";
         EXPECT_EQ(zymsim_load_scenario(json.c_str()), -1) << c.device;
         EXPECT_EQ(std::string(zymsim_last_error()).rfind(c.error, 0), 0u)

@@ -45,7 +45,8 @@ TEST_F(WlanTest, WithoutAListTheAdapterIsTheOnlyInterface)
 TEST_F(WlanTest, ListedInterfacesInOrderAndOnlyTheVendorsAnswers)
 {
     std::string patch = std::string(R"({"interfaces": [
-        {"guid": ")") + kForeign + R"(", "description": "Réseau sans fil", "state": "disconnected"},
+        {"guid": ")") + kForeign +
+                        R"(", "description": "Réseau sans fil", "state": "disconnected"},
         {"guid": "{6B29FC40-CA47-1067-B31D-00DD010662DA}", "description": "ZYM", "vendor": true}]})";
     ASSERT_TRUE(zymtest::PatchScenario(patch));
     PWLAN_INTERFACE_INFO_LIST list = nullptr;
@@ -65,9 +66,8 @@ TEST_F(WlanTest, ListedInterfacesInOrderAndOnlyTheVendorsAnswers)
     for (const Case &c : cases) {
         Bytes request = VariableGet("ver", 64);
         DWORD bytes = 0;
-        EXPECT_EQ(WlanIhvControl(client, &c.target, (WLAN_IHV_CONTROL_TYPE)1,
-                                 (DWORD)request.size(), request.data(), (DWORD)request.size(),
-                                 request.data(), &bytes),
+        EXPECT_EQ(WlanIhvControl(client, &c.target, (WLAN_IHV_CONTROL_TYPE)1, (DWORD)request.size(),
+                                 request.data(), (DWORD)request.size(), request.data(), &bytes),
                   c.result);
     }
     EXPECT_STREQ(zymsim_interface_guid(), "{6B29FC40-CA47-1067-B31D-00DD010662DA}");

@@ -212,8 +212,8 @@ TEST_F(WlanTest, LoadingAScenarioMovesTheAdapter)
 
 TEST_F(SimTest, ConnectedPeersHaveDeviceNodes)
 {
-    HDEVINFO set =
-        SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+    HDEVINFO set = SetupDiGetClassDevsW(nullptr, nullptr, nullptr,
+                                        DIGCF_PRESENT | DIGCF_ALLCLASSES);
     ASSERT_NE(set, INVALID_HANDLE_VALUE);
     EXPECT_EQ(zymsim_devinfo_outstanding(), 1u);
     const GUID keys = {

@@ -33,15 +33,17 @@ TEST_F(WlanTest, ActionsShapeTheDriversAnswer)
         uint32_t action;
         uint32_t value;
         DWORD result;
-        DWORD returned;  /* room 64: the out buffer is 80 bytes */
+        DWORD returned; /* room 64: the out buffer is 80 bytes */
         std::string payload;
     } cases[] = {
         {"replacement", ZYMSIM_ACT_REPLY, 0, 0, 16 + 3, "abc"},
         {"cut", ZYMSIM_ACT_CUT_REPLY, 3, 0, 16 + 3, "zym"},
-        {"padded", ZYMSIM_ACT_PAD_REPLY, 2, 0, 16 + length + 2, std::string(kVersion, sizeof kVersion) + '\0' + '\0'},
+        {"padded", ZYMSIM_ACT_PAD_REPLY, 2, 0, 16 + length + 2,
+         std::string(kVersion, sizeof kVersion) + '\0' + '\0'},
         {"padded past the room", ZYMSIM_ACT_PAD_REPLY, 50, 122, 0, ""},
         {"overstated", ZYMSIM_ACT_OVERSTATE_LENGTH, 5, 0, 80 + 5, kVersion},
-        {"overstated past 32 bits", ZYMSIM_ACT_OVERSTATE_LENGTH, 0xFFFFFFF0u, 0, 0xFFFFFFFFu, kVersion},
+        {"overstated past 32 bits", ZYMSIM_ACT_OVERSTATE_LENGTH, 0xFFFFFFF0u, 0, 0xFFFFFFFFu,
+         kVersion},
         {"empty", ZYMSIM_ACT_EMPTY_REPLY, 0, 0, 16, ""},
     };
     for (const Case &c : cases) {
@@ -134,7 +136,8 @@ TEST_F(SimTest, ACheckLeavesTheScenarioAndItsRules)
     std::string guid = zymsim_interface_guid();
     EXPECT_EQ(zymsim_check_scenario(R"({"adapter": {"interfaceGuid":
         "{00000000-0000-0000-0000-000000000001}"}, "rules": [{"match": {"command": "rssi"},
-        "action": "error", "error": 50}]})"), 0);
+        "action": "error", "error": 50}]})"),
+              0);
     EXPECT_EQ(zymsim_check_scenario(R"({"peers": 1})"), -1);
     EXPECT_STRNE(zymsim_last_error(), "");
     EXPECT_EQ(zymsim_interface_guid(), guid);

@@ -66,8 +66,7 @@ static bool Attempt(const SweepCase &c, bool wlan, uint32_t nth)
     c.verify(handle, status, fired);
     if (fired) {
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), status), c.allowed.end())
-            << c.name << ": " << kind << " allocation " << nth << " failing gave status "
-            << status;
+            << c.name << ": " << kind << " allocation " << nth << " failing gave status " << status;
     }
     if (fired && status != ZymWlanSuccess) {
         Counts after = Outstanding();

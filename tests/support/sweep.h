@@ -12,7 +12,10 @@
 
 namespace zymtest {
 
-enum : unsigned { kSweepHeap = 1u, kSweepWlan = 2u };
+enum : unsigned {
+    kSweepHeap = 1u,
+    kSweepWlan = 2u
+};
 
 struct SweepCase {
     std::string name;
@@ -39,7 +42,7 @@ struct SweepCase {
 };
 
 struct SweepPoints {
-    int heap = -1;  /* -1 where not swept, or where the heap is not simulated */
+    int heap = -1; /* -1 where not swept, or where the heap is not simulated */
     int wlan = -1;
 };
 

@@ -28,7 +28,8 @@ Bytes HexBytes(const std::string &hex)
     for (char c : hex) {
         if (!std::isxdigit((unsigned char)c))
             continue;
-        int v = std::isdigit((unsigned char)c) ? c - '0' : (std::tolower((unsigned char)c) - 'a' + 10);
+        int v = std::isdigit((unsigned char)c) ? c - '0'
+                                               : (std::tolower((unsigned char)c) - 'a' + 10);
         if (high < 0) {
             high = v;
         } else {
@@ -59,8 +60,9 @@ std::string HexDump(const uint8_t *data, size_t size)
     if (expected.size() == size && (size == 0 || std::memcmp(expected.data(), actual, size) == 0))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "expected " << expected.size() << " bytes:" << HexDump(expected.data(), expected.size())
-           << "\nactual " << size << " bytes:" << HexDump(actual, size);
+           << "expected " << expected.size()
+           << " bytes:" << HexDump(expected.data(), expected.size()) << "\nactual " << size
+           << " bytes:" << HexDump(actual, size);
 }
 
 ::testing::AssertionResult SameBytes(const Bytes &expected, const Bytes &actual)
@@ -93,9 +95,11 @@ uint32_t Le32(const uint8_t *p)
 static std::string VariableName(const Bytes &request)
 {
     size_t offset;
-    if (request.size() >= 16 && Le32(&request[0]) == 0xFFFEDA3Fu && Le32(&request[4]) == 0xFFE41526u)
+    if (request.size() >= 16 && Le32(&request[0]) == 0xFFFEDA3Fu &&
+        Le32(&request[4]) == 0xFFE41526u)
         offset = 16;
-    else if (request.size() >= 12 && Le32(&request[0]) == 0xFFFEDA3Eu && Le32(&request[4]) == 0xABADCEDEu)
+    else if (request.size() >= 12 && Le32(&request[0]) == 0xFFFEDA3Eu &&
+             Le32(&request[4]) == 0xABADCEDEu)
         offset = 12;
     else
         return "";
@@ -167,8 +171,7 @@ void SimTest::TearDown()
     EXPECT_EQ(zymsim_heap_outstanding(), 0u) << "heap blocks left outstanding";
     EXPECT_EQ(zymsim_wlan_outstanding(), 0u) << "WLAN buffers left outstanding";
     EXPECT_EQ(zymsim_devinfo_outstanding(), 0u) << "device information lists left outstanding";
-    EXPECT_EQ(zymsim_wlan_clients_open(), clientsAtSetUp_)
-        << "WLAN client handles left open";
+    EXPECT_EQ(zymsim_wlan_clients_open(), clientsAtSetUp_) << "WLAN client handles left open";
     /* The library's lock is made at the first ZymWlanInitialize and kept. */
     uint32_t libraryLock = criticalSectionsAtSetUp_ == 0 ? 1 : 0;
     EXPECT_LE(zymsim_critical_sections(), criticalSectionsAtSetUp_ + libraryLock)
@@ -221,7 +224,7 @@ static void PutBe32(Bytes &out, uint32_t value)
 
 Bytes EventNotification(uint32_t eventCode, const Bytes &data, uint32_t dataLength)
 {
-    Bytes out(8, 0xEE);  /* prefix: never read */
+    Bytes out(8, 0xEE); /* prefix: never read */
     PutBe32(out, 0);
     PutBe32(out, eventCode);
     PutBe32(out, 0);

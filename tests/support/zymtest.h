@@ -13,11 +13,11 @@
 #include "zymwlanapi.h"
 
 /* Heap blocks outstanding, checked where the simulator owns the heap. */
-#define EXPECT_HEAP_OUTSTANDING(n)                                      \
-    do {                                                                \
-        if (zymsim_heap_is_simulated()) {                               \
-            EXPECT_EQ(zymsim_heap_outstanding(), (uint32_t)(n));        \
-        }                                                               \
+#define EXPECT_HEAP_OUTSTANDING(n)                               \
+    do {                                                         \
+        if (zymsim_heap_is_simulated()) {                        \
+            EXPECT_EQ(zymsim_heap_outstanding(), (uint32_t)(n)); \
+        }                                                        \
     } while (0)
 
 namespace zymtest {
@@ -29,7 +29,7 @@ String16 Utf16(const std::string &text);
 /* The adapter's interface GUID as the library takes it. */
 String16 AdapterGuid();
 
-Bytes HexBytes(const std::string &hex);       /* "3f da fe ff" or "3fdafeff" */
+Bytes HexBytes(const std::string &hex); /* "3f da fe ff" or "3fdafeff" */
 std::string HexDump(const uint8_t *data, size_t size);
 ::testing::AssertionResult SameBytes(const Bytes &expected, const uint8_t *actual, size_t size);
 ::testing::AssertionResult SameBytes(const Bytes &expected, const Bytes &actual);

@@ -15,13 +15,26 @@
 namespace {
 
 const char *const kExports[] = {
-    "ZymWlanInitialize", "ZymWlanDeinitialize", "ZymWlanOpen", "ZymWlanClose",
-    "ZymWlanHandleInfo", "ZymWlanCreateDiscoveredDeviceList", "ZymWlanDiscoveredDeviceListEnum",
-    "ZymWlanDestroyDiscoveredDeviceList", "ZymWlanDiscoverDevices", "ZymWlanDiscoverDevicesCancel",
-    "ZymWlanUpdateVndrIes", "ZymWlanCreateIeInfoList", "ZymWlanGetIeInfoListEnum",
-    "ZymWlanDestroyIeInfoList", "ZymWlanGetRssi", "RegisterForFrameRxNotifications",
-    "ZymWlanApiGetFrameRetryRestoreBlob", "ZymWlanApiSetFrameRetryRestoreBlob",
-    "ZymWlanApiGetFrameRetryInfo", "ZymWlanApiSetFrameRetryInfo",
+    "ZymWlanInitialize",
+    "ZymWlanDeinitialize",
+    "ZymWlanOpen",
+    "ZymWlanClose",
+    "ZymWlanHandleInfo",
+    "ZymWlanCreateDiscoveredDeviceList",
+    "ZymWlanDiscoveredDeviceListEnum",
+    "ZymWlanDestroyDiscoveredDeviceList",
+    "ZymWlanDiscoverDevices",
+    "ZymWlanDiscoverDevicesCancel",
+    "ZymWlanUpdateVndrIes",
+    "ZymWlanCreateIeInfoList",
+    "ZymWlanGetIeInfoListEnum",
+    "ZymWlanDestroyIeInfoList",
+    "ZymWlanGetRssi",
+    "RegisterForFrameRxNotifications",
+    "ZymWlanApiGetFrameRetryRestoreBlob",
+    "ZymWlanApiSetFrameRetryRestoreBlob",
+    "ZymWlanApiGetFrameRetryInfo",
+    "ZymWlanApiSetFrameRetryInfo",
 };
 
 HMODULE Kit()
@@ -57,7 +70,10 @@ class Opened {
 
 class Testkit : public ::testing::Test {
   protected:
-    void SetUp() override { zymsim_reset(); }
+    void SetUp() override
+    {
+        zymsim_reset();
+    }
 };
 
 TEST_F(Testkit, LibraryExportsAtTheirOrdinalsAndTheControlApiByName)
@@ -107,9 +123,10 @@ TEST_F(Testkit, VersionResourceAndDriverVersionSaySimulated)
 /* A scenario loaded through the control API is what the library sees. */
 TEST_F(Testkit, ControlApiAndLibraryShareOneAdapter)
 {
-    ASSERT_EQ(zymsim_load_scenario(
-                  R"({"peers": [{"deviceAddress": "02:00:00:00:00:07", "connected": true, "rssi": -33}]})"),
-              0)
+    ASSERT_EQ(
+        zymsim_load_scenario(
+            R"({"peers": [{"deviceAddress": "02:00:00:00:00:07", "connected": true, "rssi": -33}]})"),
+        0)
         << zymsim_last_error();
     Opened opened;
     ASSERT_EQ(opened.status, ZymWlanSuccess);

@@ -10,13 +10,16 @@
 namespace capturetest {
 
 struct Bytes : std::vector<uint8_t> {
-    bool big = false;  /* the order of U16 and U32 */
+    bool big = false; /* the order of U16 and U32 */
     Bytes &U8(uint8_t v)
     {
         push_back(v);
         return *this;
     }
-    Bytes &U16(uint16_t v) { return big ? U8(v >> 8).U8(v & 0xFF) : U8(v & 0xFF).U8(v >> 8); }
+    Bytes &U16(uint16_t v)
+    {
+        return big ? U8(v >> 8).U8(v & 0xFF) : U8(v & 0xFF).U8(v >> 8);
+    }
     Bytes &U32(uint32_t v)
     {
         return big ? U16(v >> 16).U16(v & 0xFFFF) : U16(v & 0xFFFF).U16(v >> 16);
@@ -74,8 +77,8 @@ inline Bytes Interface(bool big, uint16_t linkType, int tsresol = -1, int64_t of
     return Block(big, 1, body);
 }
 
-inline Bytes Enhanced(bool big, uint32_t interface, uint64_t ticks, const std::vector<uint8_t> &data,
-                      const std::string &comment = "")
+inline Bytes Enhanced(bool big, uint32_t interface, uint64_t ticks,
+                      const std::vector<uint8_t> &data, const std::string &comment = "")
 {
     Bytes body = Order(big).U32(interface).U32((uint32_t)(ticks >> 32)).U32((uint32_t)ticks);
     body.U32((uint32_t)data.size()).U32((uint32_t)data.size()).Add(data).Pad();
@@ -88,15 +91,25 @@ inline Bytes Enhanced(bool big, uint32_t interface, uint64_t ticks, const std::v
 
 inline Bytes PcapHeader(bool big, bool nanos, uint32_t linkType)
 {
-    return Order(big).U32(nanos ? 0xA1B23C4D : 0xA1B2C3D4).U16(2).U16(4).U32(0).U32(0).U32(65535)
+    return Order(big)
+        .U32(nanos ? 0xA1B23C4D : 0xA1B2C3D4)
+        .U16(2)
+        .U16(4)
+        .U32(0)
+        .U32(0)
+        .U32(65535)
         .U32(linkType);
 }
 
 inline Bytes PcapRecord(bool big, uint32_t seconds, uint32_t fraction,
                         const std::vector<uint8_t> &data)
 {
-    return Order(big).U32(seconds).U32(fraction).U32((uint32_t)data.size())
-        .U32((uint32_t)data.size()).Add(data);
+    return Order(big)
+        .U32(seconds)
+        .U32(fraction)
+        .U32((uint32_t)data.size())
+        .U32((uint32_t)data.size())
+        .Add(data);
 }
 
 /* A file holding `bytes`, read from the start; the caller closes it. */

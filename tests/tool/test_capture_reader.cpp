@@ -52,7 +52,8 @@ TEST(CaptureReader, ReadsPcapInBothByteOrdersWithMicroOrNanoseconds)
             ASSERT_EQ(r.packets.size(), 2u);
             EXPECT_EQ(r.packets[0].number, 1u);
             EXPECT_EQ(r.packets[0].linkType, 105u);
-            EXPECT_EQ(r.packets[0].unixNanos, nanos ? 1798060483924567891LL : 1798060483924567000LL);
+            EXPECT_EQ(r.packets[0].unixNanos,
+                      nanos ? 1798060483924567891LL : 1798060483924567000LL);
             EXPECT_EQ(r.data[0], kFrame);
             EXPECT_EQ(r.packets[1].unixNanos, 1798060484000000000LL + (nanos ? 1 : 1000));
             EXPECT_EQ(r.packets[1].size, 0u);
@@ -63,15 +64,15 @@ TEST(CaptureReader, ReadsPcapInBothByteOrdersWithMicroOrNanoseconds)
 TEST(CaptureReader, ReadsPcapngSectionsOfBothOrdersWithSeveralInterfaces)
 {
     Bytes file = Section(false);
-    file.Add(Interface(false, 105));     /* microseconds */
-    file.Add(Interface(false, 127, 9));  /* nanoseconds */
+    file.Add(Interface(false, 105));    /* microseconds */
+    file.Add(Interface(false, 127, 9)); /* nanoseconds */
     file.Add(Enhanced(false, 1, 1798060483924567891ULL, kFrame, "second interface"));
-    file.Add(Block(false, 5, Order(false).U32(0).U32(0).U32(0)));  /* statistics: skipped */
+    file.Add(Block(false, 5, Order(false).U32(0).U32(0).U32(0))); /* statistics: skipped */
     file.Add(Enhanced(false, 0, 1798060483924567ULL, kFrame));
-    file.Add(Block(false, 3, Order(false).U32(6).Add(kFrame).Pad()));  /* simple packet */
-    file.Add(Section(true));             /* a new section forgets the interfaces */
-    file.Add(Interface(true, 105, 0x80 | 20));  /* 2^-20 s */
-    file.Add(Interface(true, 105, 6, 1LL << 32));  /* seconds added: 2^32 */
+    file.Add(Block(false, 3, Order(false).U32(6).Add(kFrame).Pad())); /* simple packet */
+    file.Add(Section(true));                      /* a new section forgets the interfaces */
+    file.Add(Interface(true, 105, 0x80 | 20));    /* 2^-20 s */
+    file.Add(Interface(true, 105, 6, 1LL << 32)); /* seconds added: 2^32 */
     file.Add(Enhanced(true, 0, (1798060483ULL << 20) + (1 << 19), kFrame));
     file.Add(Enhanced(true, 1, 5, kFrame));
     ReadBack r = ReadAll(file);
@@ -114,24 +115,34 @@ TEST(CaptureReader, RefusesDamageWithWhereAndWhat)
         const char *error;
     } kCases[] = {
         {"empty", {}, "the file is empty"},
-        {"text", {'h', 'e', 'l', 'l', 'o'}, "not a pcap or pcapng capture (it starts with bytes 68656c6c)"},
+        {"text",
+         {'h', 'e', 'l', 'l', 'o'},
+         "not a pcap or pcapng capture (it starts with bytes 68656c6c)"},
         {"pcap header alone", pcap, ""},
         {"pcap records whole", Bytes(pcap).Add(good).Add(good), ""},
-        {"pcap header short", {pcap.begin(), pcap.begin() + 10}, "cut short in the pcap file header at byte 0: 10 of 24 bytes"},
-        {"pcap packet cut", Bytes(pcap).Add(good).Add({good.begin(), good.end() - 2}), "cut short in packet 2 at byte 46: 20 of 22 bytes present"},
-        {"pcap packet huge", Bytes(pcap).Add(Order(false).U32(0).U32(0).U32(300000).U32(300000)), "packet 1 at byte 24 claims 300000 bytes"},
-        {"block length", Bytes(section).Add(iface).Add(badLength), "block of type 6 at byte 48 has a bad length 30"},
+        {"pcap header short",
+         {pcap.begin(), pcap.begin() + 10},
+         "cut short in the pcap file header at byte 0: 10 of 24 bytes"},
+        {"pcap packet cut", Bytes(pcap).Add(good).Add({good.begin(), good.end() - 2}),
+         "cut short in packet 2 at byte 46: 20 of 22 bytes present"},
+        {"pcap packet huge", Bytes(pcap).Add(Order(false).U32(0).U32(0).U32(300000).U32(300000)),
+         "packet 1 at byte 24 claims 300000 bytes"},
+        {"block length", Bytes(section).Add(iface).Add(badLength),
+         "block of type 6 at byte 48 has a bad length 30"},
         {"lengths differ", Bytes(section).Add(iface).Add(differ), "its two lengths differ"},
-        {"packet past block", Bytes(section).Add(iface).Add(overClaim), "claims 100 captured bytes; its block holds 0"},
+        {"packet past block", Bytes(section).Add(iface).Add(overClaim),
+         "claims 100 captured bytes; its block holds 0"},
         {"no interface", Bytes(section).Add(epb), "names interface 0; its section describes 0"},
-        {"option past block", Bytes(section).Add(iface).Add(option), "option 1 runs past the block"},
+        {"option past block", Bytes(section).Add(iface).Add(option),
+         "option 1 runs past the block"},
         {"no byte order", noMagic, "has no byte-order magic"},
-        {"block cut", Bytes(section).Add(iface).Add({epb.begin(), epb.end() - 5}), "cut short in packet 1 at byte 48"},
+        {"block cut", Bytes(section).Add(iface).Add({epb.begin(), epb.end() - 5}),
+         "cut short in packet 1 at byte 48"},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
         ReadBack r = ReadAll(c.bytes);
-        if (!*c.error) {  /* whole records only: a clean end */
+        if (!*c.error) { /* whole records only: a clean end */
             EXPECT_TRUE(r.begun && r.last == CaptureReader::Result::End) << r.error;
             continue;
         }
@@ -145,8 +156,8 @@ TEST(CaptureReader, RefusesDamageWithWhereAndWhat)
 Bytes Radiotap(uint8_t flags, uint16_t length = 24)
 {
     Bytes b;
-    b.U8(0).U8(0).U16(length).U32(0x2F);  /* TSFT, flags, rate, channel, signal */
-    b.U32(0).U32(0);                      /* TSFT, at 8 */
+    b.U8(0).U8(0).U16(length).U32(0x2F); /* TSFT, flags, rate, channel, signal */
+    b.U32(0).U32(0);                     /* TSFT, at 8 */
     b.U8(flags).U8(2).U16(2437).U16(0x00A0).U8(0xD0).U8(0);
     return b;
 }
@@ -167,7 +178,7 @@ TEST(Radiotap, HeaderIsSkippedWithTheFcsAndGivesSignalAndChannel)
     EXPECT_EQ(frame.radiotap.signalDbm, -48);
     EXPECT_EQ(frame.radiotap.frequencyMhz, 2437u);
 
-    packet.size = bytes.size() - 6;  /* cut inside the frame: the FCS is not there */
+    packet.size = bytes.size() - 6; /* cut inside the frame: the FCS is not there */
     ASSERT_TRUE(capture::FrameOfPacket(packet, frame, error));
     EXPECT_EQ(frame.size, kFrame.size() - 2);
     EXPECT_EQ(frame.originalSize, kFrame.size());
@@ -218,7 +229,8 @@ TEST(EventComment, RoundTripsAndOnlyItsOwnForm)
     EXPECT_FALSE(back.hasFrame);
     EXPECT_EQ(0, memcmp(back.peer, facts.peer, 6));
     for (const char *other : {"", "peer 02:aa:bb:cc:dd:01", "peer 02:AA:bb:cc:dd:01, frame kind 16",
-                              "peer 02:aa:bb:cc:dd:01, frame kind 16 ", "peer 02:aa:bb:cc:dd:01, frame kind 99999999999"})
+                              "peer 02:aa:bb:cc:dd:01, frame kind 16 ",
+                              "peer 02:aa:bb:cc:dd:01, frame kind 99999999999"})
         EXPECT_FALSE(capture::ParseEventComment(other, back)) << other;
 }
 

@@ -28,7 +28,7 @@ TEST(FrameQueue, KeepsOrderAndCopiesEveryFieldAcrossWrapAround)
         TestFrame a(round, 10), b(round + 100, 30);
         ASSERT_TRUE(queue.Push(a.info));
         ASSERT_TRUE(queue.Push(b.info));
-        a.bytes.assign(a.bytes.size(), 0xEE);  /* the queue holds its own copy */
+        a.bytes.assign(a.bytes.size(), 0xEE); /* the queue holds its own copy */
         for (const TestFrame *want : {&a, &b}) {
             CapturedFrame *f = queue.Front();
             ASSERT_NE(f, nullptr);
@@ -76,10 +76,11 @@ TEST(FrameQueue, ReportWithoutFrameAndFrameLongerThanASlot)
     /* Cut to the slot, never allocated for: the callback stays allocation-free. */
     const CapturedFrame *f = queue.Front();
     EXPECT_EQ(f->originalSize(), big.bytes.size());
-    EXPECT_EQ(std::vector<uint8_t>(f->data(), f->data() + f->size()),
-              std::vector<uint8_t>(big.bytes.begin(), big.bytes.begin() + capture::kFrameSlotBytes));
+    EXPECT_EQ(
+        std::vector<uint8_t>(f->data(), f->data() + f->size()),
+        std::vector<uint8_t>(big.bytes.begin(), big.bytes.begin() + capture::kFrameSlotBytes));
     queue.Pop();
-    TestFrame small(8, 30);  /* the slot that held the long frame */
+    TestFrame small(8, 30); /* the slot that held the long frame */
     ASSERT_TRUE(queue.Push(small.info));
     queue.Pop();
     ASSERT_TRUE(queue.Push(small.info));

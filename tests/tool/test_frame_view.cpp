@@ -16,8 +16,8 @@ using zymtest::Bytes;
 const uint8_t kPeer[6] = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01};
 
 struct Shown {
-    std::string text;           // the summary line
-    nlohmann::json json;        // the JSON record, parsed
+    std::string text;     // the summary line
+    nlohmann::json json;  // the JSON record, parsed
 };
 
 Shown Show(const Bytes &frame)
@@ -51,9 +51,15 @@ Bytes WithDeviceInfo(const Bytes &deviceInfo)
 
 Bytes GroupClient(const std::string &name)
 {
-    Bytes client = zymtest::Mac(0xc1).Add(zymtest::Mac(0xd1)).U8(0x01).Be16(0x0080).Add(zymtest::Tablet()).U8(0);
+    Bytes client = zymtest::Mac(0xc1)
+                       .Add(zymtest::Mac(0xd1))
+                       .U8(0x01)
+                       .Be16(0x0080)
+                       .Add(zymtest::Tablet())
+                       .U8(0);
     client.Be16(0x1011).Be16(name.size()).Str(name);
-    return zymtest::ProbeResponse(zymtest::P2pIe(zymtest::P2pAttr(14, Bytes().U8(client.size()).Add(client))));
+    return zymtest::ProbeResponse(
+        zymtest::P2pIe(zymtest::P2pAttr(14, Bytes().U8(client.size()).Add(client))));
 }
 
 TEST(FrameView, JsonTakesTheDeviceNameThatTheLineShows)
@@ -71,7 +77,8 @@ TEST(FrameView, JsonTakesTheDeviceNameThatTheLineShows)
     for (const auto &c : cases) {
         Shown shown = Show(c.frame);
         if (c.name) {
-            EXPECT_NE(shown.text.find(std::string("\"") + c.name + "\""), std::string::npos) << shown.text;
+            EXPECT_NE(shown.text.find(std::string("\"") + c.name + "\""), std::string::npos)
+                << shown.text;
             EXPECT_EQ(shown.json.value("deviceName", "<none>"), c.name);
         } else {
             EXPECT_EQ(shown.text.find('"'), std::string::npos) << shown.text;
@@ -91,7 +98,11 @@ TEST(FrameView, NamesKeepTheirQuotesAndBytes)
         {"Tab\there\x01", "\"Tab\\x09here\\x01\"", "Tab\there\x01"},
         {"Caf\xc3\xa9", "\"Caf\xc3\xa9\"", "Caf\xc3\xa9"},
         // Bytes that are not UTF-8: each stray byte, or a sequence cut short, is U+FFFD.
-        {"A\xff\xfe" "B\xe2\x82", "\"A\\xff\\xfeB\\xe2\\x82\"", "A\xef\xbf\xbd\xef\xbf\xbd" "B\xef\xbf\xbd"},
+        {"A\xff\xfe"
+         "B\xe2\x82",
+         "\"A\\xff\\xfeB\\xe2\\x82\"",
+         "A\xef\xbf\xbd\xef\xbf\xbd"
+         "B\xef\xbf\xbd"},
     };
     for (const auto &c : cases) {
         Shown shown = Show(WithDeviceInfo(zymtest::DeviceInfo(c.name)));

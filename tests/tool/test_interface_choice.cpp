@@ -8,9 +8,12 @@ using cli::InterfaceRow;
 
 namespace {
 
-const InterfaceRow kOther{"{1D2C3B4A-0000-4000-8000-00AABBCCDDEE}", "Other Adapter", "connected", false};
-const InterfaceRow kFirst{"{6B29FC40-CA47-1067-B31D-00DD010662DA}", "ZYM Wireless Adapter", "connected", true};
-const InterfaceRow kSecond{"{6B29FC40-CA47-1067-B31D-00DD010662DB}", "ZYM Wireless Adapter", "disconnected", true};
+const InterfaceRow kOther{"{1D2C3B4A-0000-4000-8000-00AABBCCDDEE}", "Other Adapter", "connected",
+                          false};
+const InterfaceRow kFirst{"{6B29FC40-CA47-1067-B31D-00DD010662DA}", "ZYM Wireless Adapter",
+                          "connected", true};
+const InterfaceRow kSecond{"{6B29FC40-CA47-1067-B31D-00DD010662DB}", "ZYM Wireless Adapter",
+                           "disconnected", true};
 
 TEST(InterfaceChoice, TheOneThatAnswersWithoutASelection)
 {
@@ -36,12 +39,22 @@ TEST(InterfaceChoice, SelectionByGuidNumberOrDescription)
         const char *selection;
         int index;
     } cases[] = {
-        {"{6b29fc40-ca47-1067-b31d-00dd010662db}", 2}, {"1", 0}, {"3", 2}, {"other adapter", 0},
-        {"01", 0}, {"0003", 2}, {"0", -1}, {"4", -1}, {"00", -1}, {"{6B29FC40}", -1}, {"Wi-Fi", -1},
+        {"{6b29fc40-ca47-1067-b31d-00dd010662db}", 2},
+        {"1", 0},
+        {"3", 2},
+        {"other adapter", 0},
+        {"01", 0},
+        {"0003", 2},
+        {"0", -1},
+        {"4", -1},
+        {"00", -1},
+        {"{6B29FC40}", -1},
+        {"Wi-Fi", -1},
     };
     for (const auto &c : cases) {
         std::string error;
-        EXPECT_EQ(ChooseFrom({kOther, kFirst, kSecond}, c.selection, error), c.index) << c.selection;
+        EXPECT_EQ(ChooseFrom({kOther, kFirst, kSecond}, c.selection, error), c.index)
+            << c.selection;
         EXPECT_EQ(error.empty(), c.index >= 0) << c.selection << ": " << error;
     }
 }

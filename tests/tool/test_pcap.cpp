@@ -35,7 +35,7 @@ TEST(Pcap, HeaderAndRecordsAsReadersExpectThem)
     std::vector<uint8_t> b = ReadAll(file);
     std::fclose(file);
 
-    const std::vector<uint8_t> header = {0xd4, 0xc3, 0xb2, 0xa1, 2, 0, 4, 0, 0, 0, 0, 0,
+    const std::vector<uint8_t> header = {0xd4, 0xc3, 0xb2, 0xa1, 2,    0,    4, 0, 0,   0, 0, 0,
                                          0,    0,    0,    0,    0xff, 0xff, 0, 0, 105, 0, 0, 0};
     ASSERT_EQ(b.size(), 24u + 16 + 5 + 16);
     EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 24), header);

@@ -98,9 +98,9 @@ TEST_F(TransportTest, GetsCopyWhatTheReplyHoldsWithinTheRoom)
         const char *what;
         Get get;
         uint32_t header;
-        int32_t beyondRoom;  /* the count returned, against header + room */
+        int32_t beyondRoom; /* the count returned, against header + room */
         uint32_t code;
-        uint32_t length;     /* reported; the room of 8 when nothing is copied */
+        uint32_t length; /* reported; the room of 8 when nothing is copied */
     } cases[] = {
         {"command, longer than the room", command, 28, 4, 0, 8},
         {"variable, longer than the room", variable, 16, 4, 0, 8},

@@ -98,7 +98,8 @@ TEST_F(TransportTest, QueryBssVariableLengthLimit)
     uint8_t parameters[44] = {};
     uint8_t dest[4];
     /* 200 + 44 + 12 = 256 fits; one parameter byte more does not. */
-    EXPECT_NE(QueryBssVariable(&context, name.c_str(), parameters, 44, dest, 4).kind, kResultTooLong);
+    EXPECT_NE(QueryBssVariable(&context, name.c_str(), parameters, 44, dest, 4).kind,
+              kResultTooLong);
     EXPECT_EQ(Trace().size(), 1u);
     zymsim_trace_clear();
     uint8_t more[45] = {};

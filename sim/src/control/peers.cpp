@@ -82,8 +82,7 @@ int zymsim_send_peer_frame(const uint8_t address[6], uint32_t frameIndex)
     return SendPeerFrame(driver, ToAddress(address), frameIndex);
 }
 
-int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out,
-                              uint32_t size)
+int32_t zymsim_get_peer_block(const uint8_t address[6], uint32_t block, uint8_t *out, uint32_t size)
 {
     NoteControlCall();
     WorldLock world;

@@ -57,7 +57,7 @@ static Bytes CompletionData(const Driver &driver)
     Bytes records = PeerRecords(driver, run.targeted ? &run.target : nullptr, count);
     Bytes data;
     AppendLe32(data, 0);
-    AppendLe32(data, 0);  /* result */
+    AppendLe32(data, 0); /* result */
     AppendLe32(data, count);
     AppendLe32(data, 0);
     AppendLe32(data, 24);
@@ -74,7 +74,7 @@ bool CompleteDiscoveryRun(Driver &driver, const uint8_t *data, uint32_t length)
     if (run.timer)
         CancelTimer(run.timer);
     Bytes event;
-    AppendLe32(event, kNestedDiscoveryComplete);  /* host order: little-endian here */
+    AppendLe32(event, kNestedDiscoveryComplete); /* host order: little-endian here */
     if (data)
         event.insert(event.end(), data, data + length);
     else {

@@ -67,12 +67,12 @@ uint32_t DispatchDriverRequest(Driver &driver, const DriverRequest &request, uin
     RuleRequest rule = RuleRequestOf(request);
     Rule answering;
     if (TakeAnswerRule(driver.rules, rule, answering))
-        return AnswerByRule(answering, request.headerSize, request.markerOffset, request.isSet,
-                            out, outSize, bytesReturned);
+        return AnswerByRule(answering, request.headerSize, request.markerOffset, request.isSet, out,
+                            outSize, bytesReturned);
     uint32_t result = Answer(driver, request, rule, out, outSize, bytesReturned);
-    Outcome outcome = result == ERROR_INSUFFICIENT_BUFFER             ? Outcome::Probe
+    Outcome outcome = result == ERROR_INSUFFICIENT_BUFFER         ? Outcome::Probe
                       : result == ERROR_SUCCESS && !request.isSet ? Outcome::Filled
-                                                                      : Outcome::Other;
+                                                                  : Outcome::Other;
     Aftermath after = AfterAnswer(driver.rules, rule, outcome);
     MovePeers(driver.surroundings, after.peerMoves);
     if (after.overstate)

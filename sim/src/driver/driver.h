@@ -30,7 +30,10 @@ const uint32_t kCommandHeaderSize = 28;
 const uint32_t kVariableGetHeaderSize = 16;
 const uint32_t kVariableSetHeaderSize = 12;
 
-enum class RequestKind { Command, Variable };
+enum class RequestKind {
+    Command,
+    Variable
+};
 
 /* A decoded driver request.  `data` points into the request bytes: a
  * command's payload, a variable get's parameters (after the name's NUL, and

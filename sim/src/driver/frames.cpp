@@ -33,7 +33,7 @@ static Bytes ManagementFrame(Driver &driver, const PeerSpec &peer, const FrameSp
     Address receiver = broadcast ? kBroadcast : AdapterAddress(driver);
     Address bssid = kind && kind->subtype == 4 ? kBroadcast : peer.deviceAddress;
     Bytes frame(24, 0);
-    frame[0] = (uint8_t)(subtype << 4);  /* type 0: management */
+    frame[0] = (uint8_t)(subtype << 4); /* type 0: management */
     std::memcpy(&frame[4], receiver.data(), 6);
     std::memcpy(&frame[10], peer.deviceAddress.data(), 6);
     std::memcpy(&frame[16], bssid.data(), 6);

@@ -59,7 +59,8 @@ static const PeerSpec *FindConnectedPeer(const Driver &driver, uint32_t bssIndex
     for (const PeerSpec &peer : driver.surroundings.peers) {
         uint32_t index;
         if (peer.connected &&
-            std::equal(peer.interfaceAddress.begin(), peer.interfaceAddress.end(), interfaceAddress) &&
+            std::equal(peer.interfaceAddress.begin(), peer.interfaceAddress.end(),
+                       interfaceAddress) &&
             ServingIndex(driver, peer, &index) && index == bssIndex)
             return &peer;
     }
@@ -74,8 +75,8 @@ uint32_t RssiCommand(Driver &driver, const DriverRequest &request, Bytes &reply)
         return ERROR_NOT_SUPPORTED;
     if (request.dataLength < kRssiPayloadSize)
         return ERROR_INVALID_PARAMETER;
-    const PeerSpec *peer =
-        FindConnectedPeer(driver, request.parameter, request.data + kRssiAddressOffset);
+    const PeerSpec *peer = FindConnectedPeer(driver, request.parameter,
+                                             request.data + kRssiAddressOffset);
     if (!peer)
         return ERROR_NOT_FOUND;
     reply.assign(request.data, request.data + kRssiPayloadSize);

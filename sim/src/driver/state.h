@@ -21,8 +21,8 @@ struct DiscoveryRun {
     bool running = false;
     bool targeted = false;
     Address target{};
-    uint64_t id = 0;     /* tells a timer which search it was set for */
-    uint64_t timer = 0;  /* the completion's timer, 0 when none */
+    uint64_t id = 0;    /* tells a timer which search it was set for */
+    uint64_t timer = 0; /* the completion's timer, 0 when none */
 };
 
 /* The timers of the peers' periodic frames. */
@@ -39,10 +39,10 @@ struct VendorIe {
 };
 
 struct DriverState {
-    AdapterSpec adapter;              /* the adapter's facts in force */
+    AdapterSpec adapter; /* the adapter's facts in force */
     DiscoveryRun discovery;
     PeerFrames frames;
-    std::vector<VendorIe> vendorIes;  /* in force, in the order they were added */
+    std::vector<VendorIe> vendorIes; /* in force, in the order they were added */
 };
 
 /* The driver at work: its state, what it sees around the adapter, and the

@@ -32,7 +32,7 @@ Bytes BuildIeReply(const std::vector<IeRecordSpec> &records)
         body.resize(body.size() + (length - 14 - r.data.size()), 0);
     }
     Bytes reply;
-    AppendLe32(reply, 1);  /* reply version */
+    AppendLe32(reply, 1); /* reply version */
     AppendLe32(reply, (uint32_t)records.size());
     AppendLe32(reply, (uint32_t)body.size());
     AppendLe32(reply, 0);
@@ -47,8 +47,8 @@ static bool DecodeIeRequest(const Bytes &request, uint32_t outSize, uint32_t &of
 {
     if (request.size() != outSize || request.size() < kServiceHeaderSize + kIeQuerySize)
         return false;
-    const uint32_t header[] = {kIeRequestId, 0, kServiceHeaderSize, 0, kServiceHeaderSize,
-                               kIeQuerySize};
+    const uint32_t header[] = {kIeRequestId,       0,           kServiceHeaderSize, 0,
+                               kServiceHeaderSize, kIeQuerySize};
     for (int i = 0; i < 6; i++) {
         if (LoadLe32(&request[4 * i]) != header[i])
             return false;
@@ -81,8 +81,8 @@ static bool ReplyFor(const Surroundings &surroundings, RuleTable &rules, const R
 }
 
 static uint32_t Answer(const Surroundings &surroundings, RuleTable &rules, const RuleRequest &rule,
-                       const Bytes &request, uint8_t *out, uint32_t outSize,
-                       DWORD *bytesReturned, uint32_t &offered)
+                       const Bytes &request, uint8_t *out, uint32_t outSize, DWORD *bytesReturned,
+                       uint32_t &offered)
 {
     Address peer;
     if (!DecodeIeRequest(request, outSize, offered, peer))
@@ -107,9 +107,9 @@ uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, cons
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_SERVICE;
     uint32_t offered = 0;
-    uint32_t result =
-        Answer(surroundings, rules, rule, request, out, outSize, bytesReturned, offered);
-    Outcome outcome = result == ERROR_MORE_DATA                     ? Outcome::Probe
+    uint32_t result = Answer(surroundings, rules, rule, request, out, outSize, bytesReturned,
+                             offered);
+    Outcome outcome = result == ERROR_MORE_DATA                ? Outcome::Probe
                       : result == ERROR_SUCCESS && offered > 0 ? Outcome::Filled
                                                                : Outcome::Other;
     /* An overstated length says more than the room offered. */

@@ -66,6 +66,4 @@ BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE *phM
 }
 
 /* No debugger listens. */
-void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
-{
-}
+void WINAPI OutputDebugStringA(LPCSTR lpOutputString) {}

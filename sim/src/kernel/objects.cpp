@@ -16,7 +16,10 @@ std::set<zymsim::KernelObject *> &Table()
 
 /* A thread's handle: the event that its end signals, and the thread. */
 struct ThreadObject : zymsim::EventObject {
-    ThreadObject() : EventObject(true, false) { kind = kThread; }
+    ThreadObject() : EventObject(true, false)
+    {
+        kind = kThread;
+    }
     std::thread thread;
     bool closed = false;
 };

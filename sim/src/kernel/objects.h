@@ -11,14 +11,19 @@
 namespace zymsim {
 
 struct KernelObject {
-    enum Kind { kFile, kEvent, kThread } kind;
+    enum Kind {
+        kFile,
+        kEvent,
+        kThread
+    } kind;
     explicit KernelObject(Kind k) : kind(k) {}
     virtual ~KernelObject() = default;
 };
 
 struct EventObject : KernelObject {
     EventObject(bool manual, bool initial)
-        : KernelObject(kEvent), manualReset(manual), signalled(initial) {}
+        : KernelObject(kEvent), manualReset(manual), signalled(initial)
+    {}
     std::mutex mutex;
     std::condition_variable changed;
     bool manualReset;

@@ -43,8 +43,8 @@ struct ServiceState {
     uint64_t delivered = 0;
     bool started = false;
     std::thread::id thread;
-    bool manualClock = false;     /* time moves only by AdvanceClock */
-    Clock::time_point manualNow;  /* the time while the clock is manual */
+    bool manualClock = false;    /* time moves only by AdvanceClock */
+    Clock::time_point manualNow; /* the time while the clock is manual */
 };
 
 ServiceState &Service();

@@ -11,8 +11,7 @@ TimerId Schedule(uint32_t delayMs, std::function<void()> action, uint32_t period
     std::lock_guard<std::mutex> lock(s.mutex);
     StartNotificationThread(s);
     TimerId id = s.nextTimer++;
-    s.timers[id] =
-        Timer{Now(s) + std::chrono::milliseconds(delayMs), periodMs, std::move(action)};
+    s.timers[id] = Timer{Now(s) + std::chrono::milliseconds(delayMs), periodMs, std::move(action)};
     s.wake.notify_all();
     return id;
 }

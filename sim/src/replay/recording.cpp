@@ -86,9 +86,9 @@ struct Reader {
         if (headerLength < kRecordHeaderSize || headerLength > length ||
             bodyLength > length - headerLength)
             return *error = At(offset, "a dialogue record whose lengths do not fit it"), false;
-        DialogueRecord record{time, data[1], Le32(data + 4), Le32(data + 8),
-                              std::vector<uint8_t>(data + headerLength,
-                                                   data + headerLength + bodyLength)};
+        DialogueRecord record{
+            time, data[1], Le32(data + 4), Le32(data + 8),
+            std::vector<uint8_t>(data + headerLength, data + headerLength + bodyLength)};
         if (record.kind == kRecordDrops && bodyLength >= 8)
             out->dropped = (uint64_t)Le32(record.body.data() + 4) << 32 | Le32(record.body.data());
         out->records.push_back(std::move(record));
@@ -116,7 +116,7 @@ struct Reader {
         }
         if (type == kEnhancedPacket)
             return Packet(block, length, offset, error);
-        return true;  /* other blocks are skipped */
+        return true; /* other blocks are skipped */
     }
 };
 

@@ -23,7 +23,7 @@ enum RecordKind : uint8_t {
 };
 
 struct RecordedFrame {
-    uint64_t time;  /* microseconds since 1970 */
+    uint64_t time; /* microseconds since 1970 */
     std::vector<uint8_t> bytes;
 };
 

@@ -12,11 +12,11 @@ namespace {
 
 /* Where an action applies. */
 enum : unsigned {
-    kDriverGet = 1,       /* command or variable get */
-    kDriverSet = 2,       /* command or variable set */
+    kDriverGet = 1, /* command or variable get */
+    kDriverSet = 2, /* command or variable set */
     kService = 4,
     kAnyFunction = 8,
-    kAdapterList = 16,    /* GetAdaptersAddresses */
+    kAdapterList = 16, /* GetAdaptersAddresses */
     kRequests = kDriverGet | kDriverSet | kService,
     kReplies = kDriverGet | kService,
 };
@@ -40,8 +40,8 @@ const ActionRow kActions[] = {
 };
 
 const char *const kFunctions[] = {
-    "WlanOpenHandle",       "WlanCloseHandle",      "WlanRegisterNotification",
-    "WlanUnregister",       "WlanEnumInterfaces",   "GetAdaptersAddresses",
+    "WlanOpenHandle",       "WlanCloseHandle",       "WlanRegisterNotification",
+    "WlanUnregister",       "WlanEnumInterfaces",    "GetAdaptersAddresses",
     "SetupDiGetClassDevsW", "SetupDiEnumDeviceInfo",
 };
 
@@ -188,7 +188,6 @@ std::string DescribeRule(const Rule &rule)
         return text + ", always";
     return text + (rule.times == 1 ? std::string(", once") : Format(", %u times", rule.times));
 }
-
 
 bool ActionByName(const std::string &name, uint32_t &action)
 {

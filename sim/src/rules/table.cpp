@@ -80,8 +80,8 @@ bool AddRule(RuleTable &table, const Rule &rule, std::string &error)
 bool TakeAnswerRule(RuleTable &table, const RuleRequest &request, Rule &fired)
 {
     std::vector<Rule> rules = Fire(
-        table, request,
-        {ZYMSIM_ACT_ERROR, ZYMSIM_ACT_EMPTY_REPLY, ZYMSIM_ACT_ERROR_WITH_LENGTH}, true);
+        table, request, {ZYMSIM_ACT_ERROR, ZYMSIM_ACT_EMPTY_REPLY, ZYMSIM_ACT_ERROR_WITH_LENGTH},
+        true);
     if (rules.empty())
         return false;
     fired = rules[0];

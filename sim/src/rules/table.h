@@ -25,10 +25,10 @@ struct Growth {
 };
 
 struct RuleTable {
-    std::vector<Rule> rules;                /* in the order they were added */
+    std::vector<Rule> rules; /* in the order they were added */
     uint32_t fired = 0;
-    std::vector<Growth> growth;             /* cleared with the scenario */
-    std::map<std::string, uint32_t> calls;  /* platform function calls, by name */
+    std::vector<Growth> growth;            /* cleared with the scenario */
+    std::map<std::string, uint32_t> calls; /* platform function calls, by name */
 };
 
 /* What a request is, as far as the rules can tell. */
@@ -61,8 +61,8 @@ void ResizeReply(RuleTable &table, const RuleRequest &request, Bytes &reply);
 uint32_t ExtraRoom(RuleTable &table, const RuleRequest &request);
 
 enum class Outcome {
-    Probe,    /* answered "more room needed" */
-    Filled,   /* succeeded with room offered */
+    Probe,  /* answered "more room needed" */
+    Filled, /* succeeded with room offered */
     Other,
 };
 
@@ -73,7 +73,7 @@ struct PeerMove {
 };
 
 struct Aftermath {
-    uint32_t overstate = 0;         /* bytes to overstate the answer's length by (0: not) */
+    uint32_t overstate = 0; /* bytes to overstate the answer's length by (0: not) */
     std::vector<PeerMove> peerMoves;
 };
 

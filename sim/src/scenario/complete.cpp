@@ -80,8 +80,9 @@ bool CompleteScenario(Scenario &s, bool networkAdaptersGiven, std::string &error
     size_t extra = DriverVersionText(s.adapter).size() - s.adapter.version.size();
     if (s.adapter.version.size() + extra > kVersionFieldSize) {
         error = "adapter.version: at most " + std::to_string(kVersionFieldSize - extra) +
-                " bytes in UTF-8" + (extra ? " (the test kit's driver adds \" (simulated)\")" : "") +
-                ", got " + std::to_string(s.adapter.version.size());
+                " bytes in UTF-8" +
+                (extra ? " (the test kit's driver adds \" (simulated)\")" : "") + ", got " +
+                std::to_string(s.adapter.version.size());
         return false;
     }
     if (!networkAdaptersGiven)

@@ -52,11 +52,11 @@ const FrameKindInfo kFrameKinds[] = {
     {"provision-discovery-response", 13, false, kProvisionDiscoveryResponse},
 };
 
-const uint8_t kSupportedRates[] = {0x8c, 0x12, 0x98, 0x24, 0xb0, 0x48, 0x60, 0x6c};  /* OFDM only */
+const uint8_t kSupportedRates[] = {0x8c, 0x12, 0x98, 0x24, 0xb0, 0x48, 0x60, 0x6c}; /* OFDM only */
 const char kWildcardP2pSsid[] = "DIRECT-";
 /* RSN: CCMP group and pairwise cipher, PSK key management. */
-const uint8_t kRsn[] = {0x01, 0x00, 0x00, 0x0f, 0xac, 0x04, 0x01, 0x00, 0x00, 0x0f, 0xac,
-                    0x04, 0x01, 0x00, 0x00, 0x0f, 0xac, 0x02, 0x0c, 0x00};
+const uint8_t kRsn[] = {0x01, 0x00, 0x00, 0x0f, 0xac, 0x04, 0x01, 0x00, 0x00, 0x0f,
+                        0xac, 0x04, 0x01, 0x00, 0x00, 0x0f, 0xac, 0x02, 0x0c, 0x00};
 
 Bytes Word(uint16_t v)
 {
@@ -78,7 +78,7 @@ Bytes WpsHead(uint8_t stateOrType, uint16_t type)
 
 Bytes WpsOfProbeRequest(const PeerDescription &d)
 {
-    Bytes out = WpsHead(0, kWpsRequestType);  /* enrollee, information only */
+    Bytes out = WpsHead(0, kWpsRequestType); /* enrollee, information only */
     AppendWpsDevice(out, d);
     AppendWpsAttribute(out, kWpsRfBands, {0x01});
     AppendWpsAttribute(out, kWpsAssociationState, Word(0));
@@ -117,7 +117,7 @@ Bytes P2pOfAction(const PeerDescription &d, const PeerIdentity &who, int subtype
     Bytes a;
     auto put = [&a](uint8_t id, const Bytes &body) { AppendP2pAttribute(a, id, body); };
     const Bytes success = {0};
-    const Bytes timeouts = {10, 20};  /* group owner 100 ms, client 200 ms */
+    const Bytes timeouts = {10, 20}; /* group owner 100 ms, client 200 ms */
     const uint8_t intentAndTieBreaker = (uint8_t)(d.intent << 1 | 1);
     switch (subtype) {
     case kGoNegotiationRequest:
@@ -201,7 +201,7 @@ void AppendFixedFields(Bytes &out, const PeerDescription &d)
     out.insert(out.end(), 8, 0);
     out.push_back(100);
     out.push_back(0);
-    uint16_t capability = d.groupOwner ? 0x0411 : 0x0400;  /* ESS, privacy; short slot */
+    uint16_t capability = d.groupOwner ? 0x0411 : 0x0400; /* ESS, privacy; short slot */
     out.push_back((uint8_t)capability);
     out.push_back((uint8_t)(capability >> 8));
 }

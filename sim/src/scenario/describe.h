@@ -22,7 +22,7 @@ struct DeviceType {
 };
 
 struct WfdDescription {
-    uint8_t deviceType = 0;          /* 0 source, 1 primary sink, 2 secondary sink, 3 dual role */
+    uint8_t deviceType = 0; /* 0 source, 1 primary sink, 2 secondary sink, 3 dual role */
     bool sessionAvailable = true;
     uint16_t controlPort = 7236;
     uint16_t maxThroughputMbps = 300;
@@ -37,11 +37,11 @@ struct PeerDescription {
     uint8_t deviceCapability = 0;
     uint8_t groupCapability = 0;
     bool groupOwner = false;
-    std::string ssid;                /* the group's, when group owner */
+    std::string ssid; /* the group's, when group owner */
     uint8_t listenChannel = 6;
     uint8_t operatingChannel = 6;
-    uint8_t intent = 7;              /* group owner intent, 0-15 */
-    uint16_t devicePasswordId = 4;   /* push button */
+    uint8_t intent = 7;            /* group owner intent, 0-15 */
+    uint16_t devicePasswordId = 4; /* push button */
     std::string manufacturer, modelName, modelNumber, serialNumber;
     std::array<uint8_t, 16> uuid{};
     bool uuidGiven = false;
@@ -65,8 +65,8 @@ bool ParseDeviceType(const std::string &text, DeviceType &out);
 struct FrameKindInfo {
     const char *name;
     uint8_t subtype;
-    bool broadcast;              /* addressed to everyone */
-    int p2pPublicAction;         /* OUI subtype of a P2P public action frame, or -1 */
+    bool broadcast;      /* addressed to everyone */
+    int p2pPublicAction; /* OUI subtype of a P2P public action frame, or -1 */
 };
 const FrameKindInfo *FindFrameKind(const std::string &name);
 

@@ -38,23 +38,32 @@ struct BitName {
 };
 
 const BitName kConfigMethodNames[] = {
-    {"usba", 0x0001},           {"ethernet", 0x0002},       {"label", 0x0004},
-    {"display", 0x0008},        {"external-nfc", 0x0010},   {"integrated-nfc", 0x0020},
-    {"nfc-interface", 0x0040},  {"push-button", 0x0080},    {"keypad", 0x0100},
-    {"virtual-push-button", 0x0280}, {"physical-push-button", 0x0480},
-    {"virtual-display", 0x2008}, {"physical-display", 0x4008},
+    {"usba", 0x0001},
+    {"ethernet", 0x0002},
+    {"label", 0x0004},
+    {"display", 0x0008},
+    {"external-nfc", 0x0010},
+    {"integrated-nfc", 0x0020},
+    {"nfc-interface", 0x0040},
+    {"push-button", 0x0080},
+    {"keypad", 0x0100},
+    {"virtual-push-button", 0x0280},
+    {"physical-push-button", 0x0480},
+    {"virtual-display", 0x2008},
+    {"physical-display", 0x4008},
 };
 
 const BitName kDeviceCapabilityNames[] = {
-    {"service-discovery", 0x01},      {"client-discoverability", 0x02},
-    {"concurrent-operation", 0x04},   {"infrastructure-managed", 0x08},
-    {"device-limit", 0x10},           {"invitation-procedure", 0x20},
+    {"service-discovery", 0x01},    {"client-discoverability", 0x02},
+    {"concurrent-operation", 0x04}, {"infrastructure-managed", 0x08},
+    {"device-limit", 0x10},         {"invitation-procedure", 0x20},
 };
 
 const BitName kGroupCapabilityNames[] = {
-    {"group-owner", 0x01},         {"persistent-group", 0x02},     {"group-limit", 0x04},
-    {"intra-bss-distribution", 0x08}, {"cross-connection", 0x10}, {"persistent-reconnect", 0x20},
-    {"group-formation", 0x40},     {"ip-address-allocation", 0x80},
+    {"group-owner", 0x01},      {"persistent-group", 0x02},
+    {"group-limit", 0x04},      {"intra-bss-distribution", 0x08},
+    {"cross-connection", 0x10}, {"persistent-reconnect", 0x20},
+    {"group-formation", 0x40},  {"ip-address-allocation", 0x80},
 };
 
 const char *const kWfdDeviceTypes[] = {"source", "primary-sink", "secondary-sink", "dual-role"};
@@ -133,10 +142,10 @@ void ReadValue(const json &v, const std::string &path, PeerDescription &d)
     r.Read("wfd", d.wfd);
     r.Finish();
     d.configMethods = ReadBits(configMethods, r.Path("configMethods"), kConfigMethodNames, 0xffff);
-    d.deviceCapability =
-        (uint8_t)ReadBits(deviceCapability, r.Path("deviceCapability"), kDeviceCapabilityNames, 0xff);
-    d.groupCapability =
-        (uint8_t)ReadBits(groupCapability, r.Path("groupCapability"), kGroupCapabilityNames, 0xff);
+    d.deviceCapability = (uint8_t)ReadBits(deviceCapability, r.Path("deviceCapability"),
+                                           kDeviceCapabilityNames, 0xff);
+    d.groupCapability = (uint8_t)ReadBits(groupCapability, r.Path("groupCapability"),
+                                          kGroupCapabilityNames, 0xff);
     if (d.name.size() > 32)
         Fail(r.Path("name"), "at most 32 bytes in UTF-8, got " + std::to_string(d.name.size()));
     if (d.ssid.size() > 32)

@@ -23,8 +23,8 @@ std::string Element(const std::string &path, size_t index)
 
 int64_t ReadInteger(const json &v, const std::string &path, int64_t min, int64_t max)
 {
-    std::string range =
-        "expected an integer from " + std::to_string(min) + " to " + std::to_string(max);
+    std::string range = "expected an integer from " + std::to_string(min) + " to " +
+                        std::to_string(max);
     if (!v.is_number_integer())
         Fail(path, range);
     bool above = v.is_number_unsigned() && v.get<uint64_t>() > (uint64_t)max;

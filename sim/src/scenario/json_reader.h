@@ -155,7 +155,10 @@ class ObjectReader {
         return &*it;
     }
 
-    std::string Path(const char *key) const { return Member(path_, key); }
+    std::string Path(const char *key) const
+    {
+        return Member(path_, key);
+    }
 
   private:
     const json &node_;

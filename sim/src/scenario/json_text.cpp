@@ -14,17 +14,50 @@ namespace {
 /* A second pass over the text that follows the path of each value. */
 class DuplicateKeys : public nlohmann::json_sax<json> {
   public:
-    bool null() override { return Value(); }
-    bool boolean(bool) override { return Value(); }
-    bool number_integer(number_integer_t) override { return Value(); }
-    bool number_unsigned(number_unsigned_t) override { return Value(); }
-    bool number_float(number_float_t, const string_t &) override { return Value(); }
-    bool string(string_t &) override { return Value(); }
-    bool binary(binary_t &) override { return Value(); }
-    bool start_object(std::size_t) override { return Open(true); }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(false); }
-    bool end_array() override { return Close(); }
+    bool null() override
+    {
+        return Value();
+    }
+    bool boolean(bool) override
+    {
+        return Value();
+    }
+    bool number_integer(number_integer_t) override
+    {
+        return Value();
+    }
+    bool number_unsigned(number_unsigned_t) override
+    {
+        return Value();
+    }
+    bool number_float(number_float_t, const string_t &) override
+    {
+        return Value();
+    }
+    bool string(string_t &) override
+    {
+        return Value();
+    }
+    bool binary(binary_t &) override
+    {
+        return Value();
+    }
+    bool start_object(std::size_t) override
+    {
+        return Open(true);
+    }
+    bool end_object() override
+    {
+        return Close();
+    }
+    bool start_array(std::size_t) override
+    {
+        return Open(false);
+    }
+    bool end_array() override
+    {
+        return Close();
+    }
     bool key(string_t &key) override
     {
         Level &level = open_.back();

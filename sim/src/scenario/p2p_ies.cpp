@@ -6,9 +6,8 @@ namespace zymsim {
 
 namespace {
 
-
 const uint8_t kWfaOui[3] = {0x50, 0x6f, 0x9a};
-const uint8_t kCountry[3] = {'X', 'X', 0x04};  /* no country; table E-4 classes */
+const uint8_t kCountry[3] = {'X', 'X', 0x04}; /* no country; table E-4 classes */
 const size_t kElementMax = 255;
 
 void AppendBe16(Bytes &out, uint16_t v)

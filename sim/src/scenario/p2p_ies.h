@@ -52,7 +52,7 @@ void AppendWpsAttribute(Bytes &out, uint16_t type, const Bytes &body);
 /* P2P attributes of one kind, ready for AppendP2pAttribute. */
 Bytes CapabilityBody(const PeerDescription &d);
 Bytes DeviceInfoBody(const PeerDescription &d, const PeerIdentity &who);
-Bytes ChannelBody(uint8_t channel);          /* listen or operating channel */
+Bytes ChannelBody(uint8_t channel); /* listen or operating channel */
 Bytes ChannelListBody(const PeerDescription &d);
 Bytes GroupIdBody(const PeerDescription &d, const PeerIdentity &who);
 

@@ -21,21 +21,22 @@ namespace zymsim {
 
 /* The defaults are the built-in adapter's. */
 struct AdapterSpec {
-    GUID interfaceGuid = {0x6B29FC40, 0xCA47, 0x1067, {0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA}};
-                                             /* "interfaceGuid": "{...}" */
+    GUID interfaceGuid = {
+        0x6B29FC40, 0xCA47, 0x1067, {0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA}};
+    /* "interfaceGuid": "{...}" */
     std::string version = "zym-p2p 7.35.180.11"; /* "version": text of "ver" */
-    bool hasP2pDevice = true;                /* "p2pDevice" */
-    uint32_t p2pDeviceIndex = 1;             /* "p2pDeviceIndex": "p2p_dev" value */
-    std::array<uint8_t, 16> eventMask{};     /* "eventMask": hex, 16 bytes */
-    std::optional<uint32_t> ampdumac = 0;    /* "ampdumac": null = the read fails */
-    std::array<uint8_t, 24> wmeTxParams = {7, 1, 4, 2, 10, 0, 7, 1, 4, 2, 10, 0,
-                                           10, 1, 6, 2, 5, 0, 15, 1, 8, 2, 2, 0};
-                                             /* "wmeTxParams": hex, 4 records of 6 bytes */
+    bool hasP2pDevice = true;                    /* "p2pDevice" */
+    uint32_t p2pDeviceIndex = 1;                 /* "p2pDeviceIndex": "p2p_dev" value */
+    std::array<uint8_t, 16> eventMask{};         /* "eventMask": hex, 16 bytes */
+    std::optional<uint32_t> ampdumac = 0;        /* "ampdumac": null = the read fails */
+    std::array<uint8_t, 24> wmeTxParams = {7,  1, 4, 2, 10, 0, 7,  1, 4, 2, 10, 0,
+                                           10, 1, 6, 2, 5,  0, 15, 1, 8, 2, 2,  0};
+    /* "wmeTxParams": hex, 4 records of 6 bytes */
     std::array<uint8_t, 8> tidRetryLimits = {10, 11, 12, 13, 14, 15, 16, 17};
-                                             /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
-    uint32_t discoveryDurationMs = 1000;     /* "discoveryDurationMs" */
-    bool refuseDiscoveryCancel = false;      /* "refuseDiscoveryCancel" */
-    bool periodicFrames = true;              /* "periodicFrames": peers send their
+    /* "tidRetryLimits": 8 numbers, TIDs 0..7 */
+    uint32_t discoveryDurationMs = 1000; /* "discoveryDurationMs" */
+    bool refuseDiscoveryCancel = false;  /* "refuseDiscoveryCancel" */
+    bool periodicFrames = true;          /* "periodicFrames": peers send their
                                                 frames at their intervals */
 };
 
@@ -72,30 +73,30 @@ struct FrameSpec {
 };
 
 struct PeerSpec {
-    Address deviceAddress{};              /* "deviceAddress": "02:11:22:33:44:55" */
-    Address interfaceAddress{};           /* "interfaceAddress"; default: the device
+    Address deviceAddress{};               /* "deviceAddress": "02:11:22:33:44:55" */
+    Address interfaceAddress{};            /* "interfaceAddress"; default: the device
                                              address with bit 7 of its last byte flipped */
-    std::optional<GUID> servingInterface; /* "servingInterface": local adapter GUID;
+    std::optional<GUID> servingInterface;  /* "servingInterface": local adapter GUID;
                                              default for a connected peer: the first
                                              network adapter with a "p2pIfIndex" */
-    bool inRange = true;                  /* "inRange" */
-    bool connected = false;               /* "connected": the peer gets a device node */
-    uint32_t deviceWord = 0;              /* "deviceWord" */
-    Bytes block1;                         /* "block1": hex */
-    Bytes block2;                         /* "block2": hex */
-    std::vector<IeRecordSpec> ies;        /* "ies" */
-    int32_t rssi = -60;                   /* "rssi" */
-    std::vector<FrameSpec> frames;        /* "frames" */
-    std::optional<PeerDescription> device;/* "device": what the peer is; it gives block1,
+    bool inRange = true;                   /* "inRange" */
+    bool connected = false;                /* "connected": the peer gets a device node */
+    uint32_t deviceWord = 0;               /* "deviceWord" */
+    Bytes block1;                          /* "block1": hex */
+    Bytes block2;                          /* "block2": hex */
+    std::vector<IeRecordSpec> ies;         /* "ies" */
+    int32_t rssi = -60;                    /* "rssi" */
+    std::vector<FrameSpec> frames;         /* "frames" */
+    std::optional<PeerDescription> device; /* "device": what the peer is; it gives block1,
                                              block2, ies and frame bodies not given as hex */
 };
 
 /* A WLAN interface as WlanEnumInterfaces lists it. */
 struct InterfaceSpec {
-    GUID guid{};              /* "guid" */
+    GUID guid{};                /* "guid" */
     std::u16string description; /* "description": UTF-8 in JSON, at most 255 units */
-    uint32_t state = 1;       /* "state": "connected", "disconnected", ... (1: connected) */
-    bool vendor = false;      /* "vendor": the adapter's own, served by the driver model */
+    uint32_t state = 1;         /* "state": "connected", "disconnected", ... (1: connected) */
+    bool vendor = false;        /* "vendor": the adapter's own, served by the driver model */
 };
 
 /* What is around the adapter: the host's network adapters, device nodes and
@@ -112,10 +113,10 @@ struct Surroundings {
 };
 
 struct Scenario {
-    AdapterSpec adapter;                             /* "adapter" */
-    Surroundings surroundings;                       /* the other members but "rules" */
-    std::vector<Rule> rules;                         /* "rules" (zymsim.h) */
-    bool manualClock = false;                        /* "clock": "wall" or "manual" */
+    AdapterSpec adapter;       /* "adapter" */
+    Surroundings surroundings; /* the other members but "rules" */
+    std::vector<Rule> rules;   /* "rules" (zymsim.h) */
+    bool manualClock = false;  /* "clock": "wall" or "manual" */
 };
 
 /* The driver's answer to "ver": the scenario's version, and in the test kit

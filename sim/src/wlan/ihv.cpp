@@ -83,9 +83,9 @@ ZYMSIM_ENTRY DWORD WINAPI WlanIhvControl(HANDLE hClientHandle, const GUID *pInte
     }
     DWORD bytesReturned = 0;
     WorldLock world;
-    DWORD result =
-        Route(*world, hClientHandle, pInterfaceGuid, (DWORD)Type, record.request, dwInBufferSize,
-              pInBuffer, dwOutBufferSize, pOutBuffer, pdwBytesReturned ? &bytesReturned : nullptr);
+    DWORD result = Route(*world, hClientHandle, pInterfaceGuid, (DWORD)Type, record.request,
+                         dwInBufferSize, pInBuffer, dwOutBufferSize, pOutBuffer,
+                         pdwBytesReturned ? &bytesReturned : nullptr);
     if (pdwBytesReturned)
         *pdwBytesReturned = bytesReturned;
     record.result = result;

@@ -19,8 +19,9 @@ static const Scenario &NoAdapterScenario()
     static const Scenario *scenario = [] {
         Scenario *s = new Scenario;
         std::string error;
-        ParseScenario(R"({"interfaces": [], "networkAdapters": [], "deviceNodes": [], "peers": []})",
-                      *s, error);
+        ParseScenario(
+            R"({"interfaces": [], "networkAdapters": [], "deviceNodes": [], "peers": []})", *s,
+            error);
         return static_cast<const Scenario *>(s);
     }();
     return *scenario;

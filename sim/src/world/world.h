@@ -33,12 +33,12 @@ struct DeviceInfoList {
 };
 
 struct World {
-    DriverState driver;               /* with the adapter's facts in force */
+    DriverState driver; /* with the adapter's facts in force */
     Surroundings surroundings;
-    std::string interfaceGuidText;    /* of the scenario's adapter, for zymsim_interface_guid */
+    std::string interfaceGuidText; /* of the scenario's adapter, for zymsim_interface_guid */
 
     RuleTable rules;
-    std::deque<TraceRecord> trace;    /* a deque: records never move */
+    std::deque<TraceRecord> trace; /* a deque: records never move */
 
     std::map<HDEVINFO, std::unique_ptr<DeviceInfoList>> deviceInfoLists;
     uint64_t generation = 0; /* counts resets; lists of older ones are not outstanding */
@@ -48,8 +48,14 @@ struct World {
 class WorldLock {
   public:
     WorldLock();
-    World *operator->() { return &world_; }
-    World &operator*() { return world_; }
+    World *operator->()
+    {
+        return &world_;
+    }
+    World &operator*()
+    {
+        return world_;
+    }
 
   private:
     StateLock lock_;

@@ -33,12 +33,20 @@ const char *LinkTypeName(uint32_t linkType)
         uint32_t type;
         const char *name;
     } kNames[] = {
-        {0, "BSD loopback"},      {1, "Ethernet"},          {101, "raw IP"},
-        {105, "IEEE 802.11"},     {113, "Linux cooked"},    {119, "802.11 with Prism header"},
-        {127, "802.11 with radiotap header"},               {163, "802.11 with AVS header"},
-        {192, "802.11 with PPI header"},                    {195, "IEEE 802.15.4"},
-        {201, "Bluetooth HCI H4 with direction"},           {228, "IPv4"},
-        {229, "IPv6"},            {276, "Linux cooked v2"},
+        {0, "BSD loopback"},
+        {1, "Ethernet"},
+        {101, "raw IP"},
+        {105, "IEEE 802.11"},
+        {113, "Linux cooked"},
+        {119, "802.11 with Prism header"},
+        {127, "802.11 with radiotap header"},
+        {163, "802.11 with AVS header"},
+        {192, "802.11 with PPI header"},
+        {195, "IEEE 802.15.4"},
+        {201, "Bluetooth HCI H4 with direction"},
+        {228, "IPv4"},
+        {229, "IPv6"},
+        {276, "Linux cooked v2"},
     };
     for (const auto &entry : kNames) {
         if (entry.type == linkType)
@@ -162,7 +170,7 @@ bool CaptureReader::BeginPcap()
     if (U16(4) != 2)
         return Fail("pcap version " + std::to_string(U16(4)) + "." + std::to_string(U16(6)) +
                     " is not the 2.x that readers know");
-    pcapLinkType_ = U32(20) & 0xFFFF;  /* the upper bits tell of an FCS */
+    pcapLinkType_ = U32(20) & 0xFFFF; /* the upper bits tell of an FCS */
     return true;
 }
 
@@ -256,16 +264,16 @@ void CaptureReader::ReadOptions(size_t at, uint32_t blockType, Interface *interf
                     ticks *= 10;
                 interface->ticksPerSecond = ticks;
             } else {
-                Fail("interface " + std::to_string(interfaces_.size()) +
-                     ": time resolution 10^-" + std::to_string(exponent) + " is beyond reason");
+                Fail("interface " + std::to_string(interfaces_.size()) + ": time resolution 10^-" +
+                     std::to_string(exponent) + " is beyond reason");
                 return;
             }
         } else if (interface && code == kIfTsOffset && length == 8) {
             /* 64 bits in the section's byte order: the word first in the file
              * is the high one in big-endian sections. */
             uint64_t first = U32(at + 4), second = U32(at + 8);
-            interface->offsetSeconds =
-                (int64_t)(bigEndian_ ? first << 32 | second : second << 32 | first);
+            interface->offsetSeconds = (int64_t)(bigEndian_ ? first << 32 | second
+                                                            : second << 32 | first);
         }
         at += 4 + Pad4(length);
     }

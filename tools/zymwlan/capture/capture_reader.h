@@ -20,14 +20,14 @@ const size_t kMaxBlockBytes = 16u << 20;
 
 /* One packet, valid until the next Read. */
 struct Packet {
-    uint64_t number = 0;         /* 1 for the first packet of the file */
-    bool hasTime = false;        /* a simple packet block has none */
+    uint64_t number = 0;  /* 1 for the first packet of the file */
+    bool hasTime = false; /* a simple packet block has none */
     int64_t unixNanos = 0;
     uint32_t linkType = 0;
-    const uint8_t *data = nullptr;  /* the captured bytes, link-layer header included */
+    const uint8_t *data = nullptr; /* the captured bytes, link-layer header included */
     size_t size = 0;
-    size_t originalSize = 0;     /* the packet's length on the wire */
-    std::string comment;         /* the first opt_comment of a pcapng packet */
+    size_t originalSize = 0; /* the packet's length on the wire */
+    std::string comment;     /* the first opt_comment of a pcapng packet */
 };
 
 class CaptureReader {
@@ -37,17 +37,27 @@ class CaptureReader {
 
     /* Reads the file header; false with error() when it is no capture. */
     bool Begin();
-    enum class Result { Packet, End, Error };
+    enum class Result {
+        Packet,
+        End,
+        Error
+    };
     Result Read(Packet &packet);
 
-    const std::string &error() const { return error_; }
-    const char *format() const { return pcapng_ ? "pcapng" : "pcap"; }
+    const std::string &error() const
+    {
+        return error_;
+    }
+    const char *format() const
+    {
+        return pcapng_ ? "pcapng" : "pcap";
+    }
 
   private:
     struct Interface {
         uint32_t linkType;
         uint32_t snapLength;
-        int64_t ticksPerSecond;   /* 0: a power of two, see tsShift */
+        int64_t ticksPerSecond; /* 0: a power of two, see tsShift */
         int tsShift;
         int64_t offsetSeconds;
     };
@@ -70,11 +80,11 @@ class CaptureReader {
 
     std::FILE *file_;
     std::vector<uint8_t> buffer_;
-    uint64_t offset_ = 0;       /* of buffer_[0] in the file */
+    uint64_t offset_ = 0; /* of buffer_[0] in the file */
     uint64_t packets_ = 0;
     bool pcapng_ = false;
     bool bigEndian_ = false;
-    bool nanos_ = false;        /* classic pcap: nanosecond times */
+    bool nanos_ = false; /* classic pcap: nanosecond times */
     uint32_t pcapLinkType_ = 0;
     std::vector<Interface> interfaces_;
     std::string error_;

@@ -47,7 +47,7 @@ bool CaptureWriter::Write(const CapturedFrame &frame)
     facts.frameKind = frame.frameKind;
     facts.hasFrame = frame.hasFrame;
     return pcapng_->Write(frame.unixNanos, frame.data(), frame.hasFrame ? frame.size() : 0,
-                         frame.hasFrame ? frame.originalSize() : 0, EventComment(facts));
+                          frame.hasFrame ? frame.originalSize() : 0, EventComment(facts));
 }
 
 bool CaptureWriter::Flush()

@@ -14,7 +14,10 @@
 
 namespace capture {
 
-enum class CaptureFormat { Pcap, Pcapng };
+enum class CaptureFormat {
+    Pcap,
+    Pcapng
+};
 
 /* False for a name other than "pcap" and "pcapng". */
 bool ParseCaptureFormat(const std::string &name, CaptureFormat &out);
@@ -38,11 +41,20 @@ class CaptureWriter {
      * out (and counted by the caller: keepsEvents() is false). */
     bool Write(const CapturedFrame &frame);
     bool Flush();
-    bool keepsEvents() const { return format_ == CaptureFormat::Pcapng; }
+    bool keepsEvents() const
+    {
+        return format_ == CaptureFormat::Pcapng;
+    }
     /* The frames (in pcapng also the events) whole in the file. */
-    uint64_t frames() const { return pcap_ ? pcap_->frames() : pcapng_->frames(); }
+    uint64_t frames() const
+    {
+        return pcap_ ? pcap_->frames() : pcapng_->frames();
+    }
     /* The errno of the write that failed, else 0. */
-    int error() const { return pcap_ ? pcap_->error() : pcapng_->error(); }
+    int error() const
+    {
+        return pcap_ ? pcap_->error() : pcapng_->error();
+    }
 
   private:
     CaptureFormat format_;

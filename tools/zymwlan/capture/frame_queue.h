@@ -33,11 +33,20 @@ class CapturedFrame {
     int64_t unixNanos = 0;
     uint8_t address[6] = {};
     uint32_t frameKind = 0;
-    bool hasFrame = false;  /* false: the event held no frame */
+    bool hasFrame = false; /* false: the event held no frame */
 
-    const uint8_t *data() const { return room_.get(); }
-    size_t size() const { return size_; }                  /* bytes kept */
-    size_t originalSize() const { return originalSize_; }  /* the frame's length */
+    const uint8_t *data() const
+    {
+        return room_.get();
+    }
+    size_t size() const
+    {
+        return size_;
+    } /* bytes kept */
+    size_t originalSize() const
+    {
+        return originalSize_;
+    } /* the frame's length */
 
   private:
     friend class FrameQueue;
@@ -64,8 +73,14 @@ class FrameQueue {
     /* Waits until a frame is there or `timeout` has passed; true when one is. */
     bool Wait(std::chrono::milliseconds timeout);
 
-    size_t capacity() const { return slots_.size(); }
-    uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
+    size_t capacity() const
+    {
+        return slots_.size();
+    }
+    uint64_t dropped() const
+    {
+        return dropped_.load(std::memory_order_relaxed);
+    }
 
   private:
     bool Empty() const;
@@ -74,13 +89,13 @@ class FrameQueue {
 
     std::vector<CapturedFrame> slots_;
     /* Frames taken and frames put, counted from 0; and the slots they are at. */
-    alignas(64) std::atomic<uint64_t> head_{0};  /* written by the consumer */
+    alignas(64) std::atomic<uint64_t> head_{0}; /* written by the consumer */
     size_t readSlot_ = 0;
-    alignas(64) std::atomic<uint64_t> tail_{0};  /* written by the producer */
+    alignas(64) std::atomic<uint64_t> tail_{0}; /* written by the producer */
     size_t writeSlot_ = 0;
-    uint64_t headSeen_ = 0;                      /* the producer's last look at head_ */
+    uint64_t headSeen_ = 0; /* the producer's last look at head_ */
     std::atomic<uint64_t> dropped_{0};
-    std::atomic<bool> sleeping_{false};          /* the consumer waits on wake_ */
+    std::atomic<bool> sleeping_{false}; /* the consumer waits on wake_ */
     std::mutex mutex_;
     std::condition_variable wake_;
 };

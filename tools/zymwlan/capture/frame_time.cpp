@@ -53,12 +53,12 @@ int64_t TickClock::UnixNanos(uint64_t ticks) const
  * C library's gmtime stops at 2038 where time_t has 32 bits. */
 static void CivilDate(int64_t days, int64_t &year, int &month, int &day)
 {
-    days += 719468;  /* from 0000-03-01 */
+    days += 719468; /* from 0000-03-01 */
     int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     int64_t dayOfEra = days - era * 146097;
     int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  /* 0 = March */
+    int64_t shiftedMonth = (5 * dayOfYear + 2) / 153; /* 0 = March */
     day = (int)(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
     month = (int)(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
     year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
@@ -73,9 +73,9 @@ std::string IsoUtcTime(int64_t unixNanos)
     CivilDate(seconds / 86400, year, month, day);
     int64_t secondOfDay = seconds % 86400;
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", (int)year,
-                  month, day, (int)(secondOfDay / 3600), (int)(secondOfDay / 60 % 60),
-                  (int)(secondOfDay % 60), (int)(ms % 1000));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", (int)year, month, day,
+                  (int)(secondOfDay / 3600), (int)(secondOfDay / 60 % 60), (int)(secondOfDay % 60),
+                  (int)(ms % 1000));
     return text;
 }
 

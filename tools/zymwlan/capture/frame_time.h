@@ -23,7 +23,7 @@ class TickClock {
     int64_t startSteady_;
     uint64_t ticks_ = 0;
     int64_t unixNanos_ = 0;
-    double nanosPerTick_ = 0;  /* 0 until some time has passed */
+    double nanosPerTick_ = 0; /* 0 until some time has passed */
 };
 
 /* ISO 8601 in UTC with milliseconds: "2026-12-23T21:14:43.924Z". */

@@ -23,8 +23,8 @@ void StoreLe32(uint8_t *out, uint32_t value)
 bool PcapWriter::Begin()
 {
     uint8_t header[24] = {};
-    StoreLe32(&header[0], 0xA1B2C3D4u);  /* magic: microsecond times */
-    StoreLe16(&header[4], 2);            /* version 2.4 */
+    StoreLe32(&header[0], 0xA1B2C3D4u); /* magic: microsecond times */
+    StoreLe16(&header[4], 2);           /* version 2.4 */
     StoreLe16(&header[6], 4);
     /* bytes 8-15: time zone offset and accuracy, both 0 */
     StoreLe32(&header[16], kPcapSnapLength);

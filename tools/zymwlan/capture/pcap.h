@@ -34,8 +34,14 @@ class PcapWriter {
     }
     bool Flush();
     /* Records whole in the file, the file header not counted. */
-    uint64_t frames() const { return file_.records() ? file_.records() - 1 : 0; }
-    int error() const { return file_.error(); }
+    uint64_t frames() const
+    {
+        return file_.records() ? file_.records() - 1 : 0;
+    }
+    int error() const
+    {
+        return file_.error();
+    }
 
   private:
     RecordFile file_;

@@ -11,7 +11,7 @@ using namespace pcapng;
 
 namespace {
 
-const uint8_t kEpbInbound[4] = {1, 0, 0, 0};  /* direction: inbound */
+const uint8_t kEpbInbound[4] = {1, 0, 0, 0}; /* direction: inbound */
 
 void Put16(std::vector<uint8_t> &out, uint16_t value)
 {
@@ -46,7 +46,7 @@ void PcapngWriter::Option(uint16_t code, const void *value, size_t length)
 /* The block around the body built in block_, in one write. */
 bool PcapngWriter::Emit(uint32_t type)
 {
-    Put32(block_, 0);  /* opt_endofopt */
+    Put32(block_, 0); /* opt_endofopt */
     std::vector<uint8_t> whole;
     whole.reserve(block_.size() + 12);
     uint32_t length = (uint32_t)(block_.size() + 12);
@@ -62,9 +62,9 @@ bool PcapngWriter::Begin(const std::string &application, const std::string &inte
 {
     block_.clear();
     Put32(block_, kByteOrderMagic);
-    Put16(block_, 1);            /* version 1.0 */
+    Put16(block_, 1); /* version 1.0 */
     Put16(block_, 0);
-    Put32(block_, 0xFFFFFFFFu);  /* section length: not known */
+    Put32(block_, 0xFFFFFFFFu); /* section length: not known */
     Put32(block_, 0xFFFFFFFFu);
     Option(kShbUserApplication, application.data(), application.size());
     if (!Emit(kSectionBlock))
@@ -80,12 +80,12 @@ bool PcapngWriter::Begin(const std::string &application, const std::string &inte
     return Emit(kInterfaceBlock);
 }
 
-bool PcapngWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size,
-                         size_t originalSize, const std::string &comment)
+bool PcapngWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size, size_t originalSize,
+                         const std::string &comment)
 {
     uint64_t ticks = unixNanos > 0 ? (uint64_t)unixNanos : 0;
     uint32_t kept = (uint32_t)std::min<size_t>(size, kPcapSnapLength);
-    Put32(block_, 0);  /* interface */
+    Put32(block_, 0); /* interface */
     Put32(block_, (uint32_t)(ticks >> 32));
     Put32(block_, (uint32_t)ticks);
     Put32(block_, kept);

@@ -29,15 +29,21 @@ class PcapngWriter {
                const std::string &comment);
     bool Flush();
     /* Records whole in the file, the section and interface blocks not counted. */
-    uint64_t frames() const { return file_.records() > 2 ? file_.records() - 2 : 0; }
-    int error() const { return file_.error(); }
+    uint64_t frames() const
+    {
+        return file_.records() > 2 ? file_.records() - 2 : 0;
+    }
+    int error() const
+    {
+        return file_.error();
+    }
 
   private:
     bool Emit(uint32_t type);
     void Option(uint16_t code, const void *value, size_t length);
 
     RecordFile file_;
-    std::vector<uint8_t> block_;  /* the body of the block being built */
+    std::vector<uint8_t> block_; /* the body of the block being built */
 };
 
 }  // namespace capture

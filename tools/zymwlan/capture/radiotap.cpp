@@ -9,17 +9,25 @@ const uint8_t kFlagFcsAtEnd = 0x10;
 
 /* The fields of the first presence word, in order, up to the last one the
  * tool reads: each is aligned to its natural size. */
-enum Bit { kTsft, kFlags, kRate, kChannel, kFhss, kSignalDbm, kFieldCount };
+enum Bit {
+    kTsft,
+    kFlags,
+    kRate,
+    kChannel,
+    kFhss,
+    kSignalDbm,
+    kFieldCount
+};
 const struct {
     size_t size;
     size_t align;
 } kFields[kFieldCount] = {
-    {8, 8},  /* TSFT */
-    {1, 1},  /* flags */
-    {1, 1},  /* rate */
-    {4, 2},  /* channel: frequency, flags */
-    {2, 1},  /* FHSS: hop set, pattern */
-    {1, 1},  /* antenna signal, dBm */
+    {8, 8}, /* TSFT */
+    {1, 1}, /* flags */
+    {1, 1}, /* rate */
+    {4, 2}, /* channel: frequency, flags */
+    {2, 1}, /* FHSS: hop set, pattern */
+    {1, 1}, /* antenna signal, dBm */
 };
 
 uint32_t Le32(const uint8_t *p)
@@ -43,8 +51,8 @@ bool ParseRadiotap(const uint8_t *data, size_t size, Radiotap &out, std::string 
     size_t length = data[2] | data[3] << 8;
     if (length < 8 || length > size) {
         error = "radiotap header of " + std::to_string(length) + " bytes " +
-                (length < 8 ? "is too short" : "is longer than the packet's " +
-                                                   std::to_string(size));
+                (length < 8 ? "is too short"
+                            : "is longer than the packet's " + std::to_string(size));
         return false;
     }
     out.length = length;
@@ -63,7 +71,7 @@ bool ParseRadiotap(const uint8_t *data, size_t size, Radiotap &out, std::string 
             continue;
         at = (at + kFields[bit].align - 1) & ~(kFields[bit].align - 1);
         if (at + kFields[bit].size > length)
-            return true;  /* a field the header leaves out: the rest is unknown */
+            return true; /* a field the header leaves out: the rest is unknown */
         const uint8_t *field = &data[at];
         if (bit == kFlags)
             out.fcsAtEnd = (field[0] & kFlagFcsAtEnd) != 0;

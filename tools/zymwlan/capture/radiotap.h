@@ -11,8 +11,8 @@
 namespace capture {
 
 struct Radiotap {
-    size_t length = 0;        /* bytes of the header: the frame follows */
-    bool fcsAtEnd = false;    /* the frame ends in its 4-byte FCS */
+    size_t length = 0;     /* bytes of the header: the frame follows */
+    bool fcsAtEnd = false; /* the frame ends in its 4-byte FCS */
     bool hasSignal = false;
     int signalDbm = 0;
     bool hasFrequency = false;

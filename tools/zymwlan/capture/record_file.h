@@ -22,16 +22,22 @@ class RecordFile {
     bool Add(const uint8_t *bytes, size_t size);
     /* Writes the records held; false once a write has failed. */
     bool Flush();
-    uint64_t records() const { return records_; }
+    uint64_t records() const
+    {
+        return records_;
+    }
     /* The errno of the write that failed, else 0. */
-    int error() const { return error_; }
+    int error() const
+    {
+        return error_;
+    }
 
   private:
     void Failed(size_t written);
 
     std::FILE *file_;
-    int64_t start_;            /* the file's offset when given, -1 for a pipe */
-    uint64_t whole_ = 0;       /* bytes of whole records in the file */
+    int64_t start_;      /* the file's offset when given, -1 for a pipe */
+    uint64_t whole_ = 0; /* bytes of whole records in the file */
     uint64_t records_ = 0;
     std::vector<uint8_t> held_;
     std::vector<size_t> ends_; /* where each held record ends in held_ */

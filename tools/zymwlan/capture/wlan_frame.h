@@ -14,7 +14,7 @@ namespace capture {
 const uint32_t kLinkTypeRadiotap = 127;
 
 struct WlanFrame {
-    const uint8_t *data = nullptr;  /* MAC header first, no FCS */
+    const uint8_t *data = nullptr; /* MAC header first, no FCS */
     size_t size = 0;
     size_t originalSize = 0;
     bool hasRadiotap = false;

@@ -15,10 +15,10 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 
 /* Every subcommand, in the order of the help text. */
 static const AddCommand kCommands[] = {
-    AddInterfacesCommand, AddInfoCommand,    AddDiscoverCommand, AddPeersCommand,
-    AddIesCommand,        AddMonitorCommand, AddDecodeCommand,   AddRssiCommand,     AddRetryCommand,
-    AddVendorIeCommand,   AddScenarioCommand, AddRecordCommand, AddSendFrameCommand, AddEventsCommand,
-    AddShellCommand,      AddCompletionCommand,
+    AddInterfacesCommand, AddInfoCommand,     AddDiscoverCommand, AddPeersCommand,
+    AddIesCommand,        AddMonitorCommand,  AddDecodeCommand,   AddRssiCommand,
+    AddRetryCommand,      AddVendorIeCommand, AddScenarioCommand, AddRecordCommand,
+    AddSendFrameCommand,  AddEventsCommand,   AddShellCommand,    AddCompletionCommand,
 };
 
 static const char kSubcommandHelp[] =
@@ -144,8 +144,8 @@ static int PrintVersion(const Options &options)
             driver = EscapeText(info.versionText, sizeof info.versionText);
     }
     if (options.json) {
-        std::cout << "{\"tool\": \"" ZYMWLAN_TOOL_VERSION "\", \"header\": \"" ZYMWLAN_VERSION_STRING
-                     "\"";
+        std::cout << "{\"tool\": \"" ZYMWLAN_TOOL_VERSION
+                     "\", \"header\": \"" ZYMWLAN_VERSION_STRING "\"";
         if (!driver.empty())
             std::cout << ", \"driver\": " << JsonString(driver);
         std::cout << "}\n";
@@ -179,8 +179,8 @@ int RunCommandLine(const std::vector<std::string> &args, Options &options, Where
     } catch (const CLI::ParseError &e) {
         if (e.get_exit_code() == 0)
             return app.exit(e);
-        return ReportError(std::string(e.what()) + " ('zymwlan " + path + "--help' shows the usage)",
-                           kExitUsage);
+        return ReportError(
+            std::string(e.what()) + " ('zymwlan " + path + "--help' shows the usage)", kExitUsage);
     }
     line.useSim = platform::SimulatorIsPlatform() || options.useSim ||
                   app.get_option("--sim")->count() > 0;

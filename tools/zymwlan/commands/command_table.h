@@ -12,14 +12,17 @@
 namespace cli {
 
 /* Where a command line runs. */
-enum class Where { Program, Session };
+enum class Where {
+    Program,
+    Session
+};
 
 /* Defines the global options and every subcommand on `app`. */
 struct GlobalArgs {
-    std::string script;   /* --script FILE */
+    std::string script;     /* --script FILE */
     bool keepGoing = false; /* --keep-going */
-    bool version = false; /* --version */
-    ExtcapArgs extcap;    /* --extcap-interfaces, --capture, ... */
+    bool version = false;   /* --version */
+    ExtcapArgs extcap;      /* --extcap-interfaces, --capture, ... */
 };
 void DefineApp(CLI::App &app, Options &options, GlobalArgs &globals, Command &run);
 
@@ -46,10 +49,10 @@ bool SplitWords(const std::string &line, std::vector<std::string> &words, std::s
 
 /* The names of the subcommands at each level, for completion. */
 struct CommandNames {
-    std::string path;                  /* "" for the top level, else e.g. "retry" */
-    std::vector<std::string> names;    /* subcommands */
-    std::vector<std::string> options;  /* long options, "--json" */
-    std::vector<std::string> valued;   /* those of them that take a value */
+    std::string path;                 /* "" for the top level, else e.g. "retry" */
+    std::vector<std::string> names;   /* subcommands */
+    std::vector<std::string> options; /* long options, "--json" */
+    std::vector<std::string> valued;  /* those of them that take a value */
 };
 /* In a session, without what has no use there (shell, completion, --script). */
 std::vector<CommandNames> ListCommandNames(Where where = Where::Program);

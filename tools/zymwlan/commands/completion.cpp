@@ -42,7 +42,7 @@ Place Locate(const std::vector<CommandNames> &names, const std::vector<std::stri
     for (const std::string &word : words) {
         const CommandNames *level = Level(names, place.path);
         if (!place.valueOf.empty()) {
-            bool optional = place.valueOf == "--sim";  /* --sim [SCENARIO] */
+            bool optional = place.valueOf == "--sim"; /* --sim [SCENARIO] */
             place.valueOf.clear();
             if (!optional || !Contains(level->names, word))
                 continue;
@@ -99,7 +99,8 @@ platform::Completions PromptCompletions(const std::vector<CommandNames> &names,
     }
     if (typed.compare(0, 1, "-") != 0) {
         out.words = level->names;
-        AddValues(FindValueSlot(place.path, "#" + std::to_string(place.positionals + 1)), peers, out);
+        AddValues(FindValueSlot(place.path, "#" + std::to_string(place.positionals + 1)), peers,
+                  out);
         if (place.path.empty()) {
             out.words.push_back("quit");
             out.words.push_back("help");
@@ -141,10 +142,14 @@ static std::string SlotPattern(const ValueSlot &slot)
 static std::string SlotAction(const ValueSlot &slot)
 {
     switch (slot.kind) {
-    case ValueKind::Words: return std::string("words=\"") + slot.words + "\"";
-    case ValueKind::Files: return "files=1";
-    case ValueKind::Peers: return "words=$(zymwlan peers --addresses 2>/dev/null)";
-    case ValueKind::None: break;
+    case ValueKind::Words:
+        return std::string("words=\"") + slot.words + "\"";
+    case ValueKind::Files:
+        return "files=1";
+    case ValueKind::Peers:
+        return "words=$(zymwlan peers --addresses 2>/dev/null)";
+    case ValueKind::None:
+        break;
     }
     return ":";
 }
@@ -158,8 +163,9 @@ std::string BashCompletion()
             steps += "            \"" + level.path + ":" + name + "\") path=\"${path:+$path }" +
                      name + "\"; pos=0; value=\"\"; continue ;;\n";
         for (const std::string &option : level.valued)
-            valued += std::string("            ") + (level.path.empty() ? "*" : "\"" + level.path + "\"") +
-                      "\":" + option + "\") value=$w ;;\n";
+            valued += std::string("            ") +
+                      (level.path.empty() ? "*" : "\"" + level.path + "\"") + "\":" + option +
+                      "\") value=$w ;;\n";
         lists += "        \"" + level.path + "\") names=\"" + Join(level.names) + "\"; options=\"" +
                  Join(level.options) + "\" ;;\n";
     }
@@ -197,7 +203,8 @@ std::string BashCompletion()
            "        esac\n"
            "        words=\"$words $names\"\n"
            "    fi\n"
-           "    if [ -z \"$value\" ] && { [[ $cur == -* ]] || [ -z \"${words// /}$files\" ]; }; then\n"
+           "    if [ -z \"$value\" ] && { [[ $cur == -* ]] || [ -z \"${words// /}$files\" ]; }; "
+           "then\n"
            "        [[ $cur == -* ]] || options=${options/--help/}\n"
            "        words=\"$words $options\"\n"
            "    fi\n"
@@ -219,11 +226,11 @@ void AddCompletionCommand(CLI::App &app, Options &options, Command &run)
         ->check(CLI::IsMember({"bash"}));
     completion->footer("Examples:\n  zymwlan completion bash > /etc/bash_completion.d/zymwlan\n"
                        "  source <(zymwlan completion bash)");
-    completion->callback([&run, shell] {  /* keeps the option's string alive */
-        run = [] {
-            std::cout << BashCompletion();
-            return kExitOk;
-        };
+    completion->callback([&run, shell] { /* keeps the option's string alive */
+                                         run = [] {
+                                             std::cout << BashCompletion();
+                                             return kExitOk;
+                                         };
     });
 }
 

@@ -9,11 +9,16 @@
 
 namespace cli {
 
-enum class ValueKind { None, Words, Files, Peers };
+enum class ValueKind {
+    None,
+    Words,
+    Files,
+    Peers
+};
 
 struct ValueSlot {
-    const char *path;  /* the command: "" top level, "retry get" */
-    const char *slot;  /* an option, "--frames"; a positional, "#1"; "#2+" the 2nd on */
+    const char *path; /* the command: "" top level, "retry get" */
+    const char *slot; /* an option, "--frames"; a positional, "#1"; "#2+" the 2nd on */
     ValueKind kind;
     const char *words; /* ValueKind::Words: space-separated */
 };

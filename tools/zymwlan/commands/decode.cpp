@@ -47,7 +47,7 @@ struct Item {
     std::vector<uint8_t> bytes;
     capture::Packet packet;
     capture::WlanFrame wlan;
-    uint8_t peer[6] = {};  /* from the packet's comment */
+    uint8_t peer[6] = {}; /* from the packet's comment */
     std::string text;
     bool shown = false;
 };
@@ -182,7 +182,7 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     if (!file)
         return ReportError("cannot open " + name + ": " + std::strerror(errno), kExitUsage);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file == stdin ? nullptr : file,
-                                                             std::fclose);
+                                                            std::fclose);
     std::vector<char> buffer(1 << 16);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
 
@@ -192,7 +192,9 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     /* A pipe is shown frame by frame, as it comes. */
     bool live = file == stdin;
     size_t batch = live ? 1 : kBatchFrames;
-    unsigned threads = live ? 1 : std::max(1u, std::min(kMaxThreads, std::thread::hardware_concurrency()));
+    unsigned threads = live ? 1
+                            : std::max(1u,
+                                       std::min(kMaxThreads, std::thread::hardware_concurrency()));
     std::vector<FieldsSeen> seen(threads, shower.NewSeen());
     std::vector<Item> items(batch);
 
@@ -267,8 +269,9 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
     decode->add_flag("--hex", args->hex, "Print the bytes of each frame");
     decode->add_option("--filter", args->filter, "Show only the frames for which EXPR holds")
         ->type_name("EXPR");
-    decode->add_option("-e,--field", args->fields,
-                       "Print FIELD of each frame, one tab-separated column per -e (repeatable)")
+    decode
+        ->add_option("-e,--field", args->fields,
+                     "Print FIELD of each frame, one tab-separated column per -e (repeatable)")
         ->type_name("FIELD")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -292,9 +295,8 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         "  zymwlan decode capture.pcapng --filter 'frame.subtype == 13 and exists wps.uuid_e'\n"
         "  zymwlan decode capture.pcapng -e frame.number -e frame.addr2 -e p2p.device_name\n"
         "  zymwlan monitor --count 10 --pcap - | zymwlan decode - --json");
-    decode->callback([&options, &run, args] {
-        run = [&options, args] { return RunDecode(options, *args); };
-    });
+    decode->callback(
+        [&options, &run, args] { run = [&options, args] { return RunDecode(options, *args); }; });
 }
 
 }  // namespace cli

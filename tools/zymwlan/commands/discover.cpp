@@ -64,7 +64,8 @@ class PeerAnnouncer {
                 continue;
             seen_.push_back(address);
             std::string name = DeviceNameOf(row);
-            std::string shown = EscapeText(reinterpret_cast<const uint8_t *>(name.data()), name.size());
+            std::string shown = EscapeText(reinterpret_cast<const uint8_t *>(name.data()),
+                                           name.size());
             std::cout << "found " << (name.empty() ? address : shown + " (" + address + ")")
                       << "\n";
             std::cout.flush();
@@ -98,7 +99,8 @@ void ZYMWLAN_CALL OnBackgroundCompletion(void *, const ZymWlanDiscoverCompletion
     if (completion->status == ZymWlanCancelled)
         PostEvent({"discovery-cancelled", "", {}});
     else
-        PostEvent({"discovery-completed", std::to_string(devices.size()) + " peers",
+        PostEvent({"discovery-completed",
+                   std::to_string(devices.size()) + " peers",
                    {{"PEERS", std::to_string(devices.size())}}});
 }
 
@@ -179,7 +181,9 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
     if (end != WaitEnd::Done) {
         if (!options.json)
             std::cerr << "zymwlan: "
-                      << (end == WaitEnd::TimedOut ? "timed out" : Terminated() ? "terminated" : "interrupted")
+                      << (end == WaitEnd::TimedOut ? "timed out"
+                          : Terminated()           ? "terminated"
+                                                   : "interrupted")
                       << ", cancelling the discovery\n";
         lock.unlock();
         status = ZymWlanDiscoverDevicesCancel(session.handle());
@@ -218,8 +222,11 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
 void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<DiscoverArgs>();
-    CLI::App *discover = app.add_subcommand("discover", "Search for peer devices and list those found");
-    discover->add_option("--peer", args->peer, "Search only for this device address, e.g. 02:11:22:33:44:55")
+    CLI::App *discover = app.add_subcommand("discover",
+                                            "Search for peer devices and list those found");
+    discover
+        ->add_option("--peer", args->peer,
+                     "Search only for this device address, e.g. 02:11:22:33:44:55")
         ->type_name("ADDRESS")
         ->check(DeviceAddress());
     discover->add_option("--value", args->value, "Discover value passed to the driver unchanged")
@@ -236,9 +243,8 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
                      "timeout cancels it (exit code 3) and prints what the driver reported.\n"
                      "Examples:\n  zymwlan discover --timeout 10\n"
                      "  zymwlan discover --peer 02:11:22:33:44:55 --json");
-    discover->callback([&options, &run, args] {
-        run = [&options, args] { return RunDiscover(options, *args); };
-    });
+    discover->callback(
+        [&options, &run, args] { run = [&options, args] { return RunDiscover(options, *args); }; });
 }
 
 }  // namespace cli

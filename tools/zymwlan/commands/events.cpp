@@ -27,8 +27,8 @@ int RunEvents(const Options &options, const EventsArgs &args)
     }
     const char *frames = FrameEventsOn() ? "on" : "off";
     if (options.json)
-        std::cout << "{\"peers\": true, \"discovery\": true, \"frames\": " << (FrameEventsOn() ? "true" : "false")
-                  << "}\n";
+        std::cout << "{\"peers\": true, \"discovery\": true, \"frames\": "
+                  << (FrameEventsOn() ? "true" : "false") << "}\n";
     else
         std::cout << "events: peers found and discovery ends on (discover --background); frames "
                   << frames << "\n";
@@ -40,7 +40,8 @@ int RunEvents(const Options &options, const EventsArgs &args)
 void AddEventsCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<EventsArgs>();
-    CLI::App *cmd = app.add_subcommand("events", "Show or choose the events that a session prints as they come");
+    CLI::App *cmd = app.add_subcommand(
+        "events", "Show or choose the events that a session prints as they come");
     cmd->add_option("KIND", args->kind, "frames")->check(CLI::IsMember({"frames"}));
     cmd->add_option("STATE", args->state, "on or off")->check(CLI::IsMember({"on", "off"}));
     cmd->footer("At an idle prompt each event is one line, \"<event> NAME ...\", printed above\n"
@@ -49,7 +50,8 @@ void AddEventsCommand(CLI::App &app, Options &options, Command &run)
                 "prints it).  A script prints them after each of its lines.  With --action\n"
                 "FILE (shell, monitor) FILE runs for each event: see 'zymwlan shell --help'.\n"
                 "Examples:\n  events\n  events frames on\n  discover --background");
-    cmd->callback([&options, &run, args] { run = [&options, args] { return RunEvents(options, *args); }; });
+    cmd->callback(
+        [&options, &run, args] { run = [&options, args] { return RunEvents(options, *args); }; });
 }
 
 }  // namespace cli

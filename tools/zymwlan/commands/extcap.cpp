@@ -23,11 +23,15 @@ struct ValueOption {
 };
 const ValueOption kValueOptions[] = {
     {"--extcap-version", &ExtcapArgs::version, "The Wireshark version asking"},
-    {"--extcap-interface", &ExtcapArgs::interface, "The interface of --extcap-dlts, --extcap-config or --capture"},
+    {"--extcap-interface", &ExtcapArgs::interface,
+     "The interface of --extcap-dlts, --extcap-config or --capture"},
     {"--fifo", &ExtcapArgs::fifo, "With --capture: the pipe to write pcapng to"},
-    {"--extcap-capture-filter", &ExtcapArgs::captureFilter, "With --capture: a capture filter (not supported)"},
-    {"--extcap-control-in", &ExtcapArgs::controlIn, "With --capture: Wireshark's control pipe (unused)"},
-    {"--extcap-control-out", &ExtcapArgs::controlOut, "With --capture: Wireshark's control pipe (unused)"},
+    {"--extcap-capture-filter", &ExtcapArgs::captureFilter,
+     "With --capture: a capture filter (not supported)"},
+    {"--extcap-control-in", &ExtcapArgs::controlIn,
+     "With --capture: Wireshark's control pipe (unused)"},
+    {"--extcap-control-out", &ExtcapArgs::controlOut,
+     "With --capture: Wireshark's control pipe (unused)"},
 };
 
 /* "zymwlan-6b29fc40-ca47-1067-b31d-00dd010662da" for {6B29FC40-...}. */
@@ -57,11 +61,12 @@ int ListInterfaces(const Options &options)
     std::cout << "extcap {version=" ZYMWLAN_TOOL_VERSION "}{display=zymwlan}\n";
     std::vector<InterfaceRow> rows;
     if (ProbeInterfaces(options, rows) != kExitOk)
-        return kExitOk;  /* no adapter: no interfaces, and Wireshark goes on */
+        return kExitOk; /* no adapter: no interfaces, and Wireshark goes on */
     for (const InterfaceRow &row : rows) {
         if (row.answers)
-            std::cout << "interface {value=" << ExtcapName(row.guid) << "}{display="
-                      << Plain(row.description) << ": Wi-Fi Direct frames (zymwlan)}\n";
+            std::cout << "interface {value=" << ExtcapName(row.guid)
+                      << "}{display=" << Plain(row.description)
+                      << ": Wi-Fi Direct frames (zymwlan)}\n";
     }
     return kExitOk;
 }
@@ -128,12 +133,12 @@ int RunExtcap(const Options &options, const ExtcapArgs &args)
         return kExitOk;
     }
     if (args.config)
-        return kExitOk;  /* nothing to set */
+        return kExitOk; /* nothing to set */
     if (args.fifo.empty())
         return ReportError("--capture needs --fifo PATH", kExitUsage);
     if (!args.captureFilter.empty())
         Warn("capture filters are not supported; '" + args.captureFilter + "' is ignored");
-    platform::IgnoreBrokenPipe();  /* Wireshark closing the pipe ends the capture */
+    platform::IgnoreBrokenPipe(); /* Wireshark closing the pipe ends the capture */
     return RunMonitorCapture(chosen, args.fifo);
 }
 

@@ -153,7 +153,8 @@ int RunIes(const Options &options, const IesOptions &ies)
 {
     uint8_t peer[6];
     if (!ParseAddress(ies.peer, peer))
-        return ReportError("bad peer address '" + ies.peer + "' (want 02:11:22:33:44:55)", kExitUsage);
+        return ReportError("bad peer address '" + ies.peer + "' (want 02:11:22:33:44:55)",
+                           kExitUsage);
     std::vector<ZymWlanIeFilter> filters;
     for (const std::string &text : ies.filters) {
         ZymWlanIeFilter filter;
@@ -193,8 +194,8 @@ int RunIes(const Options &options, const IesOptions &ies)
     DeviceRow row;
     bool inList = devices && FindRow(devices, peer, row);
     std::vector<IeEntry> entries;
-    ZymWlanStatus status =
-        ReadPeerIes(session.handle(), peer, filters, devices, inList ? &row : nullptr, entries);
+    ZymWlanStatus status = ReadPeerIes(session.handle(), peer, filters, devices,
+                                       inList ? &row : nullptr, entries);
     if (devices)
         ZymWlanDestroyDiscoveredDeviceList(devices);
     if (status != ZymWlanSuccess)
@@ -230,7 +231,8 @@ void AddIesCommand(CLI::App &app, Options &options, Command &run)
                 "Examples:\n  zymwlan ies 02:11:22:33:44:55 --filter 221:0x3 --filter 48:1\n"
                 "  zymwlan ies 02:11:22:33:44:55 --discover --json\n"
                 "  zymwlan ies 02:11:22:33:44:55 --raw");
-    cmd->callback([&options, &run, ies] { run = [&options, ies] { return RunIes(options, *ies); }; });
+    cmd->callback(
+        [&options, &run, ies] { run = [&options, ies] { return RunIes(options, *ies); }; });
 }
 
 }  // namespace cli

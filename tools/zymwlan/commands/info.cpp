@@ -32,7 +32,8 @@ static int RunInfo(const Options &options)
 
 void AddInfoCommand(CLI::App &app, Options &options, Command &run)
 {
-    CLI::App *info = app.add_subcommand("info", "Show the driver version and whether the interface has a P2P device");
+    CLI::App *info = app.add_subcommand(
+        "info", "Show the driver version and whether the interface has a P2P device");
     info->footer("Examples:\n  zymwlan info\n  zymwlan --sim my-adapter.json info --json");
     info->callback([&options, &run] { run = [&options] { return RunInfo(options); }; });
 }

@@ -17,7 +17,8 @@ void PrintInterfaces(const std::vector<InterfaceRow> &rows, bool json)
         std::cout << "{\"interfaces\": [";
         for (size_t i = 0; i < rows.size(); i++) {
             const InterfaceRow &r = rows[i];
-            std::cout << (i ? ", " : "") << "{\"index\": " << i + 1 << ", \"guid\": " << JsonString(r.guid)
+            std::cout << (i ? ", " : "") << "{\"index\": " << i + 1
+                      << ", \"guid\": " << JsonString(r.guid)
                       << ", \"description\": " << JsonString(r.description)
                       << ", \"state\": " << JsonString(r.state)
                       << ", \"answers\": " << (r.answers ? "true" : "false");
@@ -64,7 +65,8 @@ int RunInterfaces(const Options &options)
 
 void AddInterfacesCommand(CLI::App &app, Options &options, Command &run)
 {
-    CLI::App *cmd = app.add_subcommand("interfaces", "List the wireless interfaces and those that answer this library");
+    CLI::App *cmd = app.add_subcommand(
+        "interfaces", "List the wireless interfaces and those that answer this library");
     cmd->footer("An interface answers when the library opens it and reads its driver's\n"
                 "information; without --interface the tool uses the one that answers.\n"
                 "--interface takes the GUID, the number (#) or the description.\n"

@@ -33,12 +33,17 @@ struct MonitorArgs {
     bool hex = false;
     std::string pcap;
     std::string action;
-    std::string pcapFormat;  /* "": by the file name */
-    bool quiet = false;      /* a capture source: the file alone, no lines or counts */
+    std::string pcapFormat; /* "": by the file name */
+    bool quiet = false;     /* a capture source: the file alone, no lines or counts */
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
-enum class End { Count, TimedOut, Interrupted, WriteFailed };
+enum class End {
+    Count,
+    TimedOut,
+    Interrupted,
+    WriteFailed
+};
 
 /* Where the frames go: lines on stdout (text or JSON), and a pcap file. */
 class Output {
@@ -126,7 +131,10 @@ class Output {
         }
     }
 
-    std::string PcapName() const { return args_.pcap == "-" ? "standard output" : args_.pcap; }
+    std::string PcapName() const
+    {
+        return args_.pcap == "-" ? "standard output" : args_.pcap;
+    }
 
     int WriteError() const
     {
@@ -152,10 +160,14 @@ class Output {
     static const char *EndName(End end)
     {
         switch (end) {
-        case End::Count: return "count";
-        case End::TimedOut: return "timeout";
-        case End::Interrupted: return "interrupted";
-        case End::WriteFailed: return "write-failed";
+        case End::Count:
+            return "count";
+        case End::TimedOut:
+            return "timeout";
+        case End::Interrupted:
+            return "interrupted";
+        case End::WriteFailed:
+            return "write-failed";
         }
         return "";
     }
@@ -169,7 +181,11 @@ class Output {
 
 /* Hands the queued frames to the output until the queue is empty (Idle), the
  * count is reached or a write fails; `frames` counts those written. */
-enum class Taken { Empty, Count, WriteFailed };
+enum class Taken {
+    Empty,
+    Count,
+    WriteFailed
+};
 
 Taken TakeQueued(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
                  const MonitorArgs &args, uint64_t &frames)
@@ -197,9 +213,12 @@ End Drain(capture::FrameQueue &queue, capture::TickClock &clock, Output &output,
     const Clock::time_point start = Clock::now();
     for (;;) {
         switch (TakeQueued(queue, clock, output, args, frames)) {
-        case Taken::Count: return End::Count;
-        case Taken::WriteFailed: return End::WriteFailed;
-        case Taken::Empty: break;
+        case Taken::Count:
+            return End::Count;
+        case Taken::WriteFailed:
+            return End::WriteFailed;
+        case Taken::Empty:
+            break;
         }
         if (!output.Idle())
             return End::WriteFailed;
@@ -226,7 +245,7 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         return ReportError("--pcap - leaves standard output to the capture alone: --json, "
                            "--verbose and --hex cannot be used with it (use --pcap FILE)",
                            kExitUsage);
-    capture::FrameQueue queue(args.queueSize);  /* outlives the handle, which may still call back */
+    capture::FrameQueue queue(args.queueSize); /* outlives the handle, which may still call back */
     Output output(options, args);
     if (int code = output.Open())
         return code;
@@ -235,8 +254,8 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
         return code;
     InstallInterruptHandler();
     capture::TickClock clock;
-    ZymWlanStatus status =
-        RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame, &queue);
+    ZymWlanStatus status = RegisterForFrameRxNotifications(session.handle(), &capture::QueueFrame,
+                                                           &queue);
     if (status != ZymWlanSuccess)
         return ReportStatus("RegisterForFrameRxNotifications", status);
     if (platform::StderrIsTerminal() && !options.json && !args.quiet)
@@ -248,11 +267,11 @@ int RunMonitor(const Options &options, const MonitorArgs &args)
     if (end == End::TimedOut || end == End::Interrupted)
         DrainRest(queue, clock, output, args, frames);
     if (end != End::WriteFailed && !output.Idle())
-        end = End::WriteFailed;  /* the records held until now */
+        end = End::WriteFailed; /* the records held until now */
     output.Finish(end, frames, queue);
 
     if (end == End::WriteFailed && args.quiet)
-        return kExitOk;  /* a capture source's reader has closed its pipe */
+        return kExitOk; /* a capture source's reader has closed its pipe */
     if (end == End::WriteFailed)
         return output.WriteError();
     if (end == End::Interrupted && args.quiet)
@@ -281,34 +300,39 @@ int RunMonitorCapture(const Options &options, const std::string &path)
 void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<MonitorArgs>();
-    CLI::App *monitor = app.add_subcommand("monitor", "Print or capture the frames that the driver reports");
+    CLI::App *monitor = app.add_subcommand("monitor",
+                                           "Print or capture the frames that the driver reports");
     monitor->add_option("--count", args->count, "Stop after N frames (0: no limit)")
         ->transform(WholeNumber(0, 0xFFFFFFFFu));
     monitor->add_option("--timeout", args->timeout, "Stop after SECONDS (0: no limit)")
         ->transform(Seconds());
     monitor->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     monitor->add_flag("--hex", args->hex, "Print the bytes of each frame");
-    monitor->add_option("--pcap", args->pcap,
-                        "Write the frames to FILE (link type 802.11): pcapng, with each frame's\n"
-                        "peer address and frame kind as its comment, or classic pcap for a name\n"
-                        "ending in .pcap; '-' writes pcapng to standard output, which then\n"
-                        "carries nothing else (not a terminal, and not with --json, --verbose\n"
-                        "or --hex).  A file that cannot be written ends the run with exit code 5")
+    monitor
+        ->add_option("--pcap", args->pcap,
+                     "Write the frames to FILE (link type 802.11): pcapng, with each frame's\n"
+                     "peer address and frame kind as its comment, or classic pcap for a name\n"
+                     "ending in .pcap; '-' writes pcapng to standard output, which then\n"
+                     "carries nothing else (not a terminal, and not with --json, --verbose\n"
+                     "or --hex).  A file that cannot be written ends the run with exit code 5")
         ->check(CLI::Validator(
             [](std::string &path) {
                 return path.empty() ? std::string("a FILE is needed, or - for standard output")
                                     : std::string();
             },
             "FILE"));
-    monitor->add_option("--pcap-format", args->pcapFormat,
-                        "The format of --pcap whatever its name: pcapng or pcap")
+    monitor
+        ->add_option("--pcap-format", args->pcapFormat,
+                     "The format of --pcap whatever its name: pcapng or pcap")
         ->check(CLI::IsMember({"pcap", "pcapng"}));
-    monitor->add_option("--action", args->action,
-                        "Run FILE for each frame, as 'shell --action' does for a frame event")
+    monitor
+        ->add_option("--action", args->action,
+                     "Run FILE for each frame, as 'shell --action' does for a frame event")
         ->type_name("FILE");
-    monitor->add_option("--queue-size", args->queueSize,
-                        "Frames held while waiting to be printed or written (1 to 65536, each\n"
-                        "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
+    monitor
+        ->add_option("--queue-size", args->queueSize,
+                     "Frames held while waiting to be printed or written (1 to 65536, each\n"
+                     "slot 2346 bytes); a frame that finds the queue full is dropped and counted")
         ->capture_default_str()
         ->transform(WholeNumber(1, 1u << 16));
     monitor->footer(
@@ -319,9 +343,8 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
         "Examples:\n  zymwlan monitor --count 5\n  zymwlan monitor --timeout 10 --json\n"
         "  zymwlan monitor --pcap - | wireshark -k -i -\n"
         "  zymwlan monitor --count 100 --pcap capture.pcapng --verbose");
-    monitor->callback([&options, &run, args] {
-        run = [&options, args] { return RunMonitor(options, *args); };
-    });
+    monitor->callback(
+        [&options, &run, args] { run = [&options, args] { return RunMonitor(options, *args); }; });
 }
 
 }  // namespace cli

@@ -41,9 +41,8 @@ PeerText GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
     ZymWlanStatus status = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, &row, ies);
     /* ZymWlanInvalidState: the adapter holds no IEs for the peer. */
     if (status != ZymWlanSuccess && status != ZymWlanInvalidState) {
-        std::cerr << "zymwlan: the IEs of " << FormatAddress(row.address)
-                  << " could not be read (" << StatusName(status)
-                  << "); showing what its device record says\n";
+        std::cerr << "zymwlan: the IEs of " << FormatAddress(row.address) << " could not be read ("
+                  << StatusName(status) << "); showing what its device record says\n";
     }
     std::vector<ZymDecodeSource> sources = {SourceOf(ZymDecodeP2pAttributes, row.block1),
                                             SourceOf(ZymDecodeWpsAttributes, row.block2)};
@@ -52,7 +51,8 @@ PeerText GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
             sources.push_back(IeEntrySource(e));
     }
     ZymDecodePeerFacts facts = {sizeof facts};
-    ZymDecodeStatus decoded = ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(), &facts);
+    ZymDecodeStatus decoded = ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(),
+                                                     &facts);
     if (decoded != ZymDecodeSuccess)
         std::cerr << "zymwlan: what " << FormatAddress(row.address) << " says could not be read ("
                   << ZymDecodeStatusName(decoded) << ")\n";
@@ -138,14 +138,16 @@ int RunPeers(const Options &options, const PeersArgs &args)
 void AddPeersCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<PeersArgs>();
-    CLI::App *peers = app.add_subcommand("peers", "Show the devices that the driver currently knows");
+    CLI::App *peers = app.add_subcommand("peers",
+                                         "Show the devices that the driver currently knows");
     peers->add_flag("--raw", args->raw,
                     "The device records as they are: address, device word, block lengths");
     peers->add_flag("--addresses", args->addresses, "Only the device addresses, one a line");
     peers->footer("For each device: its name, primary device type, config methods and device\n"
                   "and group capability, from its device record and the IEs the adapter holds.\n"
                   "Examples:\n  zymwlan peers\n  zymwlan peers --json\n  zymwlan peers --raw");
-    peers->callback([&options, &run, args] { run = [&options, args] { return RunPeers(options, *args); }; });
+    peers->callback(
+        [&options, &run, args] { run = [&options, args] { return RunPeers(options, *args); }; });
 }
 
 }  // namespace cli

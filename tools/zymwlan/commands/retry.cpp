@@ -109,8 +109,9 @@ static int RunGet(const Options &options, const RetryArgs &args)
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiGetFrameRetryInfo", status);
     if (options.json)
-        std::cout << "{\"accessCategory\": \"" << ac->name << "\", \"retryLimit1\": "
-                  << info.retryLimit1 << ", \"retryLimit2\": " << info.retryLimit2 << "}\n";
+        std::cout << "{\"accessCategory\": \"" << ac->name
+                  << "\", \"retryLimit1\": " << info.retryLimit1
+                  << ", \"retryLimit2\": " << info.retryLimit2 << "}\n";
     else
         std::cout << "retry limits of " << Describe(*ac) << ": " << info.retryLimit1 << ", "
                   << info.retryLimit2 << "\n";
@@ -142,8 +143,8 @@ static int RunSave(const Options &options, const RetryArgs &args)
     if (int code = Prepare(options, args, session, ac))
         return code;
     uint32_t size = 0;
-    ZymWlanStatus status =
-        ZymWlanApiGetFrameRetryRestoreBlob(session.handle(), ac->value, nullptr, &size);
+    ZymWlanStatus status = ZymWlanApiGetFrameRetryRestoreBlob(session.handle(), ac->value, nullptr,
+                                                              &size);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiGetFrameRetryRestoreBlob", status);
     std::vector<uint8_t> blob(size);
@@ -162,8 +163,9 @@ static int RunSave(const Options &options, const RetryArgs &args)
     if (!WriteWholeFile(args.file, saved.dump(2) + "\n", error))
         return ReportError(error, kExitUsage);
     if (options.json)
-        std::cout << "{\"accessCategory\": \"" << ac->name << "\", \"backend\": "
-                  << JsonString(backend) << ", \"blob\": " << JsonString(blobHex)
+        std::cout << "{\"accessCategory\": \"" << ac->name
+                  << "\", \"backend\": " << JsonString(backend)
+                  << ", \"blob\": " << JsonString(blobHex)
                   << ", \"savedTo\": " << JsonString(args.file) << "}\n";
     else
         std::cout << "saved the retry settings of " << Describe(*ac) << " to " << args.file << "\n";
@@ -248,8 +250,8 @@ static int RunRestore(const Options &options, const RetryArgs &args)
                            kExitUsage);
 
     uint32_t size = 0;
-    ZymWlanStatus status =
-        ZymWlanApiGetFrameRetryRestoreBlob(session.handle(), ac->value, nullptr, &size);
+    ZymWlanStatus status = ZymWlanApiGetFrameRetryRestoreBlob(session.handle(), ac->value, nullptr,
+                                                              &size);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiGetFrameRetryRestoreBlob", status);
     std::string adapterBackend = BackendOfSize(size);
@@ -266,8 +268,8 @@ static int RunRestore(const Options &options, const RetryArgs &args)
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanApiSetFrameRetryRestoreBlob", status);
     if (options.json)
-        std::cout << "{\"accessCategory\": \"" << ac->name << "\", \"restoredFrom\": "
-                  << JsonString(args.file) << "}\n";
+        std::cout << "{\"accessCategory\": \"" << ac->name
+                  << "\", \"restoredFrom\": " << JsonString(args.file) << "}\n";
     else
         std::cout << "restored the retry settings of " << Describe(*ac) << " from " << args.file
                   << "\n";
@@ -298,7 +300,8 @@ void AddRetryCommand(CLI::App &app, Options &options, Command &run)
                   "  zymwlan retry save be be.json\n  zymwlan retry restore be be.json");
     auto args = std::make_shared<RetryArgs>();
     AddRetryAction(retry, "get", "Show the two retry limits of an access category",
-                   "  zymwlan retry get vo\n  zymwlan retry get 0 --json", options, run, args, RunGet);
+                   "  zymwlan retry get vo\n  zymwlan retry get 0 --json", options, run, args,
+                   RunGet);
     AddRetryAction(retry, "set", "Set both retry limits of an access category",
                    "  zymwlan retry set be 7\n  zymwlan retry set 3 15 --json", options, run, args,
                    RunSet)

@@ -39,11 +39,11 @@ void AddRssiCommand(CLI::App &app, Options &options, Command &run)
         ->required()
         ->type_name("ADDRESS")
         ->check(DeviceAddress());
-    rssi->footer("The peer needs a link to this system (a device node and a local adapter).\n"
-                 "Examples:\n  zymwlan rssi 02:11:22:33:44:55\n  zymwlan rssi 02:11:22:33:44:55 --json");
-    rssi->callback([&options, &run, peer] {
-        run = [&options, peer] { return RunRssi(options, *peer); };
-    });
+    rssi->footer(
+        "The peer needs a link to this system (a device node and a local adapter).\n"
+        "Examples:\n  zymwlan rssi 02:11:22:33:44:55\n  zymwlan rssi 02:11:22:33:44:55 --json");
+    rssi->callback(
+        [&options, &run, peer] { run = [&options, peer] { return RunRssi(options, *peer); }; });
 }
 
 }  // namespace cli

@@ -24,7 +24,8 @@ static int CheckScenario(const std::string &path, const Options &options)
     std::string error;
     bool valid = CheckScenarioFile(path, error);
     if (options.json) {
-        std::cout << "{\"file\": " << JsonString(path) << ", \"valid\": " << (valid ? "true" : "false");
+        std::cout << "{\"file\": " << JsonString(path)
+                  << ", \"valid\": " << (valid ? "true" : "false");
         if (!valid)
             std::cout << ", \"error\": " << JsonString(error);
         std::cout << "}\n";
@@ -41,8 +42,8 @@ void AddScenarioCommand(CLI::App &app, Options &options, Command &run)
     auto path = std::make_shared<std::string>();
     CLI::App *scenario = app.add_subcommand(
         "scenario", "Print the simulated adapter's built-in scenario, or check a scenario file");
-    CLI::Option *check = scenario->add_option("--check", *path,
-                                              "Check FILE: exit 0 when it loads, else 4 with the message");
+    CLI::Option *check = scenario->add_option(
+        "--check", *path, "Check FILE: exit 0 when it loads, else 4 with the message");
     scenario->footer("Examples:\n  zymwlan scenario > my-adapter.json\n"
                      "  zymwlan scenario --check my-adapter.json");
     scenario->callback([&options, &run, check, path] {

@@ -90,7 +90,8 @@ int Send(const uint8_t address[6], const std::vector<FrameChoice> &choices, uint
         if (!SimSendFrame(address, c.index, c.kind, token, result, error))
             return ReportError(error, kExitSimulator);
         if (result < 0)
-            return ReportError("the peer cannot send " + (c.kind.empty() ? "frame " + std::to_string(c.index) : c.kind) +
+            return ReportError("the peer cannot send " +
+                                   (c.kind.empty() ? "frame " + std::to_string(c.index) : c.kind) +
                                    " (a built frame needs the peer's \"device\" description; a "
                                    "beacon, a group owner)",
                                kExitUsage);
@@ -108,8 +109,8 @@ int RunSendFrame(const Options &options, const SendArgs &args)
     nlohmann::json scenario = nlohmann::json::parse(text, nullptr, false);
     nlohmann::json peer;
     if (!FindPeer(scenario, args.peer, peer))
-        return ReportError("no peer '" + args.peer + "' in the scenario (an address or device name)",
-                           kExitUsage);
+        return ReportError(
+            "no peer '" + args.peer + "' in the scenario (an address or device name)", kExitUsage);
     std::vector<FrameChoice> choices;
     for (const std::string &frame : args.frames) {
         FrameChoice choice;
@@ -166,7 +167,9 @@ void AddSendFrameCommand(CLI::App &app, Options &options, Command &run)
                 "Examples:\n  zymwlan send-frame TV-C provision-discovery-response\n"
                 "  zymwlan send-frame 02:11:22:33:44:55 0 1 --after 0.2\n"
                 "  zymwlan send-frame Phone-A go-negotiation-request --token 7");
-    cmd->callback([&options, &run, args] { run = [&options, args] { return RunSendFrame(options, *args); }; });
+    cmd->callback([&options, &run, args] {
+        run = [&options, args] { return RunSendFrame(options, *args); };
+    });
 }
 
 }  // namespace cli

@@ -27,7 +27,8 @@ bool InSession()
 static std::vector<std::string> TakeEventLines(const std::string &action)
 {
     std::vector<Event> events = TakeEvents();
-    TakeFrames([&events](const capture::CapturedFrame &frame) { events.push_back(FrameEvent(frame)); });
+    TakeFrames(
+        [&events](const capture::CapturedFrame &frame) { events.push_back(FrameEvent(frame)); });
     std::vector<std::string> lines;
     for (const Event &event : events) {
         lines.push_back(EventLine(event));
@@ -100,7 +101,8 @@ int RunScript(const std::string &file, const Options &options, const SessionArgs
     InstallInterruptHandler();
     size_t start = 0;
     int code = kExitOk;
-    for (unsigned number = 1; start < text.size() && (code == kExitOk || args.keepGoing); number++) {
+    for (unsigned number = 1; start < text.size() && (code == kExitOk || args.keepGoing);
+         number++) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
@@ -112,8 +114,7 @@ int RunScript(const std::string &file, const Options &options, const SessionArgs
         if (!SplitWords(line, words, error)) {
             lineCode = ReportError(where + error, kExitUsage);
             words.clear();
-        }
-        else if (!words.empty())
+        } else if (!words.empty())
             lineCode = RunLine(words, options);
         for (const std::string &event : TakeEventLines(args.action))
             std::cout << event << "\n";
@@ -147,7 +148,8 @@ int RunShell(const Options &options, const SessionArgs &args)
     platform::StartLineInput([names, &options](const std::string &before) {
         return PromptCompletions(names, before, [&options] { return KnownPeerAddresses(options); });
     });
-    std::cout << "zymwlan " ZYMWLAN_TOOL_VERSION " interactive session; 'help' lists the commands\n";
+    std::cout << "zymwlan " ZYMWLAN_TOOL_VERSION
+                 " interactive session; 'help' lists the commands\n";
     std::string line;
     while (platform::ReadLine("zymwlan> ", line, [&args] { return TakeEventLines(args.action); })) {
         std::vector<std::string> words;
@@ -179,21 +181,23 @@ void AddShellCommand(CLI::App &app, Options &options, Command &run)
 {
     auto args = std::make_shared<SessionArgs>();
     CLI::App *shell = app.add_subcommand("shell", "Open an interactive prompt (one session)");
-    shell->add_option("--action", args->action,
-                      "Run FILE for each event (see 'events --help'), as given: no shell, no\n"
-                      "search of PATH; the event's name is its one argument, and the event\n"
-                      "is in its environment: ZYMWLAN_EVENT, ZYMWLAN_TEXT (the line after the\n"
-                      "name), ZYMWLAN_PEER, ZYMWLAN_NAME, and for frames ZYMWLAN_TIME,\n"
-                      "ZYMWLAN_FRAME_KIND, ZYMWLAN_LENGTH, ZYMWLAN_SUMMARY, ZYMWLAN_SUBTYPE,\n"
-                      "ZYMWLAN_P2P_FRAME_TYPE, ZYMWLAN_DIALOG_TOKEN where the frame has them.\n"
-                      "The prompt waits for it.  On Windows it gets no argument (only the\n"
-                      "environment)")
+    shell
+        ->add_option("--action", args->action,
+                     "Run FILE for each event (see 'events --help'), as given: no shell, no\n"
+                     "search of PATH; the event's name is its one argument, and the event\n"
+                     "is in its environment: ZYMWLAN_EVENT, ZYMWLAN_TEXT (the line after the\n"
+                     "name), ZYMWLAN_PEER, ZYMWLAN_NAME, and for frames ZYMWLAN_TIME,\n"
+                     "ZYMWLAN_FRAME_KIND, ZYMWLAN_LENGTH, ZYMWLAN_SUMMARY, ZYMWLAN_SUBTYPE,\n"
+                     "ZYMWLAN_P2P_FRAME_TYPE, ZYMWLAN_DIALOG_TOKEN where the frame has them.\n"
+                     "The prompt waits for it.  On Windows it gets no argument (only the\n"
+                     "environment)")
         ->type_name("FILE");
     shell->footer("Line editing, history (~/.zymwlan_history) and Tab completion of commands;\n"
                   "events print as they come ('events --help'); 'quit' or Ctrl-D leaves.\n"
                   "Examples:\n  zymwlan shell\n  zymwlan --sim my-adapter.json shell\n"
                   "  zymwlan shell --action ./on-event");
-    shell->callback([&options, &run, args] { run = [&options, args] { return RunShell(options, *args); }; });
+    shell->callback(
+        [&options, &run, args] { run = [&options, args] { return RunShell(options, *args); }; });
 }
 
 }  // namespace cli

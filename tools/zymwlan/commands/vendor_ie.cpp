@@ -32,8 +32,8 @@ struct FrameName {
     uint32_t flag;
 };
 const FrameName kFrameNames[] = {
-    {"beacon", 0x01},         {"probe-response", 0x02}, {"assoc-response", 0x04},
-    {"probe-request", 0x10},  {"assoc-request", 0x20},
+    {"beacon", 0x01},        {"probe-response", 0x02}, {"assoc-response", 0x04},
+    {"probe-request", 0x10}, {"assoc-request", 0x20},
 };
 
 bool ParseFlag(const std::string &item, uint32_t ieClass, uint32_t &flag)
@@ -53,7 +53,8 @@ bool ParseFrames(const std::string &list, uint32_t ieClass, uint32_t &flags, std
     size_t start = 0;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
-        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos
+                                                                         : comma - start);
         uint32_t flag;
         if (!ParseFlag(item, ieClass, flag)) {
             bad = item;
@@ -148,8 +149,8 @@ std::string IeText(const SetIe &ie)
 std::string IeJson(const SetIe &ie)
 {
     return "\"class\": " + std::to_string(ie.ieClass) +
-           ", \"frameFlags\": " + std::to_string(ie.frameFlags) + ", \"oui\": " + JsonString(ie.oui) +
-           ", \"data\": " + JsonString(ie.data);
+           ", \"frameFlags\": " + std::to_string(ie.frameFlags) +
+           ", \"oui\": " + JsonString(ie.oui) + ", \"data\": " + JsonString(ie.data);
 }
 
 int RunList(const Options &options)
@@ -166,7 +167,8 @@ int RunList(const Options &options)
         std::cout << "]}\n";
         return kExitOk;
     }
-    std::cout << (ies.empty() ? "no vendor IE set by this run" : "vendor IEs set by this run:") << "\n";
+    std::cout << (ies.empty() ? "no vendor IE set by this run" : "vendor IEs set by this run:")
+              << "\n";
     for (const SetIe &ie : ies)
         std::cout << "  " << IeText(ie) << "\n";
     std::cout << "(the driver does not list its IEs: any set by other programs or earlier runs "
@@ -194,7 +196,8 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
     ie.ieClass = o.ieClass;
     ie.frameFlags = flags;
     if (!ParseOui(o.oui, ie.oui))
-        return ReportError("--oui: must be three bytes such as 00:90:4c or 00-90-4c, not '" + o.oui + "'",
+        return ReportError("--oui: must be three bytes such as 00:90:4c or 00-90-4c, not '" +
+                               o.oui + "'",
                            kExitUsage);
     std::vector<uint8_t> data;
     if (!ParseHex(o.data, data))
@@ -219,11 +222,14 @@ int RunVendorIe(const Options &options, const VendorIeOptions &o)
                                : ZymWlanUpdateVndrIes(session.handle(), &ie, 1, nullptr, 0);
     if (status != ZymWlanSuccess)
         return ReportStatus("ZymWlanUpdateVndrIes", status);
-    SetIe set = {OpenInterfaceGuid(), o.ieClass, flags, FormatOui(ie.oui), Hex(data.data(), data.size())};
+    SetIe set = {OpenInterfaceGuid(), o.ieClass, flags, FormatOui(ie.oui),
+                 Hex(data.data(), data.size())};
     bool known = Remember(add, set);
     if (options.json)
         std::cout << "{\"action\": " << JsonString(o.action) << ", " << IeJson(set)
-                  << (add ? "" : known ? ", \"setByThisRun\": true" : ", \"setByThisRun\": false")
+                  << (add     ? ""
+                      : known ? ", \"setByThisRun\": true"
+                              : ", \"setByThisRun\": false")
                   << "}\n";
     else if (known)
         std::cout << (add ? "added" : "removed") << " vendor IE: " << IeText(set) << "\n";
@@ -250,12 +256,14 @@ void AddVendorIeCommand(CLI::App &app, Options &options, Command &run)
                     "assoc-response, probe-request, assoc-request (class 1), or numbers");
     cmd->add_option("--oui", o->oui, "Organisation identifier, XX:XX:XX or XX-XX-XX");
     cmd->add_option("--data", o->data, "Data after the OUI, in hex (at most 252 bytes)");
-    cmd->footer("Examples:\n  zymwlan vendor-ie add --class 1 --frames beacon,probe-response --oui 00:90:4c --data 0102\n"
+    cmd->footer("Examples:\n  zymwlan vendor-ie add --class 1 --frames beacon,probe-response --oui "
+                "00:90:4c --data 0102\n"
                 "  zymwlan vendor-ie del --class 2 --frames 0x1 --oui 00:90:4c\n"
                 "  zymwlan vendor-ie list\n"
                 "The driver cannot be asked which IEs it holds: 'list' shows those that this\n"
                 "run (a session: --script or the prompt) added and did not remove.");
-    cmd->callback([&options, &run, o] { run = [&options, o] { return RunVendorIe(options, *o); }; });
+    cmd->callback(
+        [&options, &run, o] { run = [&options, o] { return RunVendorIe(options, *o); }; });
 }
 
 }  // namespace cli

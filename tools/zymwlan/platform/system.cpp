@@ -52,8 +52,8 @@ uint32_t ListWlanInterfaces(std::vector<WlanInterface> &out, std::string &what)
     if (error == 0) {
         for (DWORD i = 0; i < list->dwNumberOfItems; i++) {
             const WLAN_INTERFACE_INFO &info = list->InterfaceInfo[i];
-            out.push_back({GuidText(info.InterfaceGuid), DescriptionText(info.strInterfaceDescription),
-                           (unsigned)info.isState});
+            out.push_back({GuidText(info.InterfaceGuid),
+                           DescriptionText(info.strInterfaceDescription), (unsigned)info.isState});
         }
         f.free(list);
     }

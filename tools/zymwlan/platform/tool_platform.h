@@ -96,14 +96,13 @@ void EndLineInput();
  * is put into a command line) and `env` added to the environment, and waits
  * for it.  Its exit code, or -1 with `error` set when it does not start. */
 int RunProgramFile(const std::string &path, const std::vector<std::string> &args,
-                   const std::vector<std::pair<std::string, std::string>> &env,
-                   std::string &error);
+                   const std::vector<std::pair<std::string, std::string>> &env, std::string &error);
 
 /* One interface as the WLAN service lists it. */
 struct WlanInterface {
-    std::string guid;         /* braced, upper case */
-    std::string description;  /* UTF-8 */
-    unsigned state;           /* WLAN_INTERFACE_STATE */
+    std::string guid;        /* braced, upper case */
+    std::string description; /* UTF-8 */
+    unsigned state;          /* WLAN_INTERFACE_STATE */
 };
 /* The WLAN service's interfaces; 0, or the system error code with `what`
  * naming what failed. */

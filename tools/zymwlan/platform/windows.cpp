@@ -374,7 +374,8 @@ uint32_t LoadWlanFunctions(WlanFunctions &f, std::string &what)
     if (!module)
         return GetLastError();
     what = "wlanapi.dll lacks the WLAN client functions";
-    if (!Resolve(module, "WlanOpenHandle", f.open) || !Resolve(module, "WlanEnumInterfaces", f.enumerate) ||
+    if (!Resolve(module, "WlanOpenHandle", f.open) ||
+        !Resolve(module, "WlanEnumInterfaces", f.enumerate) ||
         !Resolve(module, "WlanFreeMemory", f.free) || !Resolve(module, "WlanCloseHandle", f.close))
         return GetLastError();
     return 0;

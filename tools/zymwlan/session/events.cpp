@@ -76,7 +76,8 @@ Event PeerFoundEvent(const DeviceRow &row)
 {
     std::string address = FormatAddress(row.address);
     std::string name = DeviceNameOf(row);
-    return {"peer-found", address + (name.empty() ? "" : " " + JsonString(name)),
+    return {"peer-found",
+            address + (name.empty() ? "" : " " + JsonString(name)),
             {{"PEER", address}, {"NAME", name}}};
 }
 

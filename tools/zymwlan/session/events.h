@@ -17,8 +17,8 @@
 namespace cli {
 
 struct Event {
-    std::string name;  /* peer-found, discovery-completed, discovery-cancelled, frame */
-    std::string text;  /* what follows the name on its line */
+    std::string name; /* peer-found, discovery-completed, discovery-cancelled, frame */
+    std::string text; /* what follows the name on its line */
     /* For the action's environment, each as ZYMWLAN_<NAME>: "PEER", "NAME"... */
     std::vector<std::pair<std::string, std::string>> fields;
 };

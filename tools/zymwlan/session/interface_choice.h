@@ -10,12 +10,12 @@
 namespace cli {
 
 struct InterfaceRow {
-    std::string guid;         /* braced, upper case */
-    std::string description;  /* UTF-8 */
-    std::string state;        /* "connected", ... */
-    bool answers = false;     /* open and handle info succeed */
+    std::string guid;        /* braced, upper case */
+    std::string description; /* UTF-8 */
+    std::string state;       /* "connected", ... */
+    bool answers = false;    /* open and handle info succeed */
     bool p2pDevice = false;
-    std::string problem;      /* why it does not answer, "" when it does */
+    std::string problem; /* why it does not answer, "" when it does */
 };
 
 /* Index into `rows`, or -1 with `error` saying why none fits. */

@@ -29,7 +29,8 @@ int ListInterfaces(std::vector<InterfaceRow> &rows)
         InterfaceRow row;
         row.guid = info.guid;
         row.description = info.description;
-        row.state = info.state < sizeof kStates / sizeof kStates[0] ? kStates[info.state] : "unknown";
+        row.state = info.state < sizeof kStates / sizeof kStates[0] ? kStates[info.state]
+                                                                    : "unknown";
         rows.push_back(row);
     }
     return kExitOk;

@@ -7,10 +7,10 @@
 namespace cli {
 
 struct Options {
-    std::string interfaceGuid;  /* --interface: a GUID, an index of `interfaces` or a description */
-    bool useSim = false;        /* --sim given, or the default off Windows */
-    std::string scenario;       /* --sim SCENARIO.json */
-    bool json = false;          /* --json */
+    std::string interfaceGuid; /* --interface: a GUID, an index of `interfaces` or a description */
+    bool useSim = false;       /* --sim given, or the default off Windows */
+    std::string scenario;      /* --sim SCENARIO.json */
+    bool json = false;         /* --json */
 };
 
 }  // namespace cli

@@ -15,7 +15,7 @@ struct IeEntry {
     uint32_t elementId;
     uint32_t frameMask;
     std::vector<uint8_t> data;
-    int block = 0;  /* 1 or 2: the peer's device record block, else 0 */
+    int block = 0; /* 1 or 2: the peer's device record block, else 0 */
 };
 
 /* Filters that reach every IE of the peer: element id 1 (the device record

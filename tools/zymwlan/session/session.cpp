@@ -14,11 +14,11 @@ namespace {
 
 struct Link {
     bool simStarted = false;
-    std::string scenario;      /* of the simulated adapter started */
-    std::string selection;     /* --interface as given */
+    std::string scenario;  /* of the simulated adapter started */
+    std::string selection; /* --interface as given */
     bool initialized = false;
     ZymWlanHandle *handle = nullptr;
-    std::string guid;          /* of the open handle */
+    std::string guid; /* of the open handle */
 };
 
 Link g_link;

@@ -53,7 +53,8 @@ bool CheckScenarioFile(const std::string &path, std::string &error)
 
 bool SimScenarioText(const std::string &scenario, std::string &text, std::string &error)
 {
-    return scenario.empty() ? SimDefaultScenario(text, error) : ReadWholeFile(scenario, text, error);
+    return scenario.empty() ? SimDefaultScenario(text, error)
+                            : ReadWholeFile(scenario, text, error);
 }
 
 static const char kNoFrames[] = "this simulated adapter cannot make its peers send frames";
@@ -64,8 +65,8 @@ const char kPeerFrameKinds[] =
     "device-discoverability-request device-discoverability-response "
     "provision-discovery-request provision-discovery-response";
 
-bool SimSendFrame(const uint8_t address[6], uint32_t index, const std::string &kind,
-                  uint32_t token, int &result, std::string &error)
+bool SimSendFrame(const uint8_t address[6], uint32_t index, const std::string &kind, uint32_t token,
+                  int &result, std::string &error)
 {
     platform::SimFunctions f;
     if (!FindSimulator(f, error))

@@ -24,14 +24,14 @@ bool CheckScenarioFile(const std::string &path, std::string &error);
 bool SimScenarioText(const std::string &scenario, std::string &text, std::string &error);
 
 /* The frame kinds that the simulator builds from a peer's description. */
-extern const char kPeerFrameKinds[];  /* space-separated */
+extern const char kPeerFrameKinds[]; /* space-separated */
 
 /* A peer sends frame `index` of its scenario frames, or (with `kind` not
  * empty) a frame of `kind` built from its description: `result` 1 sent, 0
  * its event is off or the peer out of range, -1 no such peer or frame;
  * false with `error` when the simulator is not there. */
-bool SimSendFrame(const uint8_t address[6], uint32_t index, const std::string &kind,
-                  uint32_t token, int &result, std::string &error);
+bool SimSendFrame(const uint8_t address[6], uint32_t index, const std::string &kind, uint32_t token,
+                  int &result, std::string &error);
 
 }  // namespace cli
 

@@ -11,7 +11,7 @@
 
 namespace cli {
 
-const char *StatusName(ZymWlanStatus status);  /* ZymWlanStatusName */
+const char *StatusName(ZymWlanStatus status); /* ZymWlanStatusName */
 
 void SetJsonErrors(bool json);
 /* "WHAT failed: ZymWlanXxx (N)", with the last-error value and its text

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
-
 namespace cli {
 
 static bool IsDigits(const std::string &text, size_t from, bool hex)

@@ -13,10 +13,10 @@ namespace cli {
 /* The longest wait that a --timeout accepts. */
 constexpr double kMaxSeconds = 86400;
 
-bool ParseWhole(const std::string &text, uint64_t max, uint64_t &out);  /* decimal or 0x hex */
+bool ParseWhole(const std::string &text, uint64_t max, uint64_t &out); /* decimal or 0x hex */
 bool ParseNumber(const std::string &text, uint32_t &out);
 bool ParseSeconds(const std::string &text, double max, double &out);
-bool ParseAddress(const std::string &text, uint8_t out[6]);  /* aa:bb:.. or aa-bb-.. */
+bool ParseAddress(const std::string &text, uint8_t out[6]); /* aa:bb:.. or aa-bb-.. */
 bool ParseHex(const std::string &text, std::vector<uint8_t> &out);
 std::string WholeProblem(const std::string &text, uint64_t min, uint64_t max);
 std::string SecondsProblem(const std::string &text, double max);

@@ -8,9 +8,9 @@
 
 namespace cli {
 
-std::string EscapeText(const uint8_t *text, size_t maxLength);  /* stops at NUL */
+std::string EscapeText(const uint8_t *text, size_t maxLength); /* stops at NUL */
 std::string FormatAddress(const uint8_t *address);
-std::string FormatOui(const uint8_t *oui);                      /* xx:xx:xx */
+std::string FormatOui(const uint8_t *oui); /* xx:xx:xx */
 std::string Hex(const uint8_t *data, size_t size);
 std::string JsonString(const std::string &text);
 

@@ -23,8 +23,14 @@ class DecodedTree {
     explicit DecodedTree(const ZymDecodeSource &source);
     static DecodedTree OfFrame(const uint8_t *data, size_t size);
 
-    uint32_t size() const { return count_; }
-    const ZymDecodeField &operator[](uint32_t index) const { return Fields()[index]; }
+    uint32_t size() const
+    {
+        return count_;
+    }
+    const ZymDecodeField &operator[](uint32_t index) const
+    {
+        return Fields()[index];
+    }
     /* One past the last descendant of the field at `index`. */
     uint32_t End(uint32_t index) const;
     /* The first field at or after `from` with `key` (a scope allowed:
@@ -37,17 +43,23 @@ class DecodedTree {
     /* What JSON carries of a field: text from the air as its bytes, else
      * its display text. */
     std::string JsonValue(uint32_t index) const;
-    const char *problem() const { return problem_; }
+    const char *problem() const
+    {
+        return problem_;
+    }
 
   private:
     const std::vector<ZymDecodeField> &Fields() const;
 
     struct Destroy {
-        void operator()(ZymDecodeTree *tree) const { ZymDecodeTreeDestroy(tree); }
+        void operator()(ZymDecodeTree *tree) const
+        {
+            ZymDecodeTreeDestroy(tree);
+        }
     };
     std::unique_ptr<ZymDecodeTree, Destroy> tree_;
     uint32_t count_ = 0;
-    mutable std::vector<ZymDecodeField> fields_;  /* empty until first asked for */
+    mutable std::vector<ZymDecodeField> fields_; /* empty until first asked for */
     const char *problem_ = nullptr;
 };
 

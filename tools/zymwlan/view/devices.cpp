@@ -16,7 +16,8 @@ std::string DevicesJson(const std::vector<DeviceRow> &devices)
         char word[16];
         std::snprintf(word, sizeof word, "%u", d.deviceWord);
         out += i ? ", " : "";
-        out += "{\"address\": " + JsonString(FormatAddress(d.address)) + ", \"deviceWord\": " + word +
+        out += "{\"address\": " + JsonString(FormatAddress(d.address)) +
+               ", \"deviceWord\": " + word +
                ", \"block1\": " + JsonString(Hex(d.block1.data(), d.block1.size())) +
                ", \"block2\": " + JsonString(Hex(d.block2.data(), d.block2.size())) + "}";
     }

@@ -16,8 +16,14 @@ class FieldColumns {
   public:
     /* False with `error` when `text` names no field. */
     bool Add(const std::string &text, std::string &error);
-    bool empty() const { return fields_.empty(); }
-    const std::vector<FieldPath> &fields() const { return fields_; }
+    bool empty() const
+    {
+        return fields_.empty();
+    }
+    const std::vector<FieldPath> &fields() const
+    {
+        return fields_;
+    }
     /* The frame's line, with its "\n". */
     std::string Line(FrameFields &frame) const;
 

@@ -15,7 +15,8 @@ void AppendString(std::string &out, const std::string &text)
 {
     for (unsigned char c : text) {
         if (c >= 0x80) {
-            out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            out += nlohmann::json(text).dump(-1, ' ', false,
+                                             nlohmann::json::error_handler_t::replace);
             return;
         }
     }

@@ -11,7 +11,7 @@ namespace {
 
 const struct {
     const char *name;
-    const char *key;  /* of the tree's container; "" for the whole frame */
+    const char *key; /* of the tree's container; "" for the whole frame */
 } kScopes[] = {
     {"frame", ""},
     {"p2p", "ie_p2p"},
@@ -19,7 +19,14 @@ const struct {
     {"wfd", "ie_wfd"},
 };
 
-enum RecordField { kNumber, kTimeEpoch, kLength, kPeer, kKind, kRecordFields };
+enum RecordField {
+    kNumber,
+    kTimeEpoch,
+    kLength,
+    kPeer,
+    kKind,
+    kRecordFields
+};
 const char *const kRecordFieldNames[kRecordFields] = {"number", "time_epoch", "len", "peer",
                                                       "kind"};
 
@@ -76,7 +83,8 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
     for (size_t i = 1; i < words.size(); i++)
         keysOk = keysOk && IsKey(words[i]);
     if (!scope || !keysOk) {
-        error = "'" + text + "' names no field: a field is frame.KEY, p2p.KEY, wps.KEY or "
+        error = "'" + text +
+                "' names no field: a field is frame.KEY, p2p.KEY, wps.KEY or "
                 "wfd.KEY, with the keys of the decoded tree (lower case, digits, '_')";
         return false;
     }

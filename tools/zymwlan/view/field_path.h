@@ -22,10 +22,10 @@
 namespace cli {
 
 struct FieldPath {
-    std::string text;               /* as written */
-    std::string scopeKey;           /* the tree's key of the scope; "" for the whole frame */
+    std::string text;     /* as written */
+    std::string scopeKey; /* the tree's key of the scope; "" for the whole frame */
     std::vector<std::string> keys;
-    int recordField = -1;           /* one of the record's own fields, or -1 */
+    int recordField = -1; /* one of the record's own fields, or -1 */
 };
 
 /* False with `error` set when `text` names no field. */
@@ -37,8 +37,7 @@ class FrameFields {
   public:
     FrameFields(uint64_t number, const FrameRecord &record, const DecodedTree &tree)
         : number_(number), record_(record), tree_(tree)
-    {
-    }
+    {}
     /* Every field that `path` names, in tree order. */
     void Find(const FieldPath &path, std::vector<const ZymDecodeField *> &out);
 

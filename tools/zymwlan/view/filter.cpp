@@ -9,12 +9,23 @@
 
 namespace cli {
 
-enum class Op { Or, And, Not, Exists, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-                Contains };
+enum class Op {
+    Or,
+    And,
+    Not,
+    Exists,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Contains
+};
 
 struct Filter::Node {
     Op op;
-    std::shared_ptr<const Node> left, right;  /* Or, And; Not: left */
+    std::shared_ptr<const Node> left, right; /* Or, And; Not: left */
     size_t field = 0;                        /* index into fields_ */
     bool isNumber = false;
     uint64_t number = 0;
@@ -24,9 +35,15 @@ struct Filter::Node {
 namespace {
 
 struct Token {
-    enum Kind { End, Word, Number, String, Symbol } kind;
-    std::string text;  /* a string's contents; else as written */
-    size_t column;     /* 1-based */
+    enum Kind {
+        End,
+        Word,
+        Number,
+        String,
+        Symbol
+    } kind;
+    std::string text; /* a string's contents; else as written */
+    size_t column;    /* 1-based */
     uint64_t number = 0;
 };
 
@@ -38,8 +55,8 @@ bool IsWordChar(char c)
 /* Splits the expression; false with `error` at a bad character or string. */
 bool Tokenize(const std::string &text, std::vector<Token> &out, std::string &error)
 {
-    static const char *const kSymbols[] = {"==", "!=", "<=", ">=", "&&", "||", "<", ">", "!",
-                                           "(", ")"};
+    static const char *const kSymbols[] = {"==", "!=", "<=", ">=", "&&", "||",
+                                           "<",  ">",  "!",  "(",  ")"};
     size_t at = 0;
     while (at < text.size()) {
         char c = text[at];
@@ -68,7 +85,8 @@ bool Tokenize(const std::string &text, std::vector<Token> &out, std::string &err
             token.text = text.substr(at, i - at);
             at = i;
             uint8_t address[6];
-            if (std::isdigit((unsigned char)c) && ParseWhole(token.text, UINT64_MAX, token.number)) {
+            if (std::isdigit((unsigned char)c) &&
+                ParseWhole(token.text, UINT64_MAX, token.number)) {
                 token.kind = Token::Number;
             } else if (token.text.size() == 17 && ParseAddress(token.text, address)) {
                 token.kind = Token::String;
@@ -83,8 +101,8 @@ bool Tokenize(const std::string &text, std::vector<Token> &out, std::string &err
                 }
             }
             if (token.kind != Token::Symbol) {
-                error = "column " + std::to_string(at + 1) + ": unexpected '" +
-                        std::string(1, c) + "'";
+                error = "column " + std::to_string(at + 1) + ": unexpected '" + std::string(1, c) +
+                        "'";
                 return false;
             }
             at += token.text.size();
@@ -98,9 +116,12 @@ bool Tokenize(const std::string &text, std::vector<Token> &out, std::string &err
 std::string Describe(const Token &token)
 {
     switch (token.kind) {
-    case Token::End: return "the end";
-    case Token::String: return "\"" + token.text + "\"";
-    default: return "'" + token.text + "'";
+    case Token::End:
+        return "the end";
+    case Token::String:
+        return "\"" + token.text + "\"";
+    default:
+        return "'" + token.text + "'";
     }
 }
 
@@ -108,8 +129,8 @@ const struct {
     const char *text;
     Op op;
 } kComparisons[] = {
-    {"==", Op::Equal},     {"!=", Op::NotEqual},   {"<", Op::Less},
-    {"<=", Op::LessEqual}, {">", Op::Greater},     {">=", Op::GreaterEqual},
+    {"==", Op::Equal},          {"!=", Op::NotEqual}, {"<", Op::Less},
+    {"<=", Op::LessEqual},      {">", Op::Greater},   {">=", Op::GreaterEqual},
     {"contains", Op::Contains},
 };
 
@@ -118,8 +139,7 @@ class Parser {
   public:
     Parser(const std::vector<Token> &tokens, std::vector<FieldPath> &fields)
         : tokens_(tokens), fields_(fields)
-    {
-    }
+    {}
 
     std::shared_ptr<const Filter::Node> Whole(std::string &error)
     {
@@ -133,7 +153,10 @@ class Parser {
   private:
     using NodePtr = std::shared_ptr<const Filter::Node>;
 
-    const Token &Peek() const { return tokens_[at_]; }
+    const Token &Peek() const
+    {
+        return tokens_[at_];
+    }
     bool Take(const char *text)
     {
         const Token &token = Peek();
@@ -146,8 +169,8 @@ class Parser {
     NodePtr Expected(const std::string &what)
     {
         if (error_.empty())
-            error_ = "column " + std::to_string(Peek().column) + ": expected " + what +
-                     ", found " + Describe(Peek());
+            error_ = "column " + std::to_string(Peek().column) + ": expected " + what + ", found " +
+                     Describe(Peek());
         return nullptr;
     }
     static NodePtr Join(Op op, NodePtr left, NodePtr right)
@@ -234,9 +257,10 @@ class Parser {
         } else if (value.kind == Token::String && !ordered) {
             node.text = value.text;
         } else {
-            Expected(ordered                   ? std::string("a number after '") + op + "'"
-                     : node.op == Op::Contains ? "a string after 'contains'"
-                                               : std::string("a number or a string after '") + op + "'");
+            Expected(ordered ? std::string("a number after '") + op + "'"
+                     : node.op == Op::Contains
+                         ? "a string after 'contains'"
+                         : std::string("a number or a string after '") + op + "'");
             return false;
         }
         at_++;
@@ -258,11 +282,16 @@ bool Compare(const Filter::Node &node, const ZymDecodeField &field)
     if (!FieldNumber(field, number))
         return false;
     switch (node.op) {
-    case Op::Less: return number < node.number;
-    case Op::LessEqual: return number <= node.number;
-    case Op::Greater: return number > node.number;
-    case Op::GreaterEqual: return number >= node.number;
-    default: return number == node.number;
+    case Op::Less:
+        return number < node.number;
+    case Op::LessEqual:
+        return number <= node.number;
+    case Op::Greater:
+        return number > node.number;
+    case Op::GreaterEqual:
+        return number >= node.number;
+    default:
+        return number == node.number;
     }
 }
 
@@ -276,8 +305,10 @@ bool Evaluate(const Filter::Node &node, const std::vector<FieldPath> &fields, Fr
     case Op::And:
         return Evaluate(*node.left, fields, frame, found) &&
                Evaluate(*node.right, fields, frame, found);
-    case Op::Not: return !Evaluate(*node.left, fields, frame, found);
-    default: break;
+    case Op::Not:
+        return !Evaluate(*node.left, fields, frame, found);
+    default:
+        break;
     }
     frame.Find(fields[node.field], found);
     if (node.op == Op::Exists)

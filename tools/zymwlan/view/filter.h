@@ -31,7 +31,10 @@ class Filter {
     bool Parse(const std::string &text, std::string &error);
     bool Matches(FrameFields &frame) const;
     /* The fields the expression names. */
-    const std::vector<FieldPath> &fields() const { return fields_; }
+    const std::vector<FieldPath> &fields() const
+    {
+        return fields_;
+    }
 
     struct Node;
 

@@ -76,12 +76,11 @@ void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTr
 
 void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
 {
-    PrintFrameText(out, RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()),
-                   verbose, hex);
+    PrintFrameText(out, RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()), verbose,
+                   hex);
 }
 
-std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
-                          bool hex)
+std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose, bool hex)
 {
     nlohmann::ordered_json line = {{"record", "frame"},
                                    {"time", capture::IsoUtcTime(frame.unixNanos)}};
@@ -120,17 +119,17 @@ std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, boo
 
 std::string FrameJsonLine(const capture::CapturedFrame &frame, bool verbose, bool hex)
 {
-    return FrameJsonLine(RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()),
-                         verbose, hex);
+    return FrameJsonLine(RecordOf(frame), DecodedTree::OfFrame(frame.data(), frame.size()), verbose,
+                         hex);
 }
 
 std::string EndJsonLine(const char *reason, uint64_t frames, uint64_t dropped, size_t queueSize)
 {
     nlohmann::ordered_json line = {{"record", "end"},
-                           {"reason", reason},
-                           {"frames", frames},
-                           {"dropped", dropped},
-                           {"queueSize", queueSize}};
+                                   {"reason", reason},
+                                   {"frames", frames},
+                                   {"dropped", dropped},
+                                   {"queueSize", queueSize}};
     return JsonText(line);
 }
 

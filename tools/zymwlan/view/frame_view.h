@@ -15,12 +15,12 @@ namespace cli {
 /* What the views show of one frame, from the monitor's queue or a file. */
 struct FrameRecord {
     int64_t unixNanos = 0;
-    const uint8_t *peer = nullptr;  /* the driver event's address; nullptr: not known */
+    const uint8_t *peer = nullptr; /* the driver event's address; nullptr: not known */
     bool hasKind = false;
     uint32_t frameKind = 0;
-    bool hasFrame = true;           /* false: the event held no frame */
+    bool hasFrame = true; /* false: the event held no frame */
     const uint8_t *data = nullptr;
-    size_t size = 0;                /* bytes kept */
+    size_t size = 0; /* bytes kept */
     size_t originalSize = 0;
     const capture::Radiotap *radiotap = nullptr;
 };

@@ -12,7 +12,7 @@ namespace cli {
 /* What the peers view shows of a device, "" where unknown. */
 struct PeerText {
     std::string deviceName, primaryDeviceType, configMethods, deviceCapability, groupCapability;
-    std::string deviceNameBytes;  /* the name as it came, for JSON */
+    std::string deviceNameBytes; /* the name as it came, for JSON */
 };
 
 /* Only complete facts are shown: "0x0188 (display, push button, ...)",
