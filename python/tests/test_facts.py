@@ -1,4 +1,4 @@
-"""The pure-Python decoder of the peer facts in a device record's blocks."""
+"""The peer facts of a device record's blocks, read by the decoding library."""
 import pytest
 
 from zymwlan import ConfigMethods as CM, DeviceCapability as DC, GroupCapability as GC
