@@ -32,17 +32,22 @@ def test_a_library_without_the_exports_is_named(tmp_path):
 DECODE = "from zymwlan import decode_peer_facts as d; print(d(b'', bytes.fromhex('1011000141')).name)"
 
 
-def run_decode(**variables):
+def run_decode(cwd=None, **variables):
     env = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(zymwlan.__file__)),
                **variables)
     for name, value in variables.items():
         if value is None:
             del env[name]
-    return subprocess.run([sys.executable, "-c", DECODE], env=env, capture_output=True, text=True)
+    return subprocess.run([sys.executable, "-c", DECODE], env=env, capture_output=True, text=True,
+                          cwd=cwd)
 
 
 def test_the_decoding_library_is_found_beside_the_main_one():
     result = run_decode(ZYMWLAN_DECODE_LIBRARY=None)
+    assert (result.returncode, result.stdout) == (0, "A\n"), result.stderr
+    folder, name = os.path.split(os.environ["ZYMWLAN_LIBRARY"])
+    result = run_decode(cwd=os.path.dirname(folder), ZYMWLAN_DECODE_LIBRARY=None,
+                        ZYMWLAN_LIBRARY=os.path.join(os.path.basename(folder), name))
     assert (result.returncode, result.stdout) == (0, "A\n"), result.stderr
 
 

@@ -70,7 +70,9 @@ def _main_library_folder() -> Optional[str]:
         path = library().path
     except LibraryNotFoundError:
         return None
-    return os.path.dirname(path) if os.path.isabs(path) else None
+    # A bare file name was found on the search path, where this one is looked for too.
+    folder = os.path.dirname(path)
+    return os.path.abspath(folder) if folder else None
 
 
 def decoder() -> ctypes.CDLL:
