@@ -2,7 +2,8 @@
 peers, a fault on the second RSSI request, a peer's frames and the manual
 clock.  The same file runs on Linux and on Windows beside the kit:
 
-    ZYMWLAN_LIBRARY=path/to/testkit/x64/ZYMWLANAPI.dll pytest test_example.py
+    ZYMWLAN_LIBRARY=path/to/testkit/x64/ZYMWLANAPI.dll \
+    ZYMWLAN_DECODE_LIBRARY=path/to/x64/ZYMDECODE.dll pytest test_example.py
 """
 import threading
 
@@ -47,10 +48,16 @@ def test_frames_of_a_peer(zym_sim):
 
 
 def test_the_manual_clock_ends_a_discovery(zym_sim):
+    # A minute's discovery, over as soon as the clock has moved a minute on.
     sim = zym_sim.sim
-    if not sim.has_manual_clock:
-        pytest.skip("this test kit has no manual clock")
     sim.load({"clock": "manual", "adapter": {"discoveryDurationMs": 60000},
               "peers": [{"deviceAddress": CAMERA}]})
-    threading.Timer(0.1, sim.advance_clock, (60000,)).start()
-    assert len(zym_sim.discover(timeout=10)) == 1
+    found = []
+    discovery = threading.Thread(target=lambda: found.extend(zym_sim.discover(timeout=30)))
+    discovery.start()
+    assert sim.wait_for(sim.discovery_running)
+    sim.advance_clock(59999)
+    assert sim.discovery_running()
+    sim.advance_clock(1)
+    discovery.join(10)
+    assert not discovery.is_alive() and [p.address for p in found] == [CAMERA]

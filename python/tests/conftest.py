@@ -9,3 +9,5 @@ if not os.environ.get("ZYMWLAN_LIBRARY") and os.path.exists(BUILT):
     os.environ["ZYMWLAN_LIBRARY"] = BUILT
 if os.environ.get("ZYMWLAN_LIBRARY"):  # tests change the working folder
     os.environ["ZYMWLAN_LIBRARY"] = os.path.abspath(os.environ["ZYMWLAN_LIBRARY"])
+if os.environ.get("ZYMWLAN_DECODE_LIBRARY"):
+    os.environ["ZYMWLAN_DECODE_LIBRARY"] = os.path.abspath(os.environ["ZYMWLAN_DECODE_LIBRARY"])

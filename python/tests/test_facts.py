@@ -1,4 +1,4 @@
-"""The pure-Python decoder of the peer facts in a device record's blocks."""
+"""The peer facts of a device record's blocks, read by the decoding library."""
 import pytest
 
 from zymwlan import ConfigMethods as CM, DeviceCapability as DC, GroupCapability as GC
@@ -42,6 +42,13 @@ def test_cut_and_overstated_blocks_read_nothing_outside():
     for cut in range(len(device_info)):
         facts = decode_peer_facts(device_info[:cut], b"")   # never raises
         assert facts.name is None or cut == len(device_info)
+    # More secondary types than the decoder keeps: the first eight.
+    nine = bytearray(device_info[:20]) + bytes.fromhex("0001 0050f204 0001") * 9 \
+        + device_info[-6:]
+    nine[1:3] = (len(nine) - 3).to_bytes(2, "little")
+    nine[19] = 9
+    facts = decode_peer_facts(bytes(nine), b"")
+    assert (facts.name, len(facts.secondary_device_types)) == ("AB", 8)
     # A secondary type count beyond the attribute keeps the fields before it.
     too_many = bytearray(device_info)
     too_many[19] = 9

@@ -15,7 +15,7 @@ RSSI_FAILS = {"match": {"command": "rssi"}, "action": "error", "error": 31}
 @pytest.mark.scenario({"adapter": {"version": "dict"}})
 def test_dict(zym_sim):
     assert zym_sim.info().version == "dict"
-    assert os.path.isfile(os.environ["ZYMSIM_SCENARIO"])
+    assert os.environ["ZYMSIM_SCENARIO"] == "builtin"
 
 @pytest.mark.scenario("file.json")
 def test_file(zym_sim):

@@ -16,6 +16,8 @@ C_NAMES = {"HandleInfoRecord": "ZymWlanHandleInfoRecord", "VendorIeRecord": "Zym
 
 
 def c_name(record):
+    if record.__name__.startswith("Decode"):
+        return "Zym" + record.__name__
     return C_NAMES.get(record.__name__, "ZymWlan" + record.__name__)
 
 
@@ -32,6 +34,7 @@ def c_layout(tmp_path_factory):
             lines.append(f'printf("{name} {field} %zu\\n", offsetof({name}, {field}));')
     source = tmp_path_factory.mktemp("layout") / "layout.c"
     source.write_text('#include <stdio.h>\n#include "zymwlanapi.h"\n#include "zymsim.h"\n'
+                      '#include "zymdecode.h"\n'
                       "int main(void) {\n" + "\n".join(lines) + "\nreturn 0; }\n")
     program = source.with_suffix("")
     subprocess.run([compiler, "-I", f"{ROOT}/include", "-I", f"{ROOT}/sim/include", str(source),

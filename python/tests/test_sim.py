@@ -123,12 +123,37 @@ def test_leak_counts_see_a_list_left_open(zym_sim, sim):
     assert sim.leaks().beyond(before) == {}
 
 
-def test_manual_clock_only_where_the_kit_has_it(sim):
-    if sim.has_manual_clock:
-        sim.advance_clock(0)
-    else:
-        with pytest.raises(SimError, match="manual clock"):
-            sim.advance_clock(10)
+def test_the_clock_is_chosen_and_only_the_manual_one_advances(sim):
+    assert sim.clock == "wall"
+    with pytest.raises(SimError, match="."):
+        sim.advance_clock(10)
+    sim.set_clock("manual")
+    assert sim.clock == "manual"
+    sim.advance_clock(10)
+    with pytest.raises(ValueError):
+        sim.set_clock("sundial")
+    sim.reset()     # the starting scenario's clock again
+    assert sim.clock == "wall"
+
+
+@pytest.mark.scenario({"clock": "manual"})
+def test_a_scenario_names_its_clock(sim):
+    assert sim.clock == "manual"
+
+
+def test_waits_for_what_the_application_did(zym_sim, sim):
+    # The fixture's adapter is open and registered: both waits end at once.
+    assert sim.wait_for_handle(timeout=0) and sim.wait_for_registration(timeout=0)
+    assert not sim.wait_for_handle(2, timeout=0.05)
+    assert not sim.wait_for_registration(2, timeout=0)
+    with zym_sim.frames(timeout=1):
+        assert sim.wait_for_event_bit(72, timeout=0)
+
+
+@pytest.mark.parametrize("bit", [128, 0xFFFFFFFF])
+def test_an_event_bit_beyond_the_mask_is_refused(sim, bit):
+    with pytest.raises(SimError, match="."):
+        sim.wait_for_event_bit(bit, timeout=0)
 
 
 def test_a_library_without_the_simulator_is_refused(zym_sim):

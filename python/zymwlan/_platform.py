@@ -16,9 +16,12 @@ WINDOWS = sys.platform == "win32"
 if WINDOWS:
     # The real DLL, or the test kit's, which also exports the zymsim_* functions.
     LIBRARY_FILES = ("ZYMWLANAPI.dll",)
+    # The decoding library, which depends on nothing of ZYMWLANAPI.dll.
+    DECODE_FILES = ("ZYMDECODE.dll",)
 else:
     # libzymwlanapi.so over libzymsim.so, which holds the zymsim_* functions.
     LIBRARY_FILES = ("libzymwlanapi.so", "libzymwlanapi.so.1")
+    DECODE_FILES = ("libzymdecode.so", "libzymdecode.so.1")
 
 
 def load(path: str) -> ctypes.CDLL:
@@ -28,14 +31,14 @@ def load(path: str) -> ctypes.CDLL:
     return ctypes.CDLL(path)
 
 
-def system_candidates() -> List[str]:
-    """What to try on the system's search path, as `load` takes it."""
+def system_candidates(files: Tuple[str, ...] = LIBRARY_FILES) -> List[str]:
+    """What to try of `files` on the system's search path, as `load` takes it."""
     if WINDOWS:
         # Python 3.8+ no longer searches PATH for DLLs; find_library does.
-        found = ctypes.util.find_library(LIBRARY_FILES[0])
+        found = ctypes.util.find_library(files[0])
         return [found] if found else []
     # dlopen searches LD_LIBRARY_PATH, the linker cache and the system folders.
-    return list(LIBRARY_FILES)
+    return list(files)
 
 
 def system_search_path() -> str:

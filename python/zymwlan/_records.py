@@ -1,4 +1,4 @@
-"""The records of zymwlanapi.h and zymsim.h as ctypes structures.
+"""The records of zymwlanapi.h, zymsim.h and zymdecode.h as ctypes structures.
 
 Their layout is checked at import against the sizes and offsets that the C
 headers give (32-bit) and the natural layout of the same fields (64-bit).
@@ -6,7 +6,7 @@ headers give (32-bit) and the natural layout of the same fields (64-bit).
 from __future__ import annotations
 
 import ctypes
-from ctypes import POINTER, Structure, c_char_p, c_int32, c_uint8, c_uint32, c_void_p
+from ctypes import POINTER, Structure, c_char, c_char_p, c_uint16, c_int32, c_uint8, c_uint32, c_void_p
 
 u8p = POINTER(c_uint8)
 
@@ -75,6 +75,50 @@ class SimVendorIe(Structure):
                 ("data", c_uint8 * 252)]
 
 
+class DecodeSource(Structure):
+    _fields_ = [("size", c_uint32), ("kind", c_uint32), ("elementId", c_uint32),
+                ("data", u8p), ("length", c_uint32)]
+
+
+class DecodeText(Structure):
+    _fields_ = [("state", c_uint32), ("flags", c_uint32), ("rawLength", c_uint32),
+                ("raw", c_uint8 * 64), ("text", c_char * 260)]
+
+
+class DecodeNumber(Structure):
+    _fields_ = [("state", c_uint32), ("value", c_uint32)]
+
+
+class DecodeAddress(Structure):
+    _fields_ = [("state", c_uint32), ("address", c_uint8 * 6), ("reserved", c_uint8 * 2)]
+
+
+class DecodeDeviceType(Structure):
+    _fields_ = [("category", c_uint16), ("subcategory", c_uint16), ("oui", c_uint8 * 4),
+                ("name", c_char * 64)]
+
+
+class DecodeChannel(Structure):
+    _fields_ = [("state", c_uint32), ("country", c_uint8 * 3), ("operatingClass", c_uint8),
+                ("channel", c_uint8), ("reserved", c_uint8 * 3)]
+
+
+class DecodePeerFacts(Structure):
+    _fields_ = [("size", c_uint32), ("deviceAddress", DecodeAddress), ("deviceName", DecodeText),
+                ("configMethods", DecodeNumber), ("primaryTypeState", c_uint32),
+                ("primaryType", DecodeDeviceType), ("secondaryTypeState", c_uint32),
+                ("secondaryTypeCount", c_uint32), ("secondaryTypes", DecodeDeviceType * 8),
+                ("deviceCapability", DecodeNumber), ("groupCapability", DecodeNumber),
+                ("intent", DecodeNumber), ("tieBreaker", DecodeNumber),
+                ("groupOwnerAddress", DecodeAddress), ("groupSsid", DecodeText),
+                ("clientCount", DecodeNumber), ("listenChannel", DecodeChannel),
+                ("operatingChannel", DecodeChannel), ("manufacturer", DecodeText),
+                ("modelName", DecodeText), ("modelNumber", DecodeText),
+                ("serialNumber", DecodeText), ("uuidState", c_uint32), ("uuid", c_uint8 * 16),
+                ("displayInfo", DecodeNumber), ("displayControlPort", DecodeNumber),
+                ("displayThroughput", DecodeNumber)]
+
+
 # record: (size 32-bit, size 64-bit, {field: (offset 32-bit, offset 64-bit)})
 LAYOUTS = {
     HandleInfoRecord: (264, 264, {"versionText": (8, 8)}),
@@ -89,6 +133,18 @@ LAYOUTS = {
     FrameRetryInfo: (12, 12, {"retryLimit2": (8, 8)}),
     SimRule: (52, 64, {"data": (28, 32), "address": (36, 44), "skip": (44, 52), "times": (48, 56)}),
     SimVendorIe: (260, 260, {"dataLength": (7, 7), "data": (8, 8)}),
+    DecodeSource: (20, 32, {"data": (12, 16), "length": (16, 24)}),
+    DecodeText: (336, 336, {"raw": (12, 12), "text": (76, 76)}),
+    DecodeNumber: (8, 8, {"value": (4, 4)}),
+    DecodeAddress: (12, 12, {"reserved": (10, 10)}),
+    DecodeDeviceType: (72, 72, {"oui": (4, 4), "name": (8, 8)}),
+    DecodeChannel: (12, 12, {"channel": (8, 8)}),
+    DecodePeerFacts: (2820, 2820, {
+        "deviceName": (16, 16), "configMethods": (352, 352), "primaryType": (364, 364),
+        "secondaryTypeCount": (440, 440), "secondaryTypes": (444, 444),
+        "deviceCapability": (1020, 1020), "groupCapability": (1028, 1028),
+        "groupSsid": (1064, 1064), "listenChannel": (1408, 1408), "manufacturer": (1432, 1432),
+        "uuid": (2780, 2780), "displayThroughput": (2812, 2812)}),
 }
 
 

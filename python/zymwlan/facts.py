@@ -1,23 +1,18 @@
 """What a peer says about itself, from the two blocks of its device record.
 
-Block 1 holds P2P attributes (capability, device info), block 2 WPS
-attributes.  `decode_peer_facts` is the one entry point; it reads only
-inside the bytes it is given and leaves out what is cut short.
+Block 1 holds P2P attributes, block 2 WPS attributes; the decoding library
+(zymdecode.h) reads them.  `decode_peer_facts` is the one entry point; it
+leaves out what is cut short.
 """
 from __future__ import annotations
 
 import enum
+from ctypes import byref, c_uint8, cast, sizeof
 from dataclasses import dataclass
-from typing import Dict, Iterator, Optional, Tuple
+from typing import Any, Optional, Tuple
 
-P2P_CAPABILITY = 2
-P2P_DEVICE_INFO = 13
-WPS_CONFIG_METHODS = 0x1008
-WPS_DEVICE_NAME = 0x1011
-WPS_PRIMARY_DEVICE_TYPE = 0x1054
-# IE bodies from the OUI on, which a block may start with.
-P2P_OUI_TYPE = bytes.fromhex("506f9a09")
-WPS_OUI_TYPE = bytes.fromhex("0050f204")
+from . import _records as r
+from ._decode import decoder
 
 
 class ConfigMethods(enum.IntFlag):
@@ -70,77 +65,67 @@ class PeerFacts:
     group_capability: Optional[GroupCapability] = None
 
 
-def p2p_attributes(block: bytes) -> Iterator[Tuple[int, bytes]]:
-    """(id, body) of P2P attributes: id, 16-bit little-endian length, body."""
-    if block.startswith(P2P_OUI_TYPE):
-        block = block[4:]
-    at = 0
-    while at + 3 <= len(block):
-        length = int.from_bytes(block[at + 1:at + 3], "little")
-        if at + 3 + length > len(block):
-            return
-        yield block[at], block[at + 3:at + 3 + length]
-        at += 3 + length
+# ZymDecodeFactState values that carry a value.
+COMPLETE, OVERLONG = 1, 4
+# ZymDecodeSource kinds; a block that starts with its vendor OUI and type is
+# read as the body of a vendor element (id 221).
+ELEMENT, P2P_ATTRIBUTES, WPS_ATTRIBUTES = 3, 4, 5
+VENDOR_ELEMENT = 221
+P2P_OUI_TYPE = bytes.fromhex("506f9a09")
+WPS_OUI_TYPE = bytes.fromhex("0050f204")
 
 
-def wps_attributes(block: bytes) -> Iterator[Tuple[int, bytes]]:
-    """(type, body) of WPS attributes: 16-bit big-endian type and length, body."""
-    if block.startswith(WPS_OUI_TYPE):
-        block = block[4:]
-    at = 0
-    while at + 4 <= len(block):
-        length = int.from_bytes(block[at + 2:at + 4], "big")
-        if at + 4 + length > len(block):
-            return
-        yield int.from_bytes(block[at:at + 2], "big"), block[at + 4:at + 4 + length]
-        at += 4 + length
+def device_type(record: r.DecodeDeviceType) -> str:
+    """A device type as "CATEGORY-OUI-SUBCATEGORY", e.g. "7-0050F204-1"."""
+    return f"{record.category}-{bytes(record.oui).hex().upper()}-{record.subcategory}"
 
 
-def device_type(raw: bytes) -> str:
-    """An 8-byte device type as "CATEGORY-OUI-SUBCATEGORY", e.g. "7-0050F204-1"."""
-    return (f"{int.from_bytes(raw[0:2], 'big')}-{raw[2:6].hex().upper()}-"
-            f"{int.from_bytes(raw[6:8], 'big')}")
+def _given(state: int) -> bool:
+    return state in (COMPLETE, OVERLONG)
 
 
-def text(raw: bytes) -> str:
+def _text(fact: r.DecodeText) -> Optional[str]:
+    if not _given(fact.state):
+        return None
+    raw = bytes(fact.raw[:min(fact.rawLength, len(fact.raw))])
     return raw.rstrip(b"\0").decode("utf-8", errors="replace")
 
 
-def device_info(body: bytes) -> Dict[str, object]:
-    """The P2P device info attribute: address, config methods, primary and
-    secondary device types, then the WPS device name attribute."""
-    if len(body) < 17:
-        return {}
-    facts: Dict[str, object] = {
-        "config_methods": ConfigMethods(int.from_bytes(body[6:8], "big")),
-        "primary_device_type": device_type(body[8:16]),
-    }
-    count, at = body[16], 17
-    if at + 8 * count > len(body):
-        return facts
-    facts["secondary_device_types"] = tuple(device_type(body[at + 8 * i:at + 8 * i + 8])
-                                            for i in range(count))
-    for kind, value in wps_attributes(body[at + 8 * count:]):
-        if kind == WPS_DEVICE_NAME:
-            facts["name"] = text(value)
-    return facts
+def _number(fact: r.DecodeNumber, kind: type) -> Any:
+    return kind(fact.value) if _given(fact.state) else None
+
+
+def read_peer_facts(record: r.DecodePeerFacts) -> PeerFacts:
+    """The public facts of a ZymDecodePeerFacts: the values that are whole
+    (or cut to their layout's limit); what was cut short is left out."""
+    count = min(record.secondaryTypeCount, len(record.secondaryTypes))
+    return PeerFacts(
+        name=_text(record.deviceName),
+        primary_device_type=(device_type(record.primaryType)
+                             if _given(record.primaryTypeState) else None),
+        secondary_device_types=(tuple(device_type(t) for t in record.secondaryTypes[:count])
+                                if _given(record.secondaryTypeState) else ()),
+        config_methods=_number(record.configMethods, ConfigMethods),
+        device_capability=_number(record.deviceCapability, DeviceCapability),
+        group_capability=_number(record.groupCapability, GroupCapability))
 
 
 def decode_peer_facts(block1: bytes, block2: bytes) -> PeerFacts:
-    """The facts of a peer's device record blocks.  The P2P device info of
-    block 1 wins over the WPS attributes of block 2."""
-    facts: Dict[str, object] = {}
-    for kind, value in wps_attributes(block2):
-        if kind == WPS_DEVICE_NAME:
-            facts["name"] = text(value)
-        elif kind == WPS_CONFIG_METHODS and len(value) == 2:
-            facts["config_methods"] = ConfigMethods(int.from_bytes(value, "big"))
-        elif kind == WPS_PRIMARY_DEVICE_TYPE and len(value) == 8:
-            facts["primary_device_type"] = device_type(value)
-    for kind, value in p2p_attributes(block1):
-        if kind == P2P_CAPABILITY and len(value) >= 2:
-            facts["device_capability"] = DeviceCapability(value[0])
-            facts["group_capability"] = GroupCapability(value[1])
-        elif kind == P2P_DEVICE_INFO:
-            facts.update(device_info(value))
-    return PeerFacts(**facts)  # type: ignore[arg-type]
+    """The facts of a peer's device record blocks (P2P attributes, then WPS
+    attributes), read by the decoding library."""
+    keep = []
+    sources = (r.DecodeSource * 2)()
+    blocks = ((P2P_ATTRIBUTES, P2P_OUI_TYPE, block1), (WPS_ATTRIBUTES, WPS_OUI_TYPE, block2))
+    for source, (kind, oui_type, block) in zip(sources, blocks):
+        buffer = (c_uint8 * max(1, len(block))).from_buffer_copy(block.ljust(1, b"\0"))
+        keep.append(buffer)
+        source.size, source.kind = sizeof(source), kind
+        if block.startswith(oui_type):
+            source.kind, source.elementId = ELEMENT, VENDOR_ELEMENT
+        source.data, source.length = cast(buffer, r.u8p), len(block)
+    record = r.DecodePeerFacts()
+    record.size = sizeof(record)
+    status = decoder().ZymDecodeReadPeerFacts(sources, len(sources), byref(record))
+    if status != 0:
+        raise RuntimeError(f"ZymDecodeReadPeerFacts: status {status}")
+    return read_peer_facts(record)

@@ -31,13 +31,11 @@ def pytest_configure(config: pytest.Config) -> None:
                    "file (relative to the test file) or a dict")
 
 
-def _opt_in(tmp_path_factory: pytest.TempPathFactory) -> None:
-    """The kit serves processes that name a starting scenario; name an empty
-    one (every test loads its own) unless the environment names one."""
+def _opt_in() -> None:
+    """The kit serves processes that name a starting scenario; name the
+    built-in one (every test loads its own) unless the environment names one."""
     if not os.environ.get(SCENARIO_VARIABLE):
-        path = tmp_path_factory.getbasetemp() / "zymsim-start.json"
-        path.write_text("{}\n")
-        os.environ[SCENARIO_VARIABLE] = str(path)
+        os.environ[SCENARIO_VARIABLE] = "builtin"
 
 
 def _load(sim: Any, request: pytest.FixtureRequest) -> None:
@@ -63,9 +61,8 @@ def _teardown_problems(sim: Any, baseline: Any) -> list:
 
 
 @pytest.fixture
-def zym_sim(request: pytest.FixtureRequest,
-            tmp_path_factory: pytest.TempPathFactory) -> Iterator[Any]:
-    _opt_in(tmp_path_factory)
+def zym_sim(request: pytest.FixtureRequest) -> Iterator[Any]:
+    _opt_in()
     from .adapter import Adapter
     from .sim import Simulator
 

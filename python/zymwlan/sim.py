@@ -1,8 +1,7 @@
 """The simulated platform's control functions (zymsim.h).
 
 Found in the test kit's ZYMWLANAPI.dll on Windows and in libzymsim.so
-elsewhere.  Functions that only newer kits have (the manual clock) are used
-when the library exports them.
+elsewhere.
 """
 from __future__ import annotations
 
@@ -55,11 +54,16 @@ PROTOTYPES: Dict[str, Any] = {
     "zymsim_vendor_ie_get": ([c_uint32, POINTER(r.SimVendorIe)], c_int),
     "zymsim_get_tid_retry_limit": ([c_uint32], c_int),
     "zymsim_get_wme_tx_params": ([POINTER(c_uint8)], None),
+    "zymsim_set_clock": ([c_uint32], c_int),
+    "zymsim_clock": ([], c_uint32),
+    "zymsim_advance_clock": ([c_uint32], c_int),
+    "zymsim_wait_for": ([c_uint32, c_uint32, c_uint32], c_int),
 }
-# Functions of newer kits, bound when present.
-OPTIONAL_PROTOTYPES: Dict[str, Any] = {
-    "zymsim_advance_clock": ([c_uint32], None),
-}
+
+# zymsim_set_clock's clocks and zymsim_wait_for's conditions.
+CLOCK_WALL, CLOCK_MANUAL = 0, 1
+CLOCKS = {"wall": CLOCK_WALL, "manual": CLOCK_MANUAL}
+WAIT_CLIENT_OPEN, WAIT_REGISTERED, WAIT_EVENT_BIT = 1, 2, 3
 
 # Rules: the names of scenario JSON and their codes in zymsim.h.
 MATCHES = {"command": 0, "variable": 1, "service": 2, "function": 3}
@@ -150,10 +154,6 @@ class Simulator:
         for name, (argtypes, restype) in PROTOTYPES.items():
             function = getattr(cdll, name)
             function.argtypes, function.restype = argtypes, restype
-        for name, (argtypes, restype) in OPTIONAL_PROTOTYPES.items():
-            function = getattr(cdll, name, None)
-            if function is not None:
-                function.argtypes, function.restype = argtypes, restype
 
     def _check(self, result: int) -> None:
         if result != 0:
@@ -300,15 +300,41 @@ class Simulator:
 
     # ---- time ----------------------------------------------------------------------
 
+    def set_clock(self, clock: str) -> None:
+        """"manual": timers stand still until advance_clock(); "wall": real time."""
+        if clock not in CLOCKS:
+            raise ValueError(f"a clock is one of {', '.join(CLOCKS)}: {clock!r}")
+        self._check(self._c.zymsim_set_clock(CLOCKS[clock]))
+
     @property
-    def has_manual_clock(self) -> bool:
-        return hasattr(self._c, "zymsim_advance_clock")
+    def clock(self) -> str:
+        """The clock in force: "wall" or "manual"."""
+        return "manual" if self._c.zymsim_clock() == CLOCK_MANUAL else "wall"
 
     def advance_clock(self, ms: int) -> None:
-        """Moves the manual clock (scenario "clock": "manual") on by `ms`."""
-        if not self.has_manual_clock:
-            raise SimError("this simulator has no manual clock (zymsim_advance_clock)")
-        self._c.zymsim_advance_clock(ms)
+        """Moves the manual clock on by `ms` and returns once everything due
+        by then has happened.  SimError on the wall clock."""
+        self._check(self._c.zymsim_advance_clock(ms))
+
+    def _wait(self, what: int, value: int, timeout: float) -> bool:
+        waited = self._c.zymsim_wait_for(what, value, _milliseconds(timeout))
+        if waited < 0:
+            self._check(waited)
+        return waited == 1
+
+    def wait_for_handle(self, count: int = 1, timeout: float = 5.0) -> bool:
+        """Waits until `count` WLAN client handles are open; False after `timeout` s."""
+        return self._wait(WAIT_CLIENT_OPEN, count, timeout)
+
+    def wait_for_registration(self, count: int = 1, timeout: float = 5.0) -> bool:
+        """Waits until `count` clients registered for the adapter's
+        notifications (their open succeeded); False after `timeout` s."""
+        return self._wait(WAIT_REGISTERED, count, timeout)
+
+    def wait_for_event_bit(self, bit: int, timeout: float = 5.0) -> bool:
+        """Waits until bit `bit` (0 to 127) of the driver's event mask is set;
+        False after `timeout` s, SimError for a bit beyond the mask."""
+        return self._wait(WAIT_EVENT_BIT, bit, timeout)
 
     def wait_for(self, condition: Callable[[], bool], timeout: float = 5.0) -> bool:
         """Drains notifications until `condition()` holds; False after `timeout` s."""
@@ -320,3 +346,9 @@ class Simulator:
             if time.monotonic() >= deadline:
                 return False
             time.sleep(0.005)
+
+
+def _milliseconds(timeout: float) -> int:
+    if timeout < 0:
+        raise ValueError(f"a timeout is not negative: {timeout}")
+    return min(int(timeout * 1000), 0xFFFFFFFF)
