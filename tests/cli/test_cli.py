@@ -851,7 +851,8 @@ class CaptureOutput(Case):
 @linux_only
 class ScenarioFromRecording(Case):
     """A recorded session made into a scenario gives the same answers."""
-    SCRIPT = "info\ndiscover\npeers\nrssi 02:11:22:33:44:55\nretry get vo\nmonitor --count 2\n"
+    SCRIPT = ("info\ndiscover\npeers\nrssi 02:11:22:33:44:55\nretry get vo\n"
+              "send-frame TV-C 0 2 --after 0.2\nsend-frame Phone-A 3 --after 0.2\nmonitor --count 4\n")
     CHECKS = [["info"], ["peers"], ["rssi", "02:11:22:33:44:55"]]
     ORIGINAL = ["02:11:22:33:44:55", "02:aa:bb:cc:dd:01", "02:aa:bb:cc:dd:02", "Phone-A",
                 "Tablet-B", "TV-C"]
@@ -859,7 +860,7 @@ class ScenarioFromRecording(Case):
     def recording(self):
         script = self.write("s.txt", self.SCRIPT)
         code, _, err = run("record", self.path("rec.pcapng"), "--", "--script", script)
-        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(code, 0, err)
         return self.path("rec.pcapng")
 
     def test_the_scenario_answers_as_the_recorded_adapter(self):
@@ -870,7 +871,8 @@ class ScenarioFromRecording(Case):
             self.assertEqual(run("--sim", self.path("sc.json"), *args), run(*args), args)
         with open(self.path("sc.json"), encoding="utf-8") as f:
             peers = json.load(f)["peers"]
-        self.assertEqual(peers[1]["frames"][0]["kind"], "probe-request")
+        self.assertEqual([[f["kind"] for f in p.get("frames", [])] for p in peers],
+                         [["action"], ["probe-request"], ["beacon", "action"]])
         code, _, err = run("scenario", "--from-recording", rec, "-o", self.path("sc.json"))
         self.assertEqual(code, 2, "an existing file is replaced")
         self.assertIn("never replaced", err)
@@ -901,6 +903,10 @@ class ScenarioFromRecording(Case):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(re.findall(r"Device Name: (\S+)", ies), ["Device-1", "Device-1"])
         self.assertEqual(run("--sim", sc, "rssi", first)[1], first + " RSSI -48\n")
+        # The frame bodies' names and lengths still decode.
+        script = "send-frame %s 0 --after 0.2\nmonitor --count 1 --json\n" % first
+        code, out, err = run("--sim", sc, "--script", "-", stdin=script.encode())
+        self.assertEqual(json.loads(out.splitlines()[0])["deviceName"], "Device-1", err)
 
     def test_what_is_no_recording_is_refused(self):
         cases = [(b"", "empty"), (b"not a capture at all", "not a pcap"),

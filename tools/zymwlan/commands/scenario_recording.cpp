@@ -306,6 +306,16 @@ struct Anonymizer {
         names.push_back({name, fresh});
         return fresh;
     }
+    /* An SSID ("DIRECT-xy-NAME") with the names in it replaced. */
+    Bytes Ssid(const Bytes &in)
+    {
+        std::string text(in.begin(), in.end());
+        for (auto &p : names)
+            for (size_t at = text.find(p.first); at != std::string::npos;
+                 at = text.find(p.first, at + p.second.size()))
+                text.replace(at, p.first.size(), p.second);
+        return text.size() <= 32 ? Bytes(text.begin(), text.end()) : in;
+    }
     void Addresses(Bytes &b)
     {
         for (auto &p : addresses)
@@ -353,6 +363,10 @@ struct Anonymizer {
                 Bytes tail = Wps(Bytes(value.begin() + nameAt, value.end()));
                 value.resize(nameAt);
                 value.insert(value.end(), tail.begin(), tail.end());
+            } else if (id == 15 && length >= 6) { /* group id: device address, SSID */
+                Bytes ssid = Ssid(Bytes(value.begin() + 6, value.end()));
+                value.resize(6);
+                value.insert(value.end(), ssid.begin(), ssid.end());
             }
             out.push_back(id);
             out.push_back((uint8_t)value.size());
@@ -385,7 +399,8 @@ struct Anonymizer {
         size_t at = fixed;
         while (in.size() - at >= 2 && in[at + 1] <= in.size() - at - 2) {
             uint8_t id = in[at], length = in[at + 1];
-            Bytes data = ElementData(id, Bytes(in.begin() + at + 2, in.begin() + at + 2 + length));
+            Bytes data(in.begin() + at + 2, in.begin() + at + 2 + length);
+            data = id == 0 ? Ssid(data) : ElementData(id, data);
             if (data.size() > 255)
                 data = Bytes(in.begin() + at + 2, in.begin() + at + 2 + length);
             out.push_back(id);
@@ -411,6 +426,16 @@ struct Anonymizer {
             Of(peer.deviceAddress);
             if (peer.interfaceAddress)
                 Of(*peer.interfaceAddress);
+        }
+        /* The names first, so that SSIDs anywhere find them all. */
+        for (Peer &peer : scene.peers) {
+            P2p(peer.block1);
+            Wps(peer.block2);
+            if (peer.ies)
+                for (Ie &ie : *peer.ies)
+                    ElementData(ie.elementId, ie.data);
+            for (Frame &f : peer.frames)
+                Elements(f.body, FixedFields(f));
         }
         for (Peer &peer : scene.peers) {
             peer.deviceAddress = Of(peer.deviceAddress);
