@@ -62,8 +62,7 @@ static int MakeFromRecording(const FromRecording &args)
         std::cout << text;
         return kExitOk;
     }
-    /* "x": created new, never replacing a file. */
-    std::FILE *out = platform::OpenFile(args.output, "wbx");
+    std::FILE *out = platform::CreateNewFile(args.output);
     if (!out)
         return ReportError(args.output + ": cannot create it (an existing file is never replaced)",
                            kExitUsage);
