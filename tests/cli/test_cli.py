@@ -848,6 +848,78 @@ class CaptureOutput(Case):
         self.assertEqual(self.frames_in(self.path("one.pcapng")), 1)
 
 
+@linux_only
+class ScenarioFromRecording(Case):
+    """A recorded session made into a scenario gives the same answers."""
+    SCRIPT = ("info\ndiscover\npeers\nrssi 02:11:22:33:44:55\nretry get vo\n"
+              "send-frame TV-C 0 2 --after 0.2\nsend-frame Phone-A 3 --after 0.2\nmonitor --count 4\n")
+    CHECKS = [["info"], ["peers"], ["rssi", "02:11:22:33:44:55"]]
+    ORIGINAL = ["02:11:22:33:44:55", "02:aa:bb:cc:dd:01", "02:aa:bb:cc:dd:02", "Phone-A",
+                "Tablet-B", "TV-C"]
+
+    def recording(self):
+        script = self.write("s.txt", self.SCRIPT)
+        code, _, err = run("record", self.path("rec.pcapng"), "--", "--script", script)
+        self.assertEqual(code, 0, err)
+        return self.path("rec.pcapng")
+
+    def test_the_scenario_answers_as_the_recorded_adapter(self):
+        rec = self.recording()
+        code, _, err = run("scenario", "--from-recording", rec, "-o", self.path("sc.json"))
+        self.assertEqual((code, err), (0, ""))
+        for args in self.CHECKS:
+            self.assertEqual(run("--sim", self.path("sc.json"), *args), run(*args), args)
+        with open(self.path("sc.json"), encoding="utf-8") as f:
+            peers = json.load(f)["peers"]
+        self.assertEqual([[f["kind"] for f in p.get("frames", [])] for p in peers],
+                         [["action"], ["probe-request"], ["beacon", "action"]])
+        code, _, err = run("scenario", "--from-recording", rec, "-o", self.path("sc.json"))
+        self.assertEqual(code, 2, "an existing file is replaced")
+        self.assertIn("never replaced", err)
+        # A crash cuts the last block short: what came before stands.
+        with open(rec, "rb") as f:
+            data = f.read()
+        cut = self.path("cut.pcapng")
+        with open(cut, "wb") as f:
+            f.write(data[:-10])
+        code, out, err = run("scenario", "--from-recording", cut)
+        self.assertEqual(code, 0, err)
+        self.assertIn("cut short", err)
+        self.assertEqual(len(json.loads(out)["peers"]), 3)
+
+    def test_anonymized_scenario_keeps_nothing_of_the_original(self):
+        code, out, err = run("scenario", "--from-recording", self.recording(), "--anonymize")
+        self.assertEqual((code, err), (0, ""))
+        for original in self.ORIGINAL:
+            spelled = original.replace(":", "") if ":" in original else original.encode().hex()
+            self.assertNotIn(original.lower(), out.lower())
+            self.assertNotIn(spelled.lower(), out.lower())
+        sc = self.write("an.json", out)
+        self.assertEqual(run("scenario", "--check", sc)[0], 0)
+        code, peers, _ = run("--sim", sc, "peers")
+        self.assertEqual(re.findall(r"device name: +(\S+)", peers), ["Device-1", "Device-2", "Device-3"])
+        first = json.loads(out)["peers"][0]["deviceAddress"]
+        code, ies, err = run("--sim", sc, "ies", first)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(re.findall(r"Device Name: (\S+)", ies), ["Device-1", "Device-1"])
+        self.assertEqual(run("--sim", sc, "rssi", first)[1], first + " RSSI -48\n")
+        # The frame bodies' names and lengths still decode.
+        script = "send-frame %s 0 --after 0.2\nmonitor --count 1 --json\n" % first
+        code, out, err = run("--sim", sc, "--script", "-", stdin=script.encode())
+        self.assertEqual(json.loads(out.splitlines()[0])["deviceName"], "Device-1", err)
+
+    def test_what_is_no_recording_is_refused(self):
+        cases = [(b"", "empty"), (b"not a capture at all", "not a pcap"),
+                 (bytes.fromhex("d4c3b2a1020004000000000000000000ffff000069000000"), "not a recording")]
+        for data, message in cases:
+            path = self.path("bad")
+            with open(path, "wb") as f:
+                f.write(data)
+            code, out, err = run("scenario", "--from-recording", path)
+            self.assertEqual((code, out), (2, ""), message)
+            self.assertIn(message, err)
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["--wine"]:

@@ -1,9 +1,11 @@
-/* zymwlan scenario: the built-in scenario of the simulated adapter, or the
- * check of a scenario file. */
+/* zymwlan scenario: the built-in scenario of the simulated adapter, the
+ * check of a scenario file, or a scenario made from a recording. */
 #include <iostream>
 #include <memory>
 
 #include "commands/commands.h"
+#include "commands/scenario_recording.h"
+#include "platform/tool_platform.h"
 #include "session/sim_link.h"
 #include "terminal/report.h"
 #include "text/text.h"
@@ -37,6 +39,39 @@ static int CheckScenario(const std::string &path, const Options &options)
     return kExitOk;
 }
 
+struct FromRecording {
+    std::string recording, output;
+    bool anonymize = false;
+};
+
+static int MakeFromRecording(const FromRecording &args)
+{
+    std::FILE *in = platform::OpenFile(args.recording, "rb");
+    if (!in)
+        return ReportError(args.recording + ": cannot open it", kExitUsage);
+    capture::Recording recording;
+    std::string error, notes;
+    bool read = capture::ReadRecording(in, recording, error);
+    std::fclose(in);
+    if (!read)
+        return ReportError(args.recording + ": " + error, kExitUsage);
+    std::string text = ScenarioFromRecording(recording, args.anonymize, notes);
+    for (size_t at = 0, end; (end = notes.find('\n', at)) != std::string::npos; at = end + 1)
+        Warn(args.recording + ": " + notes.substr(at, end - at));
+    if (args.output.empty()) {
+        std::cout << text;
+        return kExitOk;
+    }
+    std::FILE *out = platform::CreateNewFile(args.output);
+    if (!out)
+        return ReportError(args.output + ": cannot create it (an existing file is never replaced)",
+                           kExitUsage);
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written)
+        return ReportError(args.output + ": the write failed", kExitUsage);
+    return kExitOk;
+}
+
 void AddScenarioCommand(CLI::App &app, Options &options, Command &run)
 {
     auto path = std::make_shared<std::string>();
@@ -44,10 +79,34 @@ void AddScenarioCommand(CLI::App &app, Options &options, Command &run)
         "scenario", "Print the simulated adapter's built-in scenario, or check a scenario file");
     CLI::Option *check = scenario->add_option(
         "--check", *path, "Check FILE: exit 0 when it loads, else 4 with the message");
-    scenario->footer("Examples:\n  zymwlan scenario > my-adapter.json\n"
-                     "  zymwlan scenario --check my-adapter.json");
-    scenario->callback([&options, &run, check, path] {
-        run = [&options, check, path] {
+    auto from = std::make_shared<FromRecording>();
+    CLI::Option *recording = scenario
+                                 ->add_option(
+                                     "--from-recording", from->recording,
+                                     "Make a scenario that reproduces what the recording FILE saw "
+                                     "(docs/recording.md)")
+                                 ->type_name("FILE")
+                                 ->excludes(check);
+    scenario
+        ->add_flag("--anonymize", from->anonymize,
+                   "With --from-recording: replace every device address and device name")
+        ->needs(recording);
+    scenario
+        ->add_option("-o,--output", from->output,
+                     "With --from-recording: write to FILE, "
+                     "never replacing one")
+        ->type_name("FILE")
+        ->needs(recording);
+    scenario->footer(
+        "Examples:\n  zymwlan scenario > my-adapter.json\n"
+        "  zymwlan scenario --check my-adapter.json\n"
+        "  zymwlan record session.pcapng -- --script commands.txt\n"
+        "  zymwlan scenario --from-recording session.pcapng -o seen.json\n"
+        "  zymwlan scenario --from-recording session.pcapng --anonymize > shared.json");
+    scenario->callback([&options, &run, check, recording, path, from] {
+        run = [&options, check, recording, path, from] {
+            if (recording->count())
+                return MakeFromRecording(*from);
             return check->count() ? CheckScenario(*path, options) : PrintDefaultScenario();
         };
     });

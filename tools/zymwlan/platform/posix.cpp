@@ -42,6 +42,17 @@ std::FILE *OpenFile(const std::string &path, const char *mode)
     return std::fopen(path.c_str(), mode);
 }
 
+std::FILE *CreateNewFile(const std::string &path)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *file = fdopen(fd, "wb");
+    if (!file)
+        close(fd);
+    return file;
+}
+
 void SetEnvironment(const std::string &name, const std::string &value)
 {
     setenv(name.c_str(), value.c_str(), 1);

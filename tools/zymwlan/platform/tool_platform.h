@@ -31,6 +31,9 @@ std::vector<std::string> Arguments(int argc, char **argv);
 void SetUpConsole();
 /* fopen of a UTF-8 path (_wfopen on Windows). */
 std::FILE *OpenFile(const std::string &path, const char *mode);
+/* A new file for binary writing; nullptr when the path exists (a link
+ * included) or cannot be created. */
+std::FILE *CreateNewFile(const std::string &path);
 /* Sets an environment variable of this process (UTF-8 name and value). */
 void SetEnvironment(const std::string &name, const std::string &value);
 bool StdinIsTerminal();

@@ -11,6 +11,7 @@
 /* After windows.h (platform/system.h). */
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <shellapi.h>
 
 namespace platform {
@@ -134,6 +135,18 @@ std::FILE *OpenFile(const std::string &path, const char *mode)
 {
     std::wstring wideMode(mode, mode + std::strlen(mode));
     return _wfopen(WideFromUtf8(path).c_str(), wideMode.c_str());
+}
+
+std::FILE *CreateNewFile(const std::string &path)
+{
+    int fd = _wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                    _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *file = _fdopen(fd, "wb");
+    if (!file)
+        _close(fd);
+    return file;
 }
 
 void SetEnvironment(const std::string &name, const std::string &value)
