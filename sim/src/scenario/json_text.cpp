@@ -141,6 +141,8 @@ json ParseDocument(const std::string &text)
         document = json::parse(text);
     } catch (const json::parse_error &e) {
         FailSyntax(e);
+    } catch (const json::exception &e) { /* a number out of range */
+        Fail("scenario", std::string("not valid JSON: ") + e.what());
     }
     DuplicateKeys keys;
     json::sax_parse(text, &keys);
