@@ -9,6 +9,7 @@ from typing import List, Optional
 
 from . import _platform
 from . import _records as r
+from ._library import load_first
 from .errors import LibraryNotFoundError
 
 ENVIRONMENT_VARIABLE = "ZYMWLAN_DECODE_LIBRARY"
@@ -35,29 +36,16 @@ def candidates(beside: Optional[str]) -> List[str]:
             + _platform.system_candidates(files))
 
 
+def _bind(cdll: ctypes.CDLL, path: str) -> ctypes.CDLL:
+    for name, argtypes in PROTOTYPES.items():
+        function = getattr(cdll, name)
+        function.argtypes, function.restype = argtypes, c_uint32
+    return cdll
+
+
 def find(beside: Optional[str]) -> ctypes.CDLL:
-    tried = []
-    for path in candidates(beside):
-        if os.path.isabs(path) and not os.path.exists(path):
-            tried.append(f"{path} (no such file)")
-            continue
-        try:
-            cdll = _platform.load(path)
-        except OSError as e:
-            tried.append(f"{path} ({e})")
-            continue
-        try:
-            for name, argtypes in PROTOTYPES.items():
-                function = getattr(cdll, name)
-                function.argtypes, function.restype = argtypes, c_uint32
-            return cdll
-        except AttributeError as e:
-            tried.append(f"{path} (not the zymdecode library: {e})")
-    if not os.environ.get(ENVIRONMENT_VARIABLE):
-        tried.append(f"{' or '.join(_platform.DECODE_FILES)} on {_platform.system_search_path()}")
-    raise LibraryNotFoundError(
-        f"cannot load the zymdecode library; set {ENVIRONMENT_VARIABLE} to its path. Tried: "
-        + "; ".join(tried))
+    return load_first(candidates(beside), _bind, "zymdecode", ENVIRONMENT_VARIABLE,
+                      list(_platform.DECODE_FILES))
 
 
 _loaded: Optional[ctypes.CDLL] = None

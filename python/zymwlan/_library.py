@@ -97,9 +97,11 @@ def candidates() -> List[str]:
     return [os.path.join(here, f) for f in _platform.LIBRARY_FILES] + _platform.system_candidates()
 
 
-def find() -> Library:
+def load_first(paths: List[str], bind: Any, what: str, variable: str, files: List[str]) -> Any:
+    """bind(cdll, path) of the first of `paths` that loads and binds; else
+    LibraryNotFoundError naming every place tried and why."""
     tried = []
-    for path in candidates():
+    for path in paths:
         if os.path.isabs(path) and not os.path.exists(path):
             tried.append(f"{path} (no such file)")
             continue
@@ -109,14 +111,18 @@ def find() -> Library:
             tried.append(f"{path} ({e})")
             continue
         try:
-            return Library(cdll, path)
+            return bind(cdll, path)
         except AttributeError as e:  # a library of that name without the exports
-            tried.append(f"{path} (not the zymwlanapi library: {e})")
-    if not os.environ.get(ENVIRONMENT_VARIABLE):
-        tried.append(f"{' or '.join(_platform.LIBRARY_FILES)} on {_platform.system_search_path()}")
+            tried.append(f"{path} (not the {what} library: {e})")
+    if not os.environ.get(variable):
+        tried.append(f"{' or '.join(files)} on {_platform.system_search_path()}")
     raise LibraryNotFoundError(
-        f"cannot load the zymwlanapi library; set {ENVIRONMENT_VARIABLE} to its path. Tried: "
-        + "; ".join(tried))
+        f"cannot load the {what} library; set {variable} to its path. Tried: " + "; ".join(tried))
+
+
+def find() -> Library:
+    return load_first(candidates(), Library, "zymwlanapi", ENVIRONMENT_VARIABLE,
+                      list(_platform.LIBRARY_FILES))
 
 
 _loaded: Optional[Library] = None
