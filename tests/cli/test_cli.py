@@ -4,6 +4,7 @@
     test_cli.py [--wine RUNNER] ZYMWLAN [unittest arguments]
 
 Under --wine only the checks marked for Windows run."""
+import functools
 import json
 import os
 import re
@@ -15,6 +16,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -37,8 +39,27 @@ def run(*args, stdin=None, cwd=None):
     return done.returncode, text(done.stdout), err
 
 
-def linux_only(test):
-    return unittest.skipIf(WINE, "Linux only")(test)
+def only_where(wine, reason):
+    """Skips a test (or a class's tests) unless the run is under Wine as asked;
+    looked at when the test runs, since --wine is read after the classes."""
+    def decorate(test):
+        if isinstance(test, type):
+            for name in dir(test):
+                if name.startswith("test"):
+                    setattr(test, name, decorate(getattr(test, name)))
+            return test
+
+        @functools.wraps(test)
+        def checked(self, *args, **kwargs):
+            if WINE != wine:
+                self.skipTest(reason)
+            return test(self, *args, **kwargs)
+        return checked
+    return decorate
+
+
+linux_only = only_where(False, "Linux only")
+wine_only = only_where(True, "Windows console only")
 
 
 class Case(unittest.TestCase):
@@ -53,6 +74,49 @@ class Case(unittest.TestCase):
         with open(self.path(name), "w", encoding="utf-8") as f:
             f.write(text)
         return self.path(name)
+
+    def prompt(self, *args):
+        """The tool's prompt on a pseudo-terminal: (write, expect, quit); expect(text)
+        waits for text and gives what came before it, quit() gives the exit code."""
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.environ["HOME"] = self.dir.name
+            os.execv((RUNNER + [TOOL])[0], RUNNER + [TOOL, *args])
+        seen = b""
+
+        def expect(text, timeout=20):
+            nonlocal seen
+            deadline = time.time() + timeout
+            while text.encode() not in seen:
+                ready, _, _ = select.select([fd], [], [], max(0, deadline - time.time()))
+                if not ready:
+                    self.fail("no %r in %r" % (text, seen))
+                seen += os.read(fd, 4096)
+            before, seen = seen.split(text.encode(), 1)
+            return before
+
+        def quit():
+            os.write(fd, b"quit\r")
+            try:  # read to the end, so that the tool never blocks on a full terminal
+                while os.read(fd, 4096):
+                    pass
+            except OSError:
+                pass
+            _, status = os.waitpid(pid, 0)
+            os.close(fd)
+            return os.waitstatus_to_exitcode(status)
+
+        def write(text, timeout=20):
+            # Typed once the line editor owns the terminal (echo off): before that
+            # the terminal would echo and translate the keys itself.
+            deadline = time.time() + timeout
+            while termios.tcgetattr(fd)[3] & termios.ECHO:
+                if time.time() > deadline:
+                    self.fail("the terminal was never taken by the line editor")
+                time.sleep(0.05)
+            os.write(fd, text.encode())
+
+        return write, expect, quit
 
 
 class StrictInput(Case):
@@ -230,39 +294,6 @@ class Sessions(Case):
         run("retry", "set", "be", "7")
         self.assertEqual(run("retry", "get", "be")[1], "retry limits of be (0, best effort): 10, 13\n")
 
-    def prompt(self, *args):
-        """The tool's prompt on a pseudo-terminal: (write, expect, quit); expect(text)
-        waits for text and gives what came before it, quit() gives the exit code."""
-        pid, fd = pty.fork()
-        if pid == 0:
-            os.environ["HOME"] = self.dir.name
-            os.execv(TOOL, [TOOL, *args])
-        seen = b""
-
-        def expect(text, timeout=20):
-            nonlocal seen
-            deadline = time.time() + timeout
-            while text.encode() not in seen:
-                ready, _, _ = select.select([fd], [], [], max(0, deadline - time.time()))
-                if not ready:
-                    self.fail("no %r in %r" % (text, seen))
-                seen += os.read(fd, 4096)
-            before, seen = seen.split(text.encode(), 1)
-            return before
-
-        def quit():
-            os.write(fd, b"quit\r")
-            try:  # read to the end, so that the tool never blocks on a full terminal
-                while os.read(fd, 4096):
-                    pass
-            except OSError:
-                pass
-            _, status = os.waitpid(pid, 0)
-            os.close(fd)
-            return os.waitstatus_to_exitcode(status)
-
-        return (lambda text: os.write(fd, text.encode())), expect, quit
-
     @linux_only
     def test_prompt_edits_completes_and_keeps_state(self):
         write, expect, quit = self.prompt()
@@ -389,7 +420,7 @@ class Signals(Case):
         self.assertIn(b"discovery cancelled", out)
 
 
-    @linux_only  # Wine hands no SIGINT to a process without a console, and TERM ends it at once
+    @linux_only  # under Wine a signal to the process alone stops at start.exe, and TERM ends it at once
     def test_signals_end_monitor_with_its_end_record(self):
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name):
@@ -714,6 +745,42 @@ class Windows(Case):
         code, _, err = run("inf")
         self.assertEqual(code, 2)
         self.assertIn("did you mean 'info'?", err)
+
+    def test_interrupt_to_the_process_group_ends_monitor(self):
+        # What a terminal's Ctrl-C does.  Without a console Wine runs the program
+        # under its start.exe, which passes a signal to the process alone no further.
+        tool = subprocess.Popen(RUNNER + [TOOL, "--json", "monitor"], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, start_new_session=True)
+        first = json.loads(tool.stdout.readline())
+        self.assertEqual(first["record"], "frame")
+        os.killpg(tool.pid, signal.SIGINT)
+        out, err = tool.communicate(timeout=30)
+        self.assertEqual(tool.returncode, 3, err)
+        end = json.loads(out.splitlines()[-1])
+        self.assertEqual((end["record"], end["reason"]), ("end", "interrupted"))
+
+    @wine_only
+    def test_console_prompt_prints_events_while_idle_and_holds_them_while_a_line_is_typed(self):
+        write, expect, quit = self.prompt("shell")
+        expect("zymwlan>")
+        write("discover --background\r")
+        expect("discovery started")
+        expect('<event> peer-found 02:11:22:33:44:55 "Phone-A"')
+        expect("<event> discovery-completed 3 peers")
+        write("events frames on\r")
+        expect("frames on")
+        expect('<event> frame ')                    # over the idle prompt
+        expect("zymwlan>")
+        write("retry g")                            # from the first key the console owns the line
+        expect("retry g")
+        time.sleep(1.5)                             # a probe request comes every 500 ms
+        write("et be\r")
+        typed = expect("retry limits of be (0, best effort): 10, 13")
+        self.assertNotIn(b"<event>", typed)
+        expect('<event> frame ')                    # held until the line was entered
+        write("events frames off\r")
+        expect("frames off")
+        self.assertEqual(quit(), 0)
 
 
 class AirText(Case):
