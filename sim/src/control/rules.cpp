@@ -175,8 +175,6 @@ static Rule Replacement(uint32_t match, const void *data, uint32_t length)
     return rule;
 }
 
-static const uint32_t kRssiPayloadSize = 12;
-
 void zymsim_set_device_list_reply(const void *reply, uint32_t length)
 {
     NoteControlCall();

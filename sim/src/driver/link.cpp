@@ -5,11 +5,11 @@
 
 #include "base/guid.h"
 #include "driver/driver.h"
+#include "rules/commands.h"
 
 namespace zymsim {
 
 static const uint32_t kInterfaceReplySize = 20;
-static const uint32_t kRssiPayloadSize = 12;
 static const uint32_t kRssiAddressOffset = 4;
 
 /* The local Wi-Fi Direct interface with this physical address. */
