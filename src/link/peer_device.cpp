@@ -21,11 +21,20 @@ static const DEVPROPKEY DEVPKEY_WiFiDirect_DeviceAddress = {WIFI_DIRECT_PROPERTY
 static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceAddress = {WIFI_DIRECT_PROPERTY_SET, 2};
 static const DEVPROPKEY DEVPKEY_WiFiDirect_InterfaceGuid = {WIFI_DIRECT_PROPERTY_SET, 3};
 
-/* Reads a property of exactly `size` bytes.  A property of any other size
- * does not fill the buffer as the caller means it and counts as unreadable;
- * a platform that leaves the required size unwritten is taken at its word. */
-static BOOL ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKEY *key,
-                         void *buffer, DWORD size)
+/* The last-error value of a failed call; a platform that reports failure
+ * without a code must not pass for success. */
+static uint32_t FailureCode(void)
+{
+    DWORD code = GetLastError();
+    return code ? code : (uint32_t)ERROR_NOT_FOUND;
+}
+
+/* Reads a property of exactly `size` bytes: 0, or why not.  A property of
+ * any other size does not fill the buffer as the caller means it and counts
+ * as unreadable; a platform that leaves the required size unwritten is taken
+ * at its word. */
+static uint32_t ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKEY *key,
+                             void *buffer, DWORD size)
 {
     DEVPROPTYPE type = 0;
     DWORD required = size;
@@ -34,24 +43,21 @@ static BOOL ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPROPKE
     if (ZYMWLAN_RECORDING())
         RecordDeviceProperty(key, ok, type, required, buffer, size);
     if (!ok)
-        return FALSE;
-    if (required != size) {
-        SetLastError(ERROR_INVALID_DATA);
-        return FALSE;
-    }
-    return TRUE;
+        return FailureCode();
+    return required == size ? 0 : (uint32_t)ERROR_INVALID_DATA;
 }
 
 static int HasDeviceAddress(HDEVINFO list, SP_DEVINFO_DATA *device, const uint8_t *peerAddress)
 {
     uint8_t address[6] = {0};
-    return ReadProperty(list, device, &DEVPKEY_WiFiDirect_DeviceAddress, address, sizeof address) &&
-           memcmp(address, peerAddress, sizeof address) == 0;
+    if (ReadProperty(list, device, &DEVPKEY_WiFiDirect_DeviceAddress, address, sizeof address))
+        return 0;
+    return memcmp(address, peerAddress, sizeof address) == 0;
 }
 
-/* Walks the list up to the first device with the peer's address; FALSE when
- * the walk ends or fails first. */
-static BOOL FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEVINFO_DATA *device)
+/* Walks the list up to the first device with the peer's address: 0, or the
+ * failure that ended the walk first. */
+static uint32_t FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEVINFO_DATA *device)
 {
     for (DWORD index = 0;; index++) {
         memset(device, 0, sizeof *device);
@@ -60,18 +66,10 @@ static BOOL FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEVINFO
         if (ZYMWLAN_RECORDING())
             RecordDeviceEnum(index, ok);
         if (!ok)
-            return FALSE;
+            return FailureCode();
         if (HasDeviceAddress(list, device, peerAddress))
-            return TRUE;
+            return 0;
     }
-}
-
-/* The last-error value of a failed call; a platform that reports failure
- * without a code must not pass for success. */
-static uint32_t FailureCode(void)
-{
-    DWORD code = GetLastError();
-    return code ? code : (uint32_t)ERROR_NOT_FOUND;
 }
 
 uint32_t FindPeerDevice(const uint8_t *peerAddress, GUID *servingInterfaceGuid,
@@ -83,13 +81,14 @@ uint32_t FindPeerDevice(const uint8_t *peerAddress, GUID *servingInterfaceGuid,
     if (list == INVALID_HANDLE_VALUE)
         return FailureCode();
 
-    uint32_t result = 0;
     SP_DEVINFO_DATA device;
-    if (!FindDeviceNode(list, peerAddress, &device) ||
-        !ReadProperty(list, &device, &DEVPKEY_WiFiDirect_InterfaceGuid, servingInterfaceGuid,
-                      sizeof *servingInterfaceGuid) ||
-        !ReadProperty(list, &device, &DEVPKEY_WiFiDirect_InterfaceAddress, peerInterfaceAddress, 6))
-        result = FailureCode();
+    uint32_t result = FindDeviceNode(list, peerAddress, &device);
+    if (result == 0)
+        result = ReadProperty(list, &device, &DEVPKEY_WiFiDirect_InterfaceGuid,
+                              servingInterfaceGuid, sizeof *servingInterfaceGuid);
+    if (result == 0)
+        result = ReadProperty(list, &device, &DEVPKEY_WiFiDirect_InterfaceAddress,
+                              peerInterfaceAddress, 6);
 
     SetupDiDestroyDeviceInfoList(list);
     return result;
