@@ -28,11 +28,6 @@ struct Peer {
     PeerText text;
 };
 
-ZymDecodeSource SourceOf(uint32_t kind, const std::vector<uint8_t> &bytes)
-{
-    return {sizeof(ZymDecodeSource), kind, 0, bytes.data(), (uint32_t)bytes.size()};
-}
-
 /* The device record's blocks first, then every other IE the adapter holds,
  * read by the decoding library in one call. */
 PeerText GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
@@ -44,8 +39,7 @@ PeerText GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
         std::cerr << "zymwlan: the IEs of " << FormatAddress(row.address) << " could not be read ("
                   << StatusName(status) << "); showing what its device record says\n";
     }
-    std::vector<ZymDecodeSource> sources = {SourceOf(ZymDecodeP2pAttributes, row.block1),
-                                            SourceOf(ZymDecodeWpsAttributes, row.block2)};
+    std::vector<ZymDecodeSource> sources = RecordSources(row);
     for (const IeEntry &e : ies) {
         if (!e.block)
             sources.push_back(IeEntrySource(e));

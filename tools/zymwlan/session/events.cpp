@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/tool_platform.h"
+#include "session/peer_ies.h"
 #include "session/session.h"
 #include "terminal/report.h"
 #include "text/text.h"
@@ -59,14 +60,10 @@ std::string EventLine(const Event &event)
 
 std::string DeviceNameOf(const DeviceRow &row)
 {
-    const ZymDecodeSource sources[] = {
-        {sizeof(ZymDecodeSource), ZymDecodeP2pAttributes, 0, row.block1.data(),
-         (uint32_t)row.block1.size()},
-        {sizeof(ZymDecodeSource), ZymDecodeWpsAttributes, 0, row.block2.data(),
-         (uint32_t)row.block2.size()},
-    };
+    std::vector<ZymDecodeSource> sources = RecordSources(row);
     ZymDecodePeerFacts facts = {sizeof facts};
-    if (ZymDecodeReadPeerFacts(sources, 2, &facts) != ZymDecodeSuccess ||
+    if (ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(), &facts) !=
+            ZymDecodeSuccess ||
         facts.deviceName.state != ZymDecodeComplete)
         return "";
     return facts.deviceName.text;

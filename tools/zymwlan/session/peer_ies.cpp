@@ -70,4 +70,12 @@ ZymDecodeSource IeEntrySource(const IeEntry &e)
     return {sizeof(ZymDecodeSource), kind, id, e.data.data(), (uint32_t)e.data.size()};
 }
 
+std::vector<ZymDecodeSource> RecordSources(const DeviceRow &row)
+{
+    return {{sizeof(ZymDecodeSource), ZymDecodeP2pAttributes, 0, row.block1.data(),
+             (uint32_t)row.block1.size()},
+            {sizeof(ZymDecodeSource), ZymDecodeWpsAttributes, 0, row.block2.data(),
+             (uint32_t)row.block2.size()}};
+}
+
 }  // namespace cli

@@ -35,6 +35,9 @@ ZymWlanStatus ReadPeerIes(ZymWlanHandle *handle, const uint8_t *peer,
  * block 2 as WPS attributes, others as the element of their id.  It points
  * into `entry`. */
 ZymDecodeSource IeEntrySource(const IeEntry &entry);
+/* The device record's blocks as the decoding library reads them: its P2P
+ * attributes, then its WPS attributes. */
+std::vector<ZymDecodeSource> RecordSources(const DeviceRow &row);
 
 }  // namespace cli
 
