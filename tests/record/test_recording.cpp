@@ -343,3 +343,49 @@ TEST(Recording, Replay)
     zymsim_replay_end();
     std::remove(path.c_str());
 }
+
+/* Rules act on replayed requests as on simulated ones: a fault answers in
+ * the recording's place, a cut shortens a recorded reply, and the replay
+ * goes on after them in either mode. */
+TEST(Recording, ReplayUnderRules)
+{
+    TAKE_PROCESS();
+    std::string path = ScratchPath("rules");
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    Answers recorded;
+    {
+        Session session;
+        recorded = Ask(session.handle);
+        Ask(session.handle);
+    }
+    ASSERT_EQ(recorded.rssiStatus, ZymWlanSuccess);
+    ASSERT_GT(recorded.version.size(), 3u);
+
+    const uint32_t kRssiCommand = 0xFFE4149Fu;
+    for (uint32_t flags : {0u, (uint32_t)ZYMSIM_REPLAY_LENIENT}) {
+        SCOPED_TRACE(flags ? "lenient" : "strict");
+        zymsim_reset();
+        ASSERT_EQ(zymsim_replay(path.c_str(), flags), 0) << StopReason();
+        Session session;
+        ZymSimFault fault = Fault(31);
+        zymsim_fail_command(kRssiCommand, &fault);
+        ZymSimRule cut{};
+        cut.match = ZYMSIM_MATCH_VARIABLE;
+        cut.name = "ver";
+        cut.action = ZYMSIM_ACT_CUT_REPLY;
+        cut.value = 3;
+        ASSERT_EQ(zymsim_add_rule(&cut), 0);
+
+        Answers faulted = Ask(session.handle);
+        EXPECT_EQ(faulted.version, recorded.version.substr(0, 3));
+        EXPECT_EQ(faulted.rssiStatus, ZymWlanFailure);
+        Answers after = Ask(session.handle);
+        EXPECT_EQ(after.version, recorded.version);
+        EXPECT_EQ(after.rssiStatus, ZymWlanSuccess);
+        EXPECT_EQ(after.rssi, recorded.rssi);
+        EXPECT_EQ(zymsim_rules_fired(), 2u);
+        EXPECT_EQ(StopReason(), "");
+    }
+    zymsim_replay_end();
+    std::remove(path.c_str());
+}

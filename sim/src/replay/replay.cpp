@@ -199,33 +199,54 @@ std::string ReplayStopReason()
     return State().stopReason;
 }
 
-bool AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
-                      DWORD *bytesReturned, DWORD *result)
+bool ReplayInForce()
 {
     StartFromEnvironment();
     std::lock_guard<std::mutex> lock(g_mutex);
-    Replay &replay = State();
-    if (!replay.active)
-        return false;
-    *result = kStopped;
-    if (!replay.stopReason.empty())
-        return true;
+    return State().active;
+}
+
+/* The exchange that answers the request, or null once the replay has
+ * stopped (said once, when it stops). */
+static RecordedExchange *Take(Replay &replay, DWORD type, const Bytes &request)
+{
+    if (!replay.active || !replay.stopReason.empty())
+        return nullptr;
     RecordedExchange *e = Match(replay, type, request);
     if (!e) {
         std::fprintf(stderr, "zymsim: replay stopped: %s\n", replay.stopReason.c_str());
         std::fflush(stderr);
-        return true;
+        return nullptr;
     }
     e->used = true;
+    return e;
+}
+
+DWORD AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
+                       DWORD *bytesReturned)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    RecordedExchange *e = Take(State(), type, request);
+    if (!e)
+        return kStopped;
     const ControlRecord &c = e->control;
     std::memcpy(out, c.reply.data(), std::min<size_t>(outSize, c.reply.size()));
     *bytesReturned = c.returned;
     for (size_t i = 0; i < e->followers.size(); i++) {
         NotificationRecord n = e->followers[i];
-        Schedule((uint32_t)(e->offsets[i] / 1000), [n] { Deliver(n); });
+        ScheduleMicroseconds(e->offsets[i], [n] { Deliver(n); });
     }
-    *result = c.result;
-    return true;
+    return c.result;
+}
+
+void PassOverInReplay(DWORD type, const Bytes &request)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Replay &replay = State();
+    if (replay.lenient)
+        replay.answered++;
+    else
+        Take(replay, type, request);
 }
 
 }  // namespace zymsim
