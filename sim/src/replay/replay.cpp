@@ -7,6 +7,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "replay/platform.h"
 #include "replay/recording.h"
 #include "notify/notify.h"
 
@@ -31,6 +32,7 @@ struct Replay {
     bool active = false;
     bool lenient = false;
     std::vector<RecordedExchange> exchanges;
+    RecordedPlatform platform;
     size_t next = 0;       /* the next recorded exchange, in strict order */
     uint32_t answered = 0; /* requests seen so far */
     std::string stopReason;
@@ -178,7 +180,8 @@ bool StartReplay(const std::string &path, bool lenient, std::string *error)
     if (!ReadRecording(bytes.data(), bytes.size(), &recording, error))
         return false;
     Replay replay;
-    if (!Collect(recording, &replay.exchanges, error))
+    if (!Collect(recording, &replay.exchanges, error) ||
+        !CollectPlatform(recording, &replay.platform, error))
         return false;
     replay.active = true;
     replay.lenient = lenient;
@@ -204,6 +207,30 @@ bool ReplayInForce()
     StartFromEnvironment();
     std::lock_guard<std::mutex> lock(g_mutex);
     return State().active;
+}
+
+/* The recorded platform of the replay in force; nothing without one. */
+static RecordedPlatform PlatformInForce()
+{
+    StartFromEnvironment();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return State().active ? State().platform : RecordedPlatform();
+}
+
+bool ReplayedDeviceNodes(std::vector<DeviceNodeSpec> *out)
+{
+    RecordedPlatform platform = PlatformInForce();
+    if (platform.deviceNodes)
+        *out = *platform.deviceNodes;
+    return platform.deviceNodes.has_value();
+}
+
+bool ReplayedNetworkAdapters(std::vector<NetworkAdapterSpec> *out)
+{
+    RecordedPlatform platform = PlatformInForce();
+    if (platform.networkAdapters)
+        *out = *platform.networkAdapters;
+    return platform.networkAdapters.has_value();
 }
 
 /* The exchange that answers the request, or null once the replay has

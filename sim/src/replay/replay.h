@@ -5,9 +5,11 @@
 #define ZYMSIM_REPLAY_REPLAY_H
 
 #include <string>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "base/sim_platform.h"
+#include "scenario/scenario.h"
 
 namespace zymsim {
 
@@ -26,6 +28,11 @@ DWORD AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t 
  * request that differs stops the replay as ever); a lenient replay keeps the
  * exchange for a later identical request. */
 void PassOverInReplay(DWORD type, const Bytes &request);
+
+/* The device nodes and the network adapters of the recording in force, when
+ * it holds them (replay/platform.h); false for the scenario's to serve. */
+bool ReplayedDeviceNodes(std::vector<DeviceNodeSpec> *out);
+bool ReplayedNetworkAdapters(std::vector<NetworkAdapterSpec> *out);
 
 /* Loads `path` and puts it in force (lenient: a request may take the first
  * unused identical recorded one); false with `error` when it does not load. */
