@@ -455,9 +455,9 @@ enum {
     ZYMSIM_CLOCK_MANUAL = 1 /**< Time stands still until zymsim_advance_clock(). */
 };
 
-/** Chooses the clock of discovery durations, periodic frames and every
- * other timer of the simulated adapter; each timer keeps its delay from
- * now.  The scenario's `"clock"` sets it at each load and reset.
+/** Chooses the clock of discovery durations, periodic frames, a replay's
+ * recorded notifications and every other timer of the simulated adapter;
+ * each timer keeps its delay from now.  The scenario's `"clock"` sets it at each load and reset.
  * \param clock #ZYMSIM_CLOCK_WALL or #ZYMSIM_CLOCK_MANUAL.
  * \return 0, or -1 with zymsim_last_error() for another value. */
 ZYMSIM_API int zymsim_set_clock(uint32_t clock);
