@@ -455,9 +455,9 @@ enum {
     ZYMSIM_CLOCK_MANUAL = 1 /**< Time stands still until zymsim_advance_clock(). */
 };
 
-/** Chooses the clock of discovery durations, periodic frames and every
- * other timer of the simulated adapter; each timer keeps its delay from
- * now.  The scenario's `"clock"` sets it at each load and reset.
+/** Chooses the clock of discovery durations, periodic frames, a replay's
+ * recorded notifications and every other timer of the simulated adapter;
+ * each timer keeps its delay from now.  The scenario's `"clock"` sets it at each load and reset.
  * \param clock #ZYMSIM_CLOCK_WALL or #ZYMSIM_CLOCK_MANUAL.
  * \return 0, or -1 with zymsim_last_error() for another value. */
 ZYMSIM_API int zymsim_set_clock(uint32_t clock);
@@ -638,13 +638,35 @@ ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
 /** \name Replay
  * WlanIhvControl answers from a recording (docs/recording.md): each request
  * must be the next recorded one, byte for byte (#ZYMSIM_REPLAY_LENIENT: the
- * first unused identical one), and gets its recorded reply; the recorded
- * notifications follow it at their recorded offsets.  A request that differs
- * stops the replay: it and every later one fail with Windows error 5023, and
- * zymsim_replay_stop_reason() says which request and how.  ZYMSIM_REPLAY=FILE
- * in the environment (ZYMSIM_REPLAY_LENIENT=1 for the lenient mode) does the
- * same from the first request, and opts a process in to the test kit as
- * ZYMSIM_SCENARIO does.  Any thread.
+ * first unused identical one), and gets its recorded reply.  A request that
+ * differs stops the replay: it and every later one fail with Windows error
+ * 5023, and zymsim_replay_stop_reason() says which request and how.
+ *
+ * The recorded notifications follow each answer at their recorded offsets
+ * from it, to the microsecond, in the recorded order: on the wall clock in
+ * real time, on the manual clock (zymsim_set_clock()) only as
+ * zymsim_advance_clock() passes each offset.
+ *
+ * The rules act on replayed requests as on simulated ones: an answering
+ * rule (#ZYMSIM_ACT_ERROR, #ZYMSIM_ACT_EMPTY_REPLY,
+ * #ZYMSIM_ACT_ERROR_WITH_LENGTH) answers in the recording's place, and the
+ * recorded exchange's notifications do not follow.  In strict order that
+ * request still takes up its recorded exchange, so that the ones after it
+ * stay in step; in the lenient mode the exchange stays for a later identical
+ * request.  The rules that change a reply act on the recorded reply data of
+ * a successful get or service request; a request that the simulated driver
+ * cannot take apart is answered as recorded.
+ *
+ * While a replay is in force, the device-installation functions and
+ * GetAdaptersAddresses answer with the device nodes and the adapter list
+ * that the recording saw, where it holds them (the scenario's otherwise):
+ * each device node enumerated with the Wi-Fi Direct properties read from
+ * it, and the names and physical addresses of the first adapter list.
+ *
+ * ZYMSIM_REPLAY=FILE in the environment (ZYMSIM_REPLAY_LENIENT=1 for the
+ * lenient mode) does the same from the first request, and opts a process in
+ * to the test kit as ZYMSIM_SCENARIO does.  zymsim_reset() leaves a replay
+ * in force.  Any thread.
  * @{ */
 
 /** zymsim_replay() flag: a request may take the first unused identical one. */

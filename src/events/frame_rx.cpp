@@ -22,13 +22,26 @@ static void BuildFrameRxInfo(const DriverEvent *event, ZymWlanFrameRxInfo *info)
     *info = ZymWlanFrameRxInfo{event->address, 1, kReceivedFrameKind, frame, frameLength};
 }
 
+static void CallFrameCallback(ZymWlanHandle *handle, const ZymWlanFrameRxInfo *info)
+{
+    if (handle->frameRxCallback)
+        handle->frameRxCallback(handle->frameRxContext, info);
+}
+
+/* Out of line, so that the path without recording keeps nothing across a
+ * call but the callback's own. */
+ZYMWLAN_RECORD_COLD static void RecordAndCall(ZymWlanHandle *handle, const ZymWlanFrameRxInfo *info)
+{
+    RecordFrame(info->frame, info->frameLength);
+    CallFrameCallback(handle, info);
+}
+
 void DeliverReceivedFrame(ZymWlanHandle *handle, const DriverEvent *event)
 {
     ZymWlanFrameRxInfo info;
     BuildFrameRxInfo(event, &info);
     if (ZYMWLAN_RECORDING())
-        RecordFrame(info.frame, info.frameLength);
-    if (!handle->frameRxCallback)
-        return;
-    handle->frameRxCallback(handle->frameRxContext, &info);
+        RecordAndCall(handle, &info);
+    else
+        CallFrameCallback(handle, &info);
 }

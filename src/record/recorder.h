@@ -9,8 +9,14 @@
 
 #include "platform.h"
 
-/* Non-zero once a recording has started; never cleared. */
+/* Non-zero once a recording has started; never cleared.  Hidden where the
+ * object format has visibility, so that a call site reads it directly and
+ * not through the global offset table. */
+#if defined(__ELF__)
+extern __attribute__((visibility("hidden"))) int g_recording;
+#else
 extern int g_recording;
+#endif
 
 /* The one branch at each call site; the recording side is kept out of line. */
 #define ZYMWLAN_RECORDING() __builtin_expect(g_recording != 0, 0)

@@ -2,86 +2,12 @@
  * an error that says what and where, and a last block cut short is left out. */
 #include <string>
 
+#include "recording_file.h"
 #include "replay/recording.h"
-#include "zymtest.h"
 
 using namespace zymtest;
 
 namespace {
-
-void PutLe16(Bytes &out, uint16_t v)
-{
-    out.push_back((uint8_t)v);
-    out.push_back((uint8_t)(v >> 8));
-}
-
-/* A block of `type` around `body` (padded), its length at both ends. */
-Bytes Block(uint32_t type, const Bytes &body)
-{
-    Bytes out;
-    uint32_t length = 12 + (uint32_t)((body.size() + 3) & ~size_t(3));
-    PutLe32(out, type);
-    PutLe32(out, length);
-    out.insert(out.end(), body.begin(), body.end());
-    out.resize(length - 4, 0);
-    PutLe32(out, length);
-    return out;
-}
-
-Bytes SectionHeader()
-{
-    Bytes body;
-    PutLe32(body, 0x1A2B3C4D);
-    PutLe16(body, 1);
-    PutLe16(body, 0);
-    PutLe32(body, 0xFFFFFFFF);
-    PutLe32(body, 0xFFFFFFFF);
-    return Block(0x0A0D0D0A, body);
-}
-
-Bytes Interface(uint16_t linkType)
-{
-    Bytes body;
-    PutLe16(body, linkType);
-    PutLe16(body, 0);
-    PutLe32(body, 0);
-    return Block(1, body);
-}
-
-Bytes Packet(uint32_t interfaceId, const Bytes &data, uint32_t captured)
-{
-    Bytes body;
-    PutLe32(body, interfaceId);
-    PutLe32(body, 0);
-    PutLe32(body, 1000);
-    PutLe32(body, captured);
-    PutLe32(body, captured);
-    body.insert(body.end(), data.begin(), data.end());
-    return Block(6, body);
-}
-
-Bytes Dialogue(uint8_t version, uint8_t kind, uint16_t headerLength, const Bytes &body,
-               uint32_t bodyLength)
-{
-    Bytes out = {version, kind};
-    PutLe16(out, headerLength);
-    PutLe32(out, 1);
-    PutLe32(out, 7);
-    PutLe32(out, bodyLength);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
-
-Bytes File(const std::vector<Bytes> &blocks)
-{
-    Bytes out = SectionHeader();
-    Bytes frames = Interface(105), dialogue = Interface(147);
-    out.insert(out.end(), frames.begin(), frames.end());
-    out.insert(out.end(), dialogue.begin(), dialogue.end());
-    for (const Bytes &b : blocks)
-        out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
 
 struct BadCase {
     const char *name;
@@ -168,4 +94,43 @@ TEST(RecordingReader, ControlLengthsMustFit)
     ASSERT_TRUE(zymsim::ParseControl(record, &control, &error)) << error;
     EXPECT_EQ(control.request, HexBytes("abab0000"));
     EXPECT_EQ(control.reply, HexBytes("ab000000"));
+}
+
+/* An adapter list recorded by a 32-bit process: its links and names
+ * resolved against the recorded buffer's address, whatever they say. */
+TEST(RecordingReader, AdapterListWalkedInsideItsBuffer)
+{
+    const uint32_t kBase = 0x10000, kRecord = 56; /* 4-byte pointers */
+    Bytes list(2 * kRecord, 0);
+    SetLe32(list, 8, kBase + kRecord);      /* next */
+    SetLe32(list, 12, kBase + 2 * kRecord); /* name */
+    list[44] = 0x5a, list[49] = 0x07;       /* physical address */
+    SetLe32(list, 52, 6);                   /* its length */
+    SetLe32(list, kRecord + 8, kBase);      /* next: back to the first */
+    SetLe32(list, kRecord + 12, 0x9999);    /* name: outside */
+    std::string name = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+    list.insert(list.end(), name.begin(), name.end() + 1);
+
+    Bytes body;
+    for (uint32_t word : {0u, (uint32_t)list.size() + 64, 0u, 4u, kBase, 0u, (uint32_t)list.size()})
+        PutLe32(body, word);
+    body.insert(body.end(), list.begin(), list.end());
+    zymsim::DialogueRecord record{0, zymsim::kRecordAdapterList, 9, 0, body};
+    bool succeeded = false;
+    std::vector<zymsim::AdapterRecord> adapters;
+    std::string error;
+    ASSERT_TRUE(zymsim::ParseAdapterList(record, &succeeded, &adapters, &error)) << error;
+    EXPECT_TRUE(succeeded);
+    ASSERT_EQ(adapters.size(), 1u);
+    EXPECT_EQ(adapters[0].name, name);
+    EXPECT_EQ(adapters[0].physicalAddress, HexBytes("5a0000000007"));
+
+    SetLe32(record.body, 0, 111); /* the call failed: no list */
+    ASSERT_TRUE(zymsim::ParseAdapterList(record, &succeeded, &adapters, &error)) << error;
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(adapters.empty());
+
+    SetLe32(record.body, 12, 6);
+    EXPECT_FALSE(zymsim::ParseAdapterList(record, &succeeded, &adapters, &error));
+    EXPECT_NE(error.find("record 9: a pointer size of 6"), std::string::npos) << error;
 }

@@ -268,16 +268,33 @@ struct Answers {
     ZymWlanStatus rssiStatus = ZymWlanFailure;
 };
 
-Answers Ask(ZymWlanHandle *handle)
+Answers Ask(ZymWlanHandle *handle, const char *peerAddress = "021122334455")
 {
     Answers out;
     ZymWlanHandleInfoRecord info{};
     info.size = sizeof info;
     EXPECT_EQ(ZymWlanHandleInfo(handle, &info), ZymWlanSuccess);
     out.version = (const char *)info.versionText;
-    Bytes peer = HexBytes("021122334455");
+    Bytes peer = HexBytes(peerAddress);
     out.rssiStatus = ZymWlanGetRssi(handle, peer.data(), &out.rssi);
     return out;
+}
+
+/* Records a session of `asks` rounds of Ask, made after the scenario
+ * `patch` was put in force; the path of the recording. */
+std::string RecordAsks(const std::string &name, int asks, Answers *first,
+                       const char *peerAddress = "021122334455", const char *patch = "{}")
+{
+    std::string path = ScratchPath(name);
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    Session session;
+    EXPECT_TRUE(PatchScenario(patch));
+    for (int i = 0; i < asks; i++) {
+        Answers answers = Ask(session.handle, peerAddress);
+        if (i == 0)
+            *first = answers;
+    }
+    return path;
 }
 
 std::string StopReason()
@@ -292,13 +309,8 @@ std::string StopReason()
 TEST(Recording, Replay)
 {
     TAKE_PROCESS();
-    std::string path = ScratchPath("replay");
-    SetEnvironment("ZYMWLAN_RECORD", path);
     Answers recorded;
-    {
-        Session session;
-        recorded = Ask(session.handle);
-    }
+    std::string path = RecordAsks("replay", 1, &recorded);
     ASSERT_EQ(recorded.rssiStatus, ZymWlanSuccess);
 
     /* The driver changes; the replay answers as the recording did. */
@@ -341,5 +353,85 @@ TEST(Recording, Replay)
     EXPECT_NE(reason.find("recorded:"), std::string::npos) << reason;
     EXPECT_NE(reason.find("actual:"), std::string::npos) << reason;
     zymsim_replay_end();
+    std::remove(path.c_str());
+}
+
+/* Rules act on replayed requests as on simulated ones: a fault answers in
+ * the recording's place, a cut shortens a recorded reply, and the replay
+ * goes on after them in either mode. */
+TEST(Recording, ReplayUnderRules)
+{
+    TAKE_PROCESS();
+    Answers recorded;
+    std::string path = RecordAsks("rules", 2, &recorded);
+    ASSERT_EQ(recorded.rssiStatus, ZymWlanSuccess);
+    ASSERT_GT(recorded.version.size(), 3u);
+
+    const uint32_t kRssiCommand = 0xFFE4149Fu;
+    for (uint32_t flags : {0u, (uint32_t)ZYMSIM_REPLAY_LENIENT}) {
+        SCOPED_TRACE(flags ? "lenient" : "strict");
+        zymsim_reset();
+        ASSERT_EQ(zymsim_replay(path.c_str(), flags), 0) << StopReason();
+        Session session;
+        ZymSimFault fault = Fault(31);
+        zymsim_fail_command(kRssiCommand, &fault);
+        ZymSimRule cut{};
+        cut.match = ZYMSIM_MATCH_VARIABLE;
+        cut.name = "ver";
+        cut.action = ZYMSIM_ACT_CUT_REPLY;
+        cut.value = 3;
+        ASSERT_EQ(zymsim_add_rule(&cut), 0);
+
+        Answers faulted = Ask(session.handle);
+        EXPECT_EQ(faulted.version, recorded.version.substr(0, 3));
+        EXPECT_EQ(faulted.rssiStatus, ZymWlanFailure);
+        Answers after = Ask(session.handle);
+        EXPECT_EQ(after.version, recorded.version);
+        EXPECT_EQ(after.rssiStatus, ZymWlanSuccess);
+        EXPECT_EQ(after.rssi, recorded.rssi);
+        EXPECT_EQ(zymsim_rules_fired(), 2u);
+        EXPECT_EQ(StopReason(), "");
+    }
+    zymsim_replay_end();
+    std::remove(path.c_str());
+}
+
+/* A recording made where the peer's device node and the local adapters are
+ * other than the scenario's replays with its own: the RSSI lookup finds
+ * what the recording found, and its requests match the recorded ones. */
+TEST(Recording, ReplayServesRecordedPlatform)
+{
+    TAKE_PROCESS();
+    const char *patch = R"({
+      "networkAdapters": [
+        {"name": "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", "physicalAddress": "5a:79:6d:00:00:42",
+         "p2pIfIndex": 5}],
+      "deviceNodes": [{"deviceAddress": "02:99:00:00:00:01"}, {"present": true}],
+      "peers": [{"deviceAddress": "02:77:66:55:44:33", "interfaceAddress": "02:77:66:55:44:34",
+                 "connected": true, "rssi": -33}]})";
+    Answers recorded;
+    std::string path = RecordAsks("platform", 1, &recorded, "027766554433", patch);
+    ASSERT_EQ(recorded.rssiStatus, ZymWlanSuccess);
+    ASSERT_EQ(recorded.rssi, -33);
+
+    for (uint32_t flags : {0u, (uint32_t)ZYMSIM_REPLAY_LENIENT}) {
+        SCOPED_TRACE(flags ? "lenient" : "strict");
+        zymsim_reset();
+        ASSERT_EQ(zymsim_replay(path.c_str(), flags), 0) << StopReason();
+        Session session;
+        Answers replayed = Ask(session.handle, "027766554433");
+        EXPECT_EQ(replayed.rssiStatus, ZymWlanSuccess);
+        EXPECT_EQ(replayed.rssi, -33);
+        EXPECT_EQ(StopReason(), "");
+    }
+
+    /* Once the replay ends, the scenario's serve again: no such peer. */
+    zymsim_replay_end();
+    {
+        Session session;
+        int32_t rssi = 0;
+        Bytes peer = HexBytes("027766554433");
+        EXPECT_EQ(ZymWlanGetRssi(session.handle, peer.data(), &rssi), ZymWlanUnavailable);
+    }
     std::remove(path.c_str());
 }

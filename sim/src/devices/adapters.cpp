@@ -1,8 +1,10 @@
 /* The IP helper's adapter list, built from the scenario's network adapters
- * into the caller's buffer: the records first, then their strings. */
+ * (or a replayed recording's) into the caller's buffer: the records first,
+ * then their strings. */
 #include <cstring>
 
 #include "devices/forward.h"
+#include "replay/replay.h"
 #include "rules/table.h"
 #include "world/world.h"
 
@@ -77,7 +79,10 @@ ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
     if (!size || reserved || (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
         return ERROR_INVALID_PARAMETER;
     WorldLock world;
-    const std::vector<NetworkAdapterSpec> &adapters = world->surroundings.networkAdapters;
+    /* The recording's adapters while one is replayed that has them. */
+    std::vector<NetworkAdapterSpec> adapters;
+    if (!ReplayedNetworkAdapters(&adapters))
+        adapters = world->surroundings.networkAdapters;
     if (adapters.empty())
         return ERROR_NO_DATA;
     RuleRequest rule;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "devices/forward.h"
+#include "replay/replay.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -52,6 +53,16 @@ static const std::optional<Bytes> *FindProperty(const DeviceNodeSpec &node, cons
     }
 }
 
+/* The recording's nodes while one is replayed that has them, else the
+ * scenario's. */
+static std::vector<DeviceNodeSpec> NodesInForce(const Surroundings &surroundings)
+{
+    std::vector<DeviceNodeSpec> nodes;
+    if (!ReplayedDeviceNodes(&nodes))
+        nodes = DeviceNodes(surroundings);
+    return nodes;
+}
+
 HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND parent, DWORD flags)
 {
     uint32_t error;
@@ -68,7 +79,7 @@ HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND pa
     list->generation = world->generation;
     /* Nodes carry no setup class: only a list of all classes holds any. */
     if (flags & DIGCF_ALLCLASSES) {
-        for (const DeviceNodeSpec &node : DeviceNodes(world->surroundings)) {
+        for (const DeviceNodeSpec &node : NodesInForce(world->surroundings)) {
             if (node.present || !(flags & DIGCF_PRESENT))
                 list->nodes.push_back(node);
         }

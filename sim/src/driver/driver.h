@@ -81,6 +81,10 @@ const DriverCommand *FindDriverCommand(uint32_t code);
  * codes give 50. */
 uint32_t DispatchDriverRequest(Driver &driver, const DriverRequest &request, uint8_t *out,
                                uint32_t outSize, DWORD *bytesReturned);
+/* The same with a replay's recorded answer (replay/replay.h) in the
+ * handler's place: `sent` is the request as sent. */
+uint32_t DispatchReplayedRequest(Driver &driver, const DriverRequest &request, const Bytes &sent,
+                                 uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
 
 /* A value of fixed size: a get answers all of it, a set must carry exactly
  * its size. */

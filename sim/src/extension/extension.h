@@ -18,12 +18,13 @@ const uint32_t kServiceLengthOffset = 24;
  * offset 8), then one record each, data at offset 14, padded to 4 bytes. */
 Bytes BuildIeReply(const std::vector<IeRecordSpec> &records);
 
-/* Answers for the peers around the adapter, with the rules applied; runs
- * with the state lock held, after the answering rules.  `request` is a copy
- * of the in buffer; the reply is written to `out` (the caller's out buffer,
- * `outSize` bytes). */
+/* Answers for the peers around the adapter, or in a replay (`replayed`) as
+ * recorded (replay/replay.h), with the rules applied; runs with the state
+ * lock held, after the answering rules.  `request` is a copy of the in
+ * buffer; the reply is written to `out` (the caller's out buffer, `outSize`
+ * bytes). */
 uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
-                              uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
+                              bool replayed, uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
 
 }  // namespace zymsim
 

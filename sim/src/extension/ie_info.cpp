@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "extension/extension.h"
+#include "replay/replay.h"
 
 namespace zymsim {
 
@@ -80,16 +81,9 @@ static bool ReplyFor(const Surroundings &surroundings, RuleTable &rules, const R
     return true;
 }
 
-static uint32_t Answer(const Surroundings &surroundings, RuleTable &rules, const RuleRequest &rule,
-                       const Bytes &request, uint8_t *out, uint32_t outSize, DWORD *bytesReturned,
-                       uint32_t &offered)
+/* The reply data after the header, their length in its length word. */
+static uint32_t PlaceReply(const Bytes &reply, uint32_t offered, uint8_t *out, DWORD *bytesReturned)
 {
-    Address peer;
-    if (!DecodeIeRequest(request, outSize, offered, peer))
-        return ERROR_INVALID_PARAMETER;
-    Bytes reply;
-    if (!ReplyFor(surroundings, rules, rule, peer, reply))
-        return ERROR_NOT_FOUND;
     uint32_t needed = (uint32_t)reply.size();
     StoreLe32(out + kServiceLengthOffset, needed);
     if (needed > offered)
@@ -100,15 +94,58 @@ static uint32_t Answer(const Surroundings &surroundings, RuleTable &rules, const
     return ERROR_SUCCESS;
 }
 
+static uint32_t Answer(const Surroundings &surroundings, RuleTable &rules, const RuleRequest &rule,
+                       const Bytes &request, uint8_t *out, uint32_t outSize, DWORD *bytesReturned,
+                       uint32_t &offered)
+{
+    Address peer;
+    if (!DecodeIeRequest(request, outSize, offered, peer))
+        return ERROR_INVALID_PARAMETER;
+    Bytes reply;
+    if (!ReplyFor(surroundings, rules, rule, peer, reply))
+        return ERROR_NOT_FOUND;
+    return PlaceReply(reply, offered, out, bytesReturned);
+}
+
+/* The recorded answer, written to `out`; a successful one's reply data go
+ * through the rules, and are placed anew only when a rule changed them. */
+static uint32_t ReplayedAnswer(RuleTable &rules, const RuleRequest &rule, const Bytes &request,
+                               uint8_t *out, uint32_t outSize, DWORD *bytesReturned,
+                               uint32_t &offered)
+{
+    uint32_t result = AnswerFromReplay(wlan_ihv_control_type_service, request, outSize, out,
+                                       bytesReturned);
+    Address peer;
+    if (result != ERROR_SUCCESS || !DecodeIeRequest(request, outSize, offered, peer) ||
+        *bytesReturned < kServiceHeaderSize || *bytesReturned > outSize)
+        return result;
+    uint32_t length = LoadLe32(out + kServiceLengthOffset);
+    if (length > *bytesReturned - kServiceHeaderSize)
+        return result;
+    Bytes recorded(out + kServiceHeaderSize, out + kServiceHeaderSize + length);
+    Bytes reply = recorded;
+    TakeReplacement(rules, rule, reply);
+    ResizeReply(rules, rule, reply);
+    if (reply == recorded)
+        return result;
+    DWORD recordedEnd = *bytesReturned;
+    result = PlaceReply(reply, offered, out, bytesReturned);
+    /* A reply cut shorter than the recorded one leaves none of it behind. */
+    if (result == ERROR_SUCCESS && *bytesReturned < recordedEnd)
+        std::memset(out + *bytesReturned, 0, recordedEnd - *bytesReturned);
+    return result;
+}
+
 uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
-                              uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
+                              bool replayed, uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
 {
     *bytesReturned = 0;
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_SERVICE;
     uint32_t offered = 0;
-    uint32_t result = Answer(surroundings, rules, rule, request, out, outSize, bytesReturned,
-                             offered);
+    uint32_t result =
+        replayed ? ReplayedAnswer(rules, rule, request, out, outSize, bytesReturned, offered)
+                 : Answer(surroundings, rules, rule, request, out, outSize, bytesReturned, offered);
     Outcome outcome = result == ERROR_MORE_DATA                ? Outcome::Probe
                       : result == ERROR_SUCCESS && offered > 0 ? Outcome::Filled
                                                                : Outcome::Other;

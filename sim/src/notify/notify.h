@@ -38,6 +38,8 @@ bool OnNotificationThread();
  * (0: once).  Putting a scenario in force cancels every timer. */
 using TimerId = uint64_t;
 TimerId Schedule(uint32_t delayMs, std::function<void()> action, uint32_t periodMs = 0);
+/* Once, `delayUs` microseconds from now (a replayed notification's offset). */
+TimerId ScheduleMicroseconds(uint64_t delayUs, std::function<void()> action);
 void CancelTimer(TimerId id);
 void CancelAllTimers();
 

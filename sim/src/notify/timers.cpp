@@ -5,15 +5,29 @@
 
 namespace zymsim {
 
-TimerId Schedule(uint32_t delayMs, std::function<void()> action, uint32_t periodMs)
+/* Delays beyond this are taken as this: no due time can overflow the clock. */
+const uint64_t kMaxDelayUs = uint64_t(366) * 24 * 3600 * 1000000;
+
+static TimerId Add(std::chrono::microseconds delay, std::function<void()> action, uint32_t periodMs)
 {
     ServiceState &s = Service();
     std::lock_guard<std::mutex> lock(s.mutex);
     StartNotificationThread(s);
     TimerId id = s.nextTimer++;
-    s.timers[id] = Timer{Now(s) + std::chrono::milliseconds(delayMs), periodMs, std::move(action)};
+    s.timers[id] = Timer{Now(s) + delay, periodMs, std::move(action)};
     s.wake.notify_all();
     return id;
+}
+
+TimerId Schedule(uint32_t delayMs, std::function<void()> action, uint32_t periodMs)
+{
+    return Add(std::chrono::milliseconds(delayMs), std::move(action), periodMs);
+}
+
+TimerId ScheduleMicroseconds(uint64_t delayUs, std::function<void()> action)
+{
+    uint64_t delay = std::min(delayUs, kMaxDelayUs);
+    return Add(std::chrono::microseconds((int64_t)delay), std::move(action), 0);
 }
 
 void CancelTimer(TimerId id)

@@ -1,6 +1,7 @@
 #include "replay/recording.h"
 
 #include <cstring>
+#include <set>
 
 namespace zymsim {
 
@@ -207,6 +208,138 @@ bool ParseNotification(const DialogueRecord &record, NotificationRecord *out, st
     if (out->dataSize > b.size() - 28)
         return *error = where + "notification data longer than the record", false;
     out->data.assign(b.begin() + 28, b.begin() + 28 + out->dataSize);
+    return true;
+}
+
+}  // namespace zymsim
+
+namespace zymsim {
+
+namespace {
+
+std::string Where(const DialogueRecord &record)
+{
+    return "record " + std::to_string(record.sequence) + ": ";
+}
+
+uint64_t Pointer(const uint8_t *p, uint32_t size)
+{
+    uint64_t low = Le32(p);
+    return size == 8 ? low | (uint64_t)Le32(p + 4) << 32 : low;
+}
+
+/* The offset inside `size` bytes that a pointer into the buffer at `base`
+ * names, or `size` when it names none. */
+size_t OffsetOf(uint64_t pointer, uint64_t base, size_t size)
+{
+    return pointer >= base && pointer - base < size ? (size_t)(pointer - base) : size;
+}
+
+/* The adapter record's fields as the platform's structure lays them out:
+ * an 8-byte head, then pointers (the next record, the name, four lists and
+ * three strings), the physical address and its length. */
+struct AdapterLayout {
+    uint32_t pointer;
+    size_t next() const
+    {
+        return 8;
+    }
+    size_t name() const
+    {
+        return 8 + pointer;
+    }
+    size_t address() const
+    {
+        return 8 + 9 * size_t(pointer);
+    }
+    size_t addressLength() const
+    {
+        return address() + 8;
+    }
+    size_t size() const
+    {
+        return addressLength() + 4;
+    }
+};
+
+void WalkAdapters(const std::vector<uint8_t> &list, uint64_t base, AdapterLayout layout,
+                  std::vector<AdapterRecord> *out)
+{
+    std::set<size_t> walked; /* a link back to one of these ends the walk */
+    for (size_t at = 0; walked.insert(at).second;) {
+        if (at >= list.size() || list.size() - at < layout.size())
+            return;
+        const uint8_t *record = &list[at];
+        size_t name = OffsetOf(Pointer(record + layout.name(), layout.pointer), base, list.size());
+        const void *end = name < list.size() ? std::memchr(&list[name], 0, list.size() - name)
+                                             : nullptr;
+        uint32_t length = Le32(record + layout.addressLength());
+        if (end && length <= 8) {
+            AdapterRecord adapter;
+            adapter.name.assign((const char *)&list[name], (const char *)end);
+            adapter.physicalAddress.assign(record + layout.address(),
+                                           record + layout.address() + length);
+            out->push_back(std::move(adapter));
+        }
+        uint64_t next = Pointer(record + layout.next(), layout.pointer);
+        if (!next)
+            return;
+        at = OffsetOf(next, base, list.size());
+    }
+}
+
+}  // namespace
+
+bool ParseDeviceCall(const DialogueRecord &record, DeviceCallRecord *out, std::string *error)
+{
+    const std::vector<uint8_t> &b = record.body;
+    if ((record.kind != kRecordDeviceListOpen && record.kind != kRecordDeviceEnum) || b.size() < 12)
+        return *error = Where(record) + "not a whole device-list record", false;
+    out->word = Le32(&b[0]);
+    out->succeeded = Le32(&b[4]) != 0;
+    out->error = Le32(&b[8]);
+    return true;
+}
+
+bool ParseDeviceProperty(const DialogueRecord &record, PropertyRecord *out, std::string *error)
+{
+    const std::vector<uint8_t> &b = record.body;
+    if (record.kind != kRecordDeviceProperty || b.size() < 44)
+        return *error = Where(record) + "not a whole device property record", false;
+    Guid(b.data(), out->fmtid);
+    out->pid = Le32(&b[16]);
+    out->succeeded = Le32(&b[20]) != 0;
+    out->error = Le32(&b[24]);
+    out->type = Le32(&b[28]);
+    out->required = Le32(&b[32]);
+    uint32_t length = Le32(&b[40]);
+    if (length > b.size() - 44)
+        return *error = Where(record) + "a property value longer than the record", false;
+    out->value.assign(b.begin() + 44, b.begin() + 44 + length);
+    return true;
+}
+
+bool ParseAdapterList(const DialogueRecord &record, bool *succeeded,
+                      std::vector<AdapterRecord> *out, std::string *error)
+{
+    const std::vector<uint8_t> &b = record.body;
+    if (record.kind != kRecordAdapterList || b.size() < 28)
+        return *error = Where(record) + "not a whole adapter list record", false;
+    uint32_t result = Le32(&b[0]), offered = Le32(&b[4]), pointer = Le32(&b[12]);
+    uint32_t length = Le32(&b[24]);
+    uint64_t base = Le32(&b[16]) | (uint64_t)Le32(&b[20]) << 32;
+    if (pointer != 4 && pointer != 8)
+        return *error = Where(record) + "a pointer size of " + std::to_string(pointer), false;
+    if (offered > kMaxExchangeBytes)
+        return *error = Where(record) + "a buffer over " + std::to_string(kMaxExchangeBytes) +
+                        " bytes",
+               false;
+    if (length > b.size() - 28 || length > offered)
+        return *error = Where(record) + "a buffer length that does not fit the record", false;
+    *succeeded = result == 0;
+    out->clear();
+    if (*succeeded)
+        WalkAdapters(Restored(&b[28], length, offered), base, AdapterLayout{pointer}, out);
     return true;
 }
 

@@ -49,6 +49,29 @@ struct NotificationRecord {
     std::vector<uint8_t> data;
 };
 
+/* SetupDiGetClassDevsW (the flags) or SetupDiEnumDeviceInfo (the member
+ * index), and how it ended. */
+struct DeviceCallRecord {
+    uint32_t word = 0;
+    bool succeeded = false;
+    uint32_t error = 0;
+};
+
+/* SetupDiGetDevicePropertyW: the key, and the value when it succeeded. */
+struct PropertyRecord {
+    uint8_t fmtid[16];
+    uint32_t pid = 0;
+    bool succeeded = false;
+    uint32_t error = 0, type = 0, required = 0;
+    std::vector<uint8_t> value;
+};
+
+/* One adapter of a GetAdaptersAddresses list: what the library reads. */
+struct AdapterRecord {
+    std::string name;
+    std::vector<uint8_t> physicalAddress;
+};
+
 struct Recording {
     std::string application;
     std::vector<RecordedFrame> frames;
@@ -63,6 +86,15 @@ bool ReadRecording(const uint8_t *data, size_t size, Recording *out, std::string
 
 bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string *error);
 bool ParseNotification(const DialogueRecord &record, NotificationRecord *out, std::string *error);
+bool ParseDeviceCall(const DialogueRecord &record, DeviceCallRecord *out, std::string *error);
+bool ParseDeviceProperty(const DialogueRecord &record, PropertyRecord *out, std::string *error);
+/* The adapters of a GetAdaptersAddresses record, its list walked within the
+ * recorded buffer (32- or 64-bit layout, as the pointer size says): an
+ * adapter whose name lies outside is left out, a link outside ends the
+ * walk, as does a link back to a record already walked.  A call that failed
+ * gives no adapters. */
+bool ParseAdapterList(const DialogueRecord &record, bool *succeeded,
+                      std::vector<AdapterRecord> *out, std::string *error);
 
 }  // namespace zymsim
 

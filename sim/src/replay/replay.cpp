@@ -7,6 +7,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "replay/platform.h"
 #include "replay/recording.h"
 #include "notify/notify.h"
 
@@ -31,6 +32,7 @@ struct Replay {
     bool active = false;
     bool lenient = false;
     std::vector<RecordedExchange> exchanges;
+    RecordedPlatform platform;
     size_t next = 0;       /* the next recorded exchange, in strict order */
     uint32_t answered = 0; /* requests seen so far */
     std::string stopReason;
@@ -178,7 +180,8 @@ bool StartReplay(const std::string &path, bool lenient, std::string *error)
     if (!ReadRecording(bytes.data(), bytes.size(), &recording, error))
         return false;
     Replay replay;
-    if (!Collect(recording, &replay.exchanges, error))
+    if (!Collect(recording, &replay.exchanges, error) ||
+        !CollectPlatform(recording, &replay.platform, error))
         return false;
     replay.active = true;
     replay.lenient = lenient;
@@ -199,33 +202,78 @@ std::string ReplayStopReason()
     return State().stopReason;
 }
 
-bool AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
-                      DWORD *bytesReturned, DWORD *result)
+bool ReplayInForce()
 {
     StartFromEnvironment();
     std::lock_guard<std::mutex> lock(g_mutex);
-    Replay &replay = State();
-    if (!replay.active)
-        return false;
-    *result = kStopped;
-    if (!replay.stopReason.empty())
-        return true;
+    return State().active;
+}
+
+/* The recorded platform of the replay in force; nothing without one. */
+static RecordedPlatform PlatformInForce()
+{
+    StartFromEnvironment();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return State().active ? State().platform : RecordedPlatform();
+}
+
+bool ReplayedDeviceNodes(std::vector<DeviceNodeSpec> *out)
+{
+    RecordedPlatform platform = PlatformInForce();
+    if (platform.deviceNodes)
+        *out = *platform.deviceNodes;
+    return platform.deviceNodes.has_value();
+}
+
+bool ReplayedNetworkAdapters(std::vector<NetworkAdapterSpec> *out)
+{
+    RecordedPlatform platform = PlatformInForce();
+    if (platform.networkAdapters)
+        *out = *platform.networkAdapters;
+    return platform.networkAdapters.has_value();
+}
+
+/* The exchange that answers the request, or null once the replay has
+ * stopped (said once, when it stops). */
+static RecordedExchange *Take(Replay &replay, DWORD type, const Bytes &request)
+{
+    if (!replay.active || !replay.stopReason.empty())
+        return nullptr;
     RecordedExchange *e = Match(replay, type, request);
     if (!e) {
         std::fprintf(stderr, "zymsim: replay stopped: %s\n", replay.stopReason.c_str());
         std::fflush(stderr);
-        return true;
+        return nullptr;
     }
     e->used = true;
+    return e;
+}
+
+DWORD AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
+                       DWORD *bytesReturned)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    RecordedExchange *e = Take(State(), type, request);
+    if (!e)
+        return kStopped;
     const ControlRecord &c = e->control;
     std::memcpy(out, c.reply.data(), std::min<size_t>(outSize, c.reply.size()));
     *bytesReturned = c.returned;
     for (size_t i = 0; i < e->followers.size(); i++) {
         NotificationRecord n = e->followers[i];
-        Schedule((uint32_t)(e->offsets[i] / 1000), [n] { Deliver(n); });
+        ScheduleMicroseconds(e->offsets[i], [n] { Deliver(n); });
     }
-    *result = c.result;
-    return true;
+    return c.result;
+}
+
+void PassOverInReplay(DWORD type, const Bytes &request)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Replay &replay = State();
+    if (replay.lenient)
+        replay.answered++;
+    else
+        Take(replay, type, request);
 }
 
 }  // namespace zymsim

@@ -5,16 +5,34 @@
 #define ZYMSIM_REPLAY_REPLAY_H
 
 #include <string>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "base/sim_platform.h"
+#include "scenario/scenario.h"
 
 namespace zymsim {
 
-/* True when a replay is in force and answered; *result is the recorded
- * result, or ERROR_INVALID_STATE once the replay has stopped. */
-bool AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
-                      DWORD *bytesReturned, DWORD *result);
+/* Whether WlanIhvControl answers from a recording (ZYMSIM_REPLAY is read at
+ * the first call). */
+bool ReplayInForce();
+
+/* The recorded answer to a request: its out buffer (as much as fits) and
+ * bytes returned, its notifications scheduled at their offsets, and its
+ * result; ERROR_INVALID_STATE once the replay has stopped. */
+DWORD AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
+                       DWORD *bytesReturned);
+
+/* A request that a rule answered in the recording's place.  In strict order
+ * it takes up its recorded exchange, without the exchange's notifications (a
+ * request that differs stops the replay as ever); a lenient replay keeps the
+ * exchange for a later identical request. */
+void PassOverInReplay(DWORD type, const Bytes &request);
+
+/* The device nodes and the network adapters of the recording in force, when
+ * it holds them (replay/platform.h); false for the scenario's to serve. */
+bool ReplayedDeviceNodes(std::vector<DeviceNodeSpec> *out);
+bool ReplayedNetworkAdapters(std::vector<NetworkAdapterSpec> *out);
 
 /* Loads `path` and puts it in force (lenient: a request may take the first
  * unused identical recorded one); false with `error` when it does not load. */

@@ -1,7 +1,7 @@
 /* WlanIhvControl: driver requests to the driver model, service requests to
- * the service extension, each with the rules applied, and every
- * exchange recorded in the trace; or, while one is set, straight to the
- * immediate responder. */
+ * the service extension (in a replay, each to the recording in the model's
+ * place), each with the rules applied, and every exchange recorded in the
+ * trace; or, while one is set, straight to the immediate responder. */
 #include "base/guid.h"
 #include "driver/driver.h"
 #include "extension/extension.h"
@@ -13,25 +13,33 @@
 
 using namespace zymsim;
 
-static uint32_t DriverControl(World &world, const Bytes &request, uint8_t *out, DWORD outSize,
-                              DWORD *bytesReturned)
+/* A replay answers, as recorded, a request that the driver cannot take
+ * apart; no rule applies to it. */
+static uint32_t DriverControl(World &world, const Bytes &request, bool replaying, uint8_t *out,
+                              DWORD outSize, DWORD *bytesReturned)
 {
     DriverRequest decoded;
     if (!DecodeDriverRequest(request, outSize, decoded))
-        return ERROR_INVALID_PARAMETER;
+        return replaying ? AnswerFromReplay(wlan_ihv_control_type_driver, request, outSize, out,
+                                            bytesReturned)
+                         : ERROR_INVALID_PARAMETER;
     Driver driver = DriverOf(world);
+    if (replaying)
+        return DispatchReplayedRequest(driver, decoded, request, out, outSize, bytesReturned);
     return DispatchDriverRequest(driver, decoded, out, outSize, bytesReturned);
 }
 
-static uint32_t ServiceControl(World &world, const Bytes &request, uint8_t *out, DWORD outSize,
-                               DWORD *bytesReturned)
+static uint32_t ServiceControl(World &world, const Bytes &request, bool replaying, uint8_t *out,
+                               DWORD outSize, DWORD *bytesReturned)
 {
     RuleRequest rule;
     rule.match = ZYMSIM_MATCH_SERVICE;
     Rule answer;
     if (!TakeAnswerRule(world.rules, rule, answer))
-        return HandleServiceRequest(world.surroundings, world.rules, request, out, outSize,
-                                    bytesReturned);
+        return HandleServiceRequest(world.surroundings, world.rules, request, replaying, out,
+                                    outSize, bytesReturned);
+    if (replaying)
+        PassOverInReplay(wlan_ihv_control_type_service, request);
     /* A reply without payload says so in its length word. */
     if (answer.action == ZYMSIM_ACT_EMPTY_REPLY && kServiceLengthOffset + 4 <= outSize)
         StoreLe32(out + kServiceLengthOffset, 0);
@@ -53,16 +61,15 @@ static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DW
     if (!target->vendor)
         return ERROR_NOT_SUPPORTED;
     uint8_t *outBytes = static_cast<uint8_t *>(out);
-    DWORD replayed;
-    if (AnswerFromReplay(type, request, outSize, outBytes, bytesReturned, &replayed))
-        return replayed;
+    bool replaying = ReplayInForce();
     switch (type) {
     case wlan_ihv_control_type_driver:
-        return DriverControl(world, request, outBytes, outSize, bytesReturned);
+        return DriverControl(world, request, replaying, outBytes, outSize, bytesReturned);
     case wlan_ihv_control_type_service:
-        return ServiceControl(world, request, outBytes, outSize, bytesReturned);
+        return ServiceControl(world, request, replaying, outBytes, outSize, bytesReturned);
     default:
-        return ERROR_INVALID_PARAMETER;
+        return replaying ? AnswerFromReplay(type, request, outSize, outBytes, bytesReturned)
+                         : ERROR_INVALID_PARAMETER;
     }
 }
 

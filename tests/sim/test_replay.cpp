@@ -1,0 +1,111 @@
+/* The recorded notifications of a replayed exchange: at their offsets from
+ * the answer on the wall clock, and on the manual clock as it passes them,
+ * to the microsecond and in the recorded order. */
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "recording_file.h"
+#include "sim_fixture.h"
+
+using namespace simtest;
+using namespace zymtest;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const uint64_t kStart = 1700000000000000ull; /* microseconds since 1970 */
+
+struct Arrivals {
+    std::mutex mutex;
+    std::vector<DWORD> codes;
+    std::vector<Clock::time_point> times;
+};
+
+void WINAPI Arrive(PWLAN_NOTIFICATION_DATA n, PVOID context)
+{
+    Arrivals *arrivals = static_cast<Arrivals *>(context);
+    std::lock_guard<std::mutex> lock(arrivals->mutex);
+    arrivals->codes.push_back(n->NotificationCode);
+    arrivals->times.push_back(Clock::now());
+}
+
+class ReplayClockTest : public WlanTest {
+  protected:
+    void SetUp() override
+    {
+        WlanTest::SetUp();
+        ASSERT_EQ(WlanRegisterNotification(client, WLAN_NOTIFICATION_SOURCE_IHV, TRUE, Arrive,
+                                           &arrivals, nullptr, nullptr),
+                  0u);
+    }
+    void TearDown() override
+    {
+        zymsim_replay_end();
+        std::remove(path.c_str());
+        WlanTest::TearDown();
+    }
+    /* Replays one exchange of `request`, followed by notifications of codes
+     * 1, 2, ... at the offsets given (microseconds). */
+    void Replay(const Bytes &request, const std::vector<uint64_t> &offsets)
+    {
+        std::vector<Bytes> blocks = {
+            DialoguePacket(1, ControlBody(1, request, 0, HexBytes("0a0b")), kStart)};
+        for (size_t i = 0; i < offsets.size(); i++)
+            blocks.push_back(DialoguePacket(
+                2, NotificationBody(WLAN_NOTIFICATION_SOURCE_IHV, (uint32_t)i + 1, {}),
+                kStart + offsets[i]));
+        ASSERT_TRUE(WriteFile(path, File(blocks)));
+        ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0);
+    }
+    std::vector<DWORD> Codes()
+    {
+        std::lock_guard<std::mutex> lock(arrivals.mutex);
+        return arrivals.codes;
+    }
+
+    std::string path =
+        "replay-clock-" +
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pcapng";
+    Arrivals arrivals;
+};
+
+}  // namespace
+
+TEST_F(ReplayClockTest, ManualClockDeliversAsItPassesEachOffset)
+{
+    ASSERT_EQ(zymsim_set_clock(ZYMSIM_CLOCK_MANUAL), 0);
+    Bytes request = HexBytes("01020304");
+    Replay(request, {1500, 2700, 2700, 4000});
+    DWORD returned = 0;
+    ASSERT_EQ(Exchange(request, &returned), 0u);
+    EXPECT_EQ(request, HexBytes("0a0b0000")); /* trailing zeros restored */
+    EXPECT_EQ(returned, 2u);
+
+    const std::vector<std::vector<DWORD>> expected = {{}, {}, {1}, {1, 2, 3}, {1, 2, 3, 4}};
+    for (size_t ms = 0; ms < expected.size(); ms++) {
+        SCOPED_TRACE("at " + std::to_string(ms) + " ms");
+        if (ms) {
+            ASSERT_EQ(zymsim_advance_clock(1), 0);
+        }
+        zymsim_drain();
+        EXPECT_EQ(Codes(), expected[ms]);
+    }
+}
+
+TEST_F(ReplayClockTest, WallClockDeliversAtTheOffsets)
+{
+    const uint64_t kLater = 150000;
+    Bytes request = HexBytes("01020304");
+    Replay(request, {0, kLater});
+    Clock::time_point answered = Clock::now();
+    ASSERT_EQ(Exchange(request), 0u);
+    Clock::time_point deadline = answered + std::chrono::seconds(10);
+    while (Codes().size() < 2 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(Codes(), (std::vector<DWORD>{1, 2}));
+    std::lock_guard<std::mutex> lock(arrivals.mutex);
+    EXPECT_GE(arrivals.times[1] - answered, std::chrono::microseconds(kLater));
+}

@@ -1,0 +1,114 @@
+#include "recording_file.h"
+
+#include <fstream>
+
+namespace zymtest {
+
+static void PutLe16(Bytes &out, uint16_t v)
+{
+    out.push_back((uint8_t)v);
+    out.push_back((uint8_t)(v >> 8));
+}
+
+Bytes Block(uint32_t type, const Bytes &body)
+{
+    Bytes out;
+    uint32_t length = 12 + (uint32_t)((body.size() + 3) & ~size_t(3));
+    PutLe32(out, type);
+    PutLe32(out, length);
+    out.insert(out.end(), body.begin(), body.end());
+    out.resize(length - 4, 0);
+    PutLe32(out, length);
+    return out;
+}
+
+Bytes SectionHeader()
+{
+    Bytes body;
+    PutLe32(body, 0x1A2B3C4D);
+    PutLe16(body, 1);
+    PutLe16(body, 0);
+    PutLe32(body, 0xFFFFFFFF);
+    PutLe32(body, 0xFFFFFFFF);
+    return Block(0x0A0D0D0A, body);
+}
+
+Bytes Interface(uint16_t linkType)
+{
+    Bytes body;
+    PutLe16(body, linkType);
+    PutLe16(body, 0);
+    PutLe32(body, 0);
+    return Block(1, body);
+}
+
+Bytes Packet(uint32_t interfaceId, const Bytes &data, uint32_t captured, uint64_t time)
+{
+    Bytes body;
+    PutLe32(body, interfaceId);
+    PutLe32(body, (uint32_t)(time >> 32));
+    PutLe32(body, (uint32_t)time);
+    PutLe32(body, captured);
+    PutLe32(body, captured);
+    body.insert(body.end(), data.begin(), data.end());
+    return Block(6, body);
+}
+
+Bytes Dialogue(uint8_t version, uint8_t kind, uint16_t headerLength, const Bytes &body,
+               uint32_t bodyLength)
+{
+    Bytes out = {version, kind};
+    PutLe16(out, headerLength);
+    PutLe32(out, 1);
+    PutLe32(out, 7);
+    PutLe32(out, bodyLength);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes File(const std::vector<Bytes> &blocks)
+{
+    Bytes out = SectionHeader();
+    Bytes frames = Interface(105), dialogue = Interface(147);
+    out.insert(out.end(), frames.begin(), frames.end());
+    out.insert(out.end(), dialogue.begin(), dialogue.end());
+    for (const Bytes &b : blocks)
+        out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+Bytes DialoguePacket(uint8_t kind, const Bytes &body, uint64_t time)
+{
+    Bytes record = Dialogue(1, kind, 16, body, (uint32_t)body.size());
+    return Packet(1, record, (uint32_t)record.size(), time);
+}
+
+Bytes ControlBody(uint32_t type, const Bytes &request, uint32_t result, const Bytes &reply)
+{
+    Bytes body = AdapterGuidBytes();
+    uint32_t size = (uint32_t)request.size();
+    for (uint32_t word :
+         {type, size, size, result, (uint32_t)reply.size(), size, (uint32_t)reply.size()})
+        PutLe32(body, word);
+    body.insert(body.end(), request.begin(), request.end());
+    body.insert(body.end(), reply.begin(), reply.end());
+    return body;
+}
+
+Bytes NotificationBody(uint32_t source, uint32_t code, const Bytes &data)
+{
+    Bytes body = AdapterGuidBytes();
+    for (uint32_t word : {source, code, (uint32_t)data.size()})
+        PutLe32(body, word);
+    body.insert(body.end(), data.begin(), data.end());
+    return body;
+}
+
+bool WriteFile(const std::string &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+    return out.good();
+}
+
+}  // namespace zymtest
