@@ -9,6 +9,8 @@ Tree Elements(const Bytes &b)
 {
     return zymdecode::DecodeElements(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Elements(Bytes &&) = delete;
 
 Bytes HtCapabilities()
 {

@@ -13,6 +13,8 @@ Tree Decode(const Bytes &b)
 {
     return DecodeFrame(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Decode(Bytes &&) = delete;
 
 TEST(Frame, HeaderAndBeaconFixedFields)
 {
@@ -90,7 +92,8 @@ TEST(Frame, P2pFrameNamesAndDialogTokens)
                                        "provision discovery request",
                                        "provision discovery response"};
     for (unsigned i = 0; i < 9; i++) {
-        Tree f = Decode(P2pPublic(i, 40 + i, Bytes()));
+        Bytes frame = P2pPublic(i, 40 + i, Bytes());
+        Tree f = Decode(frame);
         EXPECT_EQ(Value(f, "p2p_frame_type"), publicNames[i]);
         EXPECT_EQ(Value(f, "dialog_token"), std::to_string(40 + i));
         EXPECT_EQ(Value(f, "category"), "4 (public)");
@@ -98,13 +101,16 @@ TEST(Frame, P2pFrameNamesAndDialogTokens)
     const char *const actionNames[] = {"notice of absence", "presence request", "presence response",
                                        "go discoverability request"};
     for (unsigned i = 0; i < 4; i++) {
-        Tree f = Decode(P2pAction(i, 7, Bytes()));
+        Bytes frame = P2pAction(i, 7, Bytes());
+        Tree f = Decode(frame);
         EXPECT_EQ(Value(f, "p2p_frame_type"), actionNames[i]);
         EXPECT_EQ(Value(f, "dialog_token"), "7");
     }
-    EXPECT_EQ(Value(Decode(P2pPublic(9, 1, Bytes())), "p2p_frame_type"), "subtype 9");
+    Bytes unnamed = P2pPublic(9, 1, Bytes());
+    EXPECT_EQ(Value(Decode(unnamed), "p2p_frame_type"), "subtype 9");
     // Vendor-specific public action of another OUI is not a P2P frame.
-    Tree other = Decode(Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1}));
+    Bytes vendor = Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1});
+    Tree other = Decode(vendor);
     EXPECT_EQ(other.Find("p2p_frame_type"), nullptr);
     EXPECT_EQ(Value(other, "action_body"), "0010180907"
                                            "01");

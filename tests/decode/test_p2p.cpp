@@ -9,6 +9,8 @@ Tree Attributes(const Bytes &b)
 {
     return zymdecode::DecodeP2pAttributes(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Attributes(Bytes &&) = delete;
 
 Bytes Channel(unsigned opClass, unsigned channel)
 {

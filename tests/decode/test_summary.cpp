@@ -9,6 +9,8 @@ Tree Frame(const Bytes &b)
 {
     return zymdecode::DecodeFrame(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Frame(Bytes &&) = delete;
 
 TEST(FrameSummary, SubtypeP2pFrameTokenAndName)
 {
@@ -72,19 +74,21 @@ TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole)
                       std::string::npos);
         }
     }
-    Tree actionFrame = Frame(P2pAction(1, 3, Bytes()));
-    zymdecode::SummaryParts action = zymdecode::FindSummaryParts(actionFrame);
-    ASSERT_NE(action.p2pFrameType, nullptr);
-    ASSERT_NE(action.dialogToken, nullptr);
-    EXPECT_EQ(action.dialogToken->value, "3");
+    Bytes action = P2pAction(1, 3, Bytes());
+    Tree actionFrame = Frame(action);
+    zymdecode::SummaryParts parts = zymdecode::FindSummaryParts(actionFrame);
+    ASSERT_NE(parts.p2pFrameType, nullptr);
+    ASSERT_NE(parts.dialogToken, nullptr);
+    EXPECT_EQ(parts.dialogToken->value, "3");
 }
 
 // Text from the air keeps its bytes beside the escaped display text.
 TEST(SummaryParts, TextFieldsKeepTheirBytes)
 {
     const std::string name = "A\xff\"\\\x01\xc3\xa9";
-    Tree tree = Frame(
-        ProbeResponse(Element(0, Bytes().Str("net\x02")) + P2pIe(P2pAttr(13, DeviceInfo(name)))));
+    Bytes frame = ProbeResponse(Element(0, Bytes().Str("net\x02")) +
+                                P2pIe(P2pAttr(13, DeviceInfo(name))));
+    Tree tree = Frame(frame);
     const Field *device = zymdecode::FindSummaryParts(tree).deviceName;
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->value, "A\\xff\"\\\\\\x01\xc3\xa9");
@@ -105,7 +109,8 @@ TEST(PeerFacts, FromAnyTreeFillingWhatIsEmpty)
     client.Be16(0x1011).Be16(8).Str("Client-1");
     Bytes p2p = P2pAttr(14, Bytes().U8(client.size()).Add(client)) + P2pAttr(2, {0x25, 0x01}) +
                 P2pAttr(13, DeviceInfo("TV-C", 0x0080, Bytes({0, 7, 0, 0x50, 0xf2, 4, 0, 1})));
-    Tree tree = Frame(ProbeResponse(P2pIe(p2p)));
+    Bytes frame = ProbeResponse(P2pIe(p2p));
+    Tree tree = Frame(frame);
     zymdecode::PeerFacts facts;
     zymdecode::CollectPeerFacts(tree, facts);
     EXPECT_EQ(facts.deviceName, "TV-C");
