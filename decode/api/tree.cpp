@@ -21,6 +21,7 @@ const Scope kScopes[] = {
     {"wfd", {"ie_wfd", nullptr}},
 };
 constexpr uint32_t kNoScope = UINT32_MAX;
+static_assert(kNoParent == 0xFFFFFFFFu, "ZymDecodeField::parent of the root");
 
 // The scope of the nearest container of the field at `index` (itself
 // included) that names one, or kNoScope.
@@ -122,7 +123,7 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymDecodeT
     field->rawLength = uint32_t(f.raw.size);
     field->status = uint32_t(f.status);
     field->depth = f.depth;
-    field->parent = f.parent == kNoParent ? UINT32_MAX : f.parent;
+    field->parent = f.parent;  // kNoParent for the root
     return ZymDecodeSuccess;
 }
 

@@ -152,7 +152,7 @@ inline Children Field::children() const
 class Item;
 
 /* A decoded tree: its fields depth first, the root first, each field followed
- * by its descendants; always at least the root. */
+ * by its descendants.  The Decode functions give at least the root. */
 class Tree {
   public:
     Tree() = default;
