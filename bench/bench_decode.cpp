@@ -66,22 +66,20 @@ Bytes TypicalProbeResponse()
 const Bytes kFrame = TypicalProbeResponse();
 const size_t kElementsAt = 36;
 
-size_t CountFields(const zymdecode::Field &f)
+void CountNews(benchmark::State &state, uint64_t before)
 {
-    size_t n = 1;
-    for (const zymdecode::Field &c : f.children)
-        n += CountFields(c);
-    return n;
+    state.counters["allocs_per_call"] = double(gNews.load() - before) / double(state.iterations());
 }
 
 void BM_DecodeProbeResponse(benchmark::State &state)
 {
+    uint64_t before = gNews.load();
     for (auto _ : state) {
-        zymdecode::Field tree = zymdecode::DecodeFrame(kFrame.data(), kFrame.size());
+        zymdecode::Tree tree = zymdecode::DecodeFrame(kFrame.data(), kFrame.size());
         benchmark::DoNotOptimize(tree);
     }
-    state.counters["fields"] = double(
-        CountFields(zymdecode::DecodeFrame(kFrame.data(), kFrame.size())));
+    CountNews(state, before);
+    state.counters["fields"] = double(zymdecode::DecodeFrame(kFrame.data(), kFrame.size()).size());
 }
 BENCHMARK(BM_DecodeProbeResponse)->Apply(zymbench::FixedIterations);
 
@@ -138,11 +136,6 @@ BENCHMARK(BM_DecodeProbeResponseBaseline)->Apply(zymbench::FixedIterations);
 ZymDecodeSource Source(uint32_t kind, const Bytes &b)
 {
     return ZymDecodeSource{sizeof(ZymDecodeSource), kind, 0, b.data(), uint32_t(b.size())};
-}
-
-void CountNews(benchmark::State &state, uint64_t before)
-{
-    state.counters["allocs_per_call"] = double(gNews.load() - before) / double(state.iterations());
 }
 
 void ReadFacts(benchmark::State &state, const ZymDecodeSource *sources, uint32_t count)

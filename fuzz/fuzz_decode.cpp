@@ -1,30 +1,39 @@
 /* The decoder over any bytes: as a frame, an element stream, one element, a
- * P2P and a WPS attribute stream.  Every field must lie inside the input, and
- * a field's raw bytes, when they are as long as its range, must be the
- * input's bytes there. */
+ * P2P and a WPS attribute stream.  Every field must lie inside the input and
+ * inside its parent's place in the tree, and a field's raw bytes, when they
+ * are as long as its range, must be the input's bytes there. */
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "zymdecode_fields.h"
 
-static void Check(const zymdecode::Field &f, const uint8_t *data, size_t size)
+static void Check(const zymdecode::Tree &tree, const uint8_t *data, size_t size)
 {
-    if (f.offset > size || f.length > size - f.offset || f.raw.size() > f.length)
-        __builtin_trap();
-    if (f.raw.size() == f.length && f.length &&
-        std::memcmp(f.raw.data(), data + f.offset, f.length) != 0)
-        __builtin_trap();
-    for (const zymdecode::Field &c : f.children)
-        Check(c, data, size);
+    for (size_t i = 0; i < tree.size(); i++) {
+        const zymdecode::Field &f = tree[i];
+        if (f.offset > size || f.length > size - f.offset || f.raw.size > f.length)
+            __builtin_trap();
+        if (f.raw.size == f.length && f.length &&
+            std::memcmp(f.raw.data, data + f.offset, f.length) != 0)
+            __builtin_trap();
+        if (f.value.data()[f.value.size()] != '\0' || i + f.descendants >= tree.size())
+            __builtin_trap();
+        if (i == 0)
+            continue;
+        const zymdecode::Field &parent = tree[f.parent];
+        if (f.parent >= i || f.depth != parent.depth + 1 ||
+            i + f.descendants > f.parent + parent.descendants)
+            __builtin_trap();
+    }
 }
 
-static void Use(const zymdecode::Field &f, const uint8_t *data, size_t size)
+static void Use(const zymdecode::Tree &tree, const uint8_t *data, size_t size)
 {
-    Check(f, data, size);
+    Check(tree, data, size);
     zymdecode::PeerFacts facts;
-    zymdecode::CollectPeerFacts(f, facts);
-    (void)zymdecode::FrameSummary(f);
+    zymdecode::CollectPeerFacts(tree, facts);
+    (void)zymdecode::FrameSummary(tree);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)

@@ -1,5 +1,5 @@
-// Decoded trees for C callers: the fields of zymdecode_fields.h stored
-// depth first, with their depth, parent and scope.
+// Decoded trees for C callers: the fields of zymdecode_fields.h, stored
+// depth first with their depth and parent.
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -21,62 +21,53 @@ const Scope kScopes[] = {
     {"wfd", {"ie_wfd", nullptr}},
 };
 constexpr uint32_t kNoScope = UINT32_MAX;
+static_assert(kNoParent == 0xFFFFFFFFu, "ZymDecodeField::parent of the root");
 
-uint32_t ScopeOf(const Field &f, uint32_t inherited)
+// The scope of the nearest container of the field at `index` (itself
+// included) that names one, or kNoScope.
+uint32_t ScopeOf(const Tree &tree, size_t index)
 {
-    for (uint32_t i = 0; i < sizeof kScopes / sizeof *kScopes; i++)
-        for (const char *key : kScopes[i].containers)
-            if (key && f.key == key)
-                return i;
-    return inherited;
+    for (size_t at = index; at != kNoParent; at = tree[at].parent)
+        for (uint32_t i = 0; i < sizeof kScopes / sizeof *kScopes; i++)
+            for (const char *key : kScopes[i].containers)
+                if (key && std::strcmp(tree[at].key, key) == 0)
+                    return i;
+    return kNoScope;
 }
 
-struct Entry {
-    const Field *field;
-    uint32_t depth;
-    uint32_t parent;
-    uint32_t scope;  // of the nearest container that names one, or kNoScope
-};
-
-Field Decode(const ZymDecodeSource &s)
+Tree Decode(const ZymDecodeSource &s, const uint8_t *data)
 {
     switch (s.kind) {
     case ZymDecodeFrame:
-        return DecodeFrame(s.data, s.length);
+        return DecodeFrame(data, s.length);
     case ZymDecodeElements:
-        return DecodeElements(s.data, s.length);
+        return DecodeElements(data, s.length);
     case ZymDecodeElement:
-        return DecodeElement(uint8_t(s.elementId), s.data, s.length);
+        return DecodeElement(uint8_t(s.elementId), data, s.length);
     case ZymDecodeP2pAttributes:
-        return DecodeP2pAttributes(s.data, s.length);
+        return DecodeP2pAttributes(data, s.length);
     default:
-        return DecodeWpsAttributes(s.data, s.length);
+        return DecodeWpsAttributes(data, s.length);
     }
 }
 
 }  // namespace
 }  // namespace zymdecode
 
+// The fields point into the tree's own copy of the source's bytes.
 struct ZymDecodeTree {
-    zymdecode::Field root;
-    std::vector<zymdecode::Entry> entries;
+    std::vector<uint8_t> bytes;
+    zymdecode::Tree tree;
+
+    explicit ZymDecodeTree(const ZymDecodeSource &source)
+        : bytes(source.data, source.data + source.length),
+          tree(zymdecode::Decode(source, bytes.data()))
+    {}
 
     // The index of a field of this tree, or ZYMDECODE_NO_FIELD for nullptr.
     uint32_t IndexOf(const zymdecode::Field *f) const
     {
-        for (size_t i = 0; f && i < entries.size(); i++)
-            if (entries[i].field == f)
-                return uint32_t(i);
-        return ZYMDECODE_NO_FIELD;
-    }
-
-    void Add(const zymdecode::Field &f, uint32_t depth, uint32_t parent, uint32_t scope)
-    {
-        uint32_t index = uint32_t(entries.size());
-        scope = zymdecode::ScopeOf(f, scope);
-        entries.push_back({&f, depth, parent, scope});
-        for (const zymdecode::Field &c : f.children)
-            Add(c, depth + 1, index, scope);
+        return f ? uint32_t(tree.IndexOf(*f)) : ZYMDECODE_NO_FIELD;
     }
 };
 
@@ -92,14 +83,7 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreate(const ZymDecodeSou
         (source->kind == ZymDecodeElement && source->elementId > 255))
         return ZymDecodeInvalidParameter;
     try {
-        ZymDecodeTree *tree = new ZymDecodeTree{Decode(*source), {}};
-        try {
-            tree->Add(tree->root, 0, UINT32_MAX, kNoScope);
-        } catch (const std::bad_alloc &) {
-            delete tree;
-            throw;
-        }
-        *treeOut = tree;
+        *treeOut = new ZymDecodeTree(*source);
         return ZymDecodeSuccess;
     } catch (const std::bad_alloc &) {
         return ZymDecodeOutOfMemory;
@@ -117,7 +101,7 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFieldCount(const ZymDecod
 {
     if (!tree || !count)
         return ZymDecodeInvalidParameter;
-    *count = uint32_t(tree->entries.size());
+    *count = uint32_t(tree->tree.size());
     return ZymDecodeSuccess;
 }
 
@@ -127,20 +111,19 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymDecodeT
 {
     if (!tree || !field || field->size != sizeof *field)
         return ZymDecodeInvalidParameter;
-    if (index >= tree->entries.size())
+    if (index >= tree->tree.size())
         return ZymDecodeNotFound;
-    const Entry &e = tree->entries[index];
-    const Field &f = *e.field;
-    field->key = f.key.c_str();
-    field->name = f.name.c_str();
-    field->value = f.value.c_str();
+    const Field &f = tree->tree[index];
+    field->key = f.key;
+    field->name = f.name;
+    field->value = f.value.data();
     field->offset = uint32_t(f.offset);
     field->length = uint32_t(f.length);
-    field->raw = f.raw.empty() ? nullptr : f.raw.data();
-    field->rawLength = uint32_t(f.raw.size());
+    field->raw = f.raw.empty() ? nullptr : f.raw.data;
+    field->rawLength = uint32_t(f.raw.size);
     field->status = uint32_t(f.status);
-    field->depth = e.depth;
-    field->parent = e.parent;
+    field->depth = f.depth;
+    field->parent = f.parent;  // kNoParent for the root
     return ZymDecodeSuccess;
 }
 
@@ -160,9 +143,8 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFind(const ZymDecodeTree 
             return ZymDecodeNotFound;
         wanted.remove_prefix(dot + 1);
     }
-    for (size_t i = from; i < tree->entries.size(); i++) {
-        const Entry &e = tree->entries[i];
-        if (e.field->key == wanted && (scope == kNoScope || e.scope == scope)) {
+    for (size_t i = from; i < tree->tree.size(); i++) {
+        if (tree->tree[i].Is(wanted) && (scope == kNoScope || ScopeOf(tree->tree, i) == scope)) {
             *index = uint32_t(i);
             return ZymDecodeSuccess;
         }
@@ -178,7 +160,7 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeSummary(const ZymDecodeTr
         return ZymDecodeInvalidParameter;
     std::string line;
     try {
-        line = FrameSummary(tree->root);
+        line = FrameSummary(tree->tree);
     } catch (const std::bad_alloc &) {
         return ZymDecodeOutOfMemory;
     }
@@ -202,9 +184,9 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetText(const ZymDecodeTr
         return ZymDecodeInvalidParameter;
     *text = nullptr;
     *length = 0;
-    if (index >= tree->entries.size())
+    if (index >= tree->tree.size())
         return ZymDecodeNotFound;
-    const std::string &bytes = tree->entries[index].field->text;
+    std::string_view bytes = tree->tree[index].text;
     if (bytes.empty())
         return ZymDecodeNotFound;
     *text = reinterpret_cast<const uint8_t *>(bytes.data());
@@ -217,7 +199,7 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetSummaryParts(const Zym
 {
     if (!tree || !parts || parts->size != sizeof *parts)
         return ZymDecodeInvalidParameter;
-    SummaryParts found = FindSummaryParts(tree->root);
+    SummaryParts found = FindSummaryParts(tree->tree);
     parts->subtype = tree->IndexOf(found.subtype);
     parts->p2pFrameType = tree->IndexOf(found.p2pFrameType);
     parts->dialogToken = tree->IndexOf(found.dialogToken);

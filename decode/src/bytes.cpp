@@ -1,66 +1,64 @@
 #include "bytes.h"
 
-#include <cstdio>
-
 namespace zymdecode {
 
-void SetRaw(Field &f, const Span &s)
+void SetRaw(Item f, const Span &s)
 {
-    f.raw.assign(s.data, s.data + s.size);
+    f->raw = ByteView{s.data, s.size};
 }
 
-Field Node(const Span &s, size_t at, size_t n, const char *key, const char *name, std::string value)
+void SetValue(Item f, std::string_view value)
 {
-    Span part = s.Sub(at, n);
-    Field f;
-    f.key = key;
-    f.name = name;
-    f.value = std::move(value);
-    f.offset = part.base;
-    f.length = part.size;
+    f->value = f.Keep(value);
+}
+
+Item Node(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name,
+          std::string_view value)
+{
+    Item f = parent.Add(s.Sub(at, n), key, name);
+    SetValue(f, value);
     return f;
 }
 
-Field Leaf(const Span &s, size_t at, size_t n, const char *key, const char *name, std::string value)
+Item Leaf(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name,
+          std::string_view value)
 {
-    Field f = Node(s, at, n, key, name, std::move(value));
+    Item f = Node(parent, s, at, n, key, name, value);
     SetRaw(f, s.Sub(at, n));
     return f;
 }
 
-Field TextLeaf(const Span &s, size_t at, size_t n, const char *key, const char *name)
+Item TextLeaf(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name)
 {
     Span text = s.Sub(at, n);
-    Field f = Leaf(s, at, n, key, name, Text(text));
-    f.text = RawText(text);
+    Item f = Leaf(parent, s, at, n, key, name, Text(text));
+    f->text = RawText(text);
     return f;
 }
 
-bool Need(Field &f, const Span &s, size_t need)
+bool Need(Item f, const Span &s, size_t need)
 {
     if (s.size >= need)
         return true;
-    f.status = FieldStatus::Malformed;
-    if (f.value.empty())
-        f.value = Dec(s.size) + " bytes, " + Dec(need) + " needed";
+    f->status = FieldStatus::Malformed;
+    if (f->value.empty())
+        SetValue(f, Dec(s.size) + " bytes, " + Dec(need) + " needed");
     return false;
 }
 
-void Cut(Field &item, const Span &s, size_t at, const char *key, const char *name)
+void Cut(Item item, const Span &s, size_t at, const char *key, const char *name)
 {
-    Field f = Leaf(s, at, s.size, key, name, "");
-    f.status = FieldStatus::Truncated;
-    item.children.push_back(std::move(f));
-    item.status = FieldStatus::Malformed;
+    Leaf(item, s, at, s.size, key, name, "")->status = FieldStatus::Truncated;
+    item->status = FieldStatus::Malformed;
 }
 
-void Extra(Field &f, const Span &s, size_t used)
+void Extra(Item f, const Span &s, size_t used)
 {
     if (s.size <= used)
         return;
-    f.status = FieldStatus::Overlong;
+    f->status = FieldStatus::Overlong;
     Span rest = s.From(used);
-    f.children.push_back(Leaf(rest, 0, rest.size, "extra", "Extra bytes", HexBytes(rest)));
+    Leaf(f, rest, 0, rest.size, "extra", "Extra bytes", HexBytes(rest));
 }
 
 std::string Dec(uint64_t v)
@@ -68,50 +66,58 @@ std::string Dec(uint64_t v)
     return std::to_string(v);
 }
 
+static const char kDigits[] = "0123456789abcdef";
+
 std::string Hex(uint64_t v, int digits)
 {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*llx", digits, static_cast<unsigned long long>(v));
-    return buf;
+    int n = 1;
+    while (n < 16 && v >> 4 * n)
+        n++;
+    if (n < digits)
+        n = digits;
+    std::string out(size_t(2 + n), '0');
+    out[1] = 'x';
+    for (int i = n + 1; i >= 2 && v; i--, v >>= 4)
+        out[size_t(i)] = kDigits[v & 15];
+    return out;
 }
 
 std::string HexBytes(const Span &s)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(s.size * 2);
+    std::string out(s.size * 2, '0');
     for (size_t i = 0; i < s.size; i++) {
-        out += digits[s.data[i] >> 4];
-        out += digits[s.data[i] & 15];
+        out[2 * i] = kDigits[s.data[i] >> 4];
+        out[2 * i + 1] = kDigits[s.data[i] & 15];
     }
     return out;
 }
 
-static std::string Separated(const Span &s, size_t at, size_t n)
+// The bytes of s[at, at + n) (clipped) in hex, `separator` between them.
+static std::string Separated(const Span &s, size_t at, size_t n, char separator)
 {
-    std::string out;
     Span part = s.Sub(at, n);
+    std::string out(part.size ? 3 * part.size - 1 : 0, separator);
     for (size_t i = 0; i < part.size; i++) {
-        if (i)
-            out += ':';
-        out += HexBytes(part.Sub(i, 1));
+        out[3 * i] = kDigits[part.data[i] >> 4];
+        out[3 * i + 1] = kDigits[part.data[i] & 15];
     }
     return out;
 }
 
 std::string Mac(const Span &s, size_t at)
 {
-    return Separated(s, at, 6);
+    return Separated(s, at, 6, ':');
 }
 std::string Oui(const Span &s, size_t at)
 {
-    return Separated(s, at, 3);
+    return Separated(s, at, 3, ':');
 }
 
 std::string Uuid(const Span &s, size_t at)
 {
     static const size_t groups[] = {4, 2, 2, 2, 6};
     std::string out;
+    out.reserve(36);
     for (size_t g : groups) {
         if (!out.empty())
             out += '-';
@@ -154,8 +160,14 @@ TextPiece NextTextPiece(const Span &s, size_t at, char (&escape)[5])
         return {reinterpret_cast<const char *>(s.data + at), 1, 1, false};
     if (size_t n = c >= 0x80 ? Utf8Length(s, at) : 0)
         return {reinterpret_cast<const char *>(s.data + at), n, n, false};
-    std::snprintf(escape, sizeof escape, c == '\\' ? "\\\\" : "\\x%02x", c);
-    return {escape, c == '\\' ? 2u : 4u, 1, c != '\\'};
+    if (c == '\\')
+        return {"\\\\", 2, 1, false};
+    escape[0] = '\\';
+    escape[1] = 'x';
+    escape[2] = kDigits[c >> 4];
+    escape[3] = kDigits[c & 15];
+    escape[4] = '\0';
+    return {escape, 4, 1, true};
 }
 
 std::string Text(const Span &s)
@@ -171,29 +183,41 @@ std::string Text(const Span &s)
     return out;
 }
 
-std::string RawText(const Span &s)
+std::string_view RawText(const Span &s)
 {
-    return s.size ? std::string(reinterpret_cast<const char *>(s.data), s.size) : std::string();
+    return std::string_view(reinterpret_cast<const char *>(s.data), s.size);
 }
 
 std::string Bits(uint32_t v, int digits, const char *const *names, size_t count)
 {
-    std::string out = Hex(v, digits), list;
+    std::string out = Hex(v, digits);
+    const size_t plain = out.size();
     for (size_t bit = 0; bit < 32; bit++) {
-        if (!(v >> bit & 1) || (bit < count && names[bit] && !*names[bit]))
+        const char *name = bit < count ? names[bit] : nullptr;
+        if (!(v >> bit & 1) || (name && !*name))
             continue;
-        if (!list.empty())
-            list += ", ";
-        list += bit < count && names[bit] ? names[bit] : "bit " + Dec(bit);
+        out += out.size() == plain ? " (" : ", ";
+        if (name) {
+            out += name;
+        } else {
+            out += "bit ";
+            out += Dec(bit);
+        }
     }
-    return list.empty() ? out : out + " (" + list + ")";
+    if (out.size() != plain)
+        out += ')';
+    return out;
 }
 
 std::string Enum(uint32_t v, const char *const *names, size_t count)
 {
-    if (v < count && names[v])
-        return Dec(v) + " (" + names[v] + ")";
-    return Dec(v);
+    std::string out = Dec(v);
+    if (v < count && names[v]) {
+        out += " (";
+        out += names[v];
+        out += ')';
+    }
+    return out;
 }
 
 }  // namespace zymdecode

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "zymdecode_fields.h"
 
@@ -56,24 +57,55 @@ struct Span {
     }
 };
 
-// A field over s[at, at + n) (clipped), raw bytes included.
-Field Leaf(const Span &s, size_t at, size_t n, const char *key, const char *name,
-           std::string value);
+// A field of a tree being built, named by its index so that it stays valid
+// as the tree grows.  Fields go in depth first: a field takes children only
+// while its own are the last fields of the tree.
+class Item {
+  public:
+    // The root of an empty tree, over all of s.
+    static Item Root(Tree &tree, const Span &s, const char *key, const char *name);
+
+    Field &operator*() const
+    {
+        return tree_->fields_[index_];
+    }
+    Field *operator->() const
+    {
+        return &**this;
+    }
+    // A child over part, the last field of the tree.
+    Item Add(const Span &part, const char *key, const char *name) const;
+    // Copies text into the tree, a NUL after it.
+    std::string_view Keep(std::string_view text) const;
+    // n bytes that the tree owns.
+    uint8_t *Allocate(size_t n) const;
+
+  private:
+    Item(Tree &tree, size_t index) : tree_(&tree), index_(index) {}
+
+    Tree *tree_;
+    size_t index_;
+};
+
+// A child of parent over s[at, at + n) (clipped), raw bytes included.
+Item Leaf(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name,
+          std::string_view value);
 // A leaf over s[at, at + n) (clipped) of text from the air: Text() as its
 // value, the bytes as its text.
-Field TextLeaf(const Span &s, size_t at, size_t n, const char *key, const char *name);
+Item TextLeaf(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name);
 // A container over s[at, at + n) (clipped), no raw bytes.
-Field Node(const Span &s, size_t at, size_t n, const char *key, const char *name,
-           std::string value = {});
-void SetRaw(Field &f, const Span &s);
+Item Node(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name,
+          std::string_view value = {});
+void SetRaw(Item f, const Span &s);
+void SetValue(Item f, std::string_view value);
 
 // Marks f Malformed with its raw bytes when s is shorter than need.
-bool Need(Field &f, const Span &s, size_t need);
+bool Need(Item f, const Span &s, size_t need);
 // A part of item from s[at] that runs past the end: added as a truncated field
 // with what is present, and the item marked Malformed.
-void Cut(Field &item, const Span &s, size_t at, const char *key, const char *name);
+void Cut(Item item, const Span &s, size_t at, const char *key, const char *name);
 // Bytes of s past used: marks f Overlong and adds them as "extra".
-void Extra(Field &f, const Span &s, size_t used);
+void Extra(Item f, const Span &s, size_t used);
 
 // Display formats.
 std::string Dec(uint64_t v);
@@ -85,7 +117,7 @@ std::string Uuid(const Span &s, size_t at);
 // Text from the air: printable ASCII and well-formed UTF-8 kept, the rest \xNN.
 std::string Text(const Span &s);
 // The bytes of s as they are.
-std::string RawText(const Span &s);
+std::string_view RawText(const Span &s);
 // Printable ASCII but the backslash: shown as it is.
 inline bool PlainText(uint8_t c)
 {

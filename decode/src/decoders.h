@@ -7,30 +7,35 @@
 namespace zymdecode {
 
 // Streams: append one field per item of s to parent.
-void DecodeElementStream(Field &parent, const Span &s);
-void DecodeP2pStream(Field &parent, const Span &s);
-void DecodeWpsStream(Field &parent, const Span &s);
-void DecodeWfdStream(Field &parent, const Span &s);
+using Stream = void (*)(Item parent, const Span &s);
+void DecodeElementStream(Item parent, const Span &s);
+void DecodeP2pStream(Item parent, const Span &s);
+void DecodeWpsStream(Item parent, const Span &s);
+void DecodeWfdStream(Item parent, const Span &s);
 
 // A top-level result: the fields of one stream over all of data.
-Field DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const char *name,
-                     void (*stream)(Field &parent, const Span &s));
+Tree DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const char *name,
+                    Stream stream);
 
 // Where the elements of a management frame begin; 0 when it carries none
 // (or is cut before them).
 size_t FrameElementsAt(const Span &s);
 
 // Item bodies.
-void P2pDeviceInfo(Field &item, const Span &body);
-void P2pGroupInfo(Field &item, const Span &body);
-void VendorElement(Field &item, const Span &body);
+void P2pDeviceInfo(Item item, const Span &body);
+void P2pGroupInfo(Item item, const Span &body);
+void VendorElement(Item item, const Span &body);
 
-// The vendor elements whose bodies continue from one to the next.
-struct JoinedKind {
+// A kind of vendor element, by its OUI and type.  The bodies of those that
+// are attribute streams may continue from one element to the next.
+struct VendorKind {
+    uint32_t ouiType;  // OUI and type, as a big-endian number
     const char *key;
-    void (*stream)(Field &parent, const Span &s);
+    const char *name;
+    Stream stream;  // null: shown as its bytes
 };
-extern const JoinedKind kJoinedKinds[3];
+// The kind of a vendor element's body (from the OUI on), or null.
+const VendorKind *VendorKindOf(const Span &body);
 // Bytes of a vendor element's body before its attributes: OUI and type.
 constexpr size_t kVendorHeader = 4;
 

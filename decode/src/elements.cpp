@@ -1,4 +1,6 @@
 // Element streams: id, length, body; vendor bodies of one kind joined.
+#include <cstring>
+
 #include "decoders.h"
 #include "ie.h"
 #include "tlv.h"
@@ -59,69 +61,139 @@ void Remap(Field &f, const std::vector<Piece> &pieces)
     size_t end = f.length ? MapOffset(pieces, f.offset + f.length - 1) + 1 : begin;
     f.offset = begin;
     f.length = end - begin;
-    for (Field &c : f.children)
-        Remap(c, pieces);
 }
 
-// Vendor elements of one kind are parts of one attribute stream: decode the
-// joined bodies under the first, and mark the others as its continuation.
-void JoinVendorBodies(Field &parent, const Span &s, const JoinedKind &kind)
+// The kind of a whole vendor element whose body is an attribute stream, or null.
+const VendorKind *StreamKind(const TlvItem &e)
 {
-    std::vector<Field *> parts;
-    for (Field &f : parent.children)
-        if (f.key == kind.key && f.status == FieldStatus::Ok)
-            parts.push_back(&f);
-    if (parts.size() < 2)
-        return;
-    std::vector<uint8_t> joined;
-    std::vector<Piece> pieces;
-    const size_t skip = 2 + kVendorHeader;
-    for (Field *f : parts) {
-        Span body = s.Sub(f->offset - s.base + skip, f->length - skip);
-        pieces.push_back({joined.size(), body.base, body.size});
-        joined.insert(joined.end(), body.data, body.data + body.size);
-    }
-    Field &first = *parts[0];
-    first.children.clear();
-    first.raw.clear();
-    first.value = "joined from " + Dec(parts.size()) + " elements";
-    kind.stream(first, Span{joined.data(), joined.size(), 0});
-    for (Field &c : first.children)
-        Remap(c, pieces);
-    for (size_t i = 1; i < parts.size(); i++) {
-        Field &next = *parts[i];
-        next.children.clear();
-        next.value = "continued from the element at offset " + Dec(first.offset);
-        SetRaw(next, s.Sub(next.offset - s.base, next.length));
-    }
+    if (e.id != 221 || e.body.size < e.length)
+        return nullptr;
+    const VendorKind *kind = VendorKindOf(e.body);
+    return kind && kind->stream ? kind : nullptr;
 }
+
+// The elements of one kind in a stream: how many, and where the first lies.
+struct Parts {
+    const VendorKind *kind = nullptr;
+    size_t count = 0;
+    size_t first = 0;
+};
+
+// Vendor elements of one kind are parts of one attribute stream: those of
+// each kind that a stream has two or more of are joined.
+class Joins {
+  public:
+    explicit Joins(const Span &s) : s_(s)
+    {
+        TlvItem e;
+        for (size_t at = 0; at < s.size && ReadTlvItem(s, at, kElementFormat, e);
+             at += e.whole.size)
+            if (const VendorKind *kind = StreamKind(e))
+                Count(kind, e.whole.base);
+    }
+
+    // Adds e to parent if it is a part of a joined stream.
+    bool Decode(Item parent, const TlvItem &e)
+    {
+        const VendorKind *kind = StreamKind(e);
+        const Parts *parts = kind ? Of(kind) : nullptr;
+        if (!parts || parts->count < 2)
+            return false;
+        Item f = parent.Add(e.whole, kind->key, kind->name);
+        if (e.whole.base == parts->first) {
+            SetValue(f, "joined from " + Dec(parts->count) + " elements");
+            DecodeJoined(f, *kind);
+        } else {
+            SetValue(f, "continued from the element at offset " + Dec(parts->first));
+            SetRaw(f, e.whole);
+        }
+        return true;
+    }
+
+  private:
+    void Count(const VendorKind *kind, size_t at)
+    {
+        Parts *parts = Of(kind);
+        if (!parts && used_ == kKinds)
+            return;
+        if (!parts) {
+            parts = &kinds_[used_++];
+            parts->kind = kind;
+            parts->first = at;
+        }
+        parts->count++;
+    }
+
+    Parts *Of(const VendorKind *kind)
+    {
+        for (size_t i = 0; i < used_; i++)
+            if (kinds_[i].kind == kind)
+                return &kinds_[i];
+        return nullptr;
+    }
+
+    // The bodies of every element of the kind, joined into the tree and
+    // decoded under first, their offsets mapped back to the input.
+    void DecodeJoined(Item first, const VendorKind &kind) const
+    {
+        std::vector<Piece> pieces;
+        size_t size = 0;
+        TlvItem e;
+        for (size_t at = 0; at < s_.size && ReadTlvItem(s_, at, kElementFormat, e);
+             at += e.whole.size) {
+            if (StreamKind(e) != &kind)
+                continue;
+            Span body = e.body.From(kVendorHeader);
+            pieces.push_back({size, body.base, body.size});
+            size += body.size;
+        }
+        uint8_t *joined = first.Allocate(size);
+        for (const Piece &p : pieces)
+            if (p.size)
+                std::memcpy(joined + p.joined, s_.data + (p.input - s_.base), p.size);
+        kind.stream(first, Span{joined, size, 0});
+        Field *begin = &*first + 1, *end = begin + first->descendants;
+        for (Field *f = begin; f != end; f++)
+            Remap(*f, pieces);
+    }
+
+    static constexpr size_t kKinds = 3;  // P2P, WPS and Wi-Fi Display
+
+    Span s_;
+    Parts kinds_[kKinds];
+    size_t used_ = 0;
+};
 
 }  // namespace
 
-void DecodeElementStream(Field &parent, const Span &s)
+void DecodeElementStream(Item parent, const Span &s)
 {
-    DecodeTlvStream(parent, s, kElementFormat);
-    for (const JoinedKind &kind : kJoinedKinds)
-        JoinVendorBodies(parent, s, kind);
+    Joins joins(s);
+    ForEachTlvItem(parent, s, kElementFormat, [&](const TlvItem &e) {
+        if (!joins.Decode(parent, e))
+            DecodeTlvItem(parent, kElementFormat, e);
+    });
 }
 
-Field DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const char *name,
-                     void (*stream)(Field &parent, const Span &s))
+Tree DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const char *name,
+                    Stream stream)
 {
+    Tree tree;
     Span s{data, size, 0};
-    Field f = Node(s, 0, size, key, name);
-    stream(f, s);
-    return f;
+    stream(Item::Root(tree, s, key, name), s);
+    return tree;
 }
 
-Field DecodeElements(const uint8_t *data, size_t size)
+Tree DecodeElements(const uint8_t *data, size_t size)
 {
     return DecodeTopLevel(data, size, "elements", "Elements", DecodeElementStream);
 }
 
-Field DecodeElement(uint8_t id, const uint8_t *body, size_t size)
+Tree DecodeElement(uint8_t id, const uint8_t *body, size_t size)
 {
-    return DecodeTlvItem(kElementFormat, id, Span{body, size, 0});
+    Tree tree;
+    DecodeTlvBody(tree, kElementFormat, id, Span{body, size, 0});
+    return tree;
 }
 
 }  // namespace zymdecode

@@ -57,32 +57,29 @@ std::string Capability(const Span &s, size_t at)
 }
 
 // A field of n bytes at `at`, or what is left of it marked truncated; false when cut.
-bool Fixed(Field &frame, const Span &s, size_t &at, size_t n, const char *key, const char *name,
+bool Fixed(Item frame, const Span &s, size_t &at, size_t n, const char *key, const char *name,
            Format format)
 {
     if (s.size - at < n) {
-        Field rest = Leaf(s, at, n, key, name, Dec(s.size - at) + " of " + Dec(n) + " bytes");
-        rest.status = FieldStatus::Truncated;
-        frame.children.push_back(std::move(rest));
-        frame.status = FieldStatus::Truncated;
+        Leaf(frame, s, at, n, key, name, Dec(s.size - at) + " of " + Dec(n) + " bytes")->status =
+            FieldStatus::Truncated;
+        frame->status = FieldStatus::Truncated;
         return false;
     }
-    frame.children.push_back(Leaf(s, at, n, key, name, format(s, at)));
+    Leaf(frame, s, at, n, key, name, format(s, at));
     at += n;
     return true;
 }
 
-void Elements(Field &frame, const Span &s, size_t at)
+void Elements(Item frame, const Span &s, size_t at)
 {
-    Field elements = Node(s, at, s.size, "elements", "Elements");
-    DecodeElementStream(elements, s.From(at));
-    frame.children.push_back(std::move(elements));
+    DecodeElementStream(Node(frame, s, at, s.size, "elements", "Elements"), s.From(at));
 }
 
-void Rest(Field &frame, const Span &s, size_t at, const char *key, const char *name)
+void Rest(Item frame, const Span &s, size_t at, const char *key, const char *name)
 {
     if (at < s.size)
-        frame.children.push_back(Leaf(s, at, s.size, key, name, HexBytes(s.From(at))));
+        Leaf(frame, s, at, s.size, key, name, HexBytes(s.From(at)));
 }
 
 const char *const kP2pPublicFrames[] = {"go negotiation request",
@@ -98,7 +95,7 @@ const char *const kP2pActionFrames[] = {"notice of absence", "presence request",
                                         "presence response", "go discoverability request"};
 
 // After the category: OUI 50:6f:9a, type 9, subtype, dialog token, elements.
-bool P2pAction(Field &frame, const Span &s, size_t at, const char *const *names, size_t count)
+bool P2pAction(Item frame, const Span &s, size_t at, const char *const *names, size_t count)
 {
     if (s.size - at < 4 || s.Be32(at) != 0x506f9a09)
         return false;
@@ -109,15 +106,15 @@ bool P2pAction(Field &frame, const Span &s, size_t at, const char *const *names,
         return true;
     }
     unsigned type = s.U8(at);
-    frame.children.push_back(Leaf(s, at, 1, "p2p_frame_type", "P2P Frame Type",
-                                  type < count ? names[type] : "subtype " + Dec(type)));
+    Leaf(frame, s, at, 1, "p2p_frame_type", "P2P Frame Type",
+         type < count ? names[type] : "subtype " + Dec(type));
     at++;
     if (Fixed(frame, s, at, 1, "dialog_token", "Dialog Token", Byte))
         Elements(frame, s, at);
     return true;
 }
 
-void Action(Field &frame, const Span &s, size_t at)
+void Action(Item frame, const Span &s, size_t at)
 {
     static const char *const categories[] = {"spectrum management",
                                              "qos",
@@ -149,7 +146,7 @@ void Action(Field &frame, const Span &s, size_t at)
     std::string name = category == 126   ? "126 (vendor-specific protected)"
                        : category == 127 ? "127 (vendor-specific)"
                                          : Enum(category, categories);
-    frame.children.push_back(Leaf(s, at, 1, "category", "Category", name));
+    Leaf(frame, s, at, 1, "category", "Category", name);
     at++;
     if (category == 4) {
         if (at == s.size) {
@@ -157,8 +154,8 @@ void Action(Field &frame, const Span &s, size_t at)
             return;
         }
         unsigned action = s.U8(at);
-        frame.children.push_back(Leaf(s, at, 1, "public_action", "Public Action",
-                                      action == 9 ? "9 (vendor specific)" : Dec(action)));
+        Leaf(frame, s, at, 1, "public_action", "Public Action",
+             action == 9 ? "9 (vendor specific)" : Dec(action));
         at++;
         if (action == 9 && P2pAction(frame, s, at, kP2pPublicFrames, 9))
             return;
@@ -223,7 +220,7 @@ const BodyDef kBodies[] = {
     {12, {&kReasonCode}},
 };
 
-void ManagementBody(Field &frame, const Span &s, size_t at, unsigned subtype)
+void ManagementBody(Item frame, const Span &s, size_t at, unsigned subtype)
 {
     if (subtype == 13 || subtype == 14)
         return Action(frame, s, at);
@@ -238,7 +235,7 @@ void ManagementBody(Field &frame, const Span &s, size_t at, unsigned subtype)
     Rest(frame, s, at, "body", "Frame Body");
 }
 
-void FrameControl(Field &frame, const Span &s)
+void FrameControl(Item frame, const Span &s)
 {
     static const char *const types[] = {"management", "control", "data", "extension"};
     static const char *const flags[] = {"to ds",     "from ds",          "more fragments",
@@ -246,14 +243,12 @@ void FrameControl(Field &frame, const Span &s)
                                         "protected", "+htc/order"};
     uint8_t b0 = s.U8(0), b1 = s.U8(1);
     unsigned type = b0 >> 2 & 3, subtype = b0 >> 4;
-    Field fc = Leaf(s, 0, 2, "frame_control", "Frame Control", Hex(b0 << 8 | b1, 4));
-    fc.children.push_back(Leaf(s, 0, 1, "protocol_version", "Protocol Version", Dec(b0 & 3)));
-    fc.children.push_back(Leaf(s, 0, 1, "type", "Type", types[type]));
+    Item fc = Leaf(frame, s, 0, 2, "frame_control", "Frame Control", Hex(b0 << 8 | b1, 4));
+    Leaf(fc, s, 0, 1, "protocol_version", "Protocol Version", Dec(b0 & 3));
+    Leaf(fc, s, 0, 1, "type", "Type", types[type]);
     const char *name = type == 0 ? kSubtypes[subtype] : nullptr;
-    fc.children.push_back(
-        Leaf(s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype)));
-    fc.children.push_back(Leaf(s, 1, 1, "flags", "Flags", Bits(b1, 2, flags)));
-    frame.children.push_back(std::move(fc));
+    Leaf(fc, s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype));
+    Leaf(fc, s, 1, 1, "flags", "Flags", Bits(b1, 2, flags));
 }
 
 std::string Fragment(const Span &s, size_t at)
@@ -282,6 +277,39 @@ size_t P2pActionElements(const Span &s, size_t at)
     return at + 6 <= s.size ? at + 6 : 0;  // OUI, type, subtype, dialog token
 }
 
+// The MAC header and the body after it.
+void Frame(Item frame, const Span &s)
+{
+    size_t at = 0;
+    if (s.size < 2) {
+        Fixed(frame, s, at, 2, "frame_control", "Frame Control", U16);  // marks it cut
+        return;
+    }
+    FrameControl(frame, s);
+    at = 2;
+    if (!Fixed(frame, s, at, 2, "duration", "Duration", Micros))
+        return;
+    bool management = (s.U8(0) >> 2 & 3) == 0;
+    if (!management)
+        return Rest(frame, s, at, "body", "Frame Body");
+    if (!Fixed(frame, s, at, 6, "addr1", "Destination Address", Address))
+        return;
+    if (!Fixed(frame, s, at, 6, "addr2", "Source Address", Address))
+        return;
+    if (!Fixed(frame, s, at, 6, "addr3", "BSSID", Address))
+        return;
+    if (s.size - at < 2) {
+        Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16);
+        return;
+    }
+    Leaf(frame, s, at, 2, "fragment_number", "Fragment Number", Fragment(s, at));
+    Leaf(frame, s, at, 2, "sequence_number", "Sequence Number", Sequence(s, at));
+    at += 2;
+    if (s.U8(1) & 0x80 && !Fixed(frame, s, at, 4, "ht_control", "HT Control", Hex32))
+        return;
+    ManagementBody(frame, s, at, s.U8(0) >> 4);
+}
+
 }  // namespace
 
 size_t FrameElementsAt(const Span &s)
@@ -303,41 +331,9 @@ size_t FrameElementsAt(const Span &s)
     return 0;
 }
 
-Field DecodeFrame(const uint8_t *data, size_t size)
+Tree DecodeFrame(const uint8_t *data, size_t size)
 {
-    Span s{data, size, 0};
-    Field frame = Node(s, 0, size, "frame", "802.11 Frame");
-    size_t at = 0;
-    if (s.size < 2) {
-        Fixed(frame, s, at, 2, "frame_control", "Frame Control", U16);  // marks it cut
-        return frame;
-    }
-    FrameControl(frame, s);
-    at = 2;
-    if (!Fixed(frame, s, at, 2, "duration", "Duration", Micros))
-        return frame;
-    bool management = (s.U8(0) >> 2 & 3) == 0;
-    if (!management) {
-        Rest(frame, s, at, "body", "Frame Body");
-        return frame;
-    }
-    if (!Fixed(frame, s, at, 6, "addr1", "Destination Address", Address))
-        return frame;
-    if (!Fixed(frame, s, at, 6, "addr2", "Source Address", Address))
-        return frame;
-    if (!Fixed(frame, s, at, 6, "addr3", "BSSID", Address))
-        return frame;
-    if (s.size - at < 2) {
-        Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16);
-        return frame;
-    }
-    frame.children.push_back(Leaf(s, at, 2, "fragment_number", "Fragment Number", Fragment(s, at)));
-    frame.children.push_back(Leaf(s, at, 2, "sequence_number", "Sequence Number", Sequence(s, at)));
-    at += 2;
-    if (s.U8(1) & 0x80 && !Fixed(frame, s, at, 4, "ht_control", "HT Control", Hex32))
-        return frame;
-    ManagementBody(frame, s, at, s.U8(0) >> 4);
-    return frame;
+    return DecodeTopLevel(data, size, "frame", "802.11 Frame", Frame);
 }
 
 }  // namespace zymdecode

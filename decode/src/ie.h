@@ -6,18 +6,18 @@
 
 namespace zymdecode {
 
-void SsidElement(Field &item, const Span &body);
-void RatesElement(Field &item, const Span &body);
-void DsElement(Field &item, const Span &body);
-void TimElement(Field &item, const Span &body);
-void CountryElement(Field &item, const Span &body);
-void ExtCapElement(Field &item, const Span &body);
-void HtCapElement(Field &item, const Span &body);
-void HtOpElement(Field &item, const Span &body);
-void VhtCapElement(Field &item, const Span &body);
-void VhtOpElement(Field &item, const Span &body);
-void RsnElement(Field &item, const Span &body);
-void ExtensionElement(Field &item, const Span &body);
+void SsidElement(Item item, const Span &body);
+void RatesElement(Item item, const Span &body);
+void DsElement(Item item, const Span &body);
+void TimElement(Item item, const Span &body);
+void CountryElement(Item item, const Span &body);
+void ExtCapElement(Item item, const Span &body);
+void HtCapElement(Item item, const Span &body);
+void HtOpElement(Item item, const Span &body);
+void VhtCapElement(Item item, const Span &body);
+void VhtOpElement(Item item, const Span &body);
+void RsnElement(Item item, const Span &body);
+void ExtensionElement(Item item, const Span &body);
 
 }  // namespace zymdecode
 

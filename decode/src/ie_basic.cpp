@@ -3,14 +3,16 @@
 
 namespace zymdecode {
 
-void SsidElement(Field &item, const Span &b)
+void SsidElement(Item item, const Span &b)
 {
-    item.children.push_back(b.size ? TextLeaf(b, 0, b.size, "ssid", "SSID")
-                                   : Leaf(b, 0, 0, "ssid", "SSID", "<wildcard>"));
+    if (b.size)
+        TextLeaf(item, b, 0, b.size, "ssid", "SSID");
+    else
+        Leaf(item, b, 0, 0, "ssid", "SSID", "<wildcard>");
 }
 
 // "1(B) 2(B) 5.5 11" in Mb/s; (B) marks a basic rate.
-void RatesElement(Field &item, const Span &b)
+void RatesElement(Item item, const Span &b)
 {
     std::string list;
     for (size_t i = 0; i < b.size; i++) {
@@ -19,26 +21,26 @@ void RatesElement(Field &item, const Span &b)
             list += ' ';
         list += Dec(r / 2) + (r & 1 ? ".5" : "") + (b.U8(i) & 0x80 ? "(B)" : "");
     }
-    item.children.push_back(Leaf(b, 0, b.size, "rates", "Rates (Mb/s)", list));
+    Leaf(item, b, 0, b.size, "rates", "Rates (Mb/s)", list);
 }
 
-void DsElement(Field &item, const Span &b)
+void DsElement(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 1, "current_channel", "Current Channel", Dec(b.U8(0))));
+    Leaf(item, b, 0, 1, "current_channel", "Current Channel", Dec(b.U8(0)));
 }
 
-void TimElement(Field &item, const Span &b)
+void TimElement(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 1, "dtim_count", "DTIM Count", Dec(b.U8(0))));
-    item.children.push_back(Leaf(b, 1, 1, "dtim_period", "DTIM Period", Dec(b.U8(1))));
-    item.children.push_back(Leaf(b, 2, 1, "bitmap_control", "Bitmap Control", Hex(b.U8(2), 2)));
-    item.children.push_back(Leaf(b, 3, b.size - 3, "partial_virtual_bitmap",
-                                 "Partial Virtual Bitmap", HexBytes(b.From(3))));
+    Leaf(item, b, 0, 1, "dtim_count", "DTIM Count", Dec(b.U8(0)));
+    Leaf(item, b, 1, 1, "dtim_period", "DTIM Period", Dec(b.U8(1)));
+    Leaf(item, b, 2, 1, "bitmap_control", "Bitmap Control", Hex(b.U8(2), 2));
+    Leaf(item, b, 3, b.size - 3, "partial_virtual_bitmap", "Partial Virtual Bitmap",
+         HexBytes(b.From(3)));
 }
 
-void CountryElement(Field &item, const Span &b)
+void CountryElement(Item item, const Span &b)
 {
-    item.children.push_back(TextLeaf(b, 0, 3, "country_code", "Country String"));
+    TextLeaf(item, b, 0, 3, "country_code", "Country String");
     size_t at = 3;
     for (; at + 3 <= b.size; at += 3) {
         unsigned first = b.U8(at), second = b.U8(at + 1), third = b.U8(at + 2);
@@ -47,20 +49,19 @@ void CountryElement(Field &item, const Span &b)
                                         : "channels " + Dec(first) + "-" +
                                               Dec(first + (second ? second - 1 : 0)) + ", " +
                                               Dec(third) + " dBm";
-        item.children.push_back(Leaf(b, at, 3, "country_triplet", "Triplet", text));
+        Leaf(item, b, at, 3, "country_triplet", "Triplet", text);
     }
     // One pad byte makes the length even.
     if (b.size - at == 1 && b.U8(at) == 0)
         return;
     if (at < b.size) {
-        Field rest = Leaf(b, at, b.size - at, "country_triplet", "Triplet", HexBytes(b.From(at)));
-        rest.status = FieldStatus::Truncated;
-        item.children.push_back(std::move(rest));
-        item.status = FieldStatus::Malformed;
+        Leaf(item, b, at, b.size - at, "country_triplet", "Triplet", HexBytes(b.From(at)))->status =
+            FieldStatus::Truncated;
+        item->status = FieldStatus::Malformed;
     }
 }
 
-void ExtCapElement(Field &item, const Span &b)
+void ExtCapElement(Item item, const Span &b)
 {
     static const char *const names[] = {"20/40 bss coexistence management",
                                         nullptr,
@@ -133,14 +134,13 @@ void ExtCapElement(Field &item, const Span &b)
             list += ", ";
         list += bit < sizeof names / sizeof *names && names[bit] ? names[bit] : "bit " + Dec(bit);
     }
-    item.children.push_back(
-        Leaf(b, 0, b.size, "extended_capabilities", "Capabilities", list.empty() ? "none" : list));
+    Leaf(item, b, 0, b.size, "extended_capabilities", "Capabilities", list.empty() ? "none" : list);
 }
 
-void ExtensionElement(Field &item, const Span &b)
+void ExtensionElement(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 1, "extension_id", "Element ID Extension", Dec(b.U8(0))));
-    item.children.push_back(Leaf(b, 1, b.size - 1, "extension_data", "Data", HexBytes(b.From(1))));
+    Leaf(item, b, 0, 1, "extension_id", "Element ID Extension", Dec(b.U8(0)));
+    Leaf(item, b, 1, b.size - 1, "extension_data", "Data", HexBytes(b.From(1)));
 }
 
 }  // namespace zymdecode

@@ -43,7 +43,7 @@ const char *const kAkms[] = {nullptr,
                              "psk sha-384"};
 
 // A count and its list of 4-byte suites from b[at] on; false when cut short.
-bool SuiteList(Field &item, const Span &b, size_t &at, const char *key, const char *name,
+bool SuiteList(Item item, const Span &b, size_t &at, const char *key, const char *name,
                const char *const *names, size_t count)
 {
     if (at == b.size)
@@ -53,18 +53,17 @@ bool SuiteList(Field &item, const Span &b, size_t &at, const char *key, const ch
     size_t n = b.Le16(at);
     if (at + 2 + 4 * n > b.size)
         return Need(item, b, at + 2 + 4 * n);
-    Field list = Node(b, at, 2 + 4 * n, key, name);
+    std::string suites;
     for (size_t i = 0; i < n; i++)
-        list.value += (i ? ", " : "") + Suite(b, at + 2 + 4 * i, names, count);
-    SetRaw(list, b.Sub(at, 2 + 4 * n));
-    item.children.push_back(std::move(list));
+        suites += (i ? ", " : "") + Suite(b, at + 2 + 4 * i, names, count);
+    SetRaw(Node(item, b, at, 2 + 4 * n, key, name, suites), b.Sub(at, 2 + 4 * n));
     at += 2 + 4 * n;
     return true;
 }
 
 }  // namespace
 
-void RsnElement(Field &item, const Span &b)
+void RsnElement(Item item, const Span &b)
 {
     static const char *const capBits[] = {"preauthentication",
                                           "no pairwise",
@@ -81,14 +80,13 @@ void RsnElement(Field &item, const Span &b)
                                           "pbac",
                                           "extended key id"};
     const size_t nc = sizeof kCiphers / sizeof *kCiphers, na = sizeof kAkms / sizeof *kAkms;
-    item.children.push_back(Leaf(b, 0, 2, "rsn_version", "Version", Dec(b.Le16(0))));
+    Leaf(item, b, 0, 2, "rsn_version", "Version", Dec(b.Le16(0)));
     size_t at = 2;
     if (at == b.size)
         return;
     if (!Need(item, b, at + 4))
         return;
-    item.children.push_back(
-        Leaf(b, at, 4, "group_cipher", "Group Cipher Suite", Suite(b, at, kCiphers, nc)));
+    Leaf(item, b, at, 4, "group_cipher", "Group Cipher Suite", Suite(b, at, kCiphers, nc));
     at += 4;
     if (!SuiteList(item, b, at, "pairwise_ciphers", "Pairwise Cipher Suites", kCiphers, nc))
         return;
@@ -98,8 +96,7 @@ void RsnElement(Field &item, const Span &b)
         return;
     if (!Need(item, b, at + 2))
         return;
-    item.children.push_back(
-        Leaf(b, at, 2, "rsn_capabilities", "RSN Capabilities", Bits(b.Le16(at), 4, capBits)));
+    Leaf(item, b, at, 2, "rsn_capabilities", "RSN Capabilities", Bits(b.Le16(at), 4, capBits));
     at += 2;
     if (at == b.size)
         return;
@@ -109,15 +106,14 @@ void RsnElement(Field &item, const Span &b)
     if (!Need(item, b, at + 2 + 16 * n))
         return;
     for (size_t i = 0; i < n; i++)
-        item.children.push_back(
-            Leaf(b, at + 2 + 16 * i, 16, "pmkid", "PMKID", HexBytes(b.Sub(at + 2 + 16 * i, 16))));
+        Leaf(item, b, at + 2 + 16 * i, 16, "pmkid", "PMKID", HexBytes(b.Sub(at + 2 + 16 * i, 16)));
     at += 2 + 16 * n;
     if (at == b.size)
         return;
     if (!Need(item, b, at + 4))
         return;
-    item.children.push_back(Leaf(b, at, 4, "group_management_cipher",
-                                 "Group Management Cipher Suite", Suite(b, at, kCiphers, nc)));
+    Leaf(item, b, at, 4, "group_management_cipher", "Group Management Cipher Suite",
+         Suite(b, at, kCiphers, nc));
     Extra(item, b, at + 4);
 }
 

@@ -125,16 +125,22 @@ DeviceTypeNames NameDeviceType(uint16_t category, uint32_t oui, uint16_t sub)
 std::string DeviceType(const Span &s, size_t at)
 {
     uint16_t category = s.Be16(at), sub = s.Be16(at + 6);
-    std::string oui;
-    for (size_t i = 0; i < 4; i++)
-        oui += HexBytes(s.Sub(at + 2 + i, 1));
-    for (char &c : oui)
-        c = char(c >= 'a' ? c - 'a' + 'A' : c);
-    std::string text = Dec(category) + "-" + oui + "-" + Dec(sub);
+    std::string text = Dec(category) + '-';
+    for (char c : HexBytes(s.Sub(at + 2, 4)))
+        text += char(c >= 'a' ? c - 'a' + 'A' : c);
+    text += '-';
+    text += Dec(sub);
     DeviceTypeNames names = NameDeviceType(category, s.Be32(at + 2), sub);
     if (!names.category)
         return text;
-    return text + " (" + names.category + (names.sub ? std::string(": ") + names.sub : "") + ")";
+    text += " (";
+    text += names.category;
+    if (names.sub) {
+        text += ": ";
+        text += names.sub;
+    }
+    text += ')';
+    return text;
 }
 
 }  // namespace zymdecode

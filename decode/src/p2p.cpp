@@ -6,7 +6,7 @@
 namespace zymdecode {
 namespace {
 
-void Status(Field &item, const Span &b)
+void Status(Item item, const Span &b)
 {
     static const char *const names[] = {"success",
                                         "information currently unavailable",
@@ -21,115 +21,107 @@ void Status(Field &item, const Span &b)
                                         "incompatible provisioning method",
                                         "rejected by user",
                                         "success: accepted by user"};
-    item.value = Enum(b.U8(0), names);
+    SetValue(item, Enum(b.U8(0), names));
 }
 
-void Capability(Field &item, const Span &b)
+void Capability(Item item, const Span &b)
 {
-    item.children.push_back(
-        Leaf(b, 0, 1, "device_capability", "Device Capability", DeviceCapability(b.U8(0))));
-    item.children.push_back(
-        Leaf(b, 1, 1, "group_capability", "Group Capability", GroupCapability(b.U8(1))));
+    Leaf(item, b, 0, 1, "device_capability", "Device Capability", DeviceCapability(b.U8(0)));
+    Leaf(item, b, 1, 1, "group_capability", "Group Capability", GroupCapability(b.U8(1)));
 }
 
-void GoIntent(Field &item, const Span &b)
+void GoIntent(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 1, "intent", "Intent", Dec(b.U8(0) >> 1)));
-    item.children.push_back(Leaf(b, 0, 1, "tie_breaker", "Tie Breaker", Dec(b.U8(0) & 1)));
+    Leaf(item, b, 0, 1, "intent", "Intent", Dec(b.U8(0) >> 1));
+    Leaf(item, b, 0, 1, "tie_breaker", "Tie Breaker", Dec(b.U8(0) & 1));
 }
 
-void ConfigTimeout(Field &item, const Span &b)
+void ConfigTimeout(Item item, const Span &b)
 {
-    item.children.push_back(
-        Leaf(b, 0, 1, "go_config_timeout", "GO Configuration Timeout", Dec(b.U8(0) * 10u) + " ms"));
-    item.children.push_back(Leaf(b, 1, 1, "client_config_timeout", "Client Configuration Timeout",
-                                 Dec(b.U8(1) * 10u) + " ms"));
+    Leaf(item, b, 0, 1, "go_config_timeout", "GO Configuration Timeout",
+         Dec(b.U8(0) * 10u) + " ms");
+    Leaf(item, b, 1, 1, "client_config_timeout", "Client Configuration Timeout",
+         Dec(b.U8(1) * 10u) + " ms");
 }
 
-void ChannelAt(Field &item, const Span &b)
+void ChannelAt(Item item, const Span &b)
 {
-    item.children.push_back(TextLeaf(b, 0, 3, "country", "Country String"));
-    item.children.push_back(Leaf(b, 3, 1, "operating_class", "Operating Class", Dec(b.U8(3))));
-    item.children.push_back(Leaf(b, 4, 1, "channel", "Channel Number", Dec(b.U8(4))));
+    TextLeaf(item, b, 0, 3, "country", "Country String");
+    Leaf(item, b, 3, 1, "operating_class", "Operating Class", Dec(b.U8(3)));
+    Leaf(item, b, 4, 1, "channel", "Channel Number", Dec(b.U8(4)));
 }
 
-void ListenTiming(Field &item, const Span &b)
+void ListenTiming(Item item, const Span &b)
 {
-    item.children.push_back(
-        Leaf(b, 0, 2, "availability_period", "Availability Period", Dec(b.Le16(0)) + " ms"));
-    item.children.push_back(
-        Leaf(b, 2, 2, "availability_interval", "Availability Interval", Dec(b.Le16(2)) + " ms"));
+    Leaf(item, b, 0, 2, "availability_period", "Availability Period", Dec(b.Le16(0)) + " ms");
+    Leaf(item, b, 2, 2, "availability_interval", "Availability Interval", Dec(b.Le16(2)) + " ms");
 }
 
-void Manageability(Field &item, const Span &b)
+void Manageability(Item item, const Span &b)
 {
     static const char *const bits[] = {"device management", "cross connection permitted",
                                        "coexistence optional"};
-    item.value = Bits(b.U8(0), 2, bits);
+    SetValue(item, Bits(b.U8(0), 2, bits));
 }
 
-void InvitationFlags(Field &item, const Span &b)
+void InvitationFlags(Item item, const Span &b)
 {
     static const char *const bits[] = {"reinvoke persistent group"};
-    item.value = Bits(b.U8(0), 2, bits);
+    SetValue(item, Bits(b.U8(0), 2, bits));
 }
 
-void ChannelList(Field &item, const Span &b)
+void ChannelList(Item item, const Span &b)
 {
-    item.children.push_back(TextLeaf(b, 0, 3, "country", "Country String"));
+    TextLeaf(item, b, 0, 3, "country", "Country String");
     for (size_t at = 3; at < b.size;) {
         Span rest = b.From(at);
         size_t count = rest.size >= 2 ? rest.U8(1) : 0;
         if (rest.size < 2 || rest.size < 2 + count)
             return Cut(item, b, at, "channel_entry", "Channel Entry");
-        Field entry = Leaf(rest, 0, 2 + count, "channel_entry", "Channel Entry", "");
-        entry.value = "operating class " + Dec(rest.U8(0)) + ":";
+        std::string channels = "operating class " + Dec(rest.U8(0)) + ":";
         for (size_t i = 0; i < count; i++)
-            entry.value += " " + Dec(rest.U8(2 + i));
-        item.children.push_back(std::move(entry));
+            channels += " " + Dec(rest.U8(2 + i));
+        Leaf(item, rest, 0, 2 + count, "channel_entry", "Channel Entry", channels);
         at += 2 + count;
     }
 }
 
-void NoticeOfAbsence(Field &item, const Span &b)
+void NoticeOfAbsence(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 1, "noa_index", "Index", Dec(b.U8(0))));
+    Leaf(item, b, 0, 1, "noa_index", "Index", Dec(b.U8(0)));
     uint8_t ct = b.U8(1);
-    item.children.push_back(Leaf(b, 1, 1, "ct_window", "CTWindow", Dec(ct & 0x7f)));
-    item.children.push_back(Leaf(b, 1, 1, "opp_ps", "Opportunistic Power Save", Dec(ct >> 7)));
+    Leaf(item, b, 1, 1, "ct_window", "CTWindow", Dec(ct & 0x7f));
+    Leaf(item, b, 1, 1, "opp_ps", "Opportunistic Power Save", Dec(ct >> 7));
     for (size_t at = 2; at < b.size; at += 13) {
         Span d = b.Sub(at, 13);
         if (d.size < 13)
             return Cut(item, b, at, "noa_descriptor", "Notice of Absence Descriptor");
-        Field desc = Node(d, 0, 13, "noa_descriptor", "Notice of Absence Descriptor");
-        desc.children.push_back(Leaf(d, 0, 1, "count_type", "Count/Type", Dec(d.U8(0))));
-        desc.children.push_back(Leaf(d, 1, 4, "duration", "Duration", Dec(d.Le32(1)) + " us"));
-        desc.children.push_back(Leaf(d, 5, 4, "interval", "Interval", Dec(d.Le32(5)) + " us"));
-        desc.children.push_back(Leaf(d, 9, 4, "start_time", "Start Time", Dec(d.Le32(9))));
-        item.children.push_back(std::move(desc));
+        Item desc = Node(item, d, 0, 13, "noa_descriptor", "Notice of Absence Descriptor");
+        Leaf(desc, d, 0, 1, "count_type", "Count/Type", Dec(d.U8(0)));
+        Leaf(desc, d, 1, 4, "duration", "Duration", Dec(d.Le32(1)) + " us");
+        Leaf(desc, d, 5, 4, "interval", "Interval", Dec(d.Le32(5)) + " us");
+        Leaf(desc, d, 9, 4, "start_time", "Start Time", Dec(d.Le32(9)));
     }
 }
 
-void Interface(Field &item, const Span &b)
+void Interface(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0)));
+    Leaf(item, b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0));
     size_t count = b.U8(6);
-    item.children.push_back(
-        Leaf(b, 6, 1, "interface_count", "Interface Address Count", Dec(count)));
+    Leaf(item, b, 6, 1, "interface_count", "Interface Address Count", Dec(count));
     for (size_t i = 0; i < count; i++) {
         size_t at = 7 + 6 * i;
         if (at + 6 > b.size)
             return Cut(item, b, at, "interface_address", "Interface Address");
-        item.children.push_back(
-            Leaf(b, at, 6, "interface_address", "Interface Address", Mac(b, at)));
+        Leaf(item, b, at, 6, "interface_address", "Interface Address", Mac(b, at));
     }
     Extra(item, b, 7 + 6 * count);
 }
 
-void GroupId(Field &item, const Span &b)
+void GroupId(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0)));
-    item.children.push_back(TextLeaf(b, 6, b.size - 6, "group_ssid", "SSID"));
+    Leaf(item, b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0));
+    TextLeaf(item, b, 6, b.size - 6, "group_ssid", "SSID");
 }
 
 const ItemDef kAttributes[] = {
@@ -174,12 +166,12 @@ const TlvFormat kP2pFormat = {1,
 
 }  // namespace
 
-void DecodeP2pStream(Field &parent, const Span &s)
+void DecodeP2pStream(Item parent, const Span &s)
 {
     DecodeTlvStream(parent, s, kP2pFormat);
 }
 
-Field DecodeP2pAttributes(const uint8_t *data, size_t size)
+Tree DecodeP2pAttributes(const uint8_t *data, size_t size)
 {
     return DecodeTopLevel(data, size, "p2p_attributes", "P2P Attributes", DecodeP2pStream);
 }

@@ -6,31 +6,30 @@ namespace zymdecode {
 
 // Config methods, primary and secondary device types and the device name,
 // from b[at] on; returns where the description ends.
-static size_t DeviceTail(Field &item, const Span &b, size_t at)
+static size_t DeviceTail(Item item, const Span &b, size_t at)
 {
     if (at + 11 > b.size) {
         Cut(item, b, at, "device_tail", "Device Description");
         return b.size;
     }
-    item.children.push_back(
-        Leaf(b, at, 2, "config_methods", "Config Methods", ConfigMethods(b.Be16(at))));
-    item.children.push_back(
-        Leaf(b, at + 2, 8, "primary_device_type", "Primary Device Type", DeviceType(b, at + 2)));
+    Leaf(item, b, at, 2, "config_methods", "Config Methods", ConfigMethods(b.Be16(at)));
+    Leaf(item, b, at + 2, 8, "primary_device_type", "Primary Device Type", DeviceType(b, at + 2));
     size_t count = b.U8(at + 10);
     at += 11;
     if (count) {
-        Field list = Node(b, at, 8 * count, "secondary_device_types", "Secondary Device Types");
         if (at + 8 * count > b.size) {
             Cut(item, b, at, "secondary_device_types", "Secondary Device Types");
             return b.size;
         }
+        Item list = Node(item, b, at, 8 * count, "secondary_device_types",
+                         "Secondary Device Types");
+        std::string types;
         for (size_t i = 0; i < count; i++, at += 8) {
             std::string type = DeviceType(b, at);
-            list.value += (i ? ", " : "") + type;
-            list.children.push_back(
-                Leaf(b, at, 8, "secondary_device_type", "Secondary Device Type", type));
+            types += (i ? ", " : "") + type;
+            Leaf(list, b, at, 8, "secondary_device_type", "Secondary Device Type", type);
         }
-        item.children.push_back(std::move(list));
+        SetValue(list, types);
     }
     if (at + 4 > b.size) {
         Cut(item, b, at, "device_name", "Device Name");
@@ -38,45 +37,42 @@ static size_t DeviceTail(Field &item, const Span &b, size_t at)
     }
     size_t length = b.Be16(at + 2);
     if (b.Be16(at) != 0x1011)
-        item.status = FieldStatus::Malformed;
+        item->status = FieldStatus::Malformed;
     if (at + 4 + length > b.size) {
         Cut(item, b, at + 4, "device_name", "Device Name");
         return b.size;
     }
-    item.children.push_back(TextLeaf(b, at + 4, length, "device_name", "Device Name"));
+    TextLeaf(item, b, at + 4, length, "device_name", "Device Name");
     return at + 4 + length;
 }
 
-void P2pDeviceInfo(Field &item, const Span &b)
+void P2pDeviceInfo(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0)));
+    Leaf(item, b, 0, 6, "device_address", "P2P Device Address", Mac(b, 0));
     Extra(item, b, DeviceTail(item, b, 6));
 }
 
-static void ClientInfo(Field &client, const Span &d)
+static void ClientInfo(Item client, const Span &d)
 {
     if (!Need(client, d, 13))
         return SetRaw(client, d);
-    client.children.push_back(Leaf(d, 0, 6, "device_address", "P2P Device Address", Mac(d, 0)));
-    client.children.push_back(
-        Leaf(d, 6, 6, "interface_address", "P2P Interface Address", Mac(d, 6)));
-    client.children.push_back(
-        Leaf(d, 12, 1, "device_capability", "Device Capability", DeviceCapability(d.U8(12))));
+    Leaf(client, d, 0, 6, "device_address", "P2P Device Address", Mac(d, 0));
+    Leaf(client, d, 6, 6, "interface_address", "P2P Interface Address", Mac(d, 6));
+    Leaf(client, d, 12, 1, "device_capability", "Device Capability", DeviceCapability(d.U8(12)));
     Extra(client, d, DeviceTail(client, d, 13));
 }
 
-void P2pGroupInfo(Field &item, const Span &b)
+void P2pGroupInfo(Item item, const Span &b)
 {
     for (size_t at = 0; at < b.size;) {
         size_t length = b.U8(at);
         Span d = b.Sub(at + 1, length);
         if (d.size < length)
             return Cut(item, b, at, "p2p_client_info", "Client Info Descriptor");
-        Field client = Node(b, at, 1 + length, "p2p_client_info", "Client Info Descriptor");
+        Item client = Node(item, b, at, 1 + length, "p2p_client_info", "Client Info Descriptor");
         ClientInfo(client, d);
-        if (client.status != FieldStatus::Ok)
-            item.status = FieldStatus::Malformed;
-        item.children.push_back(std::move(client));
+        if (client->status != FieldStatus::Ok)
+            item->status = FieldStatus::Malformed;
         at += 1 + length;
     }
 }

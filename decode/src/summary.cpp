@@ -4,42 +4,52 @@
 namespace zymdecode {
 namespace {
 
-// Descriptors of a group's clients describe other devices than the sender.
-bool OwnField(const Field &f)
+// The first field after `from` (itself included) up to `end` with `key`,
+// skipping the descriptors of a group's clients, which describe other
+// devices than the sender.
+const Field *FindOwn(const Field *from, const Field *end, std::string_view key)
 {
-    return f.key != "p2p_client_info";
+    for (const Field *f = from; f != end; f++) {
+        if (f->Is(key))
+            return f;
+        if (f->Is("p2p_client_info"))
+            f += f->descendants;
+    }
+    return nullptr;
 }
 
-const Field *FindOwn(const Field &f, std::string_view key)
+// The first bad field (not Ok) in [from, end), or null.
+const Field *FirstBad(const Field *from, const Field *end)
 {
-    if (f.key == key)
-        return &f;
-    if (!OwnField(f))
-        return nullptr;
-    for (const Field &c : f.children)
-        if (const Field *found = FindOwn(c, key))
-            return found;
+    for (const Field *f = from; f != end; f++)
+        if (f->status != FieldStatus::Ok)
+            return f;
     return nullptr;
 }
 
 // The innermost field of the first problem: the item itself, not its containers.
-const Field *FirstProblem(const Field &f)
+const Field *FirstProblem(const Tree &tree)
 {
-    for (const Field &c : f.children)
-        if (const Field *p = FirstProblem(c))
-            return p;
-    return f.status != FieldStatus::Ok ? &f : nullptr;
+    const Field *end = &tree.root() + tree.size();
+    const Field *problem = FirstBad(&tree.root(), end);
+    while (problem) {
+        const Field *inner = FirstBad(problem + 1, problem + 1 + problem->descendants);
+        if (!inner)
+            break;
+        problem = inner;
+    }
+    return problem;
 }
 
 // The sender's own field of that key, when whole: what a summary or a fact takes.
-const Field *FindFact(const Field &tree, std::string_view key)
+const Field *FindFact(const Tree &tree, std::string_view key)
 {
-    const Field *f = FindOwn(tree, key);
+    const Field *f = FindOwn(&tree.root(), &tree.root() + tree.size(), key);
     return f && f->status == FieldStatus::Ok ? f : nullptr;
 }
 
 // Fills an empty fact, and with it the text's bytes where asked.
-void Fill(std::string &fact, const Field &tree, std::string_view key, std::string *text = nullptr)
+void Fill(std::string &fact, const Tree &tree, std::string_view key, std::string *text = nullptr)
 {
     if (!fact.empty())
         return;
@@ -52,7 +62,7 @@ void Fill(std::string &fact, const Field &tree, std::string_view key, std::strin
 }
 
 // Display text (backslashes already doubled) within double quotes.
-std::string Quoted(const std::string &text)
+std::string Quoted(std::string_view text)
 {
     std::string out = "\"";
     for (char c : text) {
@@ -65,7 +75,7 @@ std::string Quoted(const std::string &text)
 
 }  // namespace
 
-SummaryParts FindSummaryParts(const Field &frame)
+SummaryParts FindSummaryParts(const Tree &frame)
 {
     SummaryParts parts;
     parts.subtype = frame.Find("subtype");
@@ -75,14 +85,17 @@ SummaryParts FindSummaryParts(const Field &frame)
     return parts;
 }
 
-std::string FrameSummary(const Field &frame)
+std::string FrameSummary(const Tree &frame)
 {
     SummaryParts parts = FindSummaryParts(frame);
-    std::string line = parts.subtype ? parts.subtype->value : frame.name;
+    std::string line(parts.subtype ? parts.subtype->value : frame.root().name);
     if (parts.p2pFrameType) {
-        line += ", " + parts.p2pFrameType->value;
-        if (parts.dialogToken)
-            line += ", dialog token " + parts.dialogToken->value;
+        line += ", ";
+        line += parts.p2pFrameType->value;
+        if (parts.dialogToken) {
+            line += ", dialog token ";
+            line += parts.dialogToken->value;
+        }
     }
     if (parts.deviceName)
         line += ", " + Quoted(parts.deviceName->value);
@@ -91,7 +104,7 @@ std::string FrameSummary(const Field &frame)
     return line;
 }
 
-void CollectPeerFacts(const Field &tree, PeerFacts &facts)
+void CollectPeerFacts(const Tree &tree, PeerFacts &facts)
 {
     Fill(facts.deviceName, tree, "device_name", &facts.deviceNameText);
     Fill(facts.primaryDeviceType, tree, "primary_device_type");

@@ -17,7 +17,7 @@ static unsigned ReadNumber(const Span &s, size_t at, size_t size, bool bigEndian
     return bigEndian ? s.Be16(at) : s.Le16(at);
 }
 
-static void DecodeBody(Field &item, const ItemDef &def, const Span &body)
+static void DecodeBody(Item item, const ItemDef &def, const Span &body)
 {
     if (!Need(item, body, def.min))
         return;
@@ -25,75 +25,89 @@ static void DecodeBody(Field &item, const ItemDef &def, const Span &body)
     if (def.decode)
         def.decode(item, used);
     else
-        item.value = HexBytes(used);
+        SetValue(item, HexBytes(used));
     Extra(item, body, def.max);
 }
 
-static Field Item(const TlvFormat &format, const ItemDef *def, unsigned id, const Span &item,
-                  const Span &body, size_t length)
+// The item's field: its key and name, then its body decoded.
+static void Fill(Item f, const TlvFormat &format, const TlvItem &item)
 {
-    std::string unknownName = std::string(format.unknownName) + " " + Dec(id);
-    Field f = Node(item, 0, item.size, def ? def->key : format.unknownKey,
-                   def ? def->name : unknownName.c_str());
-    if (body.size < length) {
-        f.status = FieldStatus::Truncated;
-        f.value = Dec(body.size) + " of " + Dec(length) + " bytes";
-    } else if (!def) {
-        f.status = FieldStatus::Unknown;
-        f.value = HexBytes(body);
+    const ItemDef *def = Lookup(format, item.id);
+    if (def) {
+        f->key = def->key;
+        f->name = def->name;
     } else {
-        DecodeBody(f, *def, body);
+        f->key = format.unknownKey;
+        f->name = f.Keep(std::string(format.unknownName) + " " + Dec(item.id)).data();
     }
-    if (f.children.empty() || f.status != FieldStatus::Ok)
-        SetRaw(f, item);
-    return f;
+    if (item.body.size < item.length) {
+        f->status = FieldStatus::Truncated;
+        SetValue(f, Dec(item.body.size) + " of " + Dec(item.length) + " bytes");
+    } else if (!def) {
+        f->status = FieldStatus::Unknown;
+        SetValue(f, HexBytes(item.body));
+    } else {
+        DecodeBody(f, *def, item.body);
+    }
+    if (f->descendants == 0 || f->status != FieldStatus::Ok)
+        SetRaw(f, item.whole);
 }
 
-Field DecodeTlvItem(const TlvFormat &format, unsigned id, const Span &body)
+void DecodeTlvItem(Item parent, const TlvFormat &format, const TlvItem &item)
 {
-    return Item(format, Lookup(format, id), id, body, body, body.size);
+    Fill(parent.Add(item.whole, "", ""), format, item);
 }
 
-void DecodeTlvStream(Field &parent, const Span &s, const TlvFormat &format)
+void DecodeTlvBody(Tree &tree, const TlvFormat &format, unsigned id, const Span &body)
+{
+    Fill(Item::Root(tree, body, "", ""), format, TlvItem{id, body.size, body, body});
+}
+
+bool ReadTlvItem(const Span &s, size_t at, const TlvFormat &format, TlvItem &out)
 {
     const size_t header = format.idSize + format.lenSize;
-    size_t at = 0;
-    while (at < s.size) {
-        Span rest = s.From(at);
-        if (rest.size < header) {
-            Field f = Leaf(rest, 0, rest.size, "truncated", "Truncated header", HexBytes(rest));
-            f.status = FieldStatus::Truncated;
-            parent.children.push_back(std::move(f));
-            return;
-        }
-        unsigned id = ReadNumber(rest, 0, format.idSize, format.bigEndian);
-        size_t length = ReadNumber(rest, format.idSize, format.lenSize, format.bigEndian);
-        Span body = rest.Sub(header, length);
-        parent.children.push_back(
-            Item(format, Lookup(format, id), id, rest.Sub(0, header + length), body, length));
-        at += header + body.size;
-    }
+    Span rest = s.From(at);
+    if (rest.size < header)
+        return false;
+    out.id = ReadNumber(rest, 0, format.idSize, format.bigEndian);
+    out.length = ReadNumber(rest, format.idSize, format.lenSize, format.bigEndian);
+    out.whole = rest.Sub(0, header + out.length);
+    out.body = rest.Sub(header, out.length);
+    return true;
 }
 
-void TextValue(Field &item, const Span &body)
+void AddTruncatedHeader(Item parent, const Span &s, size_t at)
 {
-    item.value = Text(body);
-    item.text = RawText(body);
+    Span rest = s.From(at);
+    Leaf(parent, rest, 0, rest.size, "truncated", "Truncated header", HexBytes(rest))->status =
+        FieldStatus::Truncated;
 }
-void MacValue(Field &item, const Span &body)
+
+void DecodeTlvStream(Item parent, const Span &s, const TlvFormat &format)
 {
-    item.value = Mac(body, 0);
+    ForEachTlvItem(parent, s, format,
+                   [&](const TlvItem &item) { DecodeTlvItem(parent, format, item); });
 }
-void BoolValue(Field &item, const Span &body)
+
+void TextValue(Item item, const Span &body)
 {
-    item.value = body.U8(0) ? "true" : "false";
+    SetValue(item, Text(body));
+    item->text = RawText(body);
 }
-void DecValue(Field &item, const Span &body)
+void MacValue(Item item, const Span &body)
+{
+    SetValue(item, Mac(body, 0));
+}
+void BoolValue(Item item, const Span &body)
+{
+    SetValue(item, body.U8(0) ? "true" : "false");
+}
+void DecValue(Item item, const Span &body)
 {
     uint64_t v = 0;
     for (size_t i = 0; i < body.size; i++)
         v = v << 8 | body.U8(i);
-    item.value = Dec(v);
+    SetValue(item, Dec(v));
 }
 
 }  // namespace zymdecode

@@ -5,7 +5,7 @@
 namespace zymdecode {
 namespace {
 
-void DeviceInfo(Field &item, const Span &b)
+void DeviceInfo(Item item, const Span &b)
 {
     static const char *const types[] = {"source", "primary sink", "secondary sink",
                                         "dual-role possible"};
@@ -25,25 +25,20 @@ void DeviceInfo(Field &item, const Span &b)
                                        "tdls persistent group",
                                        "tdls persistent group re-invoke"};
     uint16_t info = b.Be16(0);
-    item.children.push_back(
-        Leaf(b, 0, 2, "wfd_device_info_bits", "Device Information", Bits(info, 4, bits)));
-    item.children.push_back(Leaf(b, 0, 2, "wfd_device_type", "Device Type", Enum(info & 3, types)));
-    item.children.push_back(Leaf(b, 0, 2, "session_availability", "Session Availability",
-                                 Enum(info >> 4 & 3, sessions)));
-    item.children.push_back(
-        Leaf(b, 2, 2, "control_port", "Session Management Control Port", Dec(b.Be16(2))));
-    item.children.push_back(
-        Leaf(b, 4, 2, "max_throughput", "Maximum Throughput", Dec(b.Be16(4)) + " Mbps"));
+    Leaf(item, b, 0, 2, "wfd_device_info_bits", "Device Information", Bits(info, 4, bits));
+    Leaf(item, b, 0, 2, "wfd_device_type", "Device Type", Enum(info & 3, types));
+    Leaf(item, b, 0, 2, "session_availability", "Session Availability",
+         Enum(info >> 4 & 3, sessions));
+    Leaf(item, b, 2, 2, "control_port", "Session Management Control Port", Dec(b.Be16(2)));
+    Leaf(item, b, 4, 2, "max_throughput", "Maximum Throughput", Dec(b.Be16(4)) + " Mbps");
 }
 
-void CoupledSink(Field &item, const Span &b)
+void CoupledSink(Item item, const Span &b)
 {
     static const char *const states[] = {"not coupled", "coupled", "teardown coupling"};
-    item.children.push_back(
-        Leaf(b, 0, 1, "coupled_sink_status", "Coupled Sink Status", Enum(b.U8(0) & 3, states)));
+    Leaf(item, b, 0, 1, "coupled_sink_status", "Coupled Sink Status", Enum(b.U8(0) & 3, states));
     if (b.size >= 7)
-        item.children.push_back(
-            Leaf(b, 1, 6, "coupled_sink_address", "Coupled Peer Sink Address", Mac(b, 1)));
+        Leaf(item, b, 1, 6, "coupled_sink_address", "Coupled Peer Sink Address", Mac(b, 1));
 }
 
 const ItemDef kSubelements[] = {
@@ -70,7 +65,7 @@ const TlvFormat kWfdFormat = {1,
 
 }  // namespace
 
-void DecodeWfdStream(Field &parent, const Span &s)
+void DecodeWfdStream(Item parent, const Span &s)
 {
     DecodeTlvStream(parent, s, kWfdFormat);
 }

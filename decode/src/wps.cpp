@@ -12,67 +12,69 @@ std::string VersionText(uint8_t v)
     return Hex(v, 2) + " (" + Dec(v >> 4) + "." + Dec(v & 15) + ")";
 }
 
-void Version(Field &item, const Span &b)
+void Version(Item item, const Span &b)
 {
-    item.value = VersionText(b.U8(0));
+    SetValue(item, VersionText(b.U8(0)));
 }
 
-void RequestType(Field &item, const Span &b)
+void RequestType(Item item, const Span &b)
 {
     static const char *const names[] = {"enrollee, info only", "enrollee, open 802.1x", "registrar",
                                         "wlan manager registrar"};
-    item.value = Enum(b.U8(0), names);
+    SetValue(item, Enum(b.U8(0), names));
 }
 
-void ResponseType(Field &item, const Span &b)
+void ResponseType(Item item, const Span &b)
 {
     static const char *const names[] = {"enrollee, info only", "enrollee, open 802.1x", "registrar",
                                         "ap"};
-    item.value = Enum(b.U8(0), names);
+    SetValue(item, Enum(b.U8(0), names));
 }
 
-void State(Field &item, const Span &b)
+void State(Item item, const Span &b)
 {
     static const char *const names[] = {nullptr, "not configured", "configured"};
-    item.value = Enum(b.U8(0), names);
+    SetValue(item, Enum(b.U8(0), names));
 }
 
-void Methods(Field &item, const Span &b)
+void Methods(Item item, const Span &b)
 {
-    item.value = ConfigMethods(b.Be16(0));
+    SetValue(item, ConfigMethods(b.Be16(0)));
 }
-void UuidValue(Field &item, const Span &b)
+void UuidValue(Item item, const Span &b)
 {
-    item.value = Uuid(b, 0);
+    SetValue(item, Uuid(b, 0));
 }
-void DeviceTypeValue(Field &item, const Span &b)
+void DeviceTypeValue(Item item, const Span &b)
 {
-    item.value = DeviceType(b, 0);
+    SetValue(item, DeviceType(b, 0));
 }
 
-void DeviceTypeList(Field &item, const Span &b)
+void DeviceTypeList(Item item, const Span &b)
 {
+    std::string types;
     for (size_t at = 0; at + 8 <= b.size; at += 8)
-        item.value += (at ? ", " : "") + DeviceType(b, at);
+        types += (at ? ", " : "") + DeviceType(b, at);
+    SetValue(item, types);
     if (b.size % 8)
-        item.status = FieldStatus::Malformed;
+        item->status = FieldStatus::Malformed;
 }
 
-void RfBands(Field &item, const Span &b)
+void RfBands(Item item, const Span &b)
 {
     static const char *const bits[] = {"2.4 ghz", "5 ghz", "60 ghz"};
-    item.value = Bits(b.U8(0), 2, bits);
+    SetValue(item, Bits(b.U8(0), 2, bits));
 }
 
-void AssociationState(Field &item, const Span &b)
+void AssociationState(Item item, const Span &b)
 {
     static const char *const names[] = {"not associated", "connection success",
                                         "configuration failure", "association failure",
                                         "ip failure"};
-    item.value = Enum(b.Be16(0), names);
+    SetValue(item, Enum(b.Be16(0), names));
 }
 
-void ConfigError(Field &item, const Span &b)
+void ConfigError(Item item, const Span &b)
 {
     static const char *const names[] = {"no error",
                                         "oob interface read error",
@@ -95,18 +97,18 @@ void ConfigError(Field &item, const Span &b)
                                         "device password auth failure",
                                         "60 ghz channel not supported",
                                         "public key hash mismatch"};
-    item.value = Enum(b.Be16(0), names);
+    SetValue(item, Enum(b.Be16(0), names));
 }
 
-void PasswordId(Field &item, const Span &b)
+void PasswordId(Item item, const Span &b)
 {
     static const char *const names[] = {
         "default (pin)",       "user-specified", "machine-specified",      "rekey", "push button",
         "registrar-specified", nullptr,          "nfc connection handover"};
-    item.value = Enum(b.Be16(0), names);
+    SetValue(item, Enum(b.Be16(0), names));
 }
 
-void MessageType(Field &item, const Span &b)
+void MessageType(Item item, const Span &b)
 {
     static const char *const names[] = {nullptr,
                                         "beacon",
@@ -124,26 +126,28 @@ void MessageType(Field &item, const Span &b)
                                         "wsc_ack",
                                         "wsc_nack",
                                         "wsc_done"};
-    item.value = Enum(b.U8(0), names);
+    SetValue(item, Enum(b.U8(0), names));
 }
 
 // Subelements of the Wi-Fi Alliance vendor extension: id, length, body.
-void Version2(Field &item, const Span &b)
+void Version2(Item item, const Span &b)
 {
-    item.value = VersionText(b.U8(0));
+    SetValue(item, VersionText(b.U8(0)));
 }
 
-void AuthorizedMacs(Field &item, const Span &b)
+void AuthorizedMacs(Item item, const Span &b)
 {
+    std::string macs;
     for (size_t at = 0; at + 6 <= b.size; at += 6)
-        item.value += (at ? ", " : "") + Mac(b, at);
+        macs += (at ? ", " : "") + Mac(b, at);
+    SetValue(item, macs);
     if (b.size % 6)
-        item.status = FieldStatus::Malformed;
+        item->status = FieldStatus::Malformed;
 }
 
-void Seconds(Field &item, const Span &b)
+void Seconds(Item item, const Span &b)
 {
-    item.value = Dec(b.U8(0)) + " s";
+    SetValue(item, Dec(b.U8(0)) + " s");
 }
 
 const ItemDef kWfaSubelements[] = {
@@ -162,14 +166,13 @@ const TlvFormat kWfaFormat = {1,
                               "wfa_unknown",
                               "Subelement"};
 
-void VendorExtension(Field &item, const Span &b)
+void VendorExtension(Item item, const Span &b)
 {
-    item.children.push_back(Leaf(b, 0, 3, "vendor_id", "Vendor ID", Oui(b, 0)));
+    Leaf(item, b, 0, 3, "vendor_id", "Vendor ID", Oui(b, 0));
     if (b.Be16(0) == 0x0037 && b.U8(2) == 0x2a)
         DecodeTlvStream(item, b.From(3), kWfaFormat);
     else
-        item.children.push_back(
-            Leaf(b, 3, b.size, "vendor_data", "Vendor Data", HexBytes(b.From(3))));
+        Leaf(item, b, 3, b.size, "vendor_data", "Vendor Data", HexBytes(b.From(3)));
 }
 
 const ItemDef kAttributes[] = {
@@ -221,12 +224,12 @@ const TlvFormat kWpsFormat = {2,
 
 }  // namespace
 
-void DecodeWpsStream(Field &parent, const Span &s)
+void DecodeWpsStream(Item parent, const Span &s)
 {
     DecodeTlvStream(parent, s, kWpsFormat);
 }
 
-Field DecodeWpsAttributes(const uint8_t *data, size_t size)
+Tree DecodeWpsAttributes(const uint8_t *data, size_t size)
 {
     return DecodeTopLevel(data, size, "wps_attributes", "WPS Attributes", DecodeWpsStream);
 }

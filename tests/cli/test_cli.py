@@ -677,6 +677,28 @@ class Decode(Case):
         with open(self.path("c.pcapng"), "rb") as f:
             self.assertEqual(f.read(4), b"\xd4\xc3\xb2\xa1")
 
+    def test_what_lies_past_the_last_frame_shown_stays_unread(self):
+        """A file is read a batch (256 frames) ahead of what is shown: neither --count nor the
+        end of a run may show what the read-ahead met further on."""
+        frames = [radiotap(FRAMES[i % 3]) for i in range(600)]
+        frames[299] = struct.pack("<BBHI", 0, 0, 64, 0)  # a radiotap header longer than its packet
+        damaged = self.capture("damaged.pcap", pcap(frames, 127))
+        before = pcap(FRAMES * 100)[:24 + sum(16 + len(FRAMES[i % 3]) for i in range(299))]
+        cut = self.capture("cut.pcap", pcap(FRAMES * 200)[:len(before) + 20])
+        for path in (damaged, cut):
+            with self.subTest(path=path):
+                code, out, err = run("--json", "decode", path, "--count", "5")
+                self.assertEqual((code, err), (0, ""))
+                self.assertEqual(json.loads(out.splitlines()[-1]),
+                                 {"record": "end", "reason": "count", "packets": 5, "frames": 5})
+        code, out, err = run("decode", damaged)
+        self.assertEqual((code, len(out.splitlines())), (0, 599))
+        self.assertEqual(err.count("packet 300 skipped"), 1, err)
+        self.assertIn("1 packet skipped for a damaged radiotap header", err)
+        code, out, err = run("decode", cut)
+        self.assertEqual((code, len(out.splitlines())), (2, 299))
+        self.assertIn("the file is cut short in packet 300", err)
+
     def test_stdin_and_damaged_captures(self):
         data = pcap(FRAMES)
         code, out, err = run("decode", "-", stdin=data)

@@ -25,7 +25,7 @@ void Put16(std::FILE *f, uint16_t v)
     std::fwrite(&v, 2, 1, f);
 }
 
-std::string Json(const std::string &s)
+std::string Json(std::string_view s)
 {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -48,10 +48,12 @@ void Tree(const zymdecode::Field &f, std::string &out)
     out += "{\"key\":" + Json(f.key) + ",\"value\":" + Json(f.value) + ",\"status\":\"" +
            zymdecode::StatusName(f.status) + "\",\"offset\":" + std::to_string(f.offset) +
            ",\"length\":" + std::to_string(f.length) + ",\"children\":[";
-    for (size_t i = 0; i < f.children.size(); i++) {
-        if (i)
+    bool first = true;
+    for (const zymdecode::Field &c : f.children()) {
+        if (!first)
             out += ',';
-        Tree(f.children[i], out);
+        first = false;
+        Tree(c, out);
     }
     out += "]}";
 }
@@ -113,9 +115,9 @@ int Dump(const char *path)
         frame.resize(size);
         if (std::fread(frame.data(), 1, size, f) != size)
             return std::fprintf(stderr, "%s: cut short\n", path), 1;
-        zymdecode::Field tree = zymdecode::DecodeFrame(frame.data(), frame.size());
+        zymdecode::Tree tree = zymdecode::DecodeFrame(frame.data(), frame.size());
         std::string out = "{\"summary\":" + Json(zymdecode::FrameSummary(tree)) + ",\"tree\":";
-        Tree(tree, out);
+        Tree(tree.root(), out);
         std::printf("%s}\n", out.c_str());
     }
     std::fclose(f);

@@ -5,10 +5,12 @@ using namespace zymtest;
 
 namespace {
 
-Field Elements(const Bytes &b)
+Tree Elements(const Bytes &b)
 {
     return zymdecode::DecodeElements(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Elements(Bytes &&) = delete;
 
 Bytes HtCapabilities()
 {
@@ -130,21 +132,21 @@ TEST(Elements, TruncatedOverlongUnknownAndMalformed)
 TEST(Elements, OneElementFromItsBody)
 {
     Bytes body = Bytes({0x50, 0x6f, 0x9a, 0x09}) + P2pAttr(13, DeviceInfo("Phone-A"));
-    Field f = zymdecode::DecodeElement(221, body.data(), body.size());
-    EXPECT_EQ(f.key, "ie_p2p");
-    EXPECT_EQ(f.offset, 0u);
-    EXPECT_EQ(f.length, body.size());
+    Tree f = zymdecode::DecodeElement(221, body.data(), body.size());
+    EXPECT_STREQ(f.root().key, "ie_p2p");
+    EXPECT_EQ(f.root().offset, 0u);
+    EXPECT_EQ(f.root().length, body.size());
     const Field *name = f.Find("device_name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->value, "Phone-A");
     EXPECT_EQ(name->offset + name->length, body.size());  // offsets are the body's
     ExpectInside(f, body);
 
-    Field ssid = zymdecode::DecodeElement(0, nullptr, 0);
+    Tree ssid = zymdecode::DecodeElement(0, nullptr, 0);
     EXPECT_EQ(Value(ssid, "ssid"), "<wildcard>");
-    Field unknown = zymdecode::DecodeElement(222, body.data(), 2);
-    EXPECT_EQ(unknown.status, FieldStatus::Unknown);
-    EXPECT_EQ(unknown.raw, std::vector<uint8_t>(body.v.begin(), body.v.begin() + 2));
+    Tree unknown = zymdecode::DecodeElement(222, body.data(), 2);
+    EXPECT_EQ(unknown.root().status, FieldStatus::Unknown);
+    EXPECT_EQ(Raw(unknown.root()), std::vector<uint8_t>(body.v.begin(), body.v.begin() + 2));
 }
 
 }  // namespace

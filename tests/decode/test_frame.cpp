@@ -9,15 +9,17 @@ using zymdecode::DecodeFrame;
 
 namespace {
 
-Field Decode(const Bytes &b)
+Tree Decode(const Bytes &b)
 {
     return DecodeFrame(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Decode(Bytes &&) = delete;
 
 TEST(Frame, HeaderAndBeaconFixedFields)
 {
     Bytes frame = ProbeResponse(Element(0, Bytes().Str("DIRECT-ab")));
-    Field f = Decode(frame);
+    Tree f = Decode(frame);
     EXPECT_EQ(FirstProblem(f), nullptr);
     const std::pair<const char *, const char *> expected[] = {
         {"frame_control", "0x5000"},
@@ -71,7 +73,7 @@ TEST(Frame, FixedFieldsBySubtype)
          "127 (vendor-specific)"},
     };
     for (const FixedCase &c : cases) {
-        Field f = Decode(c.frame);
+        Tree f = Decode(c.frame);
         EXPECT_EQ(Value(f, "subtype"), c.name);
         EXPECT_EQ(Value(f, c.key), c.value) << c.name;
         EXPECT_EQ(FirstProblem(f), nullptr) << c.name;
@@ -90,7 +92,8 @@ TEST(Frame, P2pFrameNamesAndDialogTokens)
                                        "provision discovery request",
                                        "provision discovery response"};
     for (unsigned i = 0; i < 9; i++) {
-        Field f = Decode(P2pPublic(i, 40 + i, Bytes()));
+        Bytes frame = P2pPublic(i, 40 + i, Bytes());
+        Tree f = Decode(frame);
         EXPECT_EQ(Value(f, "p2p_frame_type"), publicNames[i]);
         EXPECT_EQ(Value(f, "dialog_token"), std::to_string(40 + i));
         EXPECT_EQ(Value(f, "category"), "4 (public)");
@@ -98,13 +101,16 @@ TEST(Frame, P2pFrameNamesAndDialogTokens)
     const char *const actionNames[] = {"notice of absence", "presence request", "presence response",
                                        "go discoverability request"};
     for (unsigned i = 0; i < 4; i++) {
-        Field f = Decode(P2pAction(i, 7, Bytes()));
+        Bytes frame = P2pAction(i, 7, Bytes());
+        Tree f = Decode(frame);
         EXPECT_EQ(Value(f, "p2p_frame_type"), actionNames[i]);
         EXPECT_EQ(Value(f, "dialog_token"), "7");
     }
-    EXPECT_EQ(Value(Decode(P2pPublic(9, 1, Bytes())), "p2p_frame_type"), "subtype 9");
+    Bytes unnamed = P2pPublic(9, 1, Bytes());
+    EXPECT_EQ(Value(Decode(unnamed), "p2p_frame_type"), "subtype 9");
     // Vendor-specific public action of another OUI is not a P2P frame.
-    Field other = Decode(Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1}));
+    Bytes vendor = Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1});
+    Tree other = Decode(vendor);
     EXPECT_EQ(other.Find("p2p_frame_type"), nullptr);
     EXPECT_EQ(Value(other, "action_body"), "0010180907"
                                            "01");
@@ -115,7 +121,7 @@ TEST(Frame, OrderBitAddsHtControlBeforeTheBody)
     Bytes frame = Header(4);
     frame.v[1] = 0x80;
     frame.Add({1, 2, 3, 4}).Add(Element(0, Bytes().Str("x")));
-    Field f = Decode(frame);
+    Tree f = Decode(frame);
     EXPECT_EQ(Value(f, "ht_control"), "0x04030201");
     EXPECT_EQ(Value(f, "ssid"), "x");
     EXPECT_EQ(Value(f, "flags"), "0x80 (+htc/order)");
@@ -124,7 +130,7 @@ TEST(Frame, OrderBitAddsHtControlBeforeTheBody)
 TEST(Frame, OtherTypesKeepTheirBodyRaw)
 {
     Bytes frame = Bytes({0x08, 0x02}).Le16(0).Add(Mac(1)).Add({0xaa, 0xbb});
-    Field f = Decode(frame);
+    Tree f = Decode(frame);
     EXPECT_EQ(Value(f, "type"), "data");
     EXPECT_EQ(Value(f, "subtype"), "subtype 0");
     EXPECT_EQ(Value(f, "flags"), "0x02 (from ds)");
@@ -139,7 +145,7 @@ TEST(Frame, EveryPrefixStaysInsideItsSpan)
         for (size_t n = 0; n <= e.bytes.size(); n++) {
             Bytes cut;
             cut.v.assign(e.bytes.v.begin(), e.bytes.v.begin() + n);
-            Field f = Decode(cut);
+            Tree f = Decode(cut);
             ExpectInside(f, cut);
             if (n < 24) {
                 EXPECT_NE(FirstProblem(f), nullptr) << e.name << " cut at " << n;
@@ -152,13 +158,13 @@ TEST(Frame, CutHeaderFieldsAreTruncatedWithTheirBytes)
 {
     Bytes frame = Header(4);
     frame.v.resize(13);
-    Field f = Decode(frame);
+    Tree f = Decode(frame);
     const Field *cut = f.Find("addr2");
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->status, FieldStatus::Truncated);
     EXPECT_EQ(cut->value, "3 of 6 bytes");
-    EXPECT_EQ(cut->raw, std::vector<uint8_t>({0x02, 0x11, 0x22}));
-    EXPECT_EQ(f.status, FieldStatus::Truncated);
+    EXPECT_EQ(Raw(*cut), std::vector<uint8_t>({0x02, 0x11, 0x22}));
+    EXPECT_EQ(f.root().status, FieldStatus::Truncated);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@ using namespace zymtest;
 
 namespace {
 
-Field Attributes(const Bytes &b)
+Tree Attributes(const Bytes &b)
 {
     return zymdecode::DecodeP2pAttributes(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Attributes(Bytes &&) = delete;
 
 Bytes Channel(unsigned opClass, unsigned channel)
 {
@@ -101,15 +103,15 @@ TEST(P2pAttributes, GroupInfoListsEachClient)
         return Bytes().U8(d.size()).Add(d);
     };
     Bytes attr = P2pAttr(14, client(0xc1, "Client-1") + client(0xc2, "Client-2"));
-    Field f = Attributes(attr);
+    Tree f = Attributes(attr);
     const Field *info = f.Find("p2p_group_info");
     ASSERT_NE(info, nullptr);
-    ASSERT_EQ(info->children.size(), 2u);
-    EXPECT_EQ(Value(info->children[0], "device_name"), "Client-1");
-    EXPECT_EQ(Value(info->children[1], "device_name"), "Client-2");
-    EXPECT_EQ(Value(info->children[1], "interface_address"), "02:11:22:33:44:d2");
-    EXPECT_EQ(Value(info->children[1], "device_capability"), "0x01 (service discovery)");
-    EXPECT_EQ(Value(info->children[1], "config_methods"), "0x0080 (push button)");
+    ASSERT_EQ(info->children().size(), 2u);
+    EXPECT_EQ(Value(info->children()[0], "device_name"), "Client-1");
+    EXPECT_EQ(Value(info->children()[1], "device_name"), "Client-2");
+    EXPECT_EQ(Value(info->children()[1], "interface_address"), "02:11:22:33:44:d2");
+    EXPECT_EQ(Value(info->children()[1], "device_capability"), "0x01 (service discovery)");
+    EXPECT_EQ(Value(info->children()[1], "config_methods"), "0x0080 (push button)");
     EXPECT_EQ(FirstProblem(f), nullptr);
     ExpectInside(f, attr);
 }
@@ -159,15 +161,15 @@ TEST(P2pAttributes, TruncatedOverlongUnknownAndMalformed)
 TEST(P2pAttributes, TruncatedItemKeepsWhatIsPresent)
 {
     Bytes stream = P2pAttr(2, {0x25, 0}) + Bytes().U8(13).Le16(40).Add(Mac(1));
-    Field f = Attributes(stream);
-    ASSERT_EQ(f.children.size(), 2u);
+    Tree f = Attributes(stream);
+    ASSERT_EQ(f.root().children().size(), 2u);
     EXPECT_EQ(Value(f, "device_capability"),
               "0x25 (service discovery, concurrent operation, invitation procedure)");
-    const Field &cut = f.children[1];
+    const Field &cut = f.root().children()[1];
     EXPECT_EQ(cut.value, "6 of 40 bytes");
     EXPECT_EQ(cut.offset, 5u);
     EXPECT_EQ(cut.length, 9u);
-    EXPECT_EQ(cut.raw, std::vector<uint8_t>(stream.v.begin() + 5, stream.v.end()));
+    EXPECT_EQ(Raw(cut), std::vector<uint8_t>(stream.v.begin() + 5, stream.v.end()));
 }
 
 // A device info attribute split at every byte across two P2P elements reads
@@ -180,15 +182,16 @@ TEST(P2pAttributes, SplitAcrossElementsIsJoined)
         first.v.assign(attrs.v.begin(), attrs.v.begin() + at);
         second.v.assign(attrs.v.begin() + at, attrs.v.end());
         Bytes elements = Element(0, Bytes().Str("x")) + P2pIe(first) + P2pIe(second);
-        Field f = zymdecode::DecodeElements(elements.data(), elements.size());
+        Tree f = zymdecode::DecodeElements(elements.data(), elements.size());
         EXPECT_EQ(FirstProblem(f), nullptr) << "split at " << at;
         EXPECT_EQ(Value(f, "device_name"), "Phone-A") << "split at " << at;
         EXPECT_EQ(Value(f, "device_capability"),
                   "0x25 (service discovery, concurrent operation, invitation procedure)");
-        ASSERT_EQ(f.children.size(), 3u);
-        EXPECT_EQ(f.children[1].value, "joined from 2 elements");
-        EXPECT_EQ(f.children[2].value, "continued from the element at offset 3");
-        EXPECT_TRUE(f.children[2].children.empty());
+        zymdecode::Children items = f.root().children();
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[1].value, "joined from 2 elements");
+        EXPECT_EQ(items[2].value, "continued from the element at offset 3");
+        EXPECT_TRUE(items[2].children().empty());
         ExpectInside(f, elements);
         // The name's bytes lie at the end of the second element.
         const Field *name = f.Find("device_name");
@@ -203,13 +206,13 @@ TEST(P2pAttributes, SplitAttributeSpansTheElementHeadersBetween)
     first.v.assign(attr.v.begin(), attr.v.begin() + 5);
     second.v.assign(attr.v.begin() + 5, attr.v.end());
     Bytes elements = P2pIe(first) + P2pIe(second);
-    Field f = zymdecode::DecodeElements(elements.data(), elements.size());
+    Tree f = zymdecode::DecodeElements(elements.data(), elements.size());
     const Field *id = f.Find("device_id");
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(id->value, "02:11:22:33:44:d1");
     EXPECT_EQ(id->offset, 6u);                   // after the first element's header and OUI
     EXPECT_EQ(id->length, elements.size() - 6);  // to the end of the second
-    EXPECT_EQ(id->raw, attr.v);                  // the joined bytes
+    EXPECT_EQ(Raw(*id), attr.v);                 // the joined bytes
 }
 
 }  // namespace

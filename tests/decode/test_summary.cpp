@@ -5,10 +5,12 @@ using namespace zymtest;
 
 namespace {
 
-Field Frame(const Bytes &b)
+Tree Frame(const Bytes &b)
 {
     return zymdecode::DecodeFrame(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Frame(Bytes &&) = delete;
 
 TEST(FrameSummary, SubtypeP2pFrameTokenAndName)
 {
@@ -60,7 +62,7 @@ TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole)
         {ProbeResponse(P2pIe(GroupInfo("Client-1") + P2pAttr(13, DeviceInfo("GO-B")))), "GO-B"},
     };
     for (const auto &c : cases) {
-        Field tree = Frame(c.frame);
+        Tree tree = Frame(c.frame);
         const Field *name = zymdecode::FindSummaryParts(tree).deviceName;
         if (!c.name) {
             EXPECT_EQ(name, nullptr) << zymdecode::FrameSummary(tree);
@@ -72,19 +74,21 @@ TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole)
                       std::string::npos);
         }
     }
-    Field actionFrame = Frame(P2pAction(1, 3, Bytes()));
-    zymdecode::SummaryParts action = zymdecode::FindSummaryParts(actionFrame);
-    ASSERT_NE(action.p2pFrameType, nullptr);
-    ASSERT_NE(action.dialogToken, nullptr);
-    EXPECT_EQ(action.dialogToken->value, "3");
+    Bytes action = P2pAction(1, 3, Bytes());
+    Tree actionFrame = Frame(action);
+    zymdecode::SummaryParts parts = zymdecode::FindSummaryParts(actionFrame);
+    ASSERT_NE(parts.p2pFrameType, nullptr);
+    ASSERT_NE(parts.dialogToken, nullptr);
+    EXPECT_EQ(parts.dialogToken->value, "3");
 }
 
 // Text from the air keeps its bytes beside the escaped display text.
 TEST(SummaryParts, TextFieldsKeepTheirBytes)
 {
     const std::string name = "A\xff\"\\\x01\xc3\xa9";
-    Field tree = Frame(
-        ProbeResponse(Element(0, Bytes().Str("net\x02")) + P2pIe(P2pAttr(13, DeviceInfo(name)))));
+    Bytes frame = ProbeResponse(Element(0, Bytes().Str("net\x02")) +
+                                P2pIe(P2pAttr(13, DeviceInfo(name))));
+    Tree tree = Frame(frame);
     const Field *device = zymdecode::FindSummaryParts(tree).deviceName;
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->value, "A\\xff\"\\\\\\x01\xc3\xa9");
@@ -105,7 +109,8 @@ TEST(PeerFacts, FromAnyTreeFillingWhatIsEmpty)
     client.Be16(0x1011).Be16(8).Str("Client-1");
     Bytes p2p = P2pAttr(14, Bytes().U8(client.size()).Add(client)) + P2pAttr(2, {0x25, 0x01}) +
                 P2pAttr(13, DeviceInfo("TV-C", 0x0080, Bytes({0, 7, 0, 0x50, 0xf2, 4, 0, 1})));
-    Field tree = Frame(ProbeResponse(P2pIe(p2p)));
+    Bytes frame = ProbeResponse(P2pIe(p2p));
+    Tree tree = Frame(frame);
     zymdecode::PeerFacts facts;
     zymdecode::CollectPeerFacts(tree, facts);
     EXPECT_EQ(facts.deviceName, "TV-C");

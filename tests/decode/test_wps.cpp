@@ -5,10 +5,12 @@ using namespace zymtest;
 
 namespace {
 
-Field Attributes(const Bytes &b)
+Tree Attributes(const Bytes &b)
 {
     return zymdecode::DecodeWpsAttributes(b.data(), b.size());
 }
+// The tree points into the bytes: they must outlive it.
+Tree Attributes(Bytes &&) = delete;
 
 TEST(WpsAttributes, EveryAttributeByName)
 {
@@ -88,7 +90,7 @@ TEST(WpsAttributes, SplitAcrossWpsElementsIsJoined)
         first.v.assign(tlvs.v.begin(), tlvs.v.begin() + at);
         second.v.assign(tlvs.v.begin() + at, tlvs.v.end());
         Bytes elements = WpsIe(first) + P2pIe(P2pAttr(3, Mac(1))) + WpsIe(second);
-        Field f = zymdecode::DecodeElements(elements.data(), elements.size());
+        Tree f = zymdecode::DecodeElements(elements.data(), elements.size());
         EXPECT_EQ(Value(f, "device_name"), "A name that continues") << "split at " << at;
         EXPECT_EQ(Value(f, "device_id"), "02:11:22:33:44:01");
         EXPECT_EQ(FirstProblem(f), nullptr) << "split at " << at;

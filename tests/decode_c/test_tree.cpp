@@ -148,6 +148,10 @@ TEST(Tree, OutlivesTheSourceBytes)
     ASSERT_EQ(ZymDecodeTreeGetField(tree, index, &f), ZymDecodeSuccess);
     EXPECT_STREQ(f.value, "Phone-A");
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(f.raw), f.rawLength), "Phone-A");
+    const uint8_t *text = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(ZymDecodeTreeGetText(tree, index, &text, &length), ZymDecodeSuccess);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text), length), "Phone-A");
     EXPECT_EQ(ZymDecodeTreeDestroy(tree), ZymDecodeSuccess);
     EXPECT_EQ(ZymDecodeTreeDestroy(nullptr), ZymDecodeSuccess);
 }

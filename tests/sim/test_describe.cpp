@@ -13,26 +13,23 @@ namespace {
 
 using zymdecode::Field;
 using zymdecode::FieldStatus;
+using zymdecode::Tree;
 using zymtest::Bytes;
 using zymtest::HexBytes;
 
 /* The first field of the tree that is not whole, as "key: status", or "". */
-std::string FirstFault(const Field &f)
+std::string FirstFault(const Tree &tree)
 {
-    if (f.status != FieldStatus::Ok)
-        return f.key + ": " + zymdecode::StatusName(f.status);
-    for (const Field &child : f.children) {
-        std::string fault = FirstFault(child);
-        if (!fault.empty())
-            return fault;
-    }
+    for (size_t i = 0; i < tree.size(); i++)
+        if (tree[i].status != FieldStatus::Ok)
+            return std::string(tree[i].key) + ": " + zymdecode::StatusName(tree[i].status);
     return "";
 }
 
-std::string ValueOf(const Field &tree, const char *key)
+std::string ValueOf(const Tree &tree, const char *key)
 {
     const Field *f = tree.Find(key);
-    return f ? f->value : "(absent)";
+    return f ? std::string(f->value) : "(absent)";
 }
 
 Bytes Block(const Bytes &address, uint32_t block)
@@ -63,14 +60,15 @@ class DescribedPeerTest : public zymtest::HandleTest {
                   ZymWlanSuccess);
     }
 
-    /* The frame the peer sends of that kind, decoded. */
-    Field Send(const Bytes &address, const char *kind, uint32_t token)
+    /* The frame the peer sends of that kind, decoded (from received, which
+     * holds it until the next). */
+    Tree Send(const Bytes &address, const char *kind, uint32_t token)
     {
         received.frames.clear();
         EXPECT_EQ(zymsim_send_described_frame(address.data(), kind, token), 1) << kind;
         zymsim_drain();
         if (received.frames.size() != 1)
-            return Field();
+            return zymdecode::DecodeFrame(nullptr, 0);
         return zymdecode::DecodeFrame(received.frames[0].data(), received.frames[0].size());
     }
 
@@ -99,10 +97,9 @@ TEST_F(DescribedPeerTest, BuiltInPeersSayWhatTheyAreInBothBlocks)
 {
     for (const auto &peer : kBuiltInPeers) {
         Bytes address = HexBytes(peer.address);
-        Field p2p = zymdecode::DecodeP2pAttributes(Block(address, 1).data(),
-                                                   Block(address, 1).size());
-        Field wps = zymdecode::DecodeWpsAttributes(Block(address, 2).data(),
-                                                   Block(address, 2).size());
+        Bytes block1 = Block(address, 1), block2 = Block(address, 2);
+        Tree p2p = zymdecode::DecodeP2pAttributes(block1.data(), block1.size());
+        Tree wps = zymdecode::DecodeWpsAttributes(block2.data(), block2.size());
         EXPECT_EQ(FirstFault(p2p), "") << peer.name;
         EXPECT_EQ(FirstFault(wps), "") << peer.name;
         zymdecode::PeerFacts facts;
@@ -143,7 +140,7 @@ TEST_F(DescribedPeerTest, EveryFrameKindDecodesWholeWithItsNameAndToken)
     };
     uint32_t token = 200;
     for (const auto &c : cases) {
-        Field frame = Send(*c.peer, c.kind, ++token);
+        Tree frame = Send(*c.peer, c.kind, ++token);
         EXPECT_EQ(FirstFault(frame), "") << c.kind;
         EXPECT_EQ(ValueOf(frame, "subtype"), c.subtype) << c.kind;
         if (c.p2pFrameType) {
@@ -179,7 +176,7 @@ TEST_F(DescribedPeerTest, AttributesTooLongForOneElementSpanSeveral)
         0)
         << zymsim_last_error();
     /* Group ID with a 32-byte SSID and device info with 16 types: over 255 bytes. */
-    Field frame = Send(HexBytes("02:00:00:00:00:0a"), "invitation-request", 7);
+    Tree frame = Send(HexBytes("02:00:00:00:00:0a"), "invitation-request", 7);
     ASSERT_EQ(received.frames.size(), 1u);
     /* The elements after the header and the action fields: P2P IEs counted. */
     const Bytes &bytes = received.frames[0];
@@ -193,7 +190,7 @@ TEST_F(DescribedPeerTest, AttributesTooLongForOneElementSpanSeveral)
     EXPECT_EQ(ValueOf(frame, "group_ssid"), ssid);
     const Field *secondary = frame.Find("secondary_device_types");
     ASSERT_NE(secondary, nullptr);
-    EXPECT_EQ(secondary->children.size(), 16u);
+    EXPECT_EQ(secondary->children().size(), 16u);
 }
 
 TEST_F(DescribedPeerTest, HexGivenWinsOverTheDescription)
@@ -206,17 +203,16 @@ TEST_F(DescribedPeerTest, HexGivenWinsOverTheDescription)
         << zymsim_last_error();
     const Bytes address = HexBytes("02:00:00:00:00:0b");
     EXPECT_EQ(Block(address, 1), HexBytes("0102"));
-    EXPECT_EQ(
-        ValueOf(zymdecode::DecodeWpsAttributes(Block(address, 2).data(), Block(address, 2).size()),
-                "device_name"),
-        "Hostile");
+    Bytes block2 = Block(address, 2);
+    EXPECT_EQ(ValueOf(zymdecode::DecodeWpsAttributes(block2.data(), block2.size()), "device_name"),
+              "Hostile");
     received.frames.clear();
     ASSERT_EQ(zymsim_send_peer_frame(address.data(), 0), 1);
     ASSERT_EQ(zymsim_send_peer_frame(address.data(), 1), 1);
     zymsim_drain();
     ASSERT_EQ(received.frames.size(), 2u);
     EXPECT_EQ(received.frames[0].size(), 24u + 2);
-    Field built = zymdecode::DecodeFrame(received.frames[1].data(), received.frames[1].size());
+    Tree built = zymdecode::DecodeFrame(received.frames[1].data(), received.frames[1].size());
     EXPECT_EQ(ValueOf(built, "device_name"), "Hostile");
 }
 

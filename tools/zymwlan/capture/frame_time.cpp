@@ -79,16 +79,40 @@ std::string IsoUtcTime(int64_t unixNanos)
     return text;
 }
 
+/* Frames come many to a second: each thread keeps the last second's local
+ * time, which also spares the C library's lock around the time zone. */
+static const std::tm &LocalSecond(std::time_t seconds)
+{
+    thread_local bool known = false;
+    thread_local std::time_t last = 0;
+    thread_local std::tm local = {};
+    if (!known || seconds != last) {
+        platform::LocalTime(seconds, local);
+        known = true;
+        last = seconds;
+    }
+    return local;
+}
+
 std::string LocalClockTime(int64_t unixNanos)
 {
     std::time_t seconds;
     int millis;
     Split(unixNanos, seconds, millis);
-    std::tm local = {};
-    platform::LocalTime(seconds, local);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                  local.tm_sec, millis);
+    const std::tm &local = LocalSecond(seconds);
+    if (millis < 0) { /* a time stamp before 1970, as the file gave it */
+        char text[48];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
+                      local.tm_sec, millis);
+        return text;
+    }
+    char text[] = "00:00:00.000";
+    const int parts[] = {local.tm_hour / 10, local.tm_hour % 10, local.tm_min / 10,
+                         local.tm_min % 10,  local.tm_sec / 10,  local.tm_sec % 10,
+                         millis / 100,       millis / 10 % 10,   millis % 10};
+    const size_t places[] = {0, 1, 3, 4, 6, 7, 9, 10, 11};
+    for (size_t i = 0; i < 9; i++)
+        text[places[i]] = char('0' + parts[i]);
     return text;
 }
 

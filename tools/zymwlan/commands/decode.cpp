@@ -1,13 +1,16 @@
 /* zymwlan decode: the 802.11 frames of a pcap or pcapng capture, shown as
  * the monitor shows them, selected by --filter, or as columns of fields.
- * From a file the frames are decoded in batches by several threads, each
- * frame's text made apart and printed in the file's order. */
+ * From a file the frames are decoded in batches by several threads while
+ * the next batch is read, each frame's text made apart and printed in the
+ * file's order. */
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -142,26 +145,137 @@ class Shower {
     FieldColumns columns_;
 };
 
-/* Renders items [0, n), split among the threads when there is enough. */
-void RenderBatch(const Shower &shower, std::vector<Item> &items, size_t n,
-                 std::vector<FieldsSeen> &seen)
-{
-    unsigned threads = (unsigned)std::min<size_t>(seen.size(), (n + 63) / 64);
-    auto work = [&](unsigned t) {
-        std::ostringstream out;
-        for (size_t i = t; i < n; i += threads)
-            shower.Render(items[i], seen[t], out);
-    };
-    if (threads <= 1) {
-        work(0);
-        return;
+/* Renders batches of items on threads of its own, started once, while the
+ * caller reads on: each renders every threads-th item of a batch.  Without
+ * threads (one FieldsSeen for the caller's own) a batch renders at Start. */
+class RenderPool {
+  public:
+    RenderPool(const Shower &shower, std::vector<FieldsSeen> &seen, bool threads)
+        : shower_(shower), seen_(seen), out_(seen.size())
+    {
+        for (unsigned t = 0; threads && t < seen.size(); t++)
+            threads_.emplace_back([this, t] { Run(t); });
     }
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; t++)
-        pool.emplace_back(work, t);
-    work(0);
-    for (std::thread &thread : pool)
-        thread.join();
+    ~RenderPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (std::thread &thread : threads_)
+            thread.join();
+    }
+
+    /* Starts rendering items [0, n), on as many threads as there is work for. */
+    void Start(std::vector<Item> &items, size_t n)
+    {
+        if (threads_.empty())
+            return Work(0, items, n, 1);
+        std::lock_guard<std::mutex> lock(mutex_);
+        items_ = &items;
+        n_ = n;
+        used_ = (unsigned)std::min<size_t>(threads_.size(), std::max<size_t>(1, (n + 63) / 64));
+        pending_ = used_;
+        batch_++;
+        start_.notify_all();
+    }
+    /* Until the batch started last is rendered. */
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+  private:
+    void Work(unsigned t, std::vector<Item> &items, size_t n, unsigned threads)
+    {
+        for (size_t i = t; i < n; i += threads)
+            shower_.Render(items[i], seen_[t], out_[t]);
+    }
+
+    void Run(unsigned t)
+    {
+        uint64_t done = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            start_.wait(lock, [&] { return stop_ || batch_ != done; });
+            if (stop_)
+                return;
+            done = batch_;
+            if (t >= used_)
+                continue;
+            std::vector<Item> &items = *items_;
+            size_t n = n_;
+            unsigned threads = used_;
+            lock.unlock();
+            Work(t, items, n, threads);
+            lock.lock();
+            if (--pending_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    const Shower &shower_;
+    std::vector<FieldsSeen> &seen_;
+    std::vector<std::ostringstream> out_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable start_, done_;
+    uint64_t batch_ = 0; /* batches started */
+    std::vector<Item> *items_ = nullptr;
+    size_t n_ = 0;
+    unsigned used_ = 0;    /* threads that render the batch */
+    unsigned pending_ = 0; /* of those, the ones still rendering it */
+    bool stop_ = false;
+};
+
+/* Packets read at once, and what the reading met on the way. */
+struct Batch {
+    std::vector<Item> items;
+    size_t n = 0;                     /* items to show */
+    uint64_t packets = 0;             /* read, these included */
+    std::vector<std::string> skipped; /* the warnings of packets skipped */
+    const char *reason = nullptr;     /* "end-of-file" or "error" when the reading ended */
+    std::string problem;
+};
+
+/* Reads packets into batch until it is full or the reading ends. */
+void ReadBatch(capture::CaptureReader &reader, capture::Packet &packet, Batch &batch)
+{
+    batch.n = 0;
+    batch.packets = 0;
+    batch.skipped.clear();
+    batch.reason = nullptr;
+    batch.problem.clear();
+    while (batch.n < batch.items.size()) {
+        capture::CaptureReader::Result result = reader.Read(packet);
+        if (result == capture::CaptureReader::Result::End) {
+            batch.reason = "end-of-file";
+            return;
+        }
+        if (result == capture::CaptureReader::Result::Error) {
+            batch.problem = reader.error();
+            batch.reason = "error";
+            return;
+        }
+        batch.packets++;
+        if (!capture::IsWlanLinkType(packet.linkType)) {
+            batch.problem = "packet " + std::to_string(packet.number) + ": " +
+                            capture::LinkTypeRefusal(packet.linkType);
+            batch.reason = "error";
+            return;
+        }
+        Item &item = batch.items[batch.n];
+        Keep(packet, item);
+        std::string error;
+        if (!capture::FrameOfPacket(item.packet, item.wlan, error)) {
+            batch.skipped.push_back("packet " + std::to_string(packet.number) +
+                                    " skipped: " + error);
+            continue;
+        }
+        batch.n++;
+    }
 }
 
 std::FILE *OpenInput(const std::string &file)
@@ -196,55 +310,44 @@ int RunDecode(const Options &options, const DecodeArgs &args)
                             : std::max(1u,
                                        std::min(kMaxThreads, std::thread::hardware_concurrency()));
     std::vector<FieldsSeen> seen(threads, shower.NewSeen());
-    std::vector<Item> items(batch);
+    RenderPool renderers(shower, seen, !live);
+    Batch batches[2];
+    for (Batch &b : batches)
+        b.items.resize(batch);
 
     capture::Packet packet;
     uint64_t packets = 0, skipped = 0, shown = 0;
     std::string problem;
     const char *reason = nullptr;
-    while (!reason) {
-        size_t n = 0;
-        while (n < batch && !reason) {
-            capture::CaptureReader::Result result = reader.Read(packet);
-            if (result == capture::CaptureReader::Result::End) {
-                reason = "end-of-file";
-                break;
-            }
-            if (result == capture::CaptureReader::Result::Error) {
-                problem = reader.error();
-                reason = "error";
-                break;
-            }
-            packets++;
-            if (!capture::IsWlanLinkType(packet.linkType)) {
-                problem = "packet " + std::to_string(packet.number) + ": " +
-                          capture::LinkTypeRefusal(packet.linkType);
-                reason = "error";
-                break;
-            }
-            Item &item = items[n];
-            Keep(packet, item);
-            std::string error;
-            if (!capture::FrameOfPacket(item.packet, item.wlan, error)) {
-                Warn("packet " + std::to_string(packet.number) + " skipped: " + error);
-                skipped++;
+    ReadBatch(reader, packet, batches[0]);
+    for (size_t k = 0; !reason; k ^= 1) {
+        Batch &now = batches[k], &next = batches[k ^ 1];
+        renderers.Start(now.items, now.n);
+        /* A file is read on while the batch renders; a pipe only once its frame is shown. */
+        bool ahead = !live && !now.reason;
+        if (ahead)
+            ReadBatch(reader, packet, next);
+        renderers.Wait();
+        for (const std::string &warning : now.skipped)
+            Warn(warning);
+        skipped += now.skipped.size();
+        packets += now.packets;
+        reason = now.reason;
+        problem = now.problem;
+        for (size_t i = 0; i < now.n; i++) {
+            if (!now.items[i].shown)
                 continue;
-            }
-            n++;
-        }
-        RenderBatch(shower, items, n, seen);
-        for (size_t i = 0; i < n; i++) {
-            if (!items[i].shown)
-                continue;
-            std::cout << items[i].text;
+            std::cout << now.items[i].text;
             if (++shown == args.count) {
-                packets = items[i].packet.number;
+                packets = now.items[i].packet.number;
                 reason = "count";
                 break;
             }
         }
         if (live)
             std::cout.flush();
+        if (!ahead && !reason)
+            ReadBatch(reader, packet, next);
     }
     for (size_t t = 1; t < seen.size(); t++)
         seen[0].Merge(seen[t]);

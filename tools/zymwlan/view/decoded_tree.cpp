@@ -27,6 +27,13 @@ const std::vector<ZymDecodeField> &DecodedTree::Fields() const
     return fields_;
 }
 
+ZymDecodeField DecodedTree::Field(uint32_t index) const
+{
+    ZymDecodeField field = {sizeof field};
+    ZymDecodeTreeGetField(tree_.get(), index, &field);
+    return field;
+}
+
 DecodedTree DecodedTree::OfFrame(const uint8_t *data, size_t size)
 {
     ZymDecodeSource source = {sizeof source, ZymDecodeFrame, 0, data, (uint32_t)size};
@@ -80,7 +87,7 @@ std::string DecodedTree::JsonValue(uint32_t index) const
     uint32_t length = 0;
     if (ZymDecodeTreeGetText(tree_.get(), index, &text, &length) == ZymDecodeSuccess)
         return std::string(reinterpret_cast<const char *>(text), length);
-    return (*this)[index].value;
+    return Field(index).value;
 }
 
 }  // namespace cli

@@ -35,8 +35,9 @@ std::string PeerText(const FrameRecord &frame, const DecodedTree &tree)
     if (frame.peer)
         return FormatAddress(frame.peer);
     uint32_t source = tree.Find("addr2");
-    if (source != kNoField && Whole(tree[source]))
-        return tree[source].value;
+    ZymDecodeField address = tree.Field(source);
+    if (source != kNoField && Whole(address))
+        return address.value;
     return "-                ";
 }
 
@@ -97,13 +98,14 @@ std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, boo
     if (frame.hasFrame) {
         ZymDecodeSummaryParts parts = tree.SummaryParts();
         if (parts.subtype != kNoField)
-            line["subtype"] = tree[parts.subtype].value;
+            line["subtype"] = tree.Field(parts.subtype).value;
         if (parts.p2pFrameType != kNoField)
-            line["p2pFrameType"] = tree[parts.p2pFrameType].value;
+            line["p2pFrameType"] = tree.Field(parts.p2pFrameType).value;
         if (parts.deviceName != kNoField)
             line["deviceName"] = tree.JsonValue(parts.deviceName);
-        if (parts.dialogToken != kNoField && tree[parts.dialogToken].rawLength == 1)
-            line["dialogToken"] = tree[parts.dialogToken].raw[0];
+        ZymDecodeField token = tree.Field(parts.dialogToken);
+        if (parts.dialogToken != kNoField && token.rawLength == 1)
+            line["dialogToken"] = token.raw[0];
     }
     /* The tree, the longest part, is written as text after the rest. */
     std::string text = JsonText(line);
