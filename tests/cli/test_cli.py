@@ -30,13 +30,19 @@ OTHER_GUID = "{1D2C3B4A-0000-4000-8000-00AABBCCDDEE}"
 
 def run(*args, stdin=None, cwd=None):
     """(exit code, stdout, stderr) of one run, with Windows line ends undone."""
-    done = subprocess.run(RUNNER + [TOOL, *args], input=stdin, capture_output=True, cwd=cwd,
-                          timeout=120)
+    # Through files: Wine's own processes outlive the program by seconds and
+    # would hold a pipe open until they end.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err_file:
+        done = subprocess.run(RUNNER + [TOOL, *args], input=stdin, stdout=out, stderr=err_file,
+                              cwd=cwd, timeout=120)
+        out.seek(0)
+        err_file.seek(0)
+        stdout, stderr = out.read(), err_file.read()
     text = lambda b: b.decode("utf-8").replace("\r\n", "\n")
-    err = text(done.stderr)
+    err = text(stderr)
     if WINE:  # Wine's own complaints are not the tool's
         err = "".join(l for l in err.splitlines(True) if not WINE_NOISE.match(l))
-    return done.returncode, text(done.stdout), err
+    return done.returncode, text(stdout), err
 
 
 def only_where(wine, reason):
