@@ -8,12 +8,6 @@
 
 using namespace zymsim;
 
-static const GUID kWiFiDirectProperties = {
-    0x1506935D, 0xE3E7, 0x450F, {0x86, 0x37, 0x82, 0x23, 0x3E, 0xBE, 0x5F, 0x6E}};
-static const DEVPROPID kDeviceAddressId = 1;
-static const DEVPROPID kInterfaceAddressId = 2;
-static const DEVPROPID kInterfaceGuidId = 3;
-
 static BOOL Fail(DWORD error)
 {
     SetLastError(error);
@@ -37,20 +31,8 @@ static const DeviceNodeSpec *FindNode(const DeviceInfoList &list, const SP_DEVIN
 static const std::optional<Bytes> *FindProperty(const DeviceNodeSpec &node, const DEVPROPKEY &key,
                                                 DEVPROPTYPE *type)
 {
-    if (std::memcmp(&key.fmtid, &kWiFiDirectProperties, sizeof(GUID)) != 0)
-        return nullptr;
-    *type = DEVPROP_TYPE_BINARY;
-    switch (key.pid) {
-    case kDeviceAddressId:
-        return &node.deviceAddress;
-    case kInterfaceAddressId:
-        return &node.interfaceAddress;
-    case kInterfaceGuidId:
-        *type = DEVPROP_TYPE_GUID;
-        return &node.interfaceGuid;
-    default:
-        return nullptr;
-    }
+    *type = key.pid == kInterfaceGuidProperty ? DEVPROP_TYPE_GUID : DEVPROP_TYPE_BINARY;
+    return DeviceNodeProperty(node, key.fmtid, key.pid);
 }
 
 /* The recording's nodes while one is replayed that has them, else the

@@ -9,24 +9,12 @@ namespace {
 /* More member indexes than any device list holds: a higher one is left out. */
 const uint32_t kMaxNodes = 4096;
 
-const uint8_t kWiFiDirectProperties[16] = {0x5D, 0x93, 0x06, 0x15, 0xE7, 0xE3, 0x0F, 0x45,
-                                           0x86, 0x37, 0x82, 0x23, 0x3E, 0xBE, 0x5F, 0x6E};
-
-/* The node's property that the key names, or null for another key. */
+/* The node's property that the record's key names, or null for another key. */
 std::optional<Bytes> *PropertyOf(DeviceNodeSpec &node, const PropertyRecord &property)
 {
-    if (std::memcmp(property.fmtid, kWiFiDirectProperties, 16) != 0)
-        return nullptr;
-    switch (property.pid) {
-    case 1:
-        return &node.deviceAddress;
-    case 2:
-        return &node.interfaceAddress;
-    case 3:
-        return &node.interfaceGuid;
-    default:
-        return nullptr;
-    }
+    GUID fmtid;
+    std::memcpy(&fmtid, property.fmtid, sizeof fmtid);
+    return DeviceNodeProperty(node, fmtid, property.pid);
 }
 
 /* The state of the walk over the device-list records. */

@@ -190,8 +190,8 @@ bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string 
     if (requestLength > b.size() - 44 || replyLength > b.size() - 44 - requestLength ||
         requestLength > out->inSize || replyLength > out->outSize)
         return *error = where + "request and reply lengths that do not fit the record", false;
-    out->request = Restored(&b[44], requestLength, out->inSize);
-    out->reply = Restored(&b[44] + requestLength, replyLength, out->outSize);
+    out->request = Restored(b.data() + 44, requestLength, out->inSize);
+    out->reply = Restored(b.data() + 44 + requestLength, replyLength, out->outSize);
     return true;
 }
 
@@ -210,10 +210,6 @@ bool ParseNotification(const DialogueRecord &record, NotificationRecord *out, st
     out->data.assign(b.begin() + 28, b.begin() + 28 + out->dataSize);
     return true;
 }
-
-}  // namespace zymsim
-
-namespace zymsim {
 
 namespace {
 
@@ -339,7 +335,7 @@ bool ParseAdapterList(const DialogueRecord &record, bool *succeeded,
     *succeeded = result == 0;
     out->clear();
     if (*succeeded)
-        WalkAdapters(Restored(&b[28], length, offered), base, AdapterLayout{pointer}, out);
+        WalkAdapters(Restored(b.data() + 28, length, offered), base, AdapterLayout{pointer}, out);
     return true;
 }
 

@@ -88,6 +88,26 @@ const InterfaceSpec *FindInterface(const Surroundings &surroundings, const GUID 
     return nullptr;
 }
 
+const GUID kWiFiDirectProperties = {
+    0x1506935D, 0xE3E7, 0x450F, {0x86, 0x37, 0x82, 0x23, 0x3E, 0xBE, 0x5F, 0x6E}};
+
+const std::optional<Bytes> *DeviceNodeProperty(const DeviceNodeSpec &node, const GUID &fmtid,
+                                               uint32_t pid)
+{
+    if (!SameGuid(fmtid, kWiFiDirectProperties))
+        return nullptr;
+    switch (pid) {
+    case kDeviceAddressProperty:
+        return &node.deviceAddress;
+    case kInterfaceAddressProperty:
+        return &node.interfaceAddress;
+    case kInterfaceGuidProperty:
+        return &node.interfaceGuid;
+    default:
+        return nullptr;
+    }
+}
+
 std::vector<DeviceNodeSpec> DeviceNodes(const Surroundings &surroundings)
 {
     std::vector<DeviceNodeSpec> nodes = surroundings.deviceNodes;

@@ -57,6 +57,22 @@ struct DeviceNodeSpec {
     std::optional<Bytes> interfaceGuid;    /* "interfaceGuid": hex or "{...}" */
 };
 
+/* The operating system's Wi-Fi Direct property keys, under which a node's
+ * properties are read. */
+extern const GUID kWiFiDirectProperties;
+const uint32_t kDeviceAddressProperty = 1;
+const uint32_t kInterfaceAddressProperty = 2;
+const uint32_t kInterfaceGuidProperty = 3;
+/* The node's property that the key names, or null for another key. */
+const std::optional<Bytes> *DeviceNodeProperty(const DeviceNodeSpec &node, const GUID &fmtid,
+                                               uint32_t pid);
+inline std::optional<Bytes> *DeviceNodeProperty(DeviceNodeSpec &node, const GUID &fmtid,
+                                                uint32_t pid)
+{
+    const DeviceNodeSpec &constant = node;
+    return const_cast<std::optional<Bytes> *>(DeviceNodeProperty(constant, fmtid, pid));
+}
+
 struct IeRecordSpec {
     uint8_t elementId = 0;  /* "elementId" */
     uint16_t frameMask = 0; /* "frameMask" */
