@@ -30,7 +30,8 @@ const std::vector<ZymDecodeField> &DecodedTree::Fields() const
 ZymDecodeField DecodedTree::Field(uint32_t index) const
 {
     ZymDecodeField field = {sizeof field};
-    ZymDecodeTreeGetField(tree_.get(), index, &field);
+    if (ZymDecodeTreeGetField(tree_.get(), index, &field) != ZymDecodeSuccess)
+        field.key = field.name = field.value = "";
     return field;
 }
 

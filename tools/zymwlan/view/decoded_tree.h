@@ -31,7 +31,8 @@ class DecodedTree {
     {
         return Fields()[index];
     }
-    /* One field, read out of the library alone (a walk reads them all). */
+    /* One field, read out of the library alone (a walk reads them all); empty
+     * texts for an index that names none. */
     ZymDecodeField Field(uint32_t index) const;
     /* One past the last descendant of the field at `index`. */
     uint32_t End(uint32_t index) const;

@@ -104,7 +104,7 @@ std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, boo
         if (parts.deviceName != kNoField)
             line["deviceName"] = tree.JsonValue(parts.deviceName);
         ZymDecodeField token = tree.Field(parts.dialogToken);
-        if (parts.dialogToken != kNoField && token.rawLength == 1)
+        if (token.rawLength == 1)
             line["dialogToken"] = token.raw[0];
     }
     /* The tree, the longest part, is written as text after the rest. */
