@@ -81,12 +81,13 @@ class Case(unittest.TestCase):
             f.write(text)
         return self.path(name)
 
-    def prompt(self, *args):
+    def prompt(self, *args, env=None):
         """The tool's prompt on a pseudo-terminal: (write, expect, quit); expect(text)
         waits for text and gives what came before it, quit() gives the exit code."""
         pid, fd = pty.fork()
         if pid == 0:
             os.environ["HOME"] = self.dir.name
+            os.environ.update(env or {})
             os.execv((RUNNER + [TOOL])[0], RUNNER + [TOOL, *args])
         seen = b""
 
@@ -281,9 +282,21 @@ class Sessions(Case):
         with open(log) as f:
             self.assertEqual(f.read(), "1|frame|frame|02:11:22:33:44:55|"
                                        'action, go negotiation request, dialog token 1, "Phone-A"|16\n')
-        code, _, err = run("monitor", "--count", "3", "--action", self.path("missing"))
-        self.assertEqual(err.count("warning: --action: cannot run %s: No such file or directory (said once)"
-                                   % self.path("missing")), 1, err)
+
+    def test_an_action_that_cannot_run_is_refused_before_the_command(self):
+        missing, folder = self.path("missing"), self.dir.name
+        plain = self.write("plain.sh", "#!/bin/sh\n")  # not executable
+        cases = [(missing, "No such file or directory"), (folder, "not a file")]
+        if not WINE:
+            cases.append((plain, "not executable"))
+        for command in (["monitor", "--count", "1"], ["shell"]):
+            for path, why in cases:
+                with self.subTest(command=command[0], path=path):
+                    code, out, err = run(*command, "--action", path, stdin=b"")
+                    self.assertEqual((code, out), (2, ""))
+                    self.assertIn("--action: cannot run %s: " % path, err)
+                    if not WINE:  # Wine words the system's errors its own way
+                        self.assertIn("cannot run %s: %s" % (path, why), err)
 
     def test_shell_reads_lines_from_a_pipe(self):
         code, out, _ = run("shell", stdin=b"retry set be 5\nretry get be\n")
@@ -295,6 +308,50 @@ class Sessions(Case):
         self.assertEqual(code, 2)
         self.assertEqual(out, "retry limits of vo (3, voice) set to 3\n")
         self.assertIn("-:2: the script stops (exit 2)", err)
+
+    def test_script_lines_that_only_a_session_knows(self):
+        code, out, err = run("--script", "-", stdin=b"retry set be 5\nhelp\nquit\nretry set be 6\n")
+        self.assertEqual((code, err), (0, ""))
+        self.assertTrue(out.startswith("retry limits of be (0, best effort) set to 5\nType a subcommand"), out)
+        self.assertIn("Subcommands:", out)
+        self.assertNotIn("set to 6", out)
+        for script in (b"retry g\0et be\n", b"retry get be '\0'\n", b"\0\n"):
+            with self.subTest(script=script):
+                code, out, err = run("--script", "-", stdin=script)
+                self.assertEqual((code, out), (2, ""))
+                column = script.index(b"\0") + 1
+                self.assertIn("-:1: a NUL byte at column %d" % column, err)
+
+    def test_a_background_discovery_keeps_its_timeout_and_the_session_waits_for_its_end(self):
+        log = self.path("events.txt")
+        action = self.write("on event.sh", '#!/bin/sh\necho "$ZYMWLAN_EVENT" >> "%s"\n' % log)
+        os.chmod(action, 0o755)
+        slow = self.write("slow.json", json.dumps({"adapter": {
+            "interfaceGuid": GUID, "version": "zym 1", "discoveryDurationMs": 600000}}))
+        code, out, err = run("--sim", slow, "--script", "-", stdin=b"discover --background --timeout 0.3\n")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(out.splitlines()[-1], "<event> discovery-cancelled")
+        # A script (here the shell's, from a pipe) that ends first: its events
+        # and their actions (a shell script: not on Windows) still come.
+        code, out, err = run("shell", *([] if WINE else ["--action", action]),
+                             stdin=b"discover --background\n")
+        self.assertEqual(code, 0, err)
+        self.assertIn("waiting for the discovery started in the background to end", err)
+        self.assertEqual(out.splitlines()[-1], "<event> discovery-completed 3 peers")
+        if WINE:
+            return
+        with open(log) as f:
+            self.assertEqual(f.read().splitlines(), ["peer-found"] * 3 + ["discovery-completed"])
+
+    @linux_only
+    def test_prompt_takes_typed_text_as_utf8(self):
+        for lang in ("C.UTF-8", "C"):
+            with self.subTest(lang=lang):
+                write, expect, quit = self.prompt(env={"LANG": lang, "LC_ALL": ""})
+                expect("zymwlan> ")
+                write("retry set be \u00e9\uff17\r")
+                expect("not '\u00e9\uff17'")
+                self.assertEqual(quit(), 0)
 
     def test_separate_runs_start_afresh(self):
         run("retry", "set", "be", "7")
@@ -857,7 +914,9 @@ class Completion(Case):
                  (["zymwlan", "rssi", ""], "02:11:22:33:44:55 02:aa:bb:cc:dd:01 02:aa:bb:cc:dd:02"),
                  (["zymwlan", "rssi", "02:11:22:33:44:55", ""], ""),
                  (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --pcap-format --action --queue-size"),
-                 (["zymwlan", "monitor", "--pcap", "cap"], "capture.pcap")]
+                 (["zymwlan", "monitor", "--pcap", "cap"], "capture.pcap"),
+                 (["zymwlan", "decode", "cap"], "capture.pcap"),
+                 (["zymwlan", "scenario", "--from-recording", "cap"], "capture.pcap")]
         for words, expected in cases:
             with self.subTest(words=words):
                 probe = ("PATH=%s:$PATH; cd %s; source %s; COMP_WORDS=(%s); COMP_CWORD=%d; _zymwlan; "
@@ -1022,5 +1081,7 @@ if __name__ == "__main__":
     TOOL, args = os.path.abspath(args[0]), args[1:]
     if WINE:
         args = args or ["Windows", "Interfaces", "JsonErrors", "Sessions.test_script_keeps_one_adapter",
+                        "Sessions.test_an_action_that_cannot_run_is_refused_before_the_command",
+                        "Sessions.test_a_background_discovery_keeps_its_timeout_and_the_session_waits_for_its_end",
                         "Decode", "Extcap"]
     unittest.main(argv=[sys.argv[0], *args], verbosity=1)

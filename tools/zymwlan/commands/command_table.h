@@ -44,7 +44,7 @@ int RunShell(const Options &options, const SessionArgs &args);
 bool InSession();
 /* Splits a line into words as a shell would: blanks separate, '...' and
  * "..." quote, a backslash escapes the next character, '#' starts a comment.
- * False with `error` set for an unterminated quote. */
+ * False with `error` set for an unterminated quote or a NUL byte. */
 bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &error);
 
 /* The names of the subcommands at each level, for completion. */

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "commands/command_table.h"
+#include "session/background.h"
 #include "session/events.h"
 #include "session/known_peers.h"
 #include "text/text.h"
@@ -102,6 +103,7 @@ void ZYMWLAN_CALL OnBackgroundCompletion(void *, const ZymWlanDiscoverCompletion
         PostEvent({"discovery-completed",
                    std::to_string(devices.size()) + " peers",
                    {{"PEERS", std::to_string(devices.size())}}});
+    BackgroundEnded();
 }
 
 void ShowProgress(double elapsed)
@@ -150,9 +152,14 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
     params.discoveryContext = &outcome;
     params.discoverValue = args.value;
     InstallInterruptHandler();
+    /* Before the start: its end may come before the call returns. */
+    bool tracked = args.background && BackgroundStarted(session.handle(), args.timeout);
     ZymWlanStatus status = ZymWlanDiscoverDevices(session.handle(), &params);
-    if (status != ZymWlanSuccess)
+    if (status != ZymWlanSuccess) {
+        if (tracked)
+            BackgroundEnded();
         return ReportStatus("ZymWlanDiscoverDevices", status);
+    }
     if (args.background) {
         if (!options.json)
             std::cout << "discovery started; peers found and its end come as events\n";
@@ -237,7 +244,8 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
         ->transform(Seconds());
     discover->add_flag("--background", args->background,
                        "In a session: start the search and return; the peers found and its end\n"
-                       "come as events ('events --help')");
+                       "come as events ('events --help'), --timeout still cancels it, and the\n"
+                       "session's end waits for it");
     discover->footer("Peers are shown by name as they come (\"found NAME (ADDRESS)\"), then the\n"
                      "table when the driver reports the search complete; Ctrl-C, TERM or the\n"
                      "timeout cancels it (exit code 3) and prints what the driver reported.\n"

@@ -16,6 +16,7 @@
 #include "platform/tool_platform.h"
 #include "session/events.h"
 #include "session/session.h"
+#include "terminal/files.h"
 #include "terminal/report.h"
 #include "terminal/signals.h"
 #include "text/parse.h"
@@ -328,7 +329,8 @@ void AddMonitorCommand(CLI::App &app, Options &options, Command &run)
     monitor
         ->add_option("--action", args->action,
                      "Run FILE for each frame, as 'shell --action' does for a frame event")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(ProgramFile());
     monitor
         ->add_option("--queue-size", args->queueSize,
                      "Frames held while waiting to be printed or written (1 to 65536, each\n"

@@ -6,6 +6,7 @@
 
 #include "commands/command_table.h"
 #include "commands/completion.h"
+#include "session/background.h"
 #include "session/events.h"
 #include "session/known_peers.h"
 #include "platform/tool_platform.h"
@@ -46,6 +47,10 @@ bool SplitWords(const std::string &line, std::vector<std::string> &words, std::s
     char quote = 0;
     for (size_t i = 0; i < line.size(); i++) {
         char c = line[i];
+        if (c == '\0') {
+            error = "a NUL byte at column " + std::to_string(i + 1);
+            return false;
+        }
         if (quote) {
             if (c == quote)
                 quote = 0;
@@ -78,6 +83,34 @@ bool SplitWords(const std::string &line, std::vector<std::string> &words, std::s
     if (inWord)
         words.push_back(word);
     return true;
+}
+
+static const char kShellHelp[] =
+    "Type a subcommand as after 'zymwlan', e.g. 'retry get be' or 'discover --timeout 5';\n"
+    "'help' lists them, 'SUBCOMMAND --help' shows one, Tab completes, 'quit' leaves.\n"
+    "Ctrl-C stops a running monitor or discovery.\n";
+
+/* The words that only a session knows: false for quit (or exit), which
+ * ends it; help shows the session's help and the commands. */
+static bool TakeSessionWords(std::vector<std::string> &words)
+{
+    if (words[0] == "quit" || words[0] == "exit")
+        return false;
+    if (words[0] == "help") {
+        std::cout << kShellHelp;
+        words = {"--help"};
+    }
+    return true;
+}
+
+/* The end of a session: a discovery started in the background is waited
+ * for, and its events are shown. */
+static void FinishSession(const std::string &action)
+{
+    if (FinishBackground()) {
+        for (const std::string &event : TakeEventLines(action))
+            std::cout << event << "\n";
+    }
 }
 
 static int RunLine(const std::vector<std::string> &words, const Options &options)
@@ -114,6 +147,8 @@ int RunScript(const std::string &file, const Options &options, const SessionArgs
         if (!SplitWords(line, words, error)) {
             lineCode = ReportError(where + error, kExitUsage);
             words.clear();
+        } else if (!words.empty() && !TakeSessionWords(words)) {
+            break;
         } else if (!words.empty())
             lineCode = RunLine(words, options);
         for (const std::string &event : TakeEventLines(args.action))
@@ -130,14 +165,11 @@ int RunScript(const std::string &file, const Options &options, const SessionArgs
             break;
         }
     }
+    if (!Interrupted())
+        FinishSession(args.action);
     g_inSession = false;
     return code;
 }
-
-static const char kShellHelp[] =
-    "Type a subcommand as after 'zymwlan', e.g. 'retry get be' or 'discover --timeout 5';\n"
-    "'help' lists them, 'SUBCOMMAND --help' shows one, Tab completes, 'quit' leaves.\n"
-    "Ctrl-C stops a running monitor or discovery.\n";
 
 int RunShell(const Options &options, const SessionArgs &args)
 {
@@ -161,18 +193,16 @@ int RunShell(const Options &options, const SessionArgs &args)
         if (words.empty())
             continue;
         platform::RememberLine(line);
-        if (words[0] == "quit" || words[0] == "exit")
+        if (!TakeSessionWords(words))
             break;
-        if (words[0] == "help") {
-            std::cout << kShellHelp;
-            words = {"--help"};
-        }
         RunLine(words, options);
         RestoreDefaultSignals();
         if (Terminated())
             break;
     }
     platform::EndLineInput();
+    if (!Terminated())
+        FinishSession(args.action);
     g_inSession = false;
     return Terminated() ? kExitTimeout : kExitOk;
 }
@@ -191,7 +221,8 @@ void AddShellCommand(CLI::App &app, Options &options, Command &run)
                      "ZYMWLAN_P2P_FRAME_TYPE, ZYMWLAN_DIALOG_TOKEN where the frame has them.\n"
                      "The prompt waits for it.  On Windows it gets no argument (only the\n"
                      "environment)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(ProgramFile());
     shell->footer("Line editing, history (~/.zymwlan_history) and Tab completion of commands;\n"
                   "events print as they come ('events --help'); 'quit' or Ctrl-D leaves.\n"
                   "Examples:\n  zymwlan shell\n  zymwlan --sim my-adapter.json shell\n"

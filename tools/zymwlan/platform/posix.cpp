@@ -2,12 +2,14 @@
  * system (winsim.h), a POSIX terminal and libedit for the prompt. */
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <editline/readline.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -227,8 +229,21 @@ static std::string HistoryFile()
     return home && *home ? std::string(home) + "/.zymwlan_history" : "";
 }
 
+/* libedit reads keys as characters of the locale's encoding and drops the
+ * bytes it cannot read: the environment's locale where it is UTF-8, else
+ * C.UTF-8, so that typed text reaches the command as UTF-8.  Only the
+ * character type is set; numbers and messages stay in the C locale. */
+static void UseUtf8Keys()
+{
+    const char *set = std::setlocale(LC_CTYPE, "");
+    const char *codeset = set ? nl_langinfo(CODESET) : "";
+    if (std::strcmp(codeset, "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 void StartLineInput(const Completer &complete)
 {
+    UseUtf8Keys();
     g_complete = complete;
     rl_readline_name = const_cast<char *>("zymwlan");
     rl_attempted_completion_function = Complete;
@@ -321,6 +336,20 @@ bool ReadLine(const char *prompt, std::string &line, const LineSource &takeLines
     line = g_line;
     std::free(g_line);
     return true;
+}
+
+bool IsProgramFile(const std::string &path, std::string &error)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        error = path + ": " + std::strerror(errno);
+    else if (!S_ISREG(status.st_mode))
+        error = path + ": not a file";
+    else if (access(path.c_str(), X_OK) != 0)
+        error = path + ": not executable";
+    else
+        return true;
+    return false;
 }
 
 int RunProgramFile(const std::string &path, const std::vector<std::string> &args,

@@ -100,6 +100,10 @@ void EndLineInput();
  * for it.  Its exit code, or -1 with `error` set when it does not start. */
 int RunProgramFile(const std::string &path, const std::vector<std::string> &args,
                    const std::vector<std::pair<std::string, std::string>> &env, std::string &error);
+/* Whether `path` names a program that RunProgramFile can start: a file (not
+ * a folder), executable where the system has that bit; else false with
+ * `error` saying why. */
+bool IsProgramFile(const std::string &path, std::string &error);
 
 /* One interface as the WLAN service lists it. */
 struct WlanInterface {

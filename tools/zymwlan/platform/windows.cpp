@@ -336,6 +336,18 @@ bool ReadLine(const char *prompt, std::string &line, const LineSource &takeLines
     return true;
 }
 
+bool IsProgramFile(const std::string &path, std::string &error)
+{
+    DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        error = path + ": " + ErrorText(GetLastError());
+    else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        error = path + ": not a file";
+    else
+        return true;
+    return false;
+}
+
 /* The program's path is the application name and the whole command line,
  * quoted; the event is in the environment only. */
 int RunProgramFile(const std::string &path, const std::vector<std::string> &,

@@ -4,6 +4,7 @@
 #include "session/session.h"
 
 #include "platform/tool_platform.h"
+#include "session/background.h"
 #include "session/interfaces.h"
 #include "session/sim_link.h"
 #include "terminal/report.h"
@@ -23,11 +24,18 @@ struct Link {
 
 Link g_link;
 
-void CloseHandleAndLibrary()
+/* No timer of a background discovery outlives the handle it cancels on. */
+void CloseOpenHandle()
 {
+    StopBackgroundTimer();
     if (g_link.handle)
         ZymWlanClose(g_link.handle);
     g_link.handle = nullptr;
+}
+
+void CloseHandleAndLibrary()
+{
+    CloseOpenHandle();
     if (g_link.initialized)
         ZymWlanDeinitialize();
     g_link.initialized = false;
@@ -72,10 +80,7 @@ int Session::Open(const Options &options)
         handle_ = g_link.handle;
         return kExitOk;
     }
-    if (g_link.handle) {
-        ZymWlanClose(g_link.handle);
-        g_link.handle = nullptr;
-    }
+    CloseOpenHandle();
     if (int code = PrepareAdapter(options))
         return code;
     if (int code = OpenLibrary())
@@ -106,10 +111,8 @@ ZymWlanHandle *Session::handle() const
 
 void Session::Abandon()
 {
-    if (handle_ && handle_ == g_link.handle) {
-        ZymWlanClose(g_link.handle);
-        g_link.handle = nullptr;
-    }
+    if (handle_ && handle_ == g_link.handle)
+        CloseOpenHandle();
     handle_ = nullptr;
 }
 

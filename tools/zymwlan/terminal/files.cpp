@@ -42,4 +42,14 @@ bool WriteWholeFile(const std::string &path, const std::string &text, std::strin
     return ok;
 }
 
+CLI::Validator ProgramFile()
+{
+    return CLI::Validator(
+        [](const std::string &path) {
+            std::string error;
+            return platform::IsProgramFile(path, error) ? std::string() : "cannot run " + error;
+        },
+        "");
+}
+
 }  // namespace cli

@@ -2,6 +2,8 @@
 #ifndef ZYMWLAN_FILES_H
 #define ZYMWLAN_FILES_H
 
+#include <CLI/CLI.hpp>
+
 #include <string>
 
 namespace cli {
@@ -10,6 +12,9 @@ namespace cli {
  * path and the reason. */
 bool ReadWholeFile(const std::string &path, std::string &text, std::string &error);
 bool WriteWholeFile(const std::string &path, const std::string &text, std::string &error);
+/* The check of an --action FILE: a program that can be run, so that a
+ * misspelt path is refused before the command starts. */
+CLI::Validator ProgramFile();
 
 }  // namespace cli
 
