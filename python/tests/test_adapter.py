@@ -5,7 +5,7 @@ import pytest
 import zymwlan
 from zymwlan import Status, VendorIe, ZymWlanError
 
-pytestmark = pytest.mark.scenario("scenarios/peers.json")
+pytestmark = pytest.mark.zym_scenario("scenarios/peers.json")
 
 LINKED = "02:00:5e:10:00:01"
 UNLINKED = "02:00:5e:10:00:02"
