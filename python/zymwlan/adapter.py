@@ -370,16 +370,23 @@ class Adapter:
 
     def frames(self, maxsize: int = 1024, timeout: Optional[float] = None) -> FrameStream:
         """A stream of received frames (see FrameStream); use it with `with`."""
-        if self._frames is not None and self._frames.is_open:
+        if self._frames is not None:
             raise ValueError("a frame stream is already open on this adapter")
-        self._frames = FrameStream(self, maxsize, timeout)
-        return self._frames
+        return FrameStream(self, maxsize, timeout)
 
-    def _register_frames(self, key: int) -> None:
+    # The library keeps one frame callback per handle: one stream holds it
+    # from its open to its close, and only that stream's close clears it.
+    def _register_frames(self, stream: FrameStream) -> None:
+        if self._frames is not None:
+            raise ValueError("a frame stream is already open on this adapter")
         self._lib.call("RegisterForFrameRxNotifications", self.handle,
-                       _callbacks.FRAME_CALLBACK, key)
+                       _callbacks.FRAME_CALLBACK, stream._key)
+        self._frames = stream
 
-    def _unregister_frames(self, key: int) -> None:
+    def _unregister_frames(self, stream: FrameStream) -> None:
+        if self._frames is not stream:
+            return
+        self._frames = None
         if self._handle is not None:
             self._lib.call("RegisterForFrameRxNotifications", self._handle,
                            r.FrameRxCallback(), None)
