@@ -67,6 +67,14 @@ def test_peers_blocks_are_the_simulators(zym_sim):
                                           zym_sim.sim.peer_block(LINKED, 2))
 
 
+def test_peers_whose_ies_cannot_be_read_keep_their_records_facts(zym_sim):
+    zym_sim.sim.add_rule({"match": {"service": True}, "action": "error", "error": 31,
+                          "times": "always"})
+    with pytest.warns(RuntimeWarning, match="could not be read"):
+        peers = {p.address: p.facts.name for p in zym_sim.peers()}
+    assert peers == {LINKED: "Phone-A", UNLINKED: "TV-C"}
+
+
 def test_peers_failure(zym_sim):
     zym_sim.sim.add_rule({"match": {"command": "device-list"}, "action": "error", "error": 50})
     with raises(Status.NOT_SUPPORTED, 50):
