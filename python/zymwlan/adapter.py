@@ -75,13 +75,13 @@ class RetryLimits:
 
 
 def every_ie_filters(element_id: int, count: int = MAX_IE_FILTERS) -> List[Tuple[int, int]]:
-    """Filters under which an IE list gives every IE with `element_id`, of
-    every frame kind.  Between two rewinds each frame bit of a filter yields
-    at most one entry, so one filter gives only the first IE of each frame
-    kind; here each of `count` filters (one for each of the 16 frame-kind
-    bits, by default) has every frame bit, and the n-th takes the n-th IE
-    of each frame kind.  The same filters as the C header's helper."""
-    return [(element_id, ALL_FRAMES)] * count
+    """`count` filters (at most 16) under which an IE list gives the first
+    `count` IEs with `element_id` of every frame kind; the default, every IE
+    of it.  Between two rewinds each frame bit of a filter yields at most one
+    entry, so a single filter gives only the first IE of each frame kind;
+    each of these has every frame bit, and the n-th takes the n-th IE of each
+    frame kind.  What ZymWlanFillIeFilters of zymwlanapi.h writes."""
+    return [(element_id, ALL_FRAMES)] * min(max(count, 0), MAX_IE_FILTERS)
 
 
 @dataclass(frozen=True)
