@@ -273,9 +273,12 @@ TEST(PeerFacts, DisplayFormBounds)
     uint32_t needed = 0;
     EXPECT_EQ(ZymDecodeTextDisplay(&worst, nullptr, 0, &needed), ZymDecodeBufferTooSmall);
     EXPECT_EQ(needed, ZYMDECODE_DISPLAY_SIZE);
-    // A length past `raw` reads no further than it.
-    ZymDecodeText lying = TextOfBytes(std::string(ZYMDECODE_TEXT_RAW, 'n'), 1000);
-    EXPECT_EQ(Display(lying), std::string(ZYMDECODE_TEXT_RAW, 'n'));
+    // A length past `raw` reads no further than it: the byte after it is text[0].
+    for (uint32_t claimed : {ZYMDECODE_TEXT_RAW + 1, 1000u}) {
+        ZymDecodeText lying = TextOfBytes(std::string(ZYMDECODE_TEXT_RAW, 'n'), claimed);
+        std::memset(lying.text, 'X', sizeof lying.text);
+        EXPECT_EQ(Display(lying), std::string(ZYMDECODE_TEXT_RAW, 'n')) << claimed;
+    }
 
     ZymDecodeText t = TextOfBytes("abc", 3);
     char out[4] = "xyz";
