@@ -1,6 +1,6 @@
 """The package and the zymwlan tool read the same facts of every peer: a
 name split across two IEs of one frame kind, a name that is not UTF-8, a
-group owner whose group has a client, an overlong name."""
+group owner whose group has a client, an overlong name and one cut short."""
 import json
 import os
 import subprocess
@@ -59,6 +59,10 @@ SCENARIO = {"adapter": {"periodicFrames": False}, "peers": [
     # 40 bytes: longer than a device name may be.
     {"deviceAddress": "02:00:5e:30:00:04",
      "block1": device_info("02005e300004", b"L" * 40).hex()},
+    # A name that claims 16 bytes and has 3: cut short.
+    {"deviceAddress": "02:00:5e:30:00:05",
+     "block1": attribute(13, bytes.fromhex("02005e300005 0188 00070050f2040003 00 1011 0010")
+                         + b"Cut").hex()},
 ]}
 ADDRESSES = [p["deviceAddress"] for p in SCENARIO["peers"]]
 
@@ -103,7 +107,7 @@ def test_every_fact_as_the_tool_reads_it(zym_sim, tmp_path):
                 (address, key)
     # What the two agree on.
     assert [ours[a].name for a in ADDRESSES] == [
-        "Split-Name-Across-Two-IEs", "Beam\ufffd\ufffd", "Owner", None]
+        "Split-Name-Across-Two-IEs", "Beam\ufffd\ufffd", "Owner", None, None]
     assert ours[ADDRESSES[1]].primary_device_type_name == "Displays: projector"
     assert tool[ADDRESSES[1]]["primaryDeviceType"] == "7-0050F204-3 (Displays: projector)"
 
@@ -114,3 +118,4 @@ def test_the_default_filters_reach_the_second_ie_of_a_frame_kind(zym_sim):
     assert [ie.frame_mask for ie in zym_sim.ies(split)] == [PROBE_RESPONSE] * 2
     assert len(zym_sim.ies(split, [(221, 0xFFFFFFFF)])) == 1    # the trap the default avoids
     assert every_ie_filters(221) == [(221, 0xFFFFFFFF)] * 16
+    assert [len(every_ie_filters(221, n)) for n in (15, 16, 17)] == [15, 16, 16]
