@@ -89,7 +89,7 @@ static ZymDecodeSource Source(uint32_t kind, uint32_t elementId, const uint8_t *
 /* "display, push button, keypad" */
 static void PrintConfigMethods(const ZymDecodeNumber *methods)
 {
-    if (methods->state == ZymDecodeAbsent || methods->state == ZymDecodeMalformed) {
+    if (!ZymDecodeFactHasValue(methods->state)) {
         printf("  config methods: unknown\n");
         return;
     }
@@ -105,11 +105,14 @@ static void PrintConfigMethods(const ZymDecodeNumber *methods)
     printf("%s\n", separator[0] == ',' ? ")" : "");
 }
 
+/* Only facts with a value are shown; texts in their display form. */
 static void PrintFacts(const ZymDecodePeerFacts *facts)
 {
-    printf("  name: %s%s\n", facts->deviceName.state ? facts->deviceName.text : "unknown",
-           facts->deviceName.state == ZymDecodeTruncated ? " (truncated)" : "");
-    if (facts->primaryTypeState == ZymDecodeComplete)
+    char name[ZYMDECODE_DISPLAY_SIZE] = "unknown";
+    if (ZymDecodeFactHasValue(facts->deviceName.state))
+        ZymDecodeTextDisplay(&facts->deviceName, name, sizeof name, NULL);
+    printf("  name: %s\n", name);
+    if (ZymDecodeFactHasValue(facts->primaryTypeState))
         printf("  primary device type: %s (%u-%u)\n",
                facts->primaryType.name[0] ? facts->primaryType.name : "unnamed",
                (unsigned)facts->primaryType.category, (unsigned)facts->primaryType.subcategory);

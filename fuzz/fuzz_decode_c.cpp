@@ -39,6 +39,11 @@ void CheckText(const ZymDecodeText &t)
     CHECK(strlen(t.text) <= 4 * size_t(t.rawLength));
     if (t.state == ZymDecodeAbsent)
         CHECK(t.rawLength == 0 && t.text[0] == '\0');
+    char shown[ZYMDECODE_DISPLAY_SIZE];
+    uint32_t needed = 0;
+    CHECK(ZymDecodeTextDisplay(&t, shown, sizeof shown, &needed) == ZymDecodeSuccess);
+    CheckUtf8(shown, sizeof shown);
+    CHECK(strlen(shown) + 1 == needed && needed <= 3 * size_t(t.rawLength) + 1);
 }
 
 void CheckType(const ZymDecodeDeviceType &type)

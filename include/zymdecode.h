@@ -46,10 +46,19 @@
  * describe other devices: they never give the peer's own facts, and
  * ZymDecodeReadGroupClient() reads them one by one.
  *
+ * A client shows a fact only when ZymDecodeFactHasValue() says it has a
+ * value: when it is complete.  A truncated or overlong value is kept in the
+ * record for those who look closer, but it is not the peer's word.
+ *
  * Texts (::ZymDecodeText) are UTF-8 and NUL-terminated within their array;
  * bytes that are not UTF-8 or are control characters are shown as `\\xNN`
  * (and a backslash as `\\\\`), with ::ZYMDECODE_TEXT_ESCAPED set; the bytes
- * as sent are in `raw`.
+ * as sent are in `raw`.  That escaped form shows what was sent; the display
+ * form, ZymDecodeTextDisplay(), is what a user reads: U+FFFD where the
+ * escaped form has `\\xNN`, a backslash as itself, trailing NULs left out.
+ *
+ * Device types come with their names (ZymDecodeDeviceType::name), from the
+ * same table as the decoded fields.
  *
  * \section decode_tree Fields
  *
@@ -170,6 +179,34 @@ typedef struct ZymDecodeText {
     uint8_t raw[ZYMDECODE_TEXT_RAW]; /**< 12: the bytes as sent (up to the layout's limit). */
     char text[ZYMDECODE_TEXT_SIZE];  /**< 76: UTF-8, NUL-terminated; "" when absent. */
 } ZymDecodeText;
+
+/** Size of a text's display form, NUL included: three bytes (U+FFFD) per byte at most. */
+#define ZYMDECODE_DISPLAY_SIZE (3u * ZYMDECODE_TEXT_RAW + 1u)
+
+/** Whether a fact in this state has a value to show: only a complete one.
+ * \param state a ::ZymDecodeFactState.
+ * \return 1 for ::ZymDecodeComplete, else 0. */
+static inline int ZymDecodeFactHasValue(ZymDecodeFactState state)
+{
+    return state == ZymDecodeComplete;
+}
+
+/** The display form of a text: its bytes as sent (`raw`, without trailing
+ * NULs) in UTF-8, each byte that the escaped `text` shows as `\\xNN` (not
+ * UTF-8, or a control character) as U+FFFD.  It is given whatever the
+ * text's state: check ZymDecodeFactHasValue() first.
+ * \param text the text, as ZymDecodeReadPeerFacts() filled it.
+ * \param display receives the text, NUL-terminated; may be NULL when `size` is 0.
+ * \param size bytes at `display`; ::ZYMDECODE_DISPLAY_SIZE always suffices.
+ * \param needed receives the bytes needed, NUL included; may be NULL.
+ * \retval ZymDecodeSuccess `display` holds the text.
+ * \retval ZymDecodeBufferTooSmall `size` is below `*needed`: `display` is ""
+ *         when `size` is not 0.
+ * \retval ZymDecodeInvalidParameter `text` is NULL, or `display` NULL with a
+ *         non-zero `size`. */
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTextDisplay(const ZymDecodeText *text,
+                                                                     char *display, uint32_t size,
+                                                                     uint32_t *needed);
 
 /** A number fact (8 bytes). */
 typedef struct ZymDecodeNumber {

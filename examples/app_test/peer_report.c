@@ -51,7 +51,7 @@ static void ReadIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
     }
     ZymDecodePeerFacts facts = {.size = sizeof facts};
     if (ZymDecodeReadPeerFacts(sources, report->ieCount, &facts) == ZymDecodeSuccess &&
-        facts.deviceName.state == ZymDecodeComplete)
+        ZymDecodeFactHasValue(facts.deviceName.state))
         memcpy(report->name, facts.deviceName.text, sizeof report->name);
     ZymWlanDestroyIeInfoList(ies);
 }

@@ -15,7 +15,7 @@ CAMERA = "02:00:5e:20:00:01"
 PRINTER = "02:00:5e:20:00:02"
 RSSI_FAILS_ONCE = {"match": {"command": "rssi"}, "action": "error", "error": 31}
 
-pytestmark = pytest.mark.scenario("scenario.json")
+pytestmark = pytest.mark.zym_scenario("scenario.json")
 
 
 def test_discovery_finds_the_peers_by_name(zym_sim):

@@ -5,7 +5,7 @@ import pytest
 import zymwlan
 from zymwlan import Status, VendorIe, ZymWlanError
 
-pytestmark = pytest.mark.scenario("scenarios/peers.json")
+pytestmark = pytest.mark.zym_scenario("scenarios/peers.json")
 
 LINKED = "02:00:5e:10:00:01"
 UNLINKED = "02:00:5e:10:00:02"
@@ -65,6 +65,14 @@ def test_peers_blocks_are_the_simulators(zym_sim):
     peer = next(p for p in zym_sim.peers() if p.address == LINKED)
     assert (peer.block1, peer.block2) == (zym_sim.sim.peer_block(LINKED, 1),
                                           zym_sim.sim.peer_block(LINKED, 2))
+
+
+def test_peers_whose_ies_cannot_be_read_keep_their_records_facts(zym_sim):
+    zym_sim.sim.add_rule({"match": {"service": True}, "action": "error", "error": 31,
+                          "times": "always"})
+    with pytest.warns(RuntimeWarning, match="could not be read"):
+        peers = {p.address: p.facts.name for p in zym_sim.peers()}
+    assert peers == {LINKED: "Phone-A", UNLINKED: "TV-C"}
 
 
 def test_peers_failure(zym_sim):

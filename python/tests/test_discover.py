@@ -14,21 +14,21 @@ QUICK = {"adapter": {"discoveryDurationMs": 20}, **PEERS}
 ENDLESS = {"adapter": {"discoveryDurationMs": 600000}, **PEERS}
 
 
-@pytest.mark.scenario(QUICK)
+@pytest.mark.zym_scenario(QUICK)
 def test_discover_open_and_targeted(zym_sim):
     assert sorted(p.facts.name for p in zym_sim.discover(timeout=5)) == ["A", "B"]
     found = zym_sim.discover(timeout=5, peer="02:00:5e:10:00:02")
     assert [p.address for p in found] == ["02:00:5e:10:00:02"]
 
 
-@pytest.mark.scenario(QUICK)
+@pytest.mark.zym_scenario(QUICK)
 def test_discoveries_back_to_back(zym_sim):
     # A new discovery starts as soon as the last one's wait returns.
     for _ in range(20):
         assert len(zym_sim.discover(timeout=5)) == 2
 
 
-@pytest.mark.scenario(ENDLESS)
+@pytest.mark.zym_scenario(ENDLESS)
 def test_discover_completed_by_the_driver(zym_sim):
     sim = zym_sim.sim
     threading.Thread(target=lambda: sim.wait_for(sim.discovery_running) and
@@ -36,7 +36,7 @@ def test_discover_completed_by_the_driver(zym_sim):
     assert len(zym_sim.discover(timeout=10)) == 2
 
 
-@pytest.mark.scenario(ENDLESS)
+@pytest.mark.zym_scenario(ENDLESS)
 def test_discover_timeout_cancels(zym_sim):
     started = time.monotonic()
     with pytest.raises(DiscoveryTimeout) as e:
@@ -48,7 +48,7 @@ def test_discover_timeout_cancels(zym_sim):
     assert len(zym_sim.discover(timeout=5)) == 2
 
 
-@pytest.mark.scenario(ENDLESS)
+@pytest.mark.zym_scenario(ENDLESS)
 def test_ctrl_c_cancels_the_discovery(zym_sim):
     timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
     timer.start()
@@ -60,7 +60,7 @@ def test_ctrl_c_cancels_the_discovery(zym_sim):
     assert len(zym_sim.discover(timeout=5)) == 2
 
 
-@pytest.mark.scenario({"adapter": {"discoveryDurationMs": 600000, "refuseDiscoveryCancel": True}})
+@pytest.mark.zym_scenario({"adapter": {"discoveryDurationMs": 600000, "refuseDiscoveryCancel": True}})
 def test_refused_cancel_still_ends_the_wait(zym_sim):
     # The cancel command fails; the completion that follows says success.
     sim = zym_sim.sim
@@ -70,7 +70,7 @@ def test_refused_cancel_still_ends_the_wait(zym_sim):
     assert not sim.discovery_running()
 
 
-@pytest.mark.scenario(ENDLESS)
+@pytest.mark.zym_scenario(ENDLESS)
 def test_discover_start_failure(zym_sim):
     zym_sim.sim.add_rule({"match": {"command": "discovery-start"}, "action": "error", "error": 31})
     with pytest.raises(ZymWlanError) as e:
@@ -78,7 +78,7 @@ def test_discover_start_failure(zym_sim):
     assert (e.value.status, e.value.last_error) == (Status.FAILURE, 31)
 
 
-@pytest.mark.scenario(ENDLESS)
+@pytest.mark.zym_scenario(ENDLESS)
 def test_one_discovery_at_a_time(zym_sim):
     sim = zym_sim.sim
     thread = threading.Thread(target=lambda: pytest.raises(ZymWlanError, zym_sim.discover, 30))

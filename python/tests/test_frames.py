@@ -8,7 +8,7 @@ PEER = "02:00:5e:10:00:01"
 SCENARIO = {"adapter": {"periodicFrames": False},
             "peers": [{"deviceAddress": PEER, "connected": True,
                        "frames": [{"kind": "probe-request", "body": "0007444952454354"}]}]}
-pytestmark = pytest.mark.scenario(SCENARIO)
+pytestmark = pytest.mark.zym_scenario(SCENARIO)
 
 
 def send(sim, count):
@@ -66,6 +66,23 @@ def test_one_stream_at_a_time_and_a_new_one_after(zym_sim):
     with zym_sim.frames(timeout=1) as rx:
         send(zym_sim.sim, 1)
         assert rx.get(1) is not None
+
+
+def test_two_streams_made_before_either_opens(zym_sim):
+    first, second = zym_sim.frames(timeout=1), zym_sim.frames(timeout=1)
+    with first:
+        with pytest.raises(ValueError, match="already open"):
+            second.open()
+        assert not second.is_open
+        second.close()                      # closing the other one leaves this one be
+        send(zym_sim.sim, 1)
+        assert first.get(1) is not None
+    with second:                            # free again once the first is closed
+        send(zym_sim.sim, 1)
+        assert second.get(1) is not None
+        first.close()
+        send(zym_sim.sim, 1)
+        assert second.is_open and second.get(1) is not None
 
 
 def test_register_failure(zym_sim):

@@ -12,12 +12,12 @@ from ctypes import byref, c_void_p
 
 RSSI_FAILS = {"match": {"command": "rssi"}, "action": "error", "error": 31}
 
-@pytest.mark.scenario({"adapter": {"version": "dict"}})
+@pytest.mark.zym_scenario({"adapter": {"version": "dict"}})
 def test_dict(zym_sim):
     assert zym_sim.info().version == "dict"
     assert os.environ["ZYMSIM_SCENARIO"] == "builtin"
 
-@pytest.mark.scenario("file.json")
+@pytest.mark.scenario("file.json")     # the old name of the marker
 def test_file(zym_sim):
     assert zym_sim.info().version == "file"
 
@@ -55,6 +55,13 @@ def user_run(pytester, monkeypatch):
 
 def test_outcomes(user_run):
     user_run.assert_outcomes(passed=7, failed=1, errors=2)
+
+
+def test_the_old_marker_name_works_and_warns(user_run):
+    text = user_run.stdout.str()
+    assert "DeprecationWarning: the pytest marker 'scenario' is now 'zym_scenario'" in text
+    assert text.count("is now 'zym_scenario'") == 1          # test_file only
+    assert "PytestUnknownMarkWarning" not in text
 
 
 def test_leak_and_pending_rule_fail_at_teardown(user_run):

@@ -57,7 +57,7 @@ RULES = [
 ]
 
 
-@pytest.mark.scenario({"peers": [{"deviceAddress": PEER}]})
+@pytest.mark.zym_scenario({"peers": [{"deviceAddress": PEER}]})
 def test_rules_as_in_a_scenario(sim):
     for rule in RULES:
         sim.add_rule(rule)
@@ -88,7 +88,7 @@ def test_a_rule_fires_and_is_spent(zym_sim, sim):
     ({"match": {"command": 1, "variable": "ver"}, "action": "error"}, ValueError),
     ({"match": {"command": "rssi"}, "action": "eror"}, KeyError),
 ])
-@pytest.mark.scenario({"peers": [{"deviceAddress": PEER}]})
+@pytest.mark.zym_scenario({"peers": [{"deviceAddress": PEER}]})
 def test_bad_rules(sim, rule, error):
     if error is None:
         sim.add_rule(rule)
@@ -99,7 +99,7 @@ def test_bad_rules(sim, rule, error):
     assert sim.rules_pending() == 0
 
 
-@pytest.mark.scenario({"peers": [{"deviceAddress": PEER, "connected": True, "rssi": -30}]})
+@pytest.mark.zym_scenario({"peers": [{"deviceAddress": PEER, "connected": True, "rssi": -30}]})
 def test_peers_added_moved_and_removed(zym_sim, sim):
     sim.add_peer({"deviceAddress": "02:00:5e:10:00:05", "device": {"name": "new"}})
     assert {p.facts.name for p in zym_sim.peers()} == {None, "new"}
@@ -136,7 +136,7 @@ def test_the_clock_is_chosen_and_only_the_manual_one_advances(sim):
     assert sim.clock == "wall"
 
 
-@pytest.mark.scenario({"clock": "manual"})
+@pytest.mark.zym_scenario({"clock": "manual"})
 def test_a_scenario_names_its_clock(sim):
     assert sim.clock == "manual"
 

@@ -8,7 +8,7 @@ The library (ZYMWLANAPI.dll, libzymwlanapi.so) is loaded at first use from
 ZYMWLAN_LIBRARY, beside this package, or the system's search path.
 """
 from .adapter import (AC_BACKGROUND, AC_BEST_EFFORT, AC_VIDEO, AC_VOICE, Adapter, AdapterInfo,
-                      Ie, Peer, RetryLimits, VendorIe)
+                      Ie, Peer, RetryLimits, VendorIe, every_ie_filters)
 from .errors import DiscoveryTimeout, LibraryNotFoundError, Status, ZymWlanError, status_name
 from .facts import ConfigMethods, DeviceCapability, GroupCapability, PeerFacts, decode_peer_facts
 from .frames import Frame, FrameStream
@@ -19,5 +19,5 @@ __all__ = [
     "AC_BACKGROUND", "AC_BEST_EFFORT", "AC_VIDEO", "AC_VOICE", "Adapter", "AdapterInfo",
     "ConfigMethods", "DeviceCapability", "DiscoveryTimeout", "Frame", "FrameStream",
     "GroupCapability", "Ie", "LibraryNotFoundError", "Peer", "PeerFacts", "RetryLimits", "Status",
-    "VendorIe", "ZymWlanError", "decode_peer_facts", "status_name",
+    "VendorIe", "ZymWlanError", "decode_peer_facts", "every_ie_filters", "status_name",
 ]

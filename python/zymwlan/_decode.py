@@ -4,7 +4,7 @@ from __future__ import annotations
 import ctypes
 import os
 import threading
-from ctypes import POINTER, c_uint32
+from ctypes import POINTER, c_char_p, c_uint32
 from typing import List, Optional
 
 from . import _platform
@@ -17,7 +17,12 @@ ENVIRONMENT_VARIABLE = "ZYMWLAN_DECODE_LIBRARY"
 # export: argument types; every export returns a ZymDecodeStatus.
 PROTOTYPES = {
     "ZymDecodeReadPeerFacts": [POINTER(r.DecodeSource), c_uint32, POINTER(r.DecodePeerFacts)],
+    "ZymDecodeTextDisplay": [POINTER(r.DecodeText), c_char_p, c_uint32, POINTER(c_uint32)],
 }
+
+# ZymDecodeFactState: the one state whose fact has a value.
+COMPLETE = 1
+BUFFER_TOO_SMALL = 2
 
 
 def candidates(beside: Optional[str]) -> List[str]:
@@ -70,3 +75,25 @@ def decoder() -> ctypes.CDLL:
         if _loaded is None:
             _loaded = find(_main_library_folder())
         return _loaded
+
+
+def has_value(state: int) -> bool:
+    """Whether a fact in this ZymDecodeFactState has a value.  The C header's
+    ZymDecodeFactHasValue is a static inline, which ctypes cannot reach:
+    this is its rule, only a complete fact (tests/test_tool_agrees.py holds
+    the two together)."""
+    return state == COMPLETE
+
+
+def display_text(fact: r.DecodeText) -> str:
+    """A text fact's display form, from ZymDecodeTextDisplay: U+FFFD for
+    bytes that are not UTF-8 text, trailing NULs left out."""
+    function = decoder().ZymDecodeTextDisplay
+    needed = c_uint32()
+    status = function(ctypes.byref(fact), None, 0, ctypes.byref(needed))   # the size it takes
+    buffer = ctypes.create_string_buffer(max(1, needed.value))
+    if status == BUFFER_TOO_SMALL:
+        status = function(ctypes.byref(fact), buffer, len(buffer), None)
+    if status != 0:
+        raise RuntimeError(f"ZymDecodeTextDisplay: status {status}")
+    return buffer.value.decode("utf-8")

@@ -5,6 +5,7 @@ import contextlib
 import ctypes
 import threading
 import time
+import warnings
 from ctypes import byref, c_int32, c_uint32, c_uint8, c_void_p, sizeof
 from dataclasses import dataclass
 from typing import TYPE_CHECKING, Iterable, Iterator, List, Optional, Sequence, Tuple
@@ -22,6 +23,8 @@ if TYPE_CHECKING:
 
 HAS_P2P_DEVICE = 0x1
 MAX_IE_FILTERS = 16
+ALL_FRAMES = 0xFFFFFFFF
+VENDOR_SPECIFIC = 221
 MAX_VENDOR_IE_DATA = 252
 MAX_RESTORE_BLOB_SIZE = 12
 
@@ -71,9 +74,28 @@ class RetryLimits:
     limit2: int
 
 
-def copy_devices(lib: Library, device_list: int) -> List[Peer]:
+def every_ie_filters(element_id: int, count: int = MAX_IE_FILTERS) -> List[Tuple[int, int]]:
+    """`count` filters (at most 16) under which an IE list gives the first
+    `count` IEs with `element_id` of every frame kind; the default, every IE
+    of it.  Between two rewinds each frame bit of a filter yields at most one
+    entry, so a single filter gives only the first IE of each frame kind;
+    each of these has every frame bit, and the n-th takes the n-th IE of each
+    frame kind.  What ZymWlanFillIeFilters of zymwlanapi.h writes."""
+    return [(element_id, ALL_FRAMES)] * min(max(count, 0), MAX_IE_FILTERS)
+
+
+@dataclass(frozen=True)
+class _Device:
+    """A device list entry, copied: what a peer's facts are read with."""
+    address: str
+    device_word: int
+    block1: bytes
+    block2: bytes
+
+
+def copy_devices(lib: Library, device_list: int) -> List[_Device]:
     """Every device of a library list, copied; the list is left as it is."""
-    peers = []
+    devices = []
     entry = r.DiscoveredDevice()
     index = 0
     while True:
@@ -81,11 +103,10 @@ def copy_devices(lib: Library, device_list: int) -> List[Peer]:
         status = lib.call("ZymWlanDiscoveredDeviceListEnum", device_list, byref(entry), index,
                           allow=(Status.BUFFER_TOO_SMALL,))
         if status == Status.BUFFER_TOO_SMALL:
-            return peers
-        block1 = bytes_at(entry.block1, entry.block1Length)
-        block2 = bytes_at(entry.block2, entry.block2Length)
-        peers.append(Peer(format_address(bytes_at(entry.deviceAddress, 6)), entry.deviceWord,
-                          block1, block2, decode_peer_facts(block1, block2)))
+            return devices
+        devices.append(_Device(format_address(bytes_at(entry.deviceAddress, 6)),
+                               entry.deviceWord, bytes_at(entry.block1, entry.block1Length),
+                               bytes_at(entry.block2, entry.block2Length)))
         index += 1
 
 
@@ -107,14 +128,14 @@ class _Discovery:
         self._lib = lib
         self.done = threading.Event()
         self.status = Status.SUCCESS
-        self.peers: List[Peer] = []
+        self.devices: List[_Device] = []
         self.error: Optional[BaseException] = None
 
     def complete(self, status: int, device_list: int) -> None:
         try:
             self.status = status
             if device_list:
-                self.peers = copy_devices(self._lib, device_list)
+                self.devices = copy_devices(self._lib, device_list)
         finally:
             self.done.set()
 
@@ -204,9 +225,27 @@ class Adapter:
         device_list = c_void_p()
         self._lib.call("ZymWlanCreateDiscoveredDeviceList", self.handle, 0, byref(device_list))
         try:
-            return copy_devices(self._lib, device_list.value)
+            devices = copy_devices(self._lib, device_list.value)
         finally:
             self._lib.status("ZymWlanDestroyDiscoveredDeviceList", device_list)
+        return [self._peer(device) for device in devices]
+
+    def _peer(self, device: _Device) -> Peer:
+        """A device with its facts, read as the zymwlan tool reads them: the
+        device record's blocks, then every vendor-specific IE the adapter
+        holds for it.  An adapter that holds no IEs for it
+        (ZymWlanInvalidState) leaves the record alone; another failure to
+        read them warns and leaves the record alone too."""
+        try:
+            ies = self.ies(device.address, every_ie_filters(VENDOR_SPECIFIC))
+        except ZymWlanError as e:
+            if e.status != Status.INVALID_STATE:
+                warnings.warn(f"the IEs of {device.address} could not be read ({e}); its "
+                              "facts are what its device record says", RuntimeWarning)
+            ies = []
+        facts = decode_peer_facts(device.block1, device.block2,
+                                  [(ie.element_id, ie.data) for ie in ies])
+        return Peer(device.address, device.device_word, device.block1, device.block2, facts)
 
     def discover(self, timeout: Optional[float] = 30.0, peer: Optional[Address] = None,
                  value: int = 0) -> List[Peer]:
@@ -242,7 +281,7 @@ class Adapter:
             raise discovery.error
         if discovery.status != Status.SUCCESS:
             raise ZymWlanError("ZymWlanDiscoverDevices", discovery.status, 0, "completion")
-        return discovery.peers
+        return [self._peer(device) for device in discovery.devices]
 
     def cancel_discovery(self) -> None:
         self._lib.call("ZymWlanDiscoverDevicesCancel", self.handle)
@@ -260,12 +299,14 @@ class Adapter:
 
     # ---- IEs ----------------------------------------------------------------
 
-    def ies(self, peer: Address, filters: Iterable[Tuple[int, int]] = ((221, 0xFFFFFFFF),),
+    def ies(self, peer: Address, filters: Optional[Iterable[Tuple[int, int]]] = None,
             with_device_list: bool = False) -> List[Ie]:
         """The IEs the adapter holds for `peer` that match (element id,
-        frame mask) filters.  With `with_device_list` the peer's record
-        blocks come first (element id 1, frame masks 1 and 2)."""
-        wanted = list(filters)
+        frame mask) filters; by default every vendor-specific IE, of every
+        frame kind (every_ie_filters(221)).  With `with_device_list` the
+        peer's record blocks come first (element id 1, frame masks 1 and 2),
+        for a filter with element id 1."""
+        wanted = every_ie_filters(VENDOR_SPECIFIC) if filters is None else list(filters)
         if len(wanted) > MAX_IE_FILTERS:
             raise ValueError(f"at most {MAX_IE_FILTERS} filters are used, {len(wanted)} given")
         array = (r.IeFilter * max(1, len(wanted)))(*[r.IeFilter(e, m) for e, m in wanted])
@@ -370,16 +411,23 @@ class Adapter:
 
     def frames(self, maxsize: int = 1024, timeout: Optional[float] = None) -> FrameStream:
         """A stream of received frames (see FrameStream); use it with `with`."""
-        if self._frames is not None and self._frames.is_open:
+        if self._frames is not None:
             raise ValueError("a frame stream is already open on this adapter")
-        self._frames = FrameStream(self, maxsize, timeout)
-        return self._frames
+        return FrameStream(self, maxsize, timeout)
 
-    def _register_frames(self, key: int) -> None:
+    # The library keeps one frame callback per handle: one stream holds it
+    # from its open to its close, and only that stream's close clears it.
+    def _register_frames(self, stream: FrameStream) -> None:
+        if self._frames is not None:
+            raise ValueError("a frame stream is already open on this adapter")
         self._lib.call("RegisterForFrameRxNotifications", self.handle,
-                       _callbacks.FRAME_CALLBACK, key)
+                       _callbacks.FRAME_CALLBACK, stream._key)
+        self._frames = stream
 
-    def _unregister_frames(self, key: int) -> None:
+    def _unregister_frames(self, stream: FrameStream) -> None:
+        if self._frames is not stream:
+            return
+        self._frames = None
         if self._handle is not None:
             self._lib.call("RegisterForFrameRxNotifications", self._handle,
                            r.FrameRxCallback(), None)

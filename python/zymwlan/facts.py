@@ -1,18 +1,18 @@
-"""What a peer says about itself, from the two blocks of its device record.
+"""What a peer says about itself, from its device record and its IEs.
 
-Block 1 holds P2P attributes, block 2 WPS attributes; the decoding library
-(zymdecode.h) reads them.  `decode_peer_facts` is the one entry point; it
-leaves out what is cut short.
+The decoding library (zymdecode.h) reads them, and decides what each fact
+is: which facts have a value, the display form of texts and the names of
+device types all come from it.  `decode_peer_facts` is the one entry point.
 """
 from __future__ import annotations
 
 import enum
 from ctypes import byref, c_uint8, cast, sizeof
 from dataclasses import dataclass
-from typing import Any, Optional, Tuple
+from typing import Any, Iterable, Optional, Tuple
 
 from . import _records as r
-from ._decode import decoder
+from ._decode import decoder, display_text, has_value
 
 
 class ConfigMethods(enum.IntFlag):
@@ -56,23 +56,21 @@ class GroupCapability(enum.IntFlag):
 
 @dataclass(frozen=True)
 class PeerFacts:
-    """Decoded facts; None or empty where the peer did not say."""
+    """Decoded facts; None or empty where the peer did not say, or did not
+    say it whole.  Device types are given as "CATEGORY-OUI-SUBCATEGORY"
+    codes, with their names beside them ("" for a category without one)."""
     name: Optional[str] = None
     primary_device_type: Optional[str] = None
     secondary_device_types: Tuple[str, ...] = ()
     config_methods: Optional[ConfigMethods] = None
     device_capability: Optional[DeviceCapability] = None
     group_capability: Optional[GroupCapability] = None
+    primary_device_type_name: Optional[str] = None
+    secondary_device_type_names: Tuple[str, ...] = ()
 
 
-# ZymDecodeFactState values that carry a value.
-COMPLETE, OVERLONG = 1, 4
-# ZymDecodeSource kinds; a block that starts with its vendor OUI and type is
-# read as the body of a vendor element (id 221).
+# ZymDecodeSource kinds.
 ELEMENT, P2P_ATTRIBUTES, WPS_ATTRIBUTES = 3, 4, 5
-VENDOR_ELEMENT = 221
-P2P_OUI_TYPE = bytes.fromhex("506f9a09")
-WPS_OUI_TYPE = bytes.fromhex("0050f204")
 
 
 def device_type(record: r.DecodeDeviceType) -> str:
@@ -80,49 +78,55 @@ def device_type(record: r.DecodeDeviceType) -> str:
     return f"{record.category}-{bytes(record.oui).hex().upper()}-{record.subcategory}"
 
 
-def _given(state: int) -> bool:
-    return state in (COMPLETE, OVERLONG)
+def _name(record: r.DecodeDeviceType) -> str:
+    return bytes(record.name).split(b"\0", 1)[0].decode("utf-8")
 
 
 def _text(fact: r.DecodeText) -> Optional[str]:
-    if not _given(fact.state):
-        return None
-    raw = bytes(fact.raw[:min(fact.rawLength, len(fact.raw))])
-    return raw.rstrip(b"\0").decode("utf-8", errors="replace")
+    return display_text(fact) if has_value(fact.state) else None
 
 
 def _number(fact: r.DecodeNumber, kind: type) -> Any:
-    return kind(fact.value) if _given(fact.state) else None
+    return kind(fact.value) if has_value(fact.state) else None
 
 
 def read_peer_facts(record: r.DecodePeerFacts) -> PeerFacts:
-    """The public facts of a ZymDecodePeerFacts: the values that are whole
-    (or cut to their layout's limit); what was cut short is left out."""
+    """The public facts of a ZymDecodePeerFacts: those with a value (as
+    ZymDecodeFactHasValue says), texts in their display form."""
     count = min(record.secondaryTypeCount, len(record.secondaryTypes))
+    secondary = record.secondaryTypes[:count] if has_value(record.secondaryTypeState) else ()
+    primary = record.primaryType if has_value(record.primaryTypeState) else None
     return PeerFacts(
         name=_text(record.deviceName),
-        primary_device_type=(device_type(record.primaryType)
-                             if _given(record.primaryTypeState) else None),
-        secondary_device_types=(tuple(device_type(t) for t in record.secondaryTypes[:count])
-                                if _given(record.secondaryTypeState) else ()),
+        primary_device_type=device_type(primary) if primary else None,
+        secondary_device_types=tuple(device_type(t) for t in secondary),
         config_methods=_number(record.configMethods, ConfigMethods),
         device_capability=_number(record.deviceCapability, DeviceCapability),
-        group_capability=_number(record.groupCapability, GroupCapability))
+        group_capability=_number(record.groupCapability, GroupCapability),
+        primary_device_type_name=_name(primary) if primary else None,
+        secondary_device_type_names=tuple(_name(t) for t in secondary))
 
 
-def decode_peer_facts(block1: bytes, block2: bytes) -> PeerFacts:
-    """The facts of a peer's device record blocks (P2P attributes, then WPS
-    attributes), read by the decoding library."""
-    keep = []
-    sources = (r.DecodeSource * 2)()
-    blocks = ((P2P_ATTRIBUTES, P2P_OUI_TYPE, block1), (WPS_ATTRIBUTES, WPS_OUI_TYPE, block2))
-    for source, (kind, oui_type, block) in zip(sources, blocks):
-        buffer = (c_uint8 * max(1, len(block))).from_buffer_copy(block.ljust(1, b"\0"))
-        keep.append(buffer)
-        source.size, source.kind = sizeof(source), kind
-        if block.startswith(oui_type):
-            source.kind, source.elementId = ELEMENT, VENDOR_ELEMENT
-        source.data, source.length = cast(buffer, r.u8p), len(block)
+def _source(source: r.DecodeSource, kind: int, element_id: int, data: bytes, keep: list) -> None:
+    buffer = (c_uint8 * max(1, len(data))).from_buffer_copy(data.ljust(1, b"\0"))
+    keep.append(buffer)
+    source.size, source.kind, source.elementId = sizeof(source), kind, element_id
+    source.data, source.length = cast(buffer, r.u8p), len(data)
+
+
+def decode_peer_facts(block1: bytes, block2: bytes,
+                      ies: Iterable[Tuple[int, bytes]] = ()) -> PeerFacts:
+    """The facts of a peer, read by the decoding library in one call from
+    its device record's blocks (P2P attributes, then WPS attributes) and the
+    (element id, data) of each IE list entry the adapter holds for it, in
+    list order, as the zymwlan tool reads them."""
+    entries = list(ies)
+    keep: list = []
+    sources = (r.DecodeSource * (2 + len(entries)))()
+    _source(sources[0], P2P_ATTRIBUTES, 0, block1, keep)
+    _source(sources[1], WPS_ATTRIBUTES, 0, block2, keep)
+    for index, (element_id, data) in enumerate(entries, 2):
+        _source(sources[index], ELEMENT, element_id, data, keep)
     record = r.DecodePeerFacts()
     record.size = sizeof(record)
     status = decoder().ZymDecodeReadPeerFacts(sources, len(sources), byref(record))

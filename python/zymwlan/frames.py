@@ -52,11 +52,13 @@ class FrameStream:
         self.error = error
 
     def open(self) -> "FrameStream":
+        """Registers the stream's callback; ValueError while another stream
+        of the adapter is open (the library keeps one callback per handle)."""
         if self._key:
             return self
         self._key = _callbacks.register(self)
         try:
-            self._adapter._register_frames(self._key)
+            self._adapter._register_frames(self)
         except BaseException:
             _callbacks.unregister(self._key)
             self._key = 0
@@ -68,7 +70,7 @@ class FrameStream:
         if not self._key:
             return
         try:
-            self._adapter._unregister_frames(self._key)
+            self._adapter._unregister_frames(self)
         finally:
             _callbacks.unregister(self._key)
             self._key = 0

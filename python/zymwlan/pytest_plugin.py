@@ -1,6 +1,6 @@
-"""pytest plugin: the `zym_sim` fixture and the `scenario` marker.
+"""pytest plugin: the `zym_sim` fixture and the `zym_scenario` marker.
 
-    @pytest.mark.scenario("peers.json")        # beside the test file, or a dict
+    @pytest.mark.zym_scenario("peers.json")    # beside the test file, or a dict
     def test_rssi(zym_sim):
         assert zym_sim.rssi("02:00:5e:00:00:01") == -52
         zym_sim.sim.add_rule({...})
@@ -11,24 +11,41 @@ the scenario (the built-in one without a marker); after it, it closes the
 adapter and fails the test when the library left handles or buffers behind
 or a rule that was meant to run out is still pending.  When the test itself
 fails, its report shows the rules still pending.
+
+The marker's old name, `scenario`, still works for one release and warns
+(DeprecationWarning).
 """
 from __future__ import annotations
 
 import os
+import warnings
 from typing import Any, Iterator
 
 import pytest
 
 SCENARIO_VARIABLE = "ZYMSIM_SCENARIO"
 _ACTIVE = pytest.StashKey[Any]()
+MARKER, OLD_MARKER = "zym_scenario", "scenario"
 LEAK_NAMES = {"heap": "heap blocks", "wlan": "WLAN buffers", "devinfo": "device information lists",
               "clients": "WLAN client handles"}
 
 
 def pytest_configure(config: pytest.Config) -> None:
     config.addinivalue_line(
-        "markers", "scenario(source): the simulator scenario of the zym_sim fixture: a JSON "
+        "markers", f"{MARKER}(source): the simulator scenario of the zym_sim fixture: a JSON "
                    "file (relative to the test file) or a dict")
+    config.addinivalue_line("markers", f"{OLD_MARKER}(source): deprecated name of {MARKER}")
+
+
+def _marker(request: pytest.FixtureRequest) -> Any:
+    marker = request.node.get_closest_marker(MARKER)
+    if marker is not None:
+        return marker
+    marker = request.node.get_closest_marker(OLD_MARKER)
+    if marker is not None:
+        warnings.warn(f"the pytest marker '{OLD_MARKER}' is now '{MARKER}'; the old name "
+                      "goes in the next release", DeprecationWarning, stacklevel=2)
+    return marker
 
 
 def _opt_in() -> None:
@@ -39,7 +56,7 @@ def _opt_in() -> None:
 
 
 def _load(sim: Any, request: pytest.FixtureRequest) -> None:
-    marker = request.node.get_closest_marker("scenario")
+    marker = _marker(request)
     if marker is None:
         sim.load_builtin()
         return

@@ -208,6 +208,89 @@ TEST(PeerFacts, Arguments)
     EXPECT_EQ(f.deviceName.state, ZymDecodeAbsent);
 }
 
+TEST(PeerFacts, OnlyCompleteHasAValue)
+{
+    const uint32_t states[] = {ZymDecodeAbsent,    ZymDecodeComplete, ZymDecodeTruncated,
+                               ZymDecodeMalformed, ZymDecodeOverlong, 5};
+    for (uint32_t state : states)
+        EXPECT_EQ(ZymDecodeFactHasValue(state), state == ZymDecodeComplete) << state;
+}
+
+// A text fact made by hand: `rawLength` may claim more than `raw` holds.
+ZymDecodeText TextOfBytes(const std::string &bytes, uint32_t rawLength)
+{
+    ZymDecodeText t = {};
+    t.state = ZymDecodeComplete;
+    std::memcpy(t.raw, bytes.data(), bytes.size() < sizeof t.raw ? bytes.size() : sizeof t.raw);
+    t.rawLength = rawLength;
+    return t;
+}
+
+std::string Display(const ZymDecodeText &t)
+{
+    char out[ZYMDECODE_DISPLAY_SIZE];
+    EXPECT_EQ(ZymDecodeTextDisplay(&t, out, sizeof out, nullptr), ZymDecodeSuccess);
+    return out;
+}
+
+TEST(PeerFacts, DisplayForm)
+{
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        const char *what;
+        std::string raw;
+        std::string shown;
+    } cases[] = {
+        {"plain", "TV", "TV"},
+        {"empty", "", ""},
+        {"one trailing NUL", std::string("TV\0", 3), "TV"},
+        {"several trailing NULs", std::string("TV\0\0\0", 5), "TV"},
+        {"only NULs", std::string("\0\0", 2), ""},
+        {"a NUL inside", std::string("T\0V", 3), "T" + fffd + "V"},
+        {"a backslash", "a\\b", "a\\b"},
+        {"not UTF-8", "TV\xff", "TV" + fffd},
+        {"a cut sequence: one mark a byte", "A\xe2\x82", "A" + fffd + fffd},
+        {"control characters", "A\x1b[\x7f", "A" + fffd + "[" + fffd},
+        {"a C1 control", "A\xc2\x85", "A" + fffd + fffd},
+        {"2, 3 and 4 bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x93\xba",
+         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x93\xba"},
+        {"0x7e is text", "~", "~"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Display(TextOfBytes(c.raw, uint32_t(c.raw.size()))), c.shown) << c.what;
+
+    // The display form of a decoded name: the same bytes as sent, the escaped form beside it.
+    Bytes block = P2pAttr(13, DeviceInfo(std::string("TV\xff\0", 4)));
+    ZymDecodePeerFacts f = ReadFacts({Source(ZymDecodeP2pAttributes, block)});
+    EXPECT_STREQ(f.deviceName.text, "TV\\xff\\x00");
+    EXPECT_EQ(Display(f.deviceName), "TV" + fffd);
+}
+
+TEST(PeerFacts, DisplayFormBounds)
+{
+    // 64 bytes that each become U+FFFD: the largest display form.
+    ZymDecodeText worst = TextOfBytes(std::string(ZYMDECODE_TEXT_RAW, '\xff'), ZYMDECODE_TEXT_RAW);
+    uint32_t needed = 0;
+    EXPECT_EQ(ZymDecodeTextDisplay(&worst, nullptr, 0, &needed), ZymDecodeBufferTooSmall);
+    EXPECT_EQ(needed, ZYMDECODE_DISPLAY_SIZE);
+    // A length past `raw` reads no further than it: the byte after it is text[0].
+    for (uint32_t claimed : {ZYMDECODE_TEXT_RAW + 1, 1000u}) {
+        ZymDecodeText lying = TextOfBytes(std::string(ZYMDECODE_TEXT_RAW, 'n'), claimed);
+        std::memset(lying.text, 'X', sizeof lying.text);
+        EXPECT_EQ(Display(lying), std::string(ZYMDECODE_TEXT_RAW, 'n')) << claimed;
+    }
+
+    ZymDecodeText t = TextOfBytes("abc", 3);
+    char out[4] = "xyz";
+    EXPECT_EQ(ZymDecodeTextDisplay(&t, out, 3, &needed), ZymDecodeBufferTooSmall);
+    EXPECT_EQ(needed, 4u);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(ZymDecodeTextDisplay(&t, out, 4, nullptr), ZymDecodeSuccess);
+    EXPECT_STREQ(out, "abc");
+    EXPECT_EQ(ZymDecodeTextDisplay(nullptr, out, 4, nullptr), ZymDecodeInvalidParameter);
+    EXPECT_EQ(ZymDecodeTextDisplay(&t, nullptr, 4, nullptr), ZymDecodeInvalidParameter);
+}
+
 TEST(PeerFacts, BitNames)
 {
     EXPECT_STREQ(ZymDecodeBitName(ZymDecodeConfigMethodBits, 7), "push button");

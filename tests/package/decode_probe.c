@@ -28,5 +28,8 @@ int probe(void)
     EXPECT(9, ZymDecodeTreeGetField(NULL, 0, NULL) == ZymDecodeInvalidParameter);
     EXPECT(10, ZymDecodeTreeFind(NULL, "device_name", 0, &index) == ZymDecodeInvalidParameter);
     EXPECT(11, ZymDecodeTreeSummary(NULL, NULL, 0, NULL) == ZymDecodeInvalidParameter);
+    EXPECT(12, ZymDecodeTreeGetText(NULL, 0, NULL, NULL) == ZymDecodeInvalidParameter);
+    EXPECT(13, ZymDecodeTreeGetSummaryParts(NULL, NULL) == ZymDecodeInvalidParameter);
+    EXPECT(14, ZymDecodeTextDisplay(NULL, NULL, 0, NULL) == ZymDecodeInvalidParameter);
     return 0;
 }

@@ -83,6 +83,7 @@ void PrintJson(const std::vector<Peer> &peers)
         const DeviceRow &r = p.row;
         list.push_back({{"address", FormatAddress(r.address)},
                         {"deviceName", p.text.deviceNameBytes},
+                        {"deviceNameText", p.text.deviceNameDisplay},
                         {"primaryDeviceType", p.text.primaryDeviceType},
                         {"configMethods", p.text.configMethods},
                         {"deviceCapability", p.text.deviceCapability},

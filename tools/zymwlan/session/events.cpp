@@ -64,7 +64,7 @@ std::string DeviceNameOf(const DeviceRow &row)
     ZymDecodePeerFacts facts = {sizeof facts};
     if (ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(), &facts) !=
             ZymDecodeSuccess ||
-        facts.deviceName.state != ZymDecodeComplete)
+        !ZymDecodeFactHasValue(facts.deviceName.state))
         return "";
     return facts.deviceName.text;
 }

@@ -34,7 +34,7 @@ std::string DeviceTypeText(const ZymDecodeDeviceType &type)
 
 std::string NumberText(const ZymDecodeNumber &fact, int digits, uint32_t table)
 {
-    return fact.state == ZymDecodeComplete ? BitsText(fact.value, digits, table) : "";
+    return ZymDecodeFactHasValue(fact.state) ? BitsText(fact.value, digits, table) : "";
 }
 
 }  // namespace
@@ -42,12 +42,16 @@ std::string NumberText(const ZymDecodeNumber &fact, int digits, uint32_t table)
 PeerText TextOf(const ZymDecodePeerFacts &facts)
 {
     PeerText text;
-    if (facts.deviceName.state == ZymDecodeComplete) {
+    if (ZymDecodeFactHasValue(facts.deviceName.state)) {
         text.deviceName = facts.deviceName.text;
         text.deviceNameBytes.assign(reinterpret_cast<const char *>(facts.deviceName.raw),
                                     facts.deviceName.rawLength);
+        char shown[ZYMDECODE_DISPLAY_SIZE];
+        if (ZymDecodeTextDisplay(&facts.deviceName, shown, sizeof shown, nullptr) ==
+            ZymDecodeSuccess)
+            text.deviceNameDisplay = shown;
     }
-    if (facts.primaryTypeState == ZymDecodeComplete)
+    if (ZymDecodeFactHasValue(facts.primaryTypeState))
         text.primaryDeviceType = DeviceTypeText(facts.primaryType);
     text.configMethods = NumberText(facts.configMethods, 4, ZymDecodeConfigMethodBits);
     text.deviceCapability = NumberText(facts.deviceCapability, 2, ZymDecodeDeviceCapabilityBits);

@@ -12,10 +12,11 @@ namespace cli {
 /* What the peers view shows of a device, "" where unknown. */
 struct PeerText {
     std::string deviceName, primaryDeviceType, configMethods, deviceCapability, groupCapability;
-    std::string deviceNameBytes; /* the name as it came, for JSON */
+    std::string deviceNameBytes;   /* the name as it came, for JSON */
+    std::string deviceNameDisplay; /* as a user reads it (ZymDecodeTextDisplay) */
 };
 
-/* Only complete facts are shown: "0x0188 (display, push button, ...)",
+/* Only facts with a value (ZymDecodeFactHasValue) are shown: "0x0188 (display, push button, ...)",
  * "10-0050F204-5 (Telephone: smartphone dual mode)". */
 PeerText TextOf(const ZymDecodePeerFacts &facts);
 
