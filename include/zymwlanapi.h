@@ -325,6 +325,10 @@ typedef struct ZymWlanDiscoverParams {
  * element id per frame kind (see \ref ie_filters). */
 #define ZYMWLAN_EVERY_IE_FILTERS ZYMWLAN_MAX_IE_FILTERS
 
+/** The most entries an IE list gives: one per frame bit (an IE's frame mask
+ * has 16) of each filter it takes. */
+#define ZYMWLAN_MAX_IE_ENTRIES (ZYMWLAN_MAX_IE_FILTERS * 16u)
+
 /** Selects IEs by element id and frame kind.  Between two rewinds of the
  * list each frame bit of a filter yields at most one entry (\ref ie_filters). */
 typedef struct ZymWlanIeFilter {

@@ -119,11 +119,12 @@ inline ZymWlanIeInfoList *CreateList(ZymWlanHandle *handle, const uint8_t *peer,
 }
 
 /* Every entry from index 0 to the end, which must come as
- * ZymWlanBufferTooSmall; reads each entry's data bytes. */
+ * ZymWlanBufferTooSmall within ZYMWLAN_MAX_IE_ENTRIES; reads each entry's
+ * data bytes. */
 inline std::vector<Got> AllEntries(ZymWlanIeInfoList *list)
 {
     std::vector<Got> out;
-    for (uint32_t i = 0; i < 100; i++) {
+    for (uint32_t i = 0; i <= ZYMWLAN_MAX_IE_ENTRIES; i++) {
         ZymWlanIeEntry entry = NewEntry();
         ZymWlanStatus status = ZymWlanGetIeInfoListEnum(list, &entry, i);
         if (status != ZymWlanSuccess) {

@@ -158,16 +158,19 @@ TEST_F(IeSplitTest, NFiltersGiveTheFirstNIesOfEachFrameKind)
     }
 }
 
-/* The most the list gives: 16 IEs of one frame kind, the 17th is left out. */
-TEST_F(IeSplitTest, EverySixteenIesOfOneFrameKind)
+/* The most the list gives: 16 IEs of each of the 16 frame kinds; the 17th
+ * of each kind is left out. */
+TEST_F(IeSplitTest, SixteenIesOfEachFrameKindAtMost)
 {
     std::vector<Bytes> records;
-    for (uint8_t i = 0; i < 17; i++)
-        records.push_back(Record(221, kKindA, {i}));
+    for (uint8_t i = 0; i < 17; i++) {
+        for (uint8_t kind = 0; kind < 16; kind++)
+            records.push_back(Record(221, (uint16_t)(1u << kind), {kind, i}));
+    }
     SetReply(Reply(records));
     std::vector<Got> entries = Entries(Filled(ZYMWLAN_EVERY_IE_FILTERS));
-    ASSERT_EQ(entries.size(), 16u);
-    EXPECT_EQ(entries.back().data, Bytes{15});
+    ASSERT_EQ(entries.size(), ZYMWLAN_MAX_IE_ENTRIES);
+    EXPECT_EQ(entries.back(), (Got{221, 0x8000, {15, 15}}));
 }
 
 /* The recipe of the header: one filter for the record blocks first, the
