@@ -4,7 +4,6 @@ namespace cli {
 
 namespace {
 
-const uint32_t kAllFrames = 0xFFFFFFFFu;
 const uint32_t kDeviceRecordId = 1;
 const uint32_t kVendorSpecificId = 221;
 
@@ -24,8 +23,9 @@ int BlockOf(const IeEntry &e, const DeviceRow *row)
 
 std::vector<ZymWlanIeFilter> AllPeerIeFilters()
 {
-    std::vector<ZymWlanIeFilter> filters = {{kDeviceRecordId, kAllFrames}};
-    filters.resize(ZYMWLAN_MAX_IE_FILTERS, {kVendorSpecificId, kAllFrames});
+    std::vector<ZymWlanIeFilter> filters(ZYMWLAN_MAX_IE_FILTERS);
+    filters[0] = {kDeviceRecordId, ZYMWLAN_ALL_FRAME_KINDS};
+    ZymWlanFillIeFilters(&filters[1], ZYMWLAN_MAX_IE_FILTERS - 1, kVendorSpecificId);
     return filters;
 }
 

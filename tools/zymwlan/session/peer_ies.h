@@ -19,8 +19,8 @@ struct IeEntry {
 };
 
 /* Filters that reach every IE of the peer: element id 1 (the device record
- * blocks come under it) and vendor-specific IEs, the latter repeated so that
- * several IEs of the same frames each get a filter. */
+ * blocks come under it), then ZymWlanFillIeFilters for vendor-specific IEs,
+ * so that up to 15 of one frame kind each get a filter. */
 std::vector<ZymWlanIeFilter> AllPeerIeFilters();
 
 /* The entries of ZymWlanCreateIeInfoList for the peer, with `devices` (may
