@@ -843,7 +843,7 @@ class AirText(Case):
 
 class SplitNames(Case):
     """A peer whose Device Info runs over two P2P IEs of one frame kind: ies
-    lists both, and peers shows the whole name read from them."""
+    lists both, and peers and discover show the whole name read from them."""
     NAME = "Living-Room-Projector"
 
     def test_whole_name_from_two_ies_of_one_frame_kind(self):
@@ -859,6 +859,9 @@ class SplitNames(Case):
         code, out, err = run("--sim", sc, "ies", "02:00:5e:00:00:13")
         self.assertEqual((code, err), (0, ""))
         self.assertTrue(out.startswith("peer 02:00:5e:00:00:13: 2 entries\n"), out)
+        code, out, err = run("--sim", sc, "discover")
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn("found %s (02:00:5e:00:00:13)\n" % self.NAME, out)
 
 
 class Completion(Case):

@@ -78,4 +78,29 @@ std::vector<ZymDecodeSource> RecordSources(const DeviceRow &row)
              (uint32_t)row.block2.size()}};
 }
 
+ZymDecodeStatus ReadPeerFacts(ZymWlanHandle *handle, const DeviceRow &row,
+                              ZymDecodePeerFacts &facts, ZymWlanStatus &iesStatus)
+{
+    std::vector<IeEntry> ies;
+    iesStatus = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, &row, ies);
+    std::vector<ZymDecodeSource> sources = RecordSources(row);
+    for (const IeEntry &e : ies) {
+        if (!e.block)
+            sources.push_back(IeEntrySource(e));
+    }
+    facts = ZymDecodePeerFacts();
+    facts.size = sizeof facts;
+    return ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(), &facts);
+}
+
+std::string PeerName(ZymWlanHandle *handle, const DeviceRow &row)
+{
+    ZymDecodePeerFacts facts;
+    ZymWlanStatus iesStatus;
+    if (ReadPeerFacts(handle, row, facts, iesStatus) != ZymDecodeSuccess ||
+        facts.deviceName.state != ZymDecodeComplete)
+        return "";
+    return facts.deviceName.text;
+}
+
 }  // namespace cli
