@@ -30,7 +30,7 @@ static ZymDecodeSource SourceOf(const ZymWlanIeEntry *entry)
 
 /* Counts the IEs and reads the device name from them, while the list lives.
  * The first filter takes the device record's blocks; the others take every
- * vendor-specific IE, as one would take only the first of each frame kind. */
+ * vendor-specific IE, where one would take only the first of each frame kind. */
 static void ReadIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
                     const uint8_t address[6], PeerReport *report)
 {
