@@ -14,8 +14,8 @@
 
 #include "zymdecode.h"
 
-/* IE list entries read per peer; more are left out. */
-#define MAX_SOURCES 32
+/* The device record's two blocks and every entry an IE list can give. */
+#define MAX_SOURCES (2 + ZYMWLAN_MAX_IE_ENTRIES)
 
 typedef struct Discovery {
     ExampleSignal done;
@@ -121,9 +121,10 @@ static void PrintFacts(const ZymDecodePeerFacts *facts)
     PrintConfigMethods(&facts->configMethods);
 }
 
-/* The device record's two blocks, then the vendor-specific IEs (element id
+/* The device record's two blocks, then every vendor-specific IE (element id
  * 221) that the adapter holds for the peer, decoded in one call while the
- * IE list is alive. */
+ * IE list is alive.  One filter would give only the first IE of each frame
+ * kind, and a long name runs on into the next: the filters ask for all. */
 static void PrintPeer(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
                       const ZymWlanDiscoveredDevice *device)
 {
@@ -132,10 +133,10 @@ static void PrintPeer(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *device
     sources[count++] = Source(ZymDecodeP2pAttributes, 0, device->block1, device->block1Length);
     sources[count++] = Source(ZymDecodeWpsAttributes, 0, device->block2, device->block2Length);
 
-    static const ZymWlanIeFilter filters[] = {{221, 0xFFFFFFFFu}};
+    ZymWlanIeFilter filters[ZYMWLAN_EVERY_IE_FILTERS];
     ZymWlanIeListParams params = {.size = sizeof params};
     params.filters = filters;
-    params.filterCount = sizeof filters / sizeof filters[0];
+    params.filterCount = ZymWlanFillIeFilters(filters, ZYMWLAN_EVERY_IE_FILTERS, 221);
     params.peerAddress = device->deviceAddress;
     params.deviceList = devices;
     ZymWlanIeInfoList *ies = NULL;

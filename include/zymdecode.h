@@ -33,6 +33,11 @@
  * to the next of the same kind.  The bodies of such elements are joined in
  * order within one frame or element stream, and across all the
  * ::ZymDecodeElement sources of one call (the entries of one IE list).
+ * An IE list reports at most one IE per frame kind for each of its filters,
+ * so one filter `{221, ZYMWLAN_ALL_FRAME_KINDS}` gives only the first half
+ * of attributes split within one frame: fill the list's filters with
+ * ZymWlanFillIeFilters() of zymwlanapi.h, which asks for every IE of an
+ * element id, and pass every entry in one call.
  *
  * \section decode_facts Peer facts
  *

@@ -69,6 +69,37 @@
  * - The application owns the records it passes in and the context values it
  *   registers with its callbacks.
  *
+ * \section ie_filters Which IEs an IE list reports
+ *
+ * ZymWlanCreateIeInfoList() copies up to ::ZYMWLAN_MAX_IE_FILTERS filters.
+ * Walking the list from index 0, each IE that the adapter holds for the peer
+ * goes to the first filter that has its element id and shares a frame-kind
+ * bit with its frame mask; that filter then loses every bit of the IE's frame
+ * mask.  An IE that no filter takes is passed over; an IE whose frame mask is
+ * 0 is never reported.  Asking for an index already passed rewinds the list
+ * and gives every filter its bits back.
+ *
+ * So, between two rewinds, each frame bit of a filter yields at most one
+ * entry: one filter `{221, ::ZYMWLAN_ALL_FRAME_KINDS}` gives only the first
+ * vendor-specific IE of each frame kind, although a peer with a long device
+ * name splits its P2P attributes over two or more of them in one frame.  N
+ * filters with one element id give the first N IEs of that id of every frame
+ * kind; ZymWlanFillIeFilters() writes them:
+ *
+ * \code
+ * ZymWlanIeFilter filters[ZYMWLAN_EVERY_IE_FILTERS];
+ * params.filters = filters;
+ * params.filterCount = ZymWlanFillIeFilters(filters, ZYMWLAN_EVERY_IE_FILTERS, 221);
+ * \endcode
+ *
+ * The peer's record blocks, offered when `deviceList` holds the peer, count
+ * as element id 1 with frame bits 1 and 2: they spend those bits of the first
+ * filter with element id 1.  For the blocks and up to 15 vendor-specific IEs
+ * of each frame kind, put one `{1, ::ZYMWLAN_ALL_FRAME_KINDS}` first and fill
+ * the other 15 slots with ZymWlanFillIeFilters().  Hand every entry of the
+ * list to ZymDecodeReadPeerFacts() in one call: attributes split across IEs
+ * are joined there.
+ *
  * \section statuses Statuses
  *
  * Every function returns a ::ZymWlanStatus.  Driver and service failures
@@ -286,12 +317,47 @@ typedef struct ZymWlanDiscoverParams {
 /** Filters beyond this many are not used. */
 #define ZYMWLAN_MAX_IE_FILTERS 16u
 
+/** Every frame kind, for ZymWlanIeFilter::frameMask. */
+#define ZYMWLAN_ALL_FRAME_KINDS 0xFFFFFFFFu
+
+/** Filters that ZymWlanFillIeFilters() writes for every IE of one element
+ * id: the list takes no more, so it reports at most this many IEs of one
+ * element id per frame kind (see \ref ie_filters). */
+#define ZYMWLAN_EVERY_IE_FILTERS ZYMWLAN_MAX_IE_FILTERS
+
+/** The most entries an IE list gives: one per frame bit (an IE's frame mask
+ * has 16) of each filter it takes. */
+#define ZYMWLAN_MAX_IE_ENTRIES (ZYMWLAN_MAX_IE_FILTERS * 16u)
+
 /** Selects IEs by element id and frame kind.  Between two rewinds of the
- * list each frame bit of a filter yields at most one entry. */
+ * list each frame bit of a filter yields at most one entry (\ref ie_filters). */
 typedef struct ZymWlanIeFilter {
     uint32_t elementId; /**< 0: the element id wanted. */
     uint32_t frameMask; /**< 4: the frame-kind bits wanted; an IE matches when it has one. */
 } ZymWlanIeFilter;
+
+/** Fills `count` filters, at most ::ZYMWLAN_MAX_IE_FILTERS, with
+ * `{elementId, ::ZYMWLAN_ALL_FRAME_KINDS}`: N such filters bring back the
+ * first N IEs of that element id of every frame kind, so
+ * ::ZYMWLAN_EVERY_IE_FILTERS of them bring back every IE of it (up to 16 of
+ * one frame kind), a P2P IE split in two within one frame included
+ * (\ref ie_filters).  Returns the number of filters written, for
+ * ZymWlanIeListParams::filterCount; 0 when `filters` is NULL.
+ * (An inline function of this header, not an export of the library.) */
+static inline uint32_t ZymWlanFillIeFilters(ZymWlanIeFilter *filters, uint32_t count,
+                                            uint32_t elementId)
+{
+    uint32_t i;
+    if (!filters)
+        return 0;
+    if (count > ZYMWLAN_MAX_IE_FILTERS)
+        count = ZYMWLAN_MAX_IE_FILTERS;
+    for (i = 0; i < count; i++) {
+        filters[i].elementId = elementId;
+        filters[i].frameMask = ZYMWLAN_ALL_FRAME_KINDS;
+    }
+    return count;
+}
 
 /** What ZymWlanCreateIeInfoList() reads. */
 typedef struct ZymWlanIeListParams {
@@ -511,7 +577,9 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanUpdateVndrIes(ZymWlanHandle *ha
 /** Reads the IEs that the adapter holds for a peer into a new list.  The
  * list is read once; newer IEs need a new list.  Entries come in this order:
  * the peer's record blocks when `params->deviceList` holds the peer, then the
- * matching IEs as the adapter holds them.
+ * matching IEs as the adapter holds them.  Each frame bit of a filter yields
+ * at most one entry: for every IE of an element id, fill the filters with
+ * ZymWlanFillIeFilters() (\ref ie_filters).
  * \param handle an open handle.
  * \param params the peer, the filters and an optional device list.
  * \param listOut receives the list; written only on success.  Destroy it with

@@ -5,7 +5,9 @@
  * second signal strength request) and checks what the application makes of
  * it.  The IEs are the two blocks of the peer's device record (element id 1)
  * and its two vendor-specific IEs, which carry its P2P attributes: its name,
- * "Phone-A", begins in the first and ends in the second.
+ * "Phone-A", begins in the first and ends in the second.  A third peer, in
+ * range but not linked, splits its name across two vendor-specific IEs of
+ * the same frame kind.
  *
  * Calling zymsim_load_scenario_file before ZymWlanInitialize is what makes
  * the kit serve this program: a program that calls no zymsim_ function and
@@ -25,6 +27,7 @@
 
 static const uint8_t kLinkedPeer[6] = {0x02, 0x00, 0x5e, 0x10, 0x00, 0x01};
 static const uint8_t kPeerOutOfRange[6] = {0x02, 0x00, 0x5e, 0x10, 0x00, 0x02};
+static const uint8_t kPeerSplitInOneFrame[6] = {0x02, 0x00, 0x5e, 0x10, 0x00, 0x03};
 static const uint8_t kUnknownPeer[6] = {0x02, 0x00, 0x5e, 0x10, 0x00, 0x09};
 
 static int failures;
@@ -92,7 +95,7 @@ static void Expect(int pass, const char *what)
         failures++;
 }
 
-/* The scenario's discovery lasts 30 s: nothing before, the peer in range
+/* The scenario's discovery lasts 30 s: nothing before, the peers in range
  * once the clock has moved past it. */
 static void ExpectDiscoveryInTime(ZymWlanHandle *handle)
 {
@@ -105,7 +108,7 @@ static void ExpectDiscoveryInTime(ZymWlanHandle *handle)
     zymsim_advance_clock(29999);
     Expect(discoveries == 0, "no completion before 30 s");
     zymsim_advance_clock(1);
-    Expect(discoveries == 1 && devicesFound == 1, "completion at 30 s with the peer in range");
+    Expect(discoveries == 1 && devicesFound == 2, "completion at 30 s with the peers in range");
 }
 
 int main(int argc, char **argv)
@@ -130,6 +133,8 @@ int main(int argc, char **argv)
     ExpectReport(handle, "RSSI back", kLinkedPeer, "Phone-A: 4 IEs (2 vendor), RSSI -41");
     ExpectReport(handle, "peer out of range", kPeerOutOfRange, "not in range");
     ExpectReport(handle, "unknown peer", kUnknownPeer, "not in range");
+    ExpectReport(handle, "name split within one frame", kPeerSplitInOneFrame,
+                 "Meeting-Room-Projector: 4 IEs (2 vendor), RSSI unknown (ZymWlanUnavailable)");
     ExpectDiscoveryInTime(handle);
     ZymWlanClose(handle);
     ZymWlanDeinitialize();

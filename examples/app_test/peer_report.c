@@ -28,15 +28,17 @@ static ZymDecodeSource SourceOf(const ZymWlanIeEntry *entry)
     return source;
 }
 
-/* Counts the IEs and reads the device name from them, while the list lives. */
+/* Counts the IEs and reads the device name from them, while the list lives.
+ * The first filter takes the device record's blocks; the others take every
+ * vendor-specific IE, where one would take only the first of each frame kind. */
 static void ReadIes(ZymWlanHandle *handle, ZymWlanDiscoveredDeviceList *devices,
                     const uint8_t address[6], PeerReport *report)
 {
-    ZymDecodeSource sources[32];
-    static const ZymWlanIeFilter filters[] = {{1, 0xFFFFFFFFu}, {221, 0xFFFFFFFFu}};
+    ZymDecodeSource sources[ZYMWLAN_MAX_IE_ENTRIES];
+    ZymWlanIeFilter filters[ZYMWLAN_MAX_IE_FILTERS] = {{1, ZYMWLAN_ALL_FRAME_KINDS}};
     ZymWlanIeListParams params = {.size = sizeof params};
     params.filters = filters;
-    params.filterCount = sizeof filters / sizeof filters[0];
+    params.filterCount = 1 + ZymWlanFillIeFilters(filters + 1, ZYMWLAN_MAX_IE_FILTERS - 1, 221);
     params.peerAddress = address;
     params.deviceList = devices;
     ZymWlanIeInfoList *ies;

@@ -898,6 +898,29 @@ class AirText(Case):
         self.assertEqual(names["02:aa:bb:cc:dd:01"], self.NAME)
 
 
+class SplitNames(Case):
+    """A peer whose Device Info runs over two P2P IEs of one frame kind: ies
+    lists both, and peers and discover show the whole name read from them."""
+    NAME = "Living-Room-Projector"
+
+    def test_whole_name_from_two_ies_of_one_frame_kind(self):
+        info = device_info("02:00:5e:00:00:13", self.NAME)
+        halves = [info[:30], info[30:]]
+        ies = [{"elementId": 221, "frameMask": 1, "data": (b"\x50\x6f\x9a\x09" + h).hex()}
+               for h in halves]
+        sc = self.write("split.json", json.dumps(
+            {"peers": [{"deviceAddress": "02:00:5e:00:00:13", "ies": ies}]}))
+        code, out, err = run("--sim", sc, "--json", "peers")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual([d["deviceName"] for d in json.loads(out)["devices"]], [self.NAME])
+        code, out, err = run("--sim", sc, "ies", "02:00:5e:00:00:13")
+        self.assertEqual((code, err), (0, ""))
+        self.assertTrue(out.startswith("peer 02:00:5e:00:00:13: 2 entries\n"), out)
+        code, out, err = run("--sim", sc, "discover")
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn("found %s (02:00:5e:00:00:13)\n" % self.NAME, out)
+
+
 class Completion(Case):
     @linux_only
     def test_bash_completion_follows_the_commands(self):

@@ -101,12 +101,30 @@ inline ZymWlanIeEntry NewEntry()
     return entry;
 }
 
+/* A new list for `peer` over `filters` and `devices` (may be null); null,
+ * with the failure reported, when creation fails. */
+inline ZymWlanIeInfoList *CreateList(ZymWlanHandle *handle, const uint8_t *peer,
+                                     const std::vector<ZymWlanIeFilter> &filters,
+                                     ZymWlanDiscoveredDeviceList *devices)
+{
+    ZymWlanIeListParams params = {};
+    params.size = sizeof params;
+    params.filters = filters.data();
+    params.filterCount = (uint32_t)filters.size();
+    params.peerAddress = peer;
+    params.deviceList = devices;
+    ZymWlanIeInfoList *list = nullptr;
+    EXPECT_EQ(ZymWlanCreateIeInfoList(handle, &params, &list), ZymWlanSuccess);
+    return list;
+}
+
 /* Every entry from index 0 to the end, which must come as
- * ZymWlanBufferTooSmall; reads each entry's data bytes. */
+ * ZymWlanBufferTooSmall within ZYMWLAN_MAX_IE_ENTRIES; reads each entry's
+ * data bytes. */
 inline std::vector<Got> AllEntries(ZymWlanIeInfoList *list)
 {
     std::vector<Got> out;
-    for (uint32_t i = 0; i < 100; i++) {
+    for (uint32_t i = 0; i <= ZYMWLAN_MAX_IE_ENTRIES; i++) {
         ZymWlanIeEntry entry = NewEntry();
         ZymWlanStatus status = ZymWlanGetIeInfoListEnum(list, &entry, i);
         if (status != ZymWlanSuccess) {

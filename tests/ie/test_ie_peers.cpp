@@ -45,14 +45,7 @@ class IePeersTest : public HandleTest {
     std::vector<Got> Entries(const uint8_t *peer, const std::vector<ZymWlanIeFilter> &filters,
                              ZymWlanDiscoveredDeviceList *deviceList)
     {
-        ZymWlanIeListParams params = {};
-        params.size = sizeof params;
-        params.filters = filters.data();
-        params.filterCount = (uint32_t)filters.size();
-        params.peerAddress = peer;
-        params.deviceList = deviceList;
-        ZymWlanIeInfoList *list = nullptr;
-        EXPECT_EQ(ZymWlanCreateIeInfoList(handle, &params, &list), ZymWlanSuccess);
+        ZymWlanIeInfoList *list = CreateList(handle, peer, filters, deviceList);
         if (!list)
             return {};
         std::vector<Got> out = AllEntries(list);

@@ -7,6 +7,7 @@
 #include "session/background.h"
 #include "session/events.h"
 #include "session/known_peers.h"
+#include "session/peer_ies.h"
 #include "text/text.h"
 #include "platform/tool_platform.h"
 #include "session/session.h"
@@ -57,14 +58,14 @@ void ZYMWLAN_CALL OnCompletion(void *context, const ZymWlanDiscoverCompletion *c
 class PeerAnnouncer {
   public:
     explicit PeerAnnouncer(bool show) : show_(show) {}
-    void Announce(const std::vector<DeviceRow> &devices)
+    void Announce(ZymWlanHandle *handle, const std::vector<DeviceRow> &devices)
     {
         for (const DeviceRow &row : devices) {
             std::string address = FormatAddress(row.address);
             if (!show_ || std::find(seen_.begin(), seen_.end(), address) != seen_.end())
                 continue;
             seen_.push_back(address);
-            std::string name = DeviceNameOf(row);
+            std::string name = PeerName(handle, row);
             std::string shown = EscapeText(reinterpret_cast<const uint8_t *>(name.data()),
                                            name.size());
             std::cout << "found " << (name.empty() ? address : shown + " (" + address + ")")
@@ -81,7 +82,7 @@ class PeerAnnouncer {
         ZymWlanStatus status;
         std::vector<DeviceRow> devices = ReadDeviceList(list, status);
         ZymWlanDestroyDiscoveredDeviceList(list);
-        Announce(devices);
+        Announce(handle, devices);
     }
 
   private:
@@ -211,7 +212,7 @@ int RunDiscover(const Options &options, const DiscoverArgs &args)
     if (outcome.listStatus != ZymWlanSuccess)
         return ReportStatus("ZymWlanDiscoveredDeviceListEnum", outcome.listStatus);
     RememberPeers(outcome.devices);
-    announcer.Announce(outcome.devices);
+    announcer.Announce(handle, outcome.devices);
     if (options.json) {
         std::cout << "{\"status\": "
                   << (outcome.status == ZymWlanCancelled ? "\"cancelled\"" : "\"completed\"")

@@ -28,25 +28,17 @@ struct Peer {
     PeerText text;
 };
 
-/* The device record's blocks first, then every other IE the adapter holds,
- * read by the decoding library in one call. */
+/* What the peer says of itself, with a warning for what could not be read. */
 PeerText GatherFacts(ZymWlanHandle *handle, const DeviceRow &row)
 {
-    std::vector<IeEntry> ies;
-    ZymWlanStatus status = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, &row, ies);
+    ZymDecodePeerFacts facts;
+    ZymWlanStatus status;
+    ZymDecodeStatus decoded = ReadPeerFacts(handle, row, facts, status);
     /* ZymWlanInvalidState: the adapter holds no IEs for the peer. */
     if (status != ZymWlanSuccess && status != ZymWlanInvalidState) {
         std::cerr << "zymwlan: the IEs of " << FormatAddress(row.address) << " could not be read ("
                   << StatusName(status) << "); showing what its device record says\n";
     }
-    std::vector<ZymDecodeSource> sources = RecordSources(row);
-    for (const IeEntry &e : ies) {
-        if (!e.block)
-            sources.push_back(IeEntrySource(e));
-    }
-    ZymDecodePeerFacts facts = {sizeof facts};
-    ZymDecodeStatus decoded = ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(),
-                                                     &facts);
     if (decoded != ZymDecodeSuccess)
         std::cerr << "zymwlan: what " << FormatAddress(row.address) << " says could not be read ("
                   << ZymDecodeStatusName(decoded) << ")\n";

@@ -4,7 +4,6 @@ namespace cli {
 
 namespace {
 
-const uint32_t kAllFrames = 0xFFFFFFFFu;
 const uint32_t kDeviceRecordId = 1;
 const uint32_t kVendorSpecificId = 221;
 
@@ -24,8 +23,9 @@ int BlockOf(const IeEntry &e, const DeviceRow *row)
 
 std::vector<ZymWlanIeFilter> AllPeerIeFilters()
 {
-    std::vector<ZymWlanIeFilter> filters = {{kDeviceRecordId, kAllFrames}};
-    filters.resize(ZYMWLAN_MAX_IE_FILTERS, {kVendorSpecificId, kAllFrames});
+    std::vector<ZymWlanIeFilter> filters(ZYMWLAN_MAX_IE_FILTERS);
+    filters[0] = {kDeviceRecordId, ZYMWLAN_ALL_FRAME_KINDS};
+    ZymWlanFillIeFilters(&filters[1], ZYMWLAN_MAX_IE_FILTERS - 1, kVendorSpecificId);
     return filters;
 }
 
@@ -76,6 +76,31 @@ std::vector<ZymDecodeSource> RecordSources(const DeviceRow &row)
              (uint32_t)row.block1.size()},
             {sizeof(ZymDecodeSource), ZymDecodeWpsAttributes, 0, row.block2.data(),
              (uint32_t)row.block2.size()}};
+}
+
+ZymDecodeStatus ReadPeerFacts(ZymWlanHandle *handle, const DeviceRow &row,
+                              ZymDecodePeerFacts &facts, ZymWlanStatus &iesStatus)
+{
+    std::vector<IeEntry> ies;
+    iesStatus = ReadPeerIes(handle, row.address, AllPeerIeFilters(), nullptr, &row, ies);
+    std::vector<ZymDecodeSource> sources = RecordSources(row);
+    for (const IeEntry &e : ies) {
+        if (!e.block)
+            sources.push_back(IeEntrySource(e));
+    }
+    facts = ZymDecodePeerFacts();
+    facts.size = sizeof facts;
+    return ZymDecodeReadPeerFacts(sources.data(), (uint32_t)sources.size(), &facts);
+}
+
+std::string PeerName(ZymWlanHandle *handle, const DeviceRow &row)
+{
+    ZymDecodePeerFacts facts;
+    ZymWlanStatus iesStatus;
+    if (ReadPeerFacts(handle, row, facts, iesStatus) != ZymDecodeSuccess ||
+        facts.deviceName.state != ZymDecodeComplete)
+        return "";
+    return facts.deviceName.text;
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #define ZYMWLAN_PEER_IES_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "session/device_list.h"
@@ -19,8 +20,8 @@ struct IeEntry {
 };
 
 /* Filters that reach every IE of the peer: element id 1 (the device record
- * blocks come under it) and vendor-specific IEs, the latter repeated so that
- * several IEs of the same frames each get a filter. */
+ * blocks come under it), then ZymWlanFillIeFilters for vendor-specific IEs,
+ * so that up to 15 of one frame kind each get a filter. */
 std::vector<ZymWlanIeFilter> AllPeerIeFilters();
 
 /* The entries of ZymWlanCreateIeInfoList for the peer, with `devices` (may
@@ -38,6 +39,16 @@ ZymDecodeSource IeEntrySource(const IeEntry &entry);
 /* The device record's blocks as the decoding library reads them: its P2P
  * attributes, then its WPS attributes. */
 std::vector<ZymDecodeSource> RecordSources(const DeviceRow &row);
+
+/* What the peer says of itself: its device record's blocks, then every other
+ * IE the adapter holds for it (AllPeerIeFilters), read by the decoding
+ * library in one call.  `iesStatus` gets the status of reading the IEs
+ * (ZymWlanInvalidState: the adapter holds none); the facts then come from
+ * the device record alone. */
+ZymDecodeStatus ReadPeerFacts(ZymWlanHandle *handle, const DeviceRow &row,
+                              ZymDecodePeerFacts &facts, ZymWlanStatus &iesStatus);
+/* The complete device name that ReadPeerFacts finds, or "". */
+std::string PeerName(ZymWlanHandle *handle, const DeviceRow &row);
 
 }  // namespace cli
 
