@@ -95,6 +95,53 @@ TEST(CaptureReader, ReadsPcapngSectionsOfBothOrdersWithSeveralInterfaces)
     }
 }
 
+/* Ticks, resolution and offset are the file's words: each step of the
+ * conversion is checked, and a time past int64 nanoseconds is held at the
+ * end it passed.  Boundaries one below, at and one above each overflow. */
+TEST(CaptureReader, TimesAtTheEdgesOfInt64AreHeldNotWrapped)
+{
+    const int64_t kMax = INT64_MAX, kMin = INT64_MIN;
+    const int64_t kTopSeconds = kMax / 1000000000; /* 9223372036 */
+    const struct {
+        const char *name;
+        int tsresol;
+        int64_t offset;
+        uint64_t ticks;
+        int64_t nanos;
+    } kCases[] = {
+        {"offset times 1e9 below", 9, kTopSeconds, 0, kTopSeconds * 1000000000},
+        {"offset times 1e9 above", 9, kTopSeconds + 1, 0, kMax},
+        {"offset and ticks one below", 9, kTopSeconds, 854775806, kMax - 1},
+        {"offset and ticks at", 9, kTopSeconds, 854775807, kMax},
+        {"offset and ticks one above", 9, kTopSeconds, 854775808, kMax},
+        {"largest offset", 9, kMax, 1, kMax},
+        {"negative offset in range", 9, -kTopSeconds, 0, -kTopSeconds * 1000000000},
+        {"negative offset one above", 9, -kTopSeconds - 1, 0, kMin},
+        {"negative offset with ticks", 9, -kTopSeconds - 1, 999999999, kMin},
+        {"smallest offset", 6, kMin, 0, kMin},
+        {"seconds at int64", 0, 0, (uint64_t)kMax, kMax},
+        {"seconds past int64", 0, 0, (uint64_t)kMax + 1, kMax},
+        {"seconds past int64, offset back", 0, -kMax, (uint64_t)kMax + 1, 1000000000},
+        {"all ticks, smallest offset", 0, kMin, UINT64_MAX, kMax},
+        {"10^-18", 18, 0, 1500000000000000000ULL, 1500000000},
+        {"2^0", 0x80, 0, 5, 5000000000LL},
+        {"2^-34", 0x80 | 34, 0, 1ULL << 33, 500000000},
+        {"2^-35", 0x80 | 35, 0, 1ULL << 34, 500000000},
+        {"2^-63", 0x80 | 63, 0, 3ULL << 61, 750000000},
+        {"2^-64", 0x80 | 64, 0, 1ULL << 63, 500000000},
+        {"2^-127", 0x80 | 127, 0, UINT64_MAX, 0},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = Section(false);
+        file.Add(Interface(false, 105, c.tsresol, c.offset));
+        file.Add(Enhanced(false, 0, c.ticks, kFrame));
+        ReadBack r = ReadAll(file);
+        ASSERT_EQ(r.packets.size(), 1u) << r.error;
+        EXPECT_EQ(r.packets[0].unixNanos, c.nanos);
+    }
+}
+
 TEST(CaptureReader, RefusesDamageWithWhereAndWhat)
 {
     Bytes pcap = PcapHeader(false, false, 105);
