@@ -17,6 +17,8 @@ struct Verdict {
     std::string error;
 };
 
+std::string Column(const std::string &key, const Bytes &frame);
+
 Verdict Judge(const std::string &expression, const Bytes &frame)
 {
     cli::Filter filter;
@@ -99,6 +101,21 @@ TEST(Filter, LongChainsAreFlatAndKeepTheirMeaning)
                           kFrame);
     ASSERT_TRUE(mixed.parsed) << mixed.error;
     EXPECT_TRUE(mixed.matches);
+}
+
+// A P2P element cut by the snap length: the attributes before the cut are
+// there for filters and columns, the one cut is not.
+TEST(Filter, SeesTheWholeAttributesOfACutElement)
+{
+    Bytes attributes = zymtest::P2pAttr(4, {7 << 1 | 1}) + zymtest::P2pAttr(9, zymtest::Mac(0xe1));
+    Bytes whole = zymtest::P2pPublic(0, 1, zymtest::P2pIe(attributes));
+    Bytes cut;
+    cut.v.assign(whole.v.begin(), whole.v.end() - 3);
+    EXPECT_TRUE(Judge("p2p.intent >= 0", cut).matches);
+    EXPECT_FALSE(Judge("p2p.interface_address == 02:11:22:33:44:e1", cut).matches);
+    EXPECT_TRUE(Judge("p2p.interface_address == 02:11:22:33:44:e1", whole).matches);
+    EXPECT_EQ(Column("p2p.intent", cut), "7\n");
+    EXPECT_EQ(Column("p2p.interface_address", cut), "3 of 6 bytes [truncated]\n");
 }
 
 std::string Column(const std::string &key, const Bytes &frame)
