@@ -89,6 +89,10 @@ TEST(CaptureReader, ReadsPcapngSectionsOfBothOrdersWithSeveralInterfaces)
     EXPECT_EQ(r.data[2], kFrame);
     EXPECT_EQ(r.packets[3].unixNanos, 1798060483500000000LL);
     EXPECT_EQ(r.packets[4].unixNanos, (1LL << 32) * 1000000000 + 5000);
+    /* interfaces are numbered through the file, the second section's after the first's */
+    const uint64_t kInterfaces[] = {1, 0, 0, 2, 3};
+    for (size_t i = 0; i < r.packets.size(); i++)
+        EXPECT_EQ(r.packets[i].interface, kInterfaces[i]) << i;
     for (size_t i = 0; i < r.packets.size(); i++) {
         EXPECT_EQ(r.packets[i].number, i + 1);
         EXPECT_EQ(r.data[i], kFrame);

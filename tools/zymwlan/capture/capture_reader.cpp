@@ -222,6 +222,7 @@ CaptureReader::Result CaptureReader::ReadPcap(Packet &packet)
     packet.hasTime = true;
     packet.unixNanos = Nanos(interface, ticks);
     packet.linkType = pcapLinkType_;
+    packet.interface = 0;
     packet.data = buffer_.data() + 16;
     packet.size = captured;
     packet.originalSize = U32(12) > captured ? U32(12) : captured;
@@ -255,6 +256,7 @@ bool CaptureReader::ReadSection()
     if (U16(12) != 1)
         return Fail("pcapng section version " + std::to_string(U16(12)) + "." +
                     std::to_string(U16(14)) + " is not the 1.x that readers know");
+    interfacesBefore_ += interfaces_.size();
     interfaces_.clear();
     return true;
 }
@@ -407,6 +409,7 @@ CaptureReader::Result CaptureReader::PacketBlock(uint32_t type, Packet &packet)
     packet.hasTime = type != kSimplePacketBlock;
     packet.unixNanos = packet.hasTime ? Nanos(interface, ticks) : 0;
     packet.linkType = interface.linkType;
+    packet.interface = interfacesBefore_ + interfaceId;
     packet.data = buffer_.data() + dataAt;
     packet.size = captured;
     packet.originalSize = original > captured ? original : captured;

@@ -24,6 +24,7 @@ struct Packet {
     bool hasTime = false; /* a simple packet block has none */
     int64_t unixNanos = 0;
     uint32_t linkType = 0;
+    uint64_t interface = 0;        /* the file's interfaces in order, across sections; 0 in pcap */
     const uint8_t *data = nullptr; /* the captured bytes, link-layer header included */
     size_t size = 0;
     size_t originalSize = 0; /* the packet's length on the wire */
@@ -87,6 +88,7 @@ class CaptureReader {
     bool nanos_ = false; /* classic pcap: nanosecond times */
     uint32_t pcapLinkType_ = 0;
     std::vector<Interface> interfaces_;
+    uint64_t interfacesBefore_ = 0; /* described by the earlier sections */
     std::string error_;
 };
 
