@@ -4,6 +4,7 @@ the byte layouts the library reads: event messages, device records, device
 list replies, discovery completion data, IE info replies and vendor IEs.
 Run it again after changing a layout or a target's input format; the files
 are committed."""
+import gzip
 import os
 import struct
 
@@ -249,6 +250,9 @@ def capture_seeds():
         "pcapng-tsoffset-past-int64": pcapng(tsoffset=9_300_000_000),
         "pcapng-tsoffset-below-int64": pcapng(big=True, tsoffset=-9_300_000_000),
         "pcapng-tsresol-2-64": pcapng(tsresol=0x80 | 64, tsoffset=1 << 62),
+        # gzip-compressed, in one member and in two
+        "pcap-le.gz": gzip.compress(pcap(), mtime=0),
+        "pcapng-two-members.gz": gzip.compress(pcapng(), mtime=0) + gzip.compress(pcapng(big=True), mtime=0),
     }
 
 

@@ -5,6 +5,7 @@
 
 Under --wine only the checks marked for Windows run."""
 import functools
+import gzip
 import json
 import os
 import re
@@ -663,6 +664,19 @@ class Decode(Case):
         code, out, err = run("decode", self.path("rt.pcapng"))
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out.replace("-48 dBm  2437 MHz  ", ""), expected)
+
+    def test_gzip_compressed_captures_read_as_tshark_reads_them(self):
+        data = pcap(FRAMES)
+        expected = run("decode", self.capture("p.pcap", data))[1]
+        for name in ("p.pcap.gz", "p.pcapng.gz", "p.any"):
+            self.assertEqual(run("decode", self.capture(name, gzip.compress(data))), (0, expected, ""))
+        self.assertEqual(run("decode", "-", stdin=gzip.compress(data)), (0, expected, ""))
+        if shutil.which("tshark"):
+            done = subprocess.run(["tshark", "-r", self.path("p.pcap.gz")], capture_output=True, text=True)
+            self.assertEqual(len(done.stdout.splitlines()), len(expected.splitlines()))
+        code, out, err = run("decode", self.capture("cut.pcap.gz", gzip.compress(data)[:-3]))
+        self.assertEqual((code, out), (2, expected))
+        self.assertIn("the gzip data is cut short at byte %d of the decompressed capture" % len(data), err)
 
     @unittest.skipUnless(shutil.which("mergecap"), "needs mergecap")
     def test_interfaces_of_other_link_types_are_skipped(self):

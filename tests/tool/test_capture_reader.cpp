@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifdef ZYMWLAN_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
 #include "capture/capture_reader.h"
 #include "capture/event_comment.h"
 #include "capture/wlan_frame.h"
@@ -201,6 +205,122 @@ TEST(CaptureReader, RefusesDamageWithWhereAndWhat)
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     }
 }
+
+#ifdef ZYMWLAN_HAVE_ZLIB
+/* `bytes` as one gzip member, as gzip writes it. */
+std::vector<uint8_t> Gzip(const std::vector<uint8_t> &bytes)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&z, bytes.size()) + 32);
+    z.next_in = const_cast<uint8_t *>(bytes.data());
+    z.avail_in = (uInt)bytes.size();
+    z.next_out = out.data();
+    z.avail_out = (uInt)out.size();
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes SomePcapng()
+{
+    Bytes file = Section(false);
+    file.Add(Interface(false, 105, 9));
+    for (uint64_t i = 0; i < 40; i++)
+        file.Add(Enhanced(false, 0, 1798060483000000000ULL + i, kFrame, i % 3 ? "" : "note"));
+    return file;
+}
+
+/* A compressed file gives the packets that the file itself gives, in one
+ * gzip member or in several (as `cat a.gz b.gz` makes), whatever their
+ * boundaries cut. */
+TEST(CaptureReader, ReadsGzipCompressedCapturesAsTheirOwnBytes)
+{
+    Bytes pcap = PcapHeader(true, true, 127);
+    for (uint32_t i = 0; i < 30; i++)
+        pcap.Add(PcapRecord(true, 1798060483 + i, i, kFrame));
+    Bytes pcapng = SomePcapng();
+    const size_t kBlock = Section(false).size() + Interface(false, 105, 9).size();
+    const struct {
+        const char *name;
+        std::vector<uint8_t> plain;
+        std::vector<size_t> splits; /* where a new member starts */
+    } kCases[] = {
+        {"pcap", pcap, {}},
+        {"pcapng", pcapng, {}},
+        {"members split one before a block", pcapng, {kBlock - 1}},
+        {"members split at a block", pcapng, {kBlock}},
+        {"members split one after a block", pcapng, {kBlock + 1}},
+        {"members of 1 and of the rest", pcapng, {1}},
+        {"three members", pcapng, {100, 101}},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> gz;
+        size_t from = 0;
+        for (size_t split : c.splits) {
+            gz = Cat(gz, Gzip({c.plain.begin() + from, c.plain.begin() + split}));
+            from = split;
+        }
+        gz = Cat(gz, Gzip({c.plain.begin() + from, c.plain.end()}));
+        ReadBack plain = ReadAll(c.plain), unzipped = ReadAll(gz);
+        ASSERT_TRUE(unzipped.begun) << unzipped.error;
+        EXPECT_EQ(unzipped.last, CaptureReader::Result::End) << unzipped.error;
+        ASSERT_EQ(unzipped.packets.size(), plain.packets.size());
+        EXPECT_EQ(unzipped.data, plain.data);
+        for (size_t i = 0; i < plain.packets.size(); i++) {
+            EXPECT_EQ(unzipped.packets[i].unixNanos, plain.packets[i].unixNanos);
+            EXPECT_EQ(unzipped.packets[i].comment, plain.packets[i].comment);
+        }
+    }
+}
+
+TEST(CaptureReader, RefusesDamagedGzipDataAfterThePacketsBeforeIt)
+{
+    Bytes pcapng = SomePcapng();
+    std::vector<uint8_t> gz = Gzip(pcapng);
+    std::vector<uint8_t> flipped = gz;
+    flipped[gz.size() / 2] ^= 0x55;
+    std::vector<uint8_t> crc = gz;
+    crc[gz.size() - 6] ^= 1; /* the CRC-32 of the trailer */
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        const char *error;
+    } kCases[] = {
+        {"magic alone", {0x1f, 0x8b}, "the gzip data is cut short at byte 0"},
+        {"trailer cut by one byte", {gz.begin(), gz.end() - 1}, "the gzip data is cut short"},
+        {"cut in the middle", {gz.begin(), gz.begin() + gz.size() / 2}, "cut short"},
+        /* inflated, a flipped byte may make other bytes before the checksum is read */
+        {"a byte flipped", flipped, " at byte "},
+        {"checksum wrong", crc, "the gzip data is damaged: incorrect data check"},
+        {"garbage after the member", Cat(gz, {'x', 'y', 'z'}), "the gzip data is damaged"},
+        {"no capture inside", Gzip({'h', 'e', 'l', 'l', 'o'}), "not a pcap or pcapng capture"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ReadBack r = ReadAll(c.bytes);
+        EXPECT_FALSE(r.begun && r.last == CaptureReader::Result::End);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+}
+#else
+TEST(CaptureReader, RefusesGzipCompressedCapturesByName)
+{
+    ReadBack r = ReadAll({0x1f, 0x8b, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03});
+    EXPECT_FALSE(r.begun);
+    EXPECT_NE(r.error.find("gzip-compressed, and this build of zymwlan reads no compressed"),
+              std::string::npos)
+        << r.error;
+}
+#endif
 
 /* Radiotap with TSFT, flags, rate, channel and signal; `flags` 0x10 says
  * the frame ends in its FCS. */

@@ -68,7 +68,7 @@ bool CaptureReader::Fill(size_t n, const char *what)
     buffer_.clear();
     if (FillMore(n, what))
         return true;
-    if (buffer_.empty() && !std::ferror(file_))
+    if (buffer_.empty() && input_.error().empty())
         error_.clear();
     return false;
 }
@@ -78,12 +78,13 @@ bool CaptureReader::FillMore(size_t n, const char *what)
 {
     size_t had = buffer_.size();
     buffer_.resize(had + n);
-    size_t got = std::fread(buffer_.data() + had, 1, n, file_);
+    size_t got = input_.Read(buffer_.data() + had, n);
     if (got == n)
         return true;
     buffer_.resize(had + got);
-    if (std::ferror(file_))
-        return Fail("read error at byte " + std::to_string(offset_ + had + got));
+    if (!input_.error().empty())
+        return Fail(input_.error() + " at byte " + std::to_string(offset_ + had + got) +
+                    (input_.compressed() ? " of the decompressed capture" : ""));
     return Fail(std::string("the file is cut short in ") + what + " at byte " +
                 std::to_string(offset_) + ": " + std::to_string(had + got) + " of " +
                 std::to_string(had + n) + " bytes present");
@@ -160,6 +161,8 @@ int64_t CaptureReader::Nanos(const Interface &interface, uint64_t ticks) const
 
 bool CaptureReader::Begin()
 {
+    if (!input_.Open())
+        return Fail(input_.error());
     if (!Fill(4, "the file header"))
         return error_.empty() ? Fail("the file is empty") : false;
     bigEndian_ = false;

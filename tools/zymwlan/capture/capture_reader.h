@@ -1,8 +1,9 @@
 /* Reading capture files: classic pcap (either byte order, microsecond or
  * nanosecond times) and pcapng (sections of either byte order, several
  * interfaces, enhanced, simple and obsolete packet blocks; other blocks are
- * skipped).  The file is outside input: every length is checked against the
- * block it lies in and against a ceiling before anything is read. */
+ * skipped), either of them as it is or gzip-compressed (capture_input.h).
+ * The file is outside input: every length is checked against the block it
+ * lies in and against a ceiling before anything is read. */
 #ifndef ZYMWLAN_CAPTURE_READER_H
 #define ZYMWLAN_CAPTURE_READER_H
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "capture/capture_input.h"
 
 namespace capture {
 
@@ -34,7 +37,7 @@ struct Packet {
 class CaptureReader {
   public:
     /* Reads `file`, which stays the caller's. */
-    explicit CaptureReader(std::FILE *file) : file_(file) {}
+    explicit CaptureReader(std::FILE *file) : input_(file) {}
 
     /* Reads the file header; false with error() when it is no capture. */
     bool Begin();
@@ -52,6 +55,12 @@ class CaptureReader {
     const char *format() const
     {
         return pcapng_ ? "pcapng" : "pcap";
+    }
+    /* Whether the file is gzip-compressed; its byte offsets in errors are
+     * then those of the decompressed capture. */
+    bool compressed() const
+    {
+        return input_.compressed();
     }
 
   private:
@@ -79,7 +88,7 @@ class CaptureReader {
     Result PacketBlock(uint32_t type, Packet &packet);
     void ReadOptions(size_t at, uint32_t blockType, Interface *interface, std::string *comment);
 
-    std::FILE *file_;
+    CaptureInput input_;
     std::vector<uint8_t> buffer_;
     uint64_t offset_ = 0; /* of buffer_[0] in the file */
     uint64_t packets_ = 0;

@@ -402,7 +402,10 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
     auto args = std::make_shared<DecodeArgs>();
     CLI::App *decode = app.add_subcommand(
         "decode", "Decode the 802.11 frames of a pcap or pcapng capture file");
-    decode->add_option("FILE", args->file, "The capture: pcap or pcapng; '-' reads standard input")
+    decode
+        ->add_option(
+            "FILE", args->file,
+            "The capture: pcap or pcapng, as it is or gzip-compressed; '-' reads standard input")
         ->required();
     decode->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     decode->add_flag("--hex", args->hex, "Print the bytes of each frame");
