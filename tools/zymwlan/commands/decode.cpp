@@ -432,7 +432,10 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         "frame.peer, frame.kind.\n"
         "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains and\n"
         "VALUE a number (10, 0x0a), a \"string\" or an address; joined by and, or, not and\n"
-        "parentheses (also && || !).  A comparison holds when some occurrence satisfies it.\n"
+        "parentheses (also && || !), which with not nest at most " +
+        std::to_string(kFilterMaxNesting) +
+        " deep.\nA comparison holds when some occurrence satisfies it.  A column of a field\n"
+        "not decoded whole ends in its mark: [truncated], [overlong] or [malformed].\n"
         "Examples:\n  zymwlan decode capture.pcapng\n"
         "  zymwlan decode capture.pcap --filter 'p2p.device_name == \"TV-C\"' --verbose\n"
         "  zymwlan decode capture.pcapng --filter 'frame.subtype == 13 and exists wps.uuid_e'\n"
