@@ -296,6 +296,11 @@ TEST(CaptureReader, RefusesDamagedGzipDataAfterThePacketsBeforeIt)
         const char *error;
     } kCases[] = {
         {"magic alone", {0x1f, 0x8b}, "the gzip data is cut short at byte 0"},
+        {"one byte of the magic", {0x1f}, "cut short in the file header at byte 0: 1 of 4"},
+        {"second magic byte one above",
+         {0x1f, 0x8c, 8, 0},
+         "not a pcap or pcapng capture (it starts with bytes 1f8c0800)"},
+        {"second magic byte one below", {0x1f, 0x8a, 8, 0}, "(it starts with bytes 1f8a0800)"},
         {"trailer cut by one byte", {gz.begin(), gz.end() - 1}, "the gzip data is cut short"},
         {"cut in the middle", {gz.begin(), gz.begin() + gz.size() / 2}, "cut short"},
         /* inflated, a flipped byte may make other bytes before the checksum is read */
