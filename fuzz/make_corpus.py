@@ -4,6 +4,7 @@ the byte layouts the library reads: event messages, device records, device
 list replies, discovery completion data, IE info replies and vendor IEs.
 Run it again after changing a layout or a target's input format; the files
 are committed."""
+import gzip
 import os
 import struct
 
@@ -226,11 +227,14 @@ def capture_seeds():
     def pad(b):
         return b + bytes(-len(b) % 4)
 
-    def pcapng(big=False, link=105, data=frame, comment=b"peer 02:aa:bb:cc:dd:01, frame kind 16"):
+    def pcapng(big=False, link=105, data=frame, comment=b"peer 02:aa:bb:cc:dd:01, frame kind 16",
+               tsresol=9, tsoffset=None):
         o = ">" if big else "<"
         shb = block(o, 0x0A0D0D0A, struct.pack(o + "IHHq", 0x1A2B3C4D, 1, 0, -1))
-        idb = block(o, 1, struct.pack(o + "HHI", link, 0, 0) + struct.pack(o + "HH", 9, 1) + b"\x09\0\0\0" +
-                    bytes(4))
+        options = struct.pack(o + "HHB3x", 9, 1, tsresol)
+        if tsoffset is not None:
+            options += struct.pack(o + "HHq", 14, 8, tsoffset)
+        idb = block(o, 1, struct.pack(o + "HHI", link, 0, 0) + options + bytes(4))
         epb = block(o, 6, struct.pack(o + "IIIII", 0, 1, 2, len(data), len(data)) + pad(data) +
                     struct.pack(o + "HH", 1, len(comment)) + pad(comment) + bytes(4))
         spb = block(o, 3, struct.pack(o + "I", len(data)) + pad(data))
@@ -242,6 +246,13 @@ def capture_seeds():
         "pcap-le": pcap(), "pcap-be-ns": pcap(big=True, nanos=True), "pcapng-le": pcapng(),
         "pcapng-be": pcapng(big=True), "pcapng-radiotap": pcapng(link=127, data=radiotap),
         "pcapng-two-sections": pcapng() + pcapng(big=True),
+        # time offsets whose nanoseconds pass int64 either way, and 2^-64 s ticks
+        "pcapng-tsoffset-past-int64": pcapng(tsoffset=9_300_000_000),
+        "pcapng-tsoffset-below-int64": pcapng(big=True, tsoffset=-9_300_000_000),
+        "pcapng-tsresol-2-64": pcapng(tsresol=0x80 | 64, tsoffset=1 << 62),
+        # gzip-compressed, in one member and in two
+        "pcap-le.gz": gzip.compress(pcap(), mtime=0),
+        "pcapng-two-members.gz": gzip.compress(pcapng(), mtime=0) + gzip.compress(pcapng(big=True), mtime=0),
     }
 
 

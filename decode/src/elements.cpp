@@ -32,7 +32,7 @@ const ItemDef kElements[] = {
     {127, "ie_extended_capabilities", "Extended Capabilities", 0, kAny, ExtCapElement},
     {191, "ie_vht_capabilities", "VHT Capabilities", 12, 12, VhtCapElement},
     {192, "ie_vht_operation", "VHT Operation", 5, 5, VhtOpElement},
-    {221, "ie_vendor", "Vendor Specific", 3, kAny, VendorElement},
+    {221, "ie_vendor", "Vendor Specific", 3, kAny, VendorElement, true},
     {255, "ie_extension", "Element ID Extension", 1, kAny, ExtensionElement},
 };
 

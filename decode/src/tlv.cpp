@@ -41,6 +41,8 @@ static void Fill(Item f, const TlvFormat &format, const TlvItem &item)
         f->name = f.Keep(std::string(format.unknownName) + " " + Dec(item.id)).data();
     }
     if (item.body.size < item.length) {
+        if (def && def->stream && def->decode && item.body.size >= def->min)
+            def->decode(f, item.body.Sub(0, def->max));
         f->status = FieldStatus::Truncated;
         SetValue(f, Dec(item.body.size) + " of " + Dec(item.length) + " bytes");
     } else if (!def) {

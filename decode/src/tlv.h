@@ -19,6 +19,9 @@ struct ItemDef {
     size_t max;  // body bytes the layout uses; more are Overlong
     // Fills the item from its body (clipped to max); null shows the body as hex.
     void (*decode)(Item item, const Span &body);
+    // The body is a stream of items: when the input cuts it short, the items
+    // that are there whole are still decoded, and the one cut is marked.
+    bool stream = false;
 };
 
 struct TlvFormat {

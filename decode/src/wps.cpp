@@ -204,7 +204,7 @@ const ItemDef kAttributes[] = {
     {0x1045, "wps_ssid", "SSID", 0, 32, TextValue},
     {0x1047, "uuid_e", "UUID-E", 16, 16, UuidValue},
     {0x1048, "uuid_r", "UUID-R", 16, 16, UuidValue},
-    {0x1049, "wps_vendor_extension", "Vendor Extension", 3, 1024, VendorExtension},
+    {0x1049, "wps_vendor_extension", "Vendor Extension", 3, 1024, VendorExtension, true},
     {0x104a, "version", "Version", 1, 1, Version},
     {0x1053, "selected_registrar_config_methods", "Selected Registrar Config Methods", 2, 2,
      Methods},

@@ -5,6 +5,7 @@
 
 Under --wine only the checks marked for Windows run."""
 import functools
+import gzip
 import json
 import os
 import re
@@ -721,6 +722,35 @@ class Decode(Case):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out.replace("-48 dBm  2437 MHz  ", ""), expected)
 
+    def test_gzip_compressed_captures_read_as_tshark_reads_them(self):
+        data = pcap(FRAMES)
+        expected = run("decode", self.capture("p.pcap", data))[1]
+        for name in ("p.pcap.gz", "p.pcapng.gz", "p.any"):
+            self.assertEqual(run("decode", self.capture(name, gzip.compress(data))), (0, expected, ""))
+        self.assertEqual(run("decode", "-", stdin=gzip.compress(data)), (0, expected, ""))
+        if shutil.which("tshark"):
+            done = subprocess.run(["tshark", "-r", self.path("p.pcap.gz")], capture_output=True, text=True)
+            self.assertEqual(len(done.stdout.splitlines()), len(expected.splitlines()))
+        code, out, err = run("decode", self.capture("cut.pcap.gz", gzip.compress(data)[:-3]))
+        self.assertEqual((code, out), (2, expected))
+        self.assertIn("the gzip data is cut short at byte %d of the decompressed capture" % len(data), err)
+
+    @unittest.skipUnless(shutil.which("mergecap"), "needs mergecap")
+    def test_interfaces_of_other_link_types_are_skipped(self):
+        """mergecap's pcapng of an Ethernet capture and two 802.11 ones: three interfaces."""
+        wlan = self.capture("w.pcap", pcap(FRAMES))
+        radio = self.capture("r.pcap", pcap([radiotap(f) for f in FRAMES], 127))
+        eth = self.capture("e.pcap", pcap([bytes(14), bytes(14)], link_type=1))
+        merged = self.path("mixed.pcapng")
+        subprocess.run(["mergecap", "-F", "pcapng", "-w", merged, eth, wlan, radio], check=True)
+        code, out, err = run("decode", merged, "-e", "frame.addr2")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(len(out.splitlines()), 2 * len(FRAMES))
+        self.assertEqual(err.count("link type 1 (Ethernet) holds no 802.11 frames"), 1, err)
+        self.assertRegex(err, r"packet \d+: interface 0: link type 1 \(Ethernet\)")
+        self.assertIn("its packets are skipped", err)
+        self.assertIn("2 packets skipped for a link type that holds no 802.11 frames", err)
+
     def test_monitor_pcapng_keeps_the_events(self):
         code, out, err = run("monitor", "--count", "2", "--pcap", self.path("m.pcapng"))
         self.assertEqual(code, 0, err)
@@ -771,7 +801,8 @@ class Decode(Case):
         self.assertEqual((code, len(out.splitlines())), (2, 2))
         self.assertRegex(err, r"cut\.pcap: the file is cut short in packet 3 at byte \d+: \d+ of \d+ bytes present")
         cases = [
-            (pcap(FRAMES, link_type=1), "packet 1: link type 1 (Ethernet) holds no 802.11 frames"),
+            (pcap(FRAMES, link_type=1), "packet 1: interface 0: link type 1 (Ethernet) holds no 802.11 frames"),
+            (pcap(FRAMES, link_type=1), "no packet holds 802.11 frames that zymwlan reads"),
             (b"", "the file is empty"),
             (b"GIF89a", "not a pcap or pcapng capture"),
         ]

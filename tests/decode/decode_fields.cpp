@@ -76,7 +76,7 @@ int WriteEdges(const char *path)
         Put32(f, ++second);
         Put32(f, 0);
         Put32(f, uint32_t(e.bytes.size()));
-        Put32(f, uint32_t(e.bytes.size()));
+        Put32(f, uint32_t(e.originalSize ? e.originalSize : e.bytes.size()));
         std::fwrite(e.bytes.data(), 1, e.bytes.size(), f);
         std::printf("%s{\"name\":%s,\"differs\":%s}", second > 1 ? ",\n" : "", Json(e.name).c_str(),
                     e.differs ? Json(e.differs).c_str() : "null");

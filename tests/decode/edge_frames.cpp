@@ -91,6 +91,14 @@ Bytes Beacon(const Bytes &elements)
     return b.Add(elements);
 }
 
+// The frame without its last `drop` bytes.
+Bytes Cut(const Bytes &frame, size_t drop)
+{
+    Bytes out;
+    out.v.assign(frame.v.begin(), frame.v.end() - drop);
+    return out;
+}
+
 Bytes Split(const Bytes &attrs, size_t at)
 {
     Bytes first, second;
@@ -110,7 +118,26 @@ std::vector<EdgeFrame> EdgeFrames()
                                 .Add({0x10, 0x27, 0, 0})
                                 .Add({0xa0, 0x86, 1, 0})
                                 .Add({1, 0, 0, 0}));
+    Bytes negotiation = P2pPublic(0, 3,
+                                  P2pIe(Capability(0x25, 0) + Intent(7, 1) + Timeout() +
+                                        P2pAttr(6, Channel(81, 6)) +
+                                        P2pAttr(8, Bytes().Le16(100).Le16(500)) +
+                                        P2pAttr(9, Mac(0xe1)) + ChannelList() + Info("Phone-A")));
+    Bytes wpsProbe = Header(4) + Ssid("DIRECT-") + WpsProbe("Phone-A");
+    Bytes wfdProbe = Header(4) + Ssid("DIRECT-") + Wfd();
     return {
+        {"P2P element cut by the snap length inside its device info", Cut(negotiation, 20),
+         "tshark marks a frame that the snap length cuts as limited during capture, not "
+         "malformed; the decoder marks the attribute cut truncated either way",
+         negotiation.size()},
+        {"P2P element whose length runs past the frame", Cut(negotiation, 20), nullptr},
+        {"P2P element cut inside an attribute header",
+         Cut(negotiation, negotiation.size() - 24 - 43), nullptr},
+        {"WPS element cut inside its device name", Cut(wpsProbe, 16), nullptr},
+        {"WPS element cut inside its vendor extension", Cut(wpsProbe, 3),
+         "tshark shows nothing of a WPS vendor extension that the frame cuts short; the decoder "
+         "keeps its whole subelements (Version2)"},
+        {"Wi-Fi Display element cut inside its coupled sink", Cut(wfdProbe, 4), nullptr},
         {"probe request",
          Header(4) + Ssid("DIRECT-") + Rates() + WpsProbe("Phone-A") +
              P2pIe(Capability(0x25, 0) + P2pAttr(6, Channel(81, 6)) +

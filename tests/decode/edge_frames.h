@@ -13,7 +13,8 @@ namespace zymtest {
 struct EdgeFrame {
     const char *name;
     Bytes bytes;
-    const char *differs;  // why the dissector reads it otherwise; null when it agrees
+    const char *differs;      // why the dissector reads it otherwise; null when it agrees
+    size_t originalSize = 0;  // on the air, when the capture keeps less (a snap length)
 };
 
 std::vector<EdgeFrame> EdgeFrames();

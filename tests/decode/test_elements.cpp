@@ -129,6 +129,100 @@ TEST(Elements, TruncatedOverlongUnknownAndMalformed)
         ExpectMarked(Elements(c.input), c);
 }
 
+// An element that the input cuts short (a snap length, or a length that
+// runs past the frame) keeps every item of its stream that is there whole;
+// the item cut is marked truncated, a header cut is a "truncated" field.
+// Each cut lies one byte before, at and one byte after an item's end.
+TEST(Elements, CutVendorElementKeepsItsWholeItems)
+{
+    struct Item {
+        Bytes bytes;
+        const char *key;  // of its field, and of a value beneath it
+        const char *leaf;
+        const char *value;
+    };
+    const struct {
+        const char *name;
+        std::initializer_list<uint8_t> ouiType;
+        const char *key;
+        size_t header;
+        std::vector<Item> items;
+    } kStreams[] = {
+        {"P2P",
+         {0x50, 0x6f, 0x9a, 0x09},
+         "ie_p2p",
+         3,
+         {{P2pAttr(4, {7 << 1 | 1}), "p2p_group_owner_intent", "intent", "7"},
+          {P2pAttr(6, Bytes().Str("XX").U8(4).U8(81).U8(6)), "p2p_listen_channel", "channel", "6"},
+          {P2pAttr(8, Bytes().Le16(100).Le16(500)), "p2p_extended_listen_timing",
+           "availability_interval", "500 ms"},
+          {P2pAttr(9, Mac(0xe1)), "interface_address", "interface_address", "02:11:22:33:44:e1"}}},
+        {"WPS",
+         {0x00, 0x50, 0xf2, 0x04},
+         "ie_wps",
+         4,
+         {{WpsTlv(0x104a, {0x10}), "version", "version", "0x10 (1.0)"},
+          {WpsTlv(0x1011, Bytes().Str("Phone-A")), "device_name", "device_name", "Phone-A"},
+          {WpsTlv(0x1008, Bytes().Be16(0x0188)), "config_methods", "config_methods",
+           "0x0188 (display, push button, keypad)"}}},
+        {"Wi-Fi Display",
+         {0x50, 0x6f, 0x9a, 0x0a},
+         "ie_wfd",
+         3,
+         {{WfdSub(1, Mac(0xb1)), "associated_bssid", "associated_bssid", "02:11:22:33:44:b1"},
+          {WfdSub(10, Mac(0xc1)), "wfd_alternative_mac", "wfd_alternative_mac", ""},
+          {WfdSub(1, Mac(0xb2)), "associated_bssid", "associated_bssid", "02:11:22:33:44:b2"}}},
+    };
+    for (const auto &stream : kStreams) {
+        Bytes body(stream.ouiType);
+        std::vector<size_t> ends;  // of each item, in the body
+        for (const Item &item : stream.items) {
+            body.Add(item.bytes);
+            ends.push_back(body.size());
+        }
+        std::vector<size_t> cuts;
+        for (size_t end : ends)
+            for (size_t cut : {end - 1, end, end + 1})
+                if (cut < body.size())
+                    cuts.push_back(cut);
+        for (size_t cut : cuts) {
+            SCOPED_TRACE(std::string(stream.name) + " cut at " + std::to_string(cut));
+            Bytes input = Element(0, Bytes().Str("x")).U8(221).U8(body.size());
+            input.v.insert(input.v.end(), body.v.begin(), body.v.begin() + cut);
+            Tree f = Elements(input);
+            ExpectInside(f, input);
+            ASSERT_EQ(f.root().children().size(), 2u);
+            const Field &ie = f.root().children()[1];
+            EXPECT_STREQ(ie.key, stream.key);
+            EXPECT_EQ(ie.status, FieldStatus::Truncated);
+            EXPECT_EQ(ie.value,
+                      std::to_string(cut) + " of " + std::to_string(body.size()) + " bytes");
+            std::vector<const Field *> children;
+            for (const Field &child : ie.children())
+                children.push_back(&child);
+            size_t start = 4, whole = 0;
+            while (whole < ends.size() && ends[whole] <= cut)
+                start = ends[whole++];
+            size_t expected = whole + (cut > start ? 1 : 0);
+            ASSERT_EQ(children.size(), expected);
+            for (size_t i = 0; i < whole; i++) {
+                const Item &item = stream.items[i];
+                EXPECT_STREQ(children[i]->key, item.key);
+                EXPECT_EQ(children[i]->status, FieldStatus::Ok);
+                if (*item.value) {
+                    EXPECT_EQ(Value(*children[i], item.leaf), item.value);
+                }
+            }
+            if (cut == start)
+                continue;
+            const Field &rest = *children.back();
+            EXPECT_EQ(rest.status, FieldStatus::Truncated);
+            EXPECT_STREQ(rest.key,
+                         cut - start < stream.header ? "truncated" : stream.items[whole].key);
+        }
+    }
+}
+
 TEST(Elements, OneElementFromItsBody)
 {
     Bytes body = Bytes({0x50, 0x6f, 0x9a, 0x09}) + P2pAttr(13, DeviceInfo("Phone-A"));

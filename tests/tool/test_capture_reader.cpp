@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifdef ZYMWLAN_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
 #include "capture/capture_reader.h"
 #include "capture/event_comment.h"
 #include "capture/wlan_frame.h"
@@ -89,9 +93,60 @@ TEST(CaptureReader, ReadsPcapngSectionsOfBothOrdersWithSeveralInterfaces)
     EXPECT_EQ(r.data[2], kFrame);
     EXPECT_EQ(r.packets[3].unixNanos, 1798060483500000000LL);
     EXPECT_EQ(r.packets[4].unixNanos, (1LL << 32) * 1000000000 + 5000);
+    /* interfaces are numbered through the file, the second section's after the first's */
+    const uint64_t kInterfaces[] = {1, 0, 0, 2, 3};
+    for (size_t i = 0; i < r.packets.size(); i++)
+        EXPECT_EQ(r.packets[i].interface, kInterfaces[i]) << i;
     for (size_t i = 0; i < r.packets.size(); i++) {
         EXPECT_EQ(r.packets[i].number, i + 1);
         EXPECT_EQ(r.data[i], kFrame);
+    }
+}
+
+/* Ticks, resolution and offset are the file's words: each step of the
+ * conversion is checked, and a time past int64 nanoseconds is held at the
+ * end it passed.  Boundaries one below, at and one above each overflow. */
+TEST(CaptureReader, TimesAtTheEdgesOfInt64AreHeldNotWrapped)
+{
+    const int64_t kMax = INT64_MAX, kMin = INT64_MIN;
+    const int64_t kTopSeconds = kMax / 1000000000; /* 9223372036 */
+    const struct {
+        const char *name;
+        int tsresol;
+        int64_t offset;
+        uint64_t ticks;
+        int64_t nanos;
+    } kCases[] = {
+        {"offset times 1e9 below", 9, kTopSeconds, 0, kTopSeconds * 1000000000},
+        {"offset times 1e9 above", 9, kTopSeconds + 1, 0, kMax},
+        {"offset and ticks one below", 9, kTopSeconds, 854775806, kMax - 1},
+        {"offset and ticks at", 9, kTopSeconds, 854775807, kMax},
+        {"offset and ticks one above", 9, kTopSeconds, 854775808, kMax},
+        {"largest offset", 9, kMax, 1, kMax},
+        {"negative offset in range", 9, -kTopSeconds, 0, -kTopSeconds * 1000000000},
+        {"negative offset one above", 9, -kTopSeconds - 1, 0, kMin},
+        {"negative offset with ticks", 9, -kTopSeconds - 1, 999999999, kMin},
+        {"smallest offset", 6, kMin, 0, kMin},
+        {"seconds at int64", 0, 0, (uint64_t)kMax, kMax},
+        {"seconds past int64", 0, 0, (uint64_t)kMax + 1, kMax},
+        {"seconds past int64, offset back", 0, -kMax, (uint64_t)kMax + 1, 1000000000},
+        {"all ticks, smallest offset", 0, kMin, UINT64_MAX, kMax},
+        {"10^-18", 18, 0, 1500000000000000000ULL, 1500000000},
+        {"2^0", 0x80, 0, 5, 5000000000LL},
+        {"2^-34", 0x80 | 34, 0, 1ULL << 33, 500000000},
+        {"2^-35", 0x80 | 35, 0, 1ULL << 34, 500000000},
+        {"2^-63", 0x80 | 63, 0, 3ULL << 61, 750000000},
+        {"2^-64", 0x80 | 64, 0, 1ULL << 63, 500000000},
+        {"2^-127", 0x80 | 127, 0, UINT64_MAX, 0},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = Section(false);
+        file.Add(Interface(false, 105, c.tsresol, c.offset));
+        file.Add(Enhanced(false, 0, c.ticks, kFrame));
+        ReadBack r = ReadAll(file);
+        ASSERT_EQ(r.packets.size(), 1u) << r.error;
+        EXPECT_EQ(r.packets[0].unixNanos, c.nanos);
     }
 }
 
@@ -150,6 +205,127 @@ TEST(CaptureReader, RefusesDamageWithWhereAndWhat)
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     }
 }
+
+#ifdef ZYMWLAN_HAVE_ZLIB
+/* `bytes` as one gzip member, as gzip writes it. */
+std::vector<uint8_t> Gzip(const std::vector<uint8_t> &bytes)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&z, bytes.size()) + 32);
+    z.next_in = const_cast<uint8_t *>(bytes.data());
+    z.avail_in = (uInt)bytes.size();
+    z.next_out = out.data();
+    z.avail_out = (uInt)out.size();
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes SomePcapng()
+{
+    Bytes file = Section(false);
+    file.Add(Interface(false, 105, 9));
+    for (uint64_t i = 0; i < 40; i++)
+        file.Add(Enhanced(false, 0, 1798060483000000000ULL + i, kFrame, i % 3 ? "" : "note"));
+    return file;
+}
+
+/* A compressed file gives the packets that the file itself gives, in one
+ * gzip member or in several (as `cat a.gz b.gz` makes), whatever their
+ * boundaries cut. */
+TEST(CaptureReader, ReadsGzipCompressedCapturesAsTheirOwnBytes)
+{
+    Bytes pcap = PcapHeader(true, true, 127);
+    for (uint32_t i = 0; i < 30; i++)
+        pcap.Add(PcapRecord(true, 1798060483 + i, i, kFrame));
+    Bytes pcapng = SomePcapng();
+    const size_t kBlock = Section(false).size() + Interface(false, 105, 9).size();
+    const struct {
+        const char *name;
+        std::vector<uint8_t> plain;
+        std::vector<size_t> splits; /* where a new member starts */
+    } kCases[] = {
+        {"pcap", pcap, {}},
+        {"pcapng", pcapng, {}},
+        {"members split one before a block", pcapng, {kBlock - 1}},
+        {"members split at a block", pcapng, {kBlock}},
+        {"members split one after a block", pcapng, {kBlock + 1}},
+        {"members of 1 and of the rest", pcapng, {1}},
+        {"three members", pcapng, {100, 101}},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> gz;
+        size_t from = 0;
+        for (size_t split : c.splits) {
+            gz = Cat(gz, Gzip({c.plain.begin() + from, c.plain.begin() + split}));
+            from = split;
+        }
+        gz = Cat(gz, Gzip({c.plain.begin() + from, c.plain.end()}));
+        ReadBack plain = ReadAll(c.plain), unzipped = ReadAll(gz);
+        ASSERT_TRUE(unzipped.begun) << unzipped.error;
+        EXPECT_EQ(unzipped.last, CaptureReader::Result::End) << unzipped.error;
+        ASSERT_EQ(unzipped.packets.size(), plain.packets.size());
+        EXPECT_EQ(unzipped.data, plain.data);
+        for (size_t i = 0; i < plain.packets.size(); i++) {
+            EXPECT_EQ(unzipped.packets[i].unixNanos, plain.packets[i].unixNanos);
+            EXPECT_EQ(unzipped.packets[i].comment, plain.packets[i].comment);
+        }
+    }
+}
+
+TEST(CaptureReader, RefusesDamagedGzipDataAfterThePacketsBeforeIt)
+{
+    Bytes pcapng = SomePcapng();
+    std::vector<uint8_t> gz = Gzip(pcapng);
+    std::vector<uint8_t> flipped = gz;
+    flipped[gz.size() / 2] ^= 0x55;
+    std::vector<uint8_t> crc = gz;
+    crc[gz.size() - 6] ^= 1; /* the CRC-32 of the trailer */
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        const char *error;
+    } kCases[] = {
+        {"magic alone", {0x1f, 0x8b}, "the gzip data is cut short at byte 0"},
+        {"one byte of the magic", {0x1f}, "cut short in the file header at byte 0: 1 of 4"},
+        {"second magic byte one above",
+         {0x1f, 0x8c, 8, 0},
+         "not a pcap or pcapng capture (it starts with bytes 1f8c0800)"},
+        {"second magic byte one below", {0x1f, 0x8a, 8, 0}, "(it starts with bytes 1f8a0800)"},
+        {"trailer cut by one byte", {gz.begin(), gz.end() - 1}, "the gzip data is cut short"},
+        {"cut in the middle", {gz.begin(), gz.begin() + gz.size() / 2}, "cut short"},
+        /* inflated, a flipped byte may make other bytes before the checksum is read */
+        {"a byte flipped", flipped, " at byte "},
+        {"checksum wrong", crc, "the gzip data is damaged: incorrect data check"},
+        {"garbage after the member", Cat(gz, {'x', 'y', 'z'}), "the gzip data is damaged"},
+        {"no capture inside", Gzip({'h', 'e', 'l', 'l', 'o'}), "not a pcap or pcapng capture"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ReadBack r = ReadAll(c.bytes);
+        EXPECT_FALSE(r.begun && r.last == CaptureReader::Result::End);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+}
+#else
+TEST(CaptureReader, RefusesGzipCompressedCapturesByName)
+{
+    ReadBack r = ReadAll({0x1f, 0x8b, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03});
+    EXPECT_FALSE(r.begun);
+    EXPECT_NE(r.error.find("gzip-compressed, and this build of zymwlan reads no compressed"),
+              std::string::npos)
+        << r.error;
+}
+#endif
 
 /* Radiotap with TSFT, flags, rate, channel and signal; `flags` 0x10 says
  * the frame ends in its FCS. */

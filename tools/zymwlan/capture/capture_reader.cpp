@@ -3,7 +3,6 @@
 #include "capture/pcapng_codes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace capture {
@@ -69,7 +68,7 @@ bool CaptureReader::Fill(size_t n, const char *what)
     buffer_.clear();
     if (FillMore(n, what))
         return true;
-    if (buffer_.empty() && !std::ferror(file_))
+    if (buffer_.empty() && input_.error().empty())
         error_.clear();
     return false;
 }
@@ -79,12 +78,13 @@ bool CaptureReader::FillMore(size_t n, const char *what)
 {
     size_t had = buffer_.size();
     buffer_.resize(had + n);
-    size_t got = std::fread(buffer_.data() + had, 1, n, file_);
+    size_t got = input_.Read(buffer_.data() + had, n);
     if (got == n)
         return true;
     buffer_.resize(had + got);
-    if (std::ferror(file_))
-        return Fail("read error at byte " + std::to_string(offset_ + had + got));
+    if (!input_.error().empty())
+        return Fail(input_.error() + " at byte " + std::to_string(offset_ + had + got) +
+                    (input_.compressed() ? " of the decompressed capture" : ""));
     return Fail(std::string("the file is cut short in ") + what + " at byte " +
                 std::to_string(offset_) + ": " + std::to_string(had + got) + " of " +
                 std::to_string(had + n) + " bytes present");
@@ -103,35 +103,66 @@ uint32_t CaptureReader::U32(size_t at) const
     return bigEndian_ ? Swap32(v) : v;
 }
 
-/* Time stamps are outside input too: a value beyond the range of int64
- * nanoseconds is held at its end rather than overflowing. */
+/* Time stamps are outside input too: the ticks, the resolution and the
+ * offset are each a file's word, so every step is checked and a time beyond
+ * the range of int64 nanoseconds is held at the end it passed. */
+namespace {
+
+const int64_t kNanosPerSecond = 1000000000;
+
+/* Whole seconds and the nanoseconds under them; a resolution of 10^-n
+ * (ticksPerSecond) or, when that is 0, of 2^-shift. */
+void SplitTicks(uint64_t ticks, int64_t ticksPerSecond, int shift, uint64_t &seconds,
+                uint64_t &nanos)
+{
+    if (ticksPerSecond) {
+        uint64_t perSecond = (uint64_t)ticksPerSecond;
+        seconds = ticks / perSecond;
+        uint64_t fraction = ticks % perSecond;
+        nanos = perSecond <= (uint64_t)kNanosPerSecond
+                    ? fraction * ((uint64_t)kNanosPerSecond / perSecond)
+                    : fraction / (perSecond / (uint64_t)kNanosPerSecond);
+        return;
+    }
+    seconds = shift < 64 ? ticks >> shift : 0;
+    uint64_t fraction = shift < 64 ? ticks & ((1ULL << shift) - 1) : ticks;
+    /* fraction < 2^shift and 10^9 < 2^30: keep 34 bits so the product fits */
+    int drop = shift > 34 ? shift - 34 : 0;
+    fraction = drop < 64 ? fraction >> drop : 0;
+    nanos = fraction * (uint64_t)kNanosPerSecond >> (shift - drop);
+}
+
+}  // namespace
+
 int64_t CaptureReader::Nanos(const Interface &interface, uint64_t ticks) const
 {
-    if (interface.ticksPerSecond && 1000000000 % interface.ticksPerSecond == 0) {
-        uint64_t factor = 1000000000 / (uint64_t)interface.ticksPerSecond;
-        uint64_t limit = (uint64_t)std::numeric_limits<int64_t>::max() / factor;
-        int64_t nanos = ticks > limit ? std::numeric_limits<int64_t>::max()
-                                      : (int64_t)(ticks * factor);
-        int64_t offset = interface.offsetSeconds;
-        if (offset > 0 && nanos > std::numeric_limits<int64_t>::max() - offset * 1000000000LL)
-            return std::numeric_limits<int64_t>::max();
-        return nanos + offset * 1000000000LL;
+    const int64_t kMax = std::numeric_limits<int64_t>::max();
+    const int64_t kMin = std::numeric_limits<int64_t>::min();
+    uint64_t seconds, nanos;
+    SplitTicks(ticks, interface.ticksPerSecond, interface.tsShift, seconds, nanos);
+    int64_t offset = interface.offsetSeconds, total;
+    if (seconds <= (uint64_t)kMax) {
+        if (__builtin_add_overflow((int64_t)seconds, offset, &total))
+            return offset < 0 ? kMin : kMax;
+    } else {
+        /* only a negative offset brings such seconds back into range */
+        uint64_t sum = seconds + (uint64_t)offset;
+        if (offset >= 0 || sum > (uint64_t)kMax)
+            return kMax;
+        total = (int64_t)sum;
     }
-    long double seconds;
-    if (interface.ticksPerSecond)
-        seconds = (long double)ticks / (long double)interface.ticksPerSecond;
-    else
-        seconds = std::ldexp((long double)ticks, -interface.tsShift);
-    long double nanos = (seconds + (long double)interface.offsetSeconds) * 1e9L;
-    if (!(nanos < 9.2e18L))
-        return std::numeric_limits<int64_t>::max();
-    if (nanos < -9.2e18L)
-        return std::numeric_limits<int64_t>::min();
-    return (int64_t)nanos;
+    int64_t result;
+    if (__builtin_mul_overflow(total, kNanosPerSecond, &result))
+        return total < 0 ? kMin : kMax;
+    if (__builtin_add_overflow(result, (int64_t)nanos, &result))
+        return kMax;
+    return result;
 }
 
 bool CaptureReader::Begin()
 {
+    if (!input_.Open())
+        return Fail(input_.error());
     if (!Fill(4, "the file header"))
         return error_.empty() ? Fail("the file is empty") : false;
     bigEndian_ = false;
@@ -194,6 +225,7 @@ CaptureReader::Result CaptureReader::ReadPcap(Packet &packet)
     packet.hasTime = true;
     packet.unixNanos = Nanos(interface, ticks);
     packet.linkType = pcapLinkType_;
+    packet.interface = 0;
     packet.data = buffer_.data() + 16;
     packet.size = captured;
     packet.originalSize = U32(12) > captured ? U32(12) : captured;
@@ -227,6 +259,7 @@ bool CaptureReader::ReadSection()
     if (U16(12) != 1)
         return Fail("pcapng section version " + std::to_string(U16(12)) + "." +
                     std::to_string(U16(14)) + " is not the 1.x that readers know");
+    interfacesBefore_ += interfaces_.size();
     interfaces_.clear();
     return true;
 }
@@ -379,6 +412,7 @@ CaptureReader::Result CaptureReader::PacketBlock(uint32_t type, Packet &packet)
     packet.hasTime = type != kSimplePacketBlock;
     packet.unixNanos = packet.hasTime ? Nanos(interface, ticks) : 0;
     packet.linkType = interface.linkType;
+    packet.interface = interfacesBefore_ + interfaceId;
     packet.data = buffer_.data() + dataAt;
     packet.size = captured;
     packet.originalSize = original > captured ? original : captured;

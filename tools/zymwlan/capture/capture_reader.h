@@ -1,8 +1,9 @@
 /* Reading capture files: classic pcap (either byte order, microsecond or
  * nanosecond times) and pcapng (sections of either byte order, several
  * interfaces, enhanced, simple and obsolete packet blocks; other blocks are
- * skipped).  The file is outside input: every length is checked against the
- * block it lies in and against a ceiling before anything is read. */
+ * skipped), either of them as it is or gzip-compressed (capture_input.h).
+ * The file is outside input: every length is checked against the block it
+ * lies in and against a ceiling before anything is read. */
 #ifndef ZYMWLAN_CAPTURE_READER_H
 #define ZYMWLAN_CAPTURE_READER_H
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "capture/capture_input.h"
 
 namespace capture {
 
@@ -24,6 +27,7 @@ struct Packet {
     bool hasTime = false; /* a simple packet block has none */
     int64_t unixNanos = 0;
     uint32_t linkType = 0;
+    uint64_t interface = 0;        /* the file's interfaces in order, across sections; 0 in pcap */
     const uint8_t *data = nullptr; /* the captured bytes, link-layer header included */
     size_t size = 0;
     size_t originalSize = 0; /* the packet's length on the wire */
@@ -33,7 +37,7 @@ struct Packet {
 class CaptureReader {
   public:
     /* Reads `file`, which stays the caller's. */
-    explicit CaptureReader(std::FILE *file) : file_(file) {}
+    explicit CaptureReader(std::FILE *file) : input_(file) {}
 
     /* Reads the file header; false with error() when it is no capture. */
     bool Begin();
@@ -51,6 +55,12 @@ class CaptureReader {
     const char *format() const
     {
         return pcapng_ ? "pcapng" : "pcap";
+    }
+    /* Whether the file is gzip-compressed; its byte offsets in errors are
+     * then those of the decompressed capture. */
+    bool compressed() const
+    {
+        return input_.compressed();
     }
 
   private:
@@ -78,7 +88,7 @@ class CaptureReader {
     Result PacketBlock(uint32_t type, Packet &packet);
     void ReadOptions(size_t at, uint32_t blockType, Interface *interface, std::string *comment);
 
-    std::FILE *file_;
+    CaptureInput input_;
     std::vector<uint8_t> buffer_;
     uint64_t offset_ = 0; /* of buffer_[0] in the file */
     uint64_t packets_ = 0;
@@ -87,6 +97,7 @@ class CaptureReader {
     bool nanos_ = false; /* classic pcap: nanosecond times */
     uint32_t pcapLinkType_ = 0;
     std::vector<Interface> interfaces_;
+    uint64_t interfacesBefore_ = 0; /* described by the earlier sections */
     std::string error_;
 };
 

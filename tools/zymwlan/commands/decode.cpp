@@ -230,21 +230,52 @@ class RenderPool {
     bool stop_ = false;
 };
 
+/* Interfaces of a link type that holds no 802.11 frames: each is warned
+ * about at its first packet, and their packets are counted. */
+struct OtherLinks {
+    std::vector<bool> warned; /* by the packet's interface number */
+    uint64_t packets = 0;
+};
+
 /* Packets read at once, and what the reading met on the way. */
 struct Batch {
     std::vector<Item> items;
     size_t n = 0;                     /* items to show */
     uint64_t packets = 0;             /* read, these included */
+    uint64_t otherLinks = 0;          /* of those, skipped for their link type */
+    std::vector<std::string> notes;   /* the warnings of interfaces skipped */
     std::vector<std::string> skipped; /* the warnings of packets skipped */
     const char *reason = nullptr;     /* "end-of-file" or "error" when the reading ended */
     std::string problem;
 };
 
+/* Whether the packet is of a link type that holds 802.11 frames; the first
+ * packet of each other interface gives `batch` a warning. */
+bool WlanPacket(const capture::Packet &packet, OtherLinks &others, Batch &batch)
+{
+    if (capture::IsWlanLinkType(packet.linkType))
+        return true;
+    batch.otherLinks++;
+    if (others.warned.size() <= packet.interface)
+        others.warned.resize(packet.interface + 1, false);
+    if (!others.warned[packet.interface]) {
+        others.warned[packet.interface] = true;
+        batch.notes.push_back("packet " + std::to_string(packet.number) + ": interface " +
+                              std::to_string(packet.interface) + ": " +
+                              capture::LinkTypeRefusal(packet.linkType) +
+                              "; its packets are skipped");
+    }
+    return false;
+}
+
 /* Reads packets into batch until it is full or the reading ends. */
-void ReadBatch(capture::CaptureReader &reader, capture::Packet &packet, Batch &batch)
+void ReadBatch(capture::CaptureReader &reader, capture::Packet &packet, OtherLinks &others,
+               Batch &batch)
 {
     batch.n = 0;
     batch.packets = 0;
+    batch.otherLinks = 0;
+    batch.notes.clear();
     batch.skipped.clear();
     batch.reason = nullptr;
     batch.problem.clear();
@@ -260,12 +291,8 @@ void ReadBatch(capture::CaptureReader &reader, capture::Packet &packet, Batch &b
             return;
         }
         batch.packets++;
-        if (!capture::IsWlanLinkType(packet.linkType)) {
-            batch.problem = "packet " + std::to_string(packet.number) + ": " +
-                            capture::LinkTypeRefusal(packet.linkType);
-            batch.reason = "error";
-            return;
-        }
+        if (!WlanPacket(packet, others, batch))
+            continue;
         Item &item = batch.items[batch.n];
         Keep(packet, item);
         std::string error;
@@ -316,21 +343,25 @@ int RunDecode(const Options &options, const DecodeArgs &args)
         b.items.resize(batch);
 
     capture::Packet packet;
-    uint64_t packets = 0, skipped = 0, shown = 0;
+    OtherLinks others;
+    uint64_t packets = 0, skipped = 0, otherLinks = 0, shown = 0;
     std::string problem;
     const char *reason = nullptr;
-    ReadBatch(reader, packet, batches[0]);
+    ReadBatch(reader, packet, others, batches[0]);
     for (size_t k = 0; !reason; k ^= 1) {
         Batch &now = batches[k], &next = batches[k ^ 1];
         renderers.Start(now.items, now.n);
         /* A file is read on while the batch renders; a pipe only once its frame is shown. */
         bool ahead = !live && !now.reason;
         if (ahead)
-            ReadBatch(reader, packet, next);
+            ReadBatch(reader, packet, others, next);
         renderers.Wait();
+        for (const std::string &note : now.notes)
+            Warn(note);
         for (const std::string &warning : now.skipped)
             Warn(warning);
         skipped += now.skipped.size();
+        otherLinks += now.otherLinks;
         packets += now.packets;
         reason = now.reason;
         problem = now.problem;
@@ -347,13 +378,18 @@ int RunDecode(const Options &options, const DecodeArgs &args)
         if (live)
             std::cout.flush();
         if (!ahead && !reason)
-            ReadBatch(reader, packet, next);
+            ReadBatch(reader, packet, others, next);
     }
     for (size_t t = 1; t < seen.size(); t++)
         seen[0].Merge(seen[t]);
     shower.Finish(reason, packets, shown, seen[0]);
+    if (otherLinks)
+        Warn(std::to_string(otherLinks) + (otherLinks == 1 ? " packet" : " packets") +
+             " skipped for a link type that holds no 802.11 frames");
     if (!problem.empty())
         return ReportError(name + ": " + problem, kExitUsage);
+    if (otherLinks && otherLinks == packets)
+        return ReportError(name + ": no packet holds 802.11 frames that zymwlan reads", kExitUsage);
     if (skipped)
         Warn(std::to_string(skipped) + (skipped == 1 ? " packet" : " packets") +
              " skipped for a damaged radiotap header");
@@ -366,7 +402,10 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
     auto args = std::make_shared<DecodeArgs>();
     CLI::App *decode = app.add_subcommand(
         "decode", "Decode the 802.11 frames of a pcap or pcapng capture file");
-    decode->add_option("FILE", args->file, "The capture: pcap or pcapng; '-' reads standard input")
+    decode
+        ->add_option(
+            "FILE", args->file,
+            "The capture: pcap or pcapng, as it is or gzip-compressed; '-' reads standard input")
         ->required();
     decode->add_flag("--verbose", args->verbose, "Print every decoded field of each frame");
     decode->add_flag("--hex", args->hex, "Print the bytes of each frame");
@@ -382,7 +421,8 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         ->type_name("N")
         ->check(WholeNumber(0, UINT64_MAX));
     decode->footer(
-        "Reads link types 105 (IEEE 802.11) and 127 (802.11 with radiotap header); a frame's\n"
+        "Reads link types 105 (IEEE 802.11) and 127 (802.11 with radiotap header); packets of\n"
+        "other link types are skipped, with a warning for each interface.  A frame's\n"
         "line is the monitor's, with the frame's source address where the capture does not\n"
         "name the peer.  With --json one JSON object per frame, numbers as numbers with their\n"
         "text beside them, and last {\"record\": \"end\", \"reason\", \"packets\", \"frames\"}.\n"
@@ -392,7 +432,10 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         "frame.peer, frame.kind.\n"
         "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains and\n"
         "VALUE a number (10, 0x0a), a \"string\" or an address; joined by and, or, not and\n"
-        "parentheses (also && || !).  A comparison holds when some occurrence satisfies it.\n"
+        "parentheses (also && || !), which with not nest at most " +
+        std::to_string(kFilterMaxNesting) +
+        " deep.\nA comparison holds when some occurrence satisfies it.  A column of a field\n"
+        "not decoded whole ends in its mark: [truncated], [overlong] or [malformed].\n"
         "Examples:\n  zymwlan decode capture.pcapng\n"
         "  zymwlan decode capture.pcap --filter 'p2p.device_name == \"TV-C\"' --verbose\n"
         "  zymwlan decode capture.pcapng --filter 'frame.subtype == 13 and exists wps.uuid_e'\n"

@@ -74,7 +74,10 @@ std::string FieldColumnText(const ZymDecodeField &field)
         if (size_t length = LeadingNumber(field.value, number))
             return std::string(field.value, length);
     }
-    return field.value;
+    const char *status = ZymDecodeFieldStatusName(field.status);
+    bool cut = field.status == ZymDecodeFieldTruncated || field.status == ZymDecodeFieldOverlong ||
+               field.status == ZymDecodeFieldMalformed;
+    return cut && status ? std::string(field.value) + " [" + status + "]" : field.value;
 }
 
 }  // namespace cli

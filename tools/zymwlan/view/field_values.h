@@ -17,7 +17,9 @@ namespace cli {
 bool FieldNumber(const ZymDecodeField &field, uint64_t &out);
 
 /* What a column shows of a field: its number as the text writes it
- * ("0x0188", "100"), else the display text. */
+ * ("0x0188", "100"), else the display text.  A field not decoded whole
+ * (its bytes cut, or more than its layout holds) never passes for whole:
+ * its text is followed by its status as the tree marks it, " [overlong]". */
 std::string FieldColumnText(const ZymDecodeField &field);
 
 }  // namespace cli

@@ -25,8 +25,8 @@ enum class Op {
 
 struct Filter::Node {
     Op op;
-    std::shared_ptr<const Node> left, right; /* Or, And; Not: left */
-    size_t field = 0;                        /* index into fields_ */
+    std::vector<std::shared_ptr<const Node>> terms; /* Or, And: all of them; Not: one */
+    size_t field = 0;                               /* index into fields_ */
     bool isNumber = false;
     uint64_t number = 0;
     std::string text;
@@ -173,43 +173,66 @@ class Parser {
                      Describe(Peek());
         return nullptr;
     }
-    static NodePtr Join(Op op, NodePtr left, NodePtr right)
+    /* A chain of "or" or of "and" is one node with every term, so a long
+     * chain costs no depth; only '(' and 'not' nest. */
+    NodePtr Chain(Op op, const char *word, const char *symbol, NodePtr (Parser::*term)())
     {
+        NodePtr first = (this->*term)();
+        if (!first || !(Take(word) || Take(symbol)))
+            return first;
         auto node = std::make_shared<Filter::Node>();
         node->op = op;
-        node->left = std::move(left);
-        node->right = std::move(right);
+        node->terms.push_back(first);
+        do {
+            NodePtr next = (this->*term)();
+            if (!next)
+                return nullptr;
+            node->terms.push_back(next);
+        } while (Take(word) || Take(symbol));
         return node;
     }
 
     NodePtr Expression()
     {
-        NodePtr left = Conjunction();
-        while (left && (Take("or") || Take("||"))) {
-            NodePtr right = Conjunction();
-            left = right ? Join(Op::Or, left, right) : nullptr;
-        }
-        return left;
+        return Chain(Op::Or, "or", "||", &Parser::Conjunction);
     }
 
     NodePtr Conjunction()
     {
-        NodePtr left = Unary();
-        while (left && (Take("and") || Take("&&"))) {
-            NodePtr right = Unary();
-            left = right ? Join(Op::And, left, right) : nullptr;
-        }
-        return left;
+        return Chain(Op::And, "and", "&&", &Parser::Unary);
+    }
+
+    /* One more level of '(' or 'not'; false past kFilterMaxNesting. */
+    bool Deeper()
+    {
+        if (++depth_ <= kFilterMaxNesting)
+            return true;
+        if (error_.empty())
+            error_ = "column " + std::to_string(tokens_[at_ - 1].column) +
+                     ": the expression nests deeper than " + std::to_string(kFilterMaxNesting) +
+                     " levels of '(' and 'not'";
+        return false;
     }
 
     NodePtr Unary()
     {
         if (Take("not") || Take("!")) {
+            if (!Deeper())
+                return nullptr;
             NodePtr inner = Unary();
-            return inner ? Join(Op::Not, inner, nullptr) : nullptr;
+            depth_--;
+            if (!inner)
+                return nullptr;
+            auto node = std::make_shared<Filter::Node>();
+            node->op = Op::Not;
+            node->terms.push_back(inner);
+            return node;
         }
         if (Take("(")) {
+            if (!Deeper())
+                return nullptr;
             NodePtr inner = Expression();
+            depth_--;
             if (inner && !Take(")"))
                 return Expected("')'");
             return inner;
@@ -270,6 +293,7 @@ class Parser {
     const std::vector<Token> &tokens_;
     std::vector<FieldPath> &fields_;
     size_t at_ = 0;
+    int depth_ = 0;
     std::string error_;
 };
 
@@ -300,13 +324,19 @@ bool Evaluate(const Filter::Node &node, const std::vector<FieldPath> &fields, Fr
 {
     switch (node.op) {
     case Op::Or:
-        return Evaluate(*node.left, fields, frame, found) ||
-               Evaluate(*node.right, fields, frame, found);
+        for (const auto &term : node.terms) {
+            if (Evaluate(*term, fields, frame, found))
+                return true;
+        }
+        return false;
     case Op::And:
-        return Evaluate(*node.left, fields, frame, found) &&
-               Evaluate(*node.right, fields, frame, found);
+        for (const auto &term : node.terms) {
+            if (!Evaluate(*term, fields, frame, found))
+                return false;
+        }
+        return true;
     case Op::Not:
-        return !Evaluate(*node.left, fields, frame, found);
+        return !Evaluate(*node.terms[0], fields, frame, found);
     default:
         break;
     }

@@ -12,7 +12,11 @@
  * the field is there and no occurrence equals).  A number compares with a
  * field's number, a string with its display text (== exactly, contains a
  * part of it); an address (02:aa:bb:cc:dd:01 or with '-') is the string of
- * its usual form.  <, <=, > and >= take numbers only. */
+ * its usual form.  <, <=, > and >= take numbers only.
+ *
+ * '(' and 'not' nest at most kFilterMaxNesting levels deep, far below what
+ * a thread's stack holds; a deeper expression is refused with its column.
+ * Chains of 'and' and 'or' cost no depth, however long. */
 #ifndef ZYMWLAN_FILTER_H
 #define ZYMWLAN_FILTER_H
 
@@ -23,6 +27,8 @@
 #include "view/field_path.h"
 
 namespace cli {
+
+const int kFilterMaxNesting = 64;
 
 class Filter {
   public:

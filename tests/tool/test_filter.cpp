@@ -1,0 +1,145 @@
+// --filter and -e over decoded frames: the grammar's bounds, and columns
+// that never pass a cut value for a whole one.
+#include <gtest/gtest.h>
+
+#include "builder.h"
+#include "view/field_columns.h"
+#include "view/filter.h"
+
+namespace {
+
+using zymtest::Bytes;
+
+// Whether `expression` parses, and then whether it holds for `frame`.
+struct Verdict {
+    bool parsed;
+    bool matches;
+    std::string error;
+};
+
+std::string Column(const std::string &key, const Bytes &frame);
+
+Verdict Judge(const std::string &expression, const Bytes &frame)
+{
+    cli::Filter filter;
+    Verdict verdict{false, false, ""};
+    verdict.parsed = filter.Parse(expression, verdict.error);
+    if (!verdict.parsed)
+        return verdict;
+    cli::DecodedTree tree = cli::DecodedTree::OfFrame(frame.data(), frame.size());
+    cli::FrameRecord record;
+    record.data = frame.data();
+    record.size = record.originalSize = frame.size();
+    cli::FrameFields fields(1, record, tree);
+    verdict.matches = filter.Matches(fields);
+    return verdict;
+}
+
+std::string Repeat(const std::string &part, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; i++)
+        out += part;
+    return out;
+}
+
+const Bytes kFrame = zymtest::ProbeResponse(
+    zymtest::P2pIe(zymtest::P2pAttr(13, zymtest::DeviceInfo("Phone-A"))));
+
+TEST(Filter, NestingIsBoundedWithTheColumnWhereItPassesTheLimit)
+{
+    const size_t kLimit = cli::kFilterMaxNesting;
+    const std::string kField = "frame.number == 1";
+    const struct {
+        const char *name;
+        std::string expression;
+        bool matches;       // when it parses
+        const char *error;  // nullptr: parses
+    } kCases[] = {
+        {"parentheses at the limit", Repeat("(", kLimit) + kField + Repeat(")", kLimit), true},
+        {"parentheses one past", Repeat("(", kLimit + 1) + kField + Repeat(")", kLimit + 1), false,
+         "column 65: the expression nests deeper than 64 levels"},
+        {"35,000 parentheses", Repeat("(", 35000) + kField + Repeat(")", 35000), false,
+         "column 65: the expression nests deeper than 64"},
+        {"not at the limit", Repeat("not ", kLimit) + kField, true},
+        {"not one below", Repeat("not ", kLimit - 1) + kField, false},
+        {"not one past", Repeat("not ", kLimit + 1) + kField, false,
+         "column 257: the expression nests deeper than 64"},
+        {"! and ( mixed, one past",
+         Repeat("!(", kLimit / 2) + "!" + kField + Repeat(")", kLimit / 2), false,
+         "column 65: the expression nests"},
+        {"siblings each under the limit",
+         Repeat("(", kLimit) + kField + Repeat(")", kLimit) + " and " + Repeat("(", kLimit) +
+             kField + Repeat(")", kLimit),
+         true},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        Verdict v = Judge(c.expression, kFrame);
+        if (!c.error) {
+            ASSERT_TRUE(v.parsed) << v.error;
+            EXPECT_EQ(v.matches, c.matches);
+        } else {
+            EXPECT_FALSE(v.parsed);
+            EXPECT_EQ(v.error.find(c.error), 0u) << v.error;
+        }
+    }
+}
+
+// A chain of 'or' or 'and' costs no depth, so a long one neither parses
+// nor evaluates (nor frees) by recursion.
+TEST(Filter, LongChainsAreFlatAndKeepTheirMeaning)
+{
+    const size_t kTerms = 200000;
+    Verdict any = Judge(Repeat("frame.number == 2 or ", kTerms) + "frame.number == 1", kFrame);
+    ASSERT_TRUE(any.parsed) << any.error;
+    EXPECT_TRUE(any.matches);
+    Verdict all = Judge(Repeat("frame.number == 1 && ", kTerms) + "frame.number == 2", kFrame);
+    ASSERT_TRUE(all.parsed) << all.error;
+    EXPECT_FALSE(all.matches);
+    Verdict mixed = Judge("frame.number == 2 or frame.number == 1 and not frame.number == 2",
+                          kFrame);
+    ASSERT_TRUE(mixed.parsed) << mixed.error;
+    EXPECT_TRUE(mixed.matches);
+}
+
+// A P2P element cut by the snap length: the attributes before the cut are
+// there for filters and columns, the one cut is not.
+TEST(Filter, SeesTheWholeAttributesOfACutElement)
+{
+    Bytes attributes = zymtest::P2pAttr(4, {7 << 1 | 1}) + zymtest::P2pAttr(9, zymtest::Mac(0xe1));
+    Bytes whole = zymtest::P2pPublic(0, 1, zymtest::P2pIe(attributes));
+    Bytes cut;
+    cut.v.assign(whole.v.begin(), whole.v.end() - 3);
+    EXPECT_TRUE(Judge("p2p.intent >= 0", cut).matches);
+    EXPECT_FALSE(Judge("p2p.interface_address == 02:11:22:33:44:e1", cut).matches);
+    EXPECT_TRUE(Judge("p2p.interface_address == 02:11:22:33:44:e1", whole).matches);
+    EXPECT_EQ(Column("p2p.intent", cut), "7\n");
+    EXPECT_EQ(Column("p2p.interface_address", cut), "3 of 6 bytes [truncated]\n");
+}
+
+std::string Column(const std::string &key, const Bytes &frame)
+{
+    cli::FieldColumns columns;
+    std::string error;
+    EXPECT_TRUE(columns.Add(key, error)) << error;
+    cli::DecodedTree tree = cli::DecodedTree::OfFrame(frame.data(), frame.size());
+    cli::FrameRecord record;
+    record.data = frame.data();
+    record.size = record.originalSize = frame.size();
+    cli::FrameFields fields(1, record, tree);
+    return columns.Line(fields);
+}
+
+TEST(FieldColumns, AValueNotDecodedWholeCarriesItsMark)
+{
+    const std::string k32(32, 'n'), k33 = k32 + "x";
+    auto Wps = [](const std::string &name) {
+        return zymtest::ProbeResponse(zymtest::WpsIe(zymtest::WpsTlv(0x1011, Bytes().Str(name))));
+    };
+    EXPECT_EQ(Column("wps.device_name", Wps(k32)), k32 + "\n");
+    EXPECT_EQ(Column("wps.device_name", Wps(k33)), k32 + " [overlong]\n");
+    EXPECT_EQ(Column("wps.device_name", Wps(std::string(64, 'n'))), k32 + " [overlong]\n");
+}
+
+}  // namespace
