@@ -22,10 +22,11 @@
  *
  * The kit serves only a program that says it is a test: the environment
  * variable `ZYMSIM_SCENARIO` is set (to a scenario file, or to `builtin` for
- * the built-in scenario), or the program called a `zymsim_` function before
- * its first ZymWlanInitialize() (zymsim_last_error(),
- * zymsim_default_scenario() and zymsim_check_scenario() do not count: they
- * only describe the kit).  Any other program, such as a production program
+ * the built-in scenario) or `ZYMSIM_REPLAY` to a recording (a variable set
+ * to the empty text does not count), or the program called a `zymsim_`
+ * function, zymsim_replay() included, before its first ZymWlanInitialize()
+ * (zymsim_last_error(), zymsim_default_scenario() and zymsim_check_scenario()
+ * do not count: they only describe the kit).  Any other program, such as a production program
  * that finds the kit's DLL beside it by mistake, runs as on a machine
  * without the adapter: no WLAN interface, network adapter or device node,
  * so every request to the adapter fails.  The kit says so once, on stderr
@@ -36,8 +37,9 @@
  *
  * The simulated adapter starts with the scenario file that `ZYMSIM_SCENARIO`
  * names, else with the built-in one (zymsim_default_scenario()); an empty
- * `ZYMSIM_SCENARIO`, or a file that does not load, ends the program with the
- * message on stderr and exit code 4.  The \ref scenario "scenario format"
+ * `ZYMSIM_SCENARIO` in a program served (it opted in otherwise), or a file
+ * that does not load, ends the program with the message on stderr and exit
+ * code 4.  The \ref scenario "scenario format"
  * describes every key.
  *
  * \section testkit_time Time
@@ -665,7 +667,8 @@ ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
  *
  * ZYMSIM_REPLAY=FILE in the environment (ZYMSIM_REPLAY_LENIENT=1 for the
  * lenient mode) does the same from the first request, and opts a process in
- * to the test kit as ZYMSIM_SCENARIO does.  zymsim_reset() leaves a replay
+ * to the test kit as ZYMSIM_SCENARIO does; set to the empty text it is no
+ * replay and opts nothing in.  zymsim_reset() leaves a replay
  * in force.  Any thread.
  * @{ */
 
