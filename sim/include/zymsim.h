@@ -374,9 +374,18 @@ ZYMSIM_API uint32_t zymsim_critical_sections(void);
 /** \name Trace of WlanIhvControl exchanges
  *
  * Every request the library sends to the driver or the service, with the
- * answer, in order, since the last zymsim_trace_clear() or zymsim_reset().
+ * answer, in order, since the last zymsim_trace_clear() or zymsim_reset():
+ * the latest #ZYMSIM_TRACE_MAX_EXCHANGES of them, and no more of them than
+ * hold #ZYMSIM_TRACE_MAX_BYTES of request and reply bytes (the latest one
+ * is always kept).  The oldest fall out first, so that a long run's trace
+ * stays within a few MiB without zymsim_trace_clear().
  * Threads: any thread, not from a notification callback.
  * @{ */
+
+/** The most exchanges the trace keeps. */
+#define ZYMSIM_TRACE_MAX_EXCHANGES 4096u
+/** The most request and reply bytes the trace keeps (16 MiB). */
+#define ZYMSIM_TRACE_MAX_BYTES (16u << 20)
 
 /** One exchange. */
 typedef struct ZymSimExchange {
@@ -389,12 +398,12 @@ typedef struct ZymSimExchange {
     const uint8_t *reply;   /**< The out buffer afterwards. */
 } ZymSimExchange;
 
-/** \return the exchanges recorded. */
+/** \return the exchanges kept (at most #ZYMSIM_TRACE_MAX_EXCHANGES). */
 ZYMSIM_API uint32_t zymsim_trace_count(void);
 /** One recorded exchange.
- * \param index 0 for the first.
- * \param out filled; its pointers stay valid until zymsim_trace_clear() or
- *        zymsim_reset().
+ * \param index 0 for the oldest kept; zymsim_trace_count() - 1 the latest.
+ * \param out filled; its pointers stay valid until zymsim_trace_clear(),
+ *        zymsim_reset(), or until the exchange falls out of the trace.
  * \return 0, or -1 for an index past the end or a NULL `out`. */
 ZYMSIM_API int zymsim_trace_get(uint32_t index, ZymSimExchange *out);
 /** Forgets the exchanges recorded. */

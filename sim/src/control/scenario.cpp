@@ -20,7 +20,7 @@ void zymsim_reset(void)
     {
         WorldLock world;
         world->rules = RuleTable();
-        world->trace.clear();
+        world->trace.Clear();
         world->generation++;
         InstallScenario(*world, StartScenario());
     }
