@@ -25,8 +25,9 @@
  * the built-in scenario) or `ZYMSIM_REPLAY` to a recording (a variable set
  * to the empty text does not count), or the program called a `zymsim_`
  * function, zymsim_replay() included, before its first ZymWlanInitialize()
- * (zymsim_last_error(), zymsim_default_scenario() and zymsim_check_scenario()
- * do not count: they only describe the kit).  Any other program, such as a production program
+ * (zymsim_last_error(), zymsim_default_scenario(), zymsim_check_scenario()
+ * and zymsim_check_scenario_text() do not count: they only describe the
+ * kit).  Any other program, such as a production program
  * that finds the kit's DLL beside it by mistake, runs as on a machine
  * without the adapter: no WLAN interface, network adapter or device node,
  * so every request to the adapter fails.  The kit says so once, on stderr
@@ -102,8 +103,18 @@ extern "C" {
 /** \name Scenario
  *
  * The scenario in force describes everything below the library (\ref
- * scenario).  Threads: any thread, not from a notification callback.
+ * scenario).  Scenario text is read by one rule wherever it comes from (a
+ * file, ZYMSIM_SCENARIO, the functions below, the tool): at most
+ * #ZYMSIM_SCENARIO_MAX_BYTES, no NUL byte, arrays and objects nested at
+ * most #ZYMSIM_SCENARIO_MAX_NESTING deep, each refused with its line and
+ * column.  Threads: any thread, not from a notification callback.
  * @{ */
+
+/** The largest scenario text read (16 MiB). */
+#define ZYMSIM_SCENARIO_MAX_BYTES (16u << 20)
+/** The deepest nesting of arrays and objects in scenario text; a scenario
+ * needs about 6. */
+#define ZYMSIM_SCENARIO_MAX_NESTING 64u
 
 /** Restores the starting scenario (with its rules) and clears the other
  * rules, the trace, queued notifications, timers and driver state; the
@@ -132,6 +143,16 @@ ZYMSIM_API int zymsim_load_scenario_file(const char *path);
  * \param json the scenario text.
  * \return 0, or -1 with zymsim_last_error(). */
 ZYMSIM_API int zymsim_check_scenario(const char *json);
+/** zymsim_load_scenario() of text given with its size, as read from a file:
+ * a NUL byte in it is refused, as zymsim_load_scenario_file() refuses one.
+ * \param text the scenario's `size` bytes (NULL only with `size` 0).
+ * \param size bytes at `text`.
+ * \return as zymsim_load_scenario(). */
+ZYMSIM_API int zymsim_load_scenario_text(const char *text, size_t size);
+/** zymsim_check_scenario() of text given with its size, read as
+ * zymsim_load_scenario_text() reads it.  Does not opt in.
+ * \return 0, or -1 with zymsim_last_error(). */
+ZYMSIM_API int zymsim_check_scenario_text(const char *text, size_t size);
 /** Why the calling thread's last failing `zymsim_` call failed.  Does not
  * opt in.
  * \return the text ("" when none failed); valid until the same thread's
