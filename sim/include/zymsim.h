@@ -708,7 +708,9 @@ ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
  * \param path the recording.
  * \param flags 0 or #ZYMSIM_REPLAY_LENIENT.
  * \return 0, or -1 when the file is no readable recording
- *         (zymsim_replay_stop_reason() says why). */
+ *         (zymsim_replay_stop_reason() says why): not one, damaged (only
+ *         its last block may be cut short), larger than 1 GiB, an exchange
+ *         over 16 MiB in or out, or over 256 MiB of requests and replies. */
 ZYMSIM_API int zymsim_replay(const char *path, uint32_t flags);
 /** Ends the replay. */
 ZYMSIM_API void zymsim_replay_end(void);

@@ -1,8 +1,10 @@
 /* The recorded notifications of a replayed exchange: at their offsets from
  * the answer on the wall clock, and on the manual clock as it passes them,
- * to the microsecond and in the recorded order. */
+ * to the microsecond and in the recorded order; and the recordings that a
+ * replay refuses to read. */
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -136,5 +138,19 @@ TEST_F(WlanTest, ReplayRefusesADamagedRecordingAndPlaysOneCutAtTheEnd)
     EXPECT_EQ(Exchange(buffer, &returned), 0u);
     EXPECT_EQ(buffer, HexBytes("0a0b0000"));
     zymsim_replay_end();
+    std::remove(path.c_str());
+}
+
+/* A recording over the size cap is refused before it is read (the file is
+ * sparse: nothing is written). */
+TEST_F(WlanTest, ReplayRefusesARecordingOverItsSizeCap)
+{
+    const std::string path = "replay-too-large.pcapng";
+    ASSERT_TRUE(WriteFile(path, File({})));
+    std::filesystem::resize_file(path, (1ull << 30) + 1);
+    EXPECT_EQ(zymsim_replay(path.c_str(), 0), -1);
+    char reason[256];
+    zymsim_replay_stop_reason(reason, sizeof reason);
+    EXPECT_NE(std::string(reason).find("larger than 1 GiB"), std::string::npos) << reason;
     std::remove(path.c_str());
 }

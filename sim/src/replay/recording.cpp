@@ -146,8 +146,7 @@ struct Reader {
         if (left < 8)
             return true;
         uint32_t length = Le32(block + 4);
-        uint64_t filled = kPacketHeaderSize + (((uint64_t)Le32(block + 20) + 3) & ~3ull) + 4;
-        if (left >= 24 && length != filled)
+        if (left >= 24 && length != FilledBy(Le32(block + 20)))
             return *error = At(offset, "length " + std::to_string(length) + " " + cut +
                                            ", and its packet of " +
                                            std::to_string(Le32(block + 20)) +
@@ -165,6 +164,12 @@ struct Reader {
             return *error = At(offset, "a dialogue record cut short whose lengths do not fit it"),
                    false;
         return true;
+    }
+
+    /* The length of a packet block of `captured` bytes and no options. */
+    static uint64_t FilledBy(uint32_t captured)
+    {
+        return kPacketHeaderSize + (((uint64_t)captured + 3) & ~3ull) + 4;
     }
 
     /* pcapng options from `at` to `end`: each one's length within them. */
