@@ -61,7 +61,7 @@ TEST(ScenarioText, RefusalsNameThePlaceOfTheFault)
         {"as large as the cap: read", Padded("{\"clock\": \"x\"}", ZYMSIM_SCENARIO_MAX_BYTES),
          "clock: expected \"wall\" or \"manual\", got \"x\""},
         {"one byte larger than the cap", Padded("{}", ZYMSIM_SCENARIO_MAX_BYTES + 1),
-         "scenario: larger than 16 MiB (16777217 bytes)"},
+         "scenario: larger than 16 MiB, the most a scenario may hold"},
     };
     /* Read from a file and as text with its size, so that the NUL and what
      * follows it reach the loader by both ways. */

@@ -132,7 +132,7 @@ void CheckShape(const std::string &text)
 {
     if (text.size() > ZYMSIM_SCENARIO_MAX_BYTES)
         Fail("scenario", "larger than " + std::to_string(ZYMSIM_SCENARIO_MAX_BYTES >> 20) +
-                             " MiB (" + std::to_string(text.size()) + " bytes)");
+                             " MiB, the most a scenario may hold");
     size_t depth = 0;
     bool inString = false, escaped = false;
     for (size_t i = 0; i < text.size(); i++) {
