@@ -1,6 +1,6 @@
-/* Checking a scenario of many peers or many interfaces: the cost per peer
- * or interface must not grow with their number (goal: 10^5 peers well under
- * a second). */
+/* Checking a scenario of many peers or many interfaces, or of many arrays
+ * nested to the cap: the cost per peer, interface or array must not grow
+ * with their number (goal: 10^5 peers well under a second). */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,6 +74,25 @@ void BM_ScenarioInterfaces(benchmark::State &state)
     Check(state, Interfaces((uint32_t)state.range(0)));
 }
 BENCHMARK(BM_ScenarioInterfaces)->Apply(Sizes);
+
+/* Many arrays nested as deep as the cap allows, side by side: every byte is
+ * read (shape, parse, duplicate keys) before the reader refuses the peers,
+ * and the cost per array must not grow with their number. */
+void BM_ScenarioNestedAtTheCap(benchmark::State &state)
+{
+    const size_t inner = ZYMSIM_SCENARIO_MAX_NESTING - 2; /* the document and "peers" */
+    std::string one = std::string(inner, '[') + std::string(inner, ']');
+    std::string text = "{\"peers\": [" + one;
+    for (int64_t i = 1; i < state.range(0); i++)
+        text += "," + one;
+    text += "]}";
+    for (auto _ : state) {
+        if (zymsim_check_scenario(text.c_str()) == 0)
+            state.SkipWithError("a scenario of arrays was taken");
+    }
+    zymbench::CountSteps(state, (uint32_t)state.range(0));
+}
+BENCHMARK(BM_ScenarioNestedAtTheCap)->Apply(Sizes);
 
 }  // namespace
 

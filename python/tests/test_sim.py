@@ -37,6 +37,11 @@ def test_refused_scenarios_say_why(sim, scenario, message):
         sim.load(scenario)
 
 
+def test_text_after_a_nul_is_refused_as_in_a_file(sim):
+    with pytest.raises(SimError, match="line 1, column 13: a NUL byte"):
+        sim.load('{"peers":[]}\0garbage')
+
+
 def test_missing_scenario_file(sim, tmp_path):
     with pytest.raises(SimError):
         sim.load(tmp_path / "absent.json")

@@ -9,7 +9,8 @@ import ctypes
 import json
 import os
 import time
-from ctypes import POINTER, byref, c_char_p, c_int, c_int32, c_uint8, c_uint32, c_uint64, c_void_p
+from ctypes import (POINTER, byref, c_char_p, c_int, c_int32, c_size_t, c_uint8, c_uint32, c_uint64,
+                    c_void_p)
 from dataclasses import dataclass
 from typing import Any, Callable, Dict, List, Mapping, Optional, Union
 
@@ -26,6 +27,7 @@ PROTOTYPES: Dict[str, Any] = {
     "zymsim_load_scenario": ([c_char_p], c_int),
     "zymsim_load_scenario_file": ([c_char_p], c_int),
     "zymsim_check_scenario": ([c_char_p], c_int),
+    "zymsim_load_scenario_text": ([c_char_p, c_size_t], c_int),
     "zymsim_last_error": ([], c_char_p),
     "zymsim_default_scenario": ([], c_char_p),
     "zymsim_interface_guid": ([], c_char_p),
@@ -171,7 +173,9 @@ class Simulator:
         if isinstance(scenario, Mapping):
             self._check(self._c.zymsim_load_scenario(json.dumps(scenario).encode()))
         elif isinstance(scenario, str) and scenario.lstrip().startswith("{"):
-            self._check(self._c.zymsim_load_scenario(scenario.encode()))
+            # With its size: the text is read as a file is, NUL bytes and all.
+            text = scenario.encode()
+            self._check(self._c.zymsim_load_scenario_text(text, len(text)))
         else:
             self._check(self._c.zymsim_load_scenario_file(os.fsencode(scenario)))
 

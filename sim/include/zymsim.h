@@ -22,10 +22,12 @@
  *
  * The kit serves only a program that says it is a test: the environment
  * variable `ZYMSIM_SCENARIO` is set (to a scenario file, or to `builtin` for
- * the built-in scenario), or the program called a `zymsim_` function before
- * its first ZymWlanInitialize() (zymsim_last_error(),
- * zymsim_default_scenario() and zymsim_check_scenario() do not count: they
- * only describe the kit).  Any other program, such as a production program
+ * the built-in scenario) or `ZYMSIM_REPLAY` to a recording (a variable set
+ * to the empty text does not count), or the program called a `zymsim_`
+ * function, zymsim_replay() included, before its first ZymWlanInitialize()
+ * (zymsim_last_error(), zymsim_default_scenario(), zymsim_check_scenario()
+ * and zymsim_check_scenario_text() do not count: they only describe the
+ * kit).  Any other program, such as a production program
  * that finds the kit's DLL beside it by mistake, runs as on a machine
  * without the adapter: no WLAN interface, network adapter or device node,
  * so every request to the adapter fails.  The kit says so once, on stderr
@@ -36,8 +38,9 @@
  *
  * The simulated adapter starts with the scenario file that `ZYMSIM_SCENARIO`
  * names, else with the built-in one (zymsim_default_scenario()); an empty
- * `ZYMSIM_SCENARIO`, or a file that does not load, ends the program with the
- * message on stderr and exit code 4.  The \ref scenario "scenario format"
+ * `ZYMSIM_SCENARIO` in a program served (it opted in otherwise), or a file
+ * that does not load, ends the program with the message on stderr and exit
+ * code 4.  The \ref scenario "scenario format"
  * describes every key.
  *
  * \section testkit_time Time
@@ -100,8 +103,18 @@ extern "C" {
 /** \name Scenario
  *
  * The scenario in force describes everything below the library (\ref
- * scenario).  Threads: any thread, not from a notification callback.
+ * scenario).  Scenario text is read by one rule wherever it comes from (a
+ * file, ZYMSIM_SCENARIO, the functions below, the tool): at most
+ * #ZYMSIM_SCENARIO_MAX_BYTES, no NUL byte, arrays and objects nested at
+ * most #ZYMSIM_SCENARIO_MAX_NESTING deep, each refused with its line and
+ * column.  Threads: any thread, not from a notification callback.
  * @{ */
+
+/** The largest scenario text read (16 MiB). */
+#define ZYMSIM_SCENARIO_MAX_BYTES (16u << 20)
+/** The deepest nesting of arrays and objects in scenario text; a scenario
+ * needs about 6. */
+#define ZYMSIM_SCENARIO_MAX_NESTING 64u
 
 /** Restores the starting scenario (with its rules) and clears the other
  * rules, the trace, queued notifications, timers and driver state; the
@@ -130,6 +143,16 @@ ZYMSIM_API int zymsim_load_scenario_file(const char *path);
  * \param json the scenario text.
  * \return 0, or -1 with zymsim_last_error(). */
 ZYMSIM_API int zymsim_check_scenario(const char *json);
+/** zymsim_load_scenario() of text given with its size, as read from a file:
+ * a NUL byte in it is refused, as zymsim_load_scenario_file() refuses one.
+ * \param text the scenario's `size` bytes (NULL only with `size` 0).
+ * \param size bytes at `text`.
+ * \return as zymsim_load_scenario(). */
+ZYMSIM_API int zymsim_load_scenario_text(const char *text, size_t size);
+/** zymsim_check_scenario() of text given with its size, read as
+ * zymsim_load_scenario_text() reads it.  Does not opt in.
+ * \return 0, or -1 with zymsim_last_error(). */
+ZYMSIM_API int zymsim_check_scenario_text(const char *text, size_t size);
 /** Why the calling thread's last failing `zymsim_` call failed.  Does not
  * opt in.
  * \return the text ("" when none failed); valid until the same thread's
@@ -372,9 +395,18 @@ ZYMSIM_API uint32_t zymsim_critical_sections(void);
 /** \name Trace of WlanIhvControl exchanges
  *
  * Every request the library sends to the driver or the service, with the
- * answer, in order, since the last zymsim_trace_clear() or zymsim_reset().
+ * answer, in order, since the last zymsim_trace_clear() or zymsim_reset():
+ * the latest #ZYMSIM_TRACE_MAX_EXCHANGES of them, and no more of them than
+ * hold #ZYMSIM_TRACE_MAX_BYTES of request and reply bytes (the latest one
+ * is always kept).  The oldest fall out first, so that a long run's trace
+ * stays within a few MiB without zymsim_trace_clear().
  * Threads: any thread, not from a notification callback.
  * @{ */
+
+/** The most exchanges the trace keeps. */
+#define ZYMSIM_TRACE_MAX_EXCHANGES 4096u
+/** The most request and reply bytes the trace keeps (16 MiB). */
+#define ZYMSIM_TRACE_MAX_BYTES (16u << 20)
 
 /** One exchange. */
 typedef struct ZymSimExchange {
@@ -387,12 +419,12 @@ typedef struct ZymSimExchange {
     const uint8_t *reply;   /**< The out buffer afterwards. */
 } ZymSimExchange;
 
-/** \return the exchanges recorded. */
+/** \return the exchanges kept (at most #ZYMSIM_TRACE_MAX_EXCHANGES). */
 ZYMSIM_API uint32_t zymsim_trace_count(void);
 /** One recorded exchange.
- * \param index 0 for the first.
- * \param out filled; its pointers stay valid until zymsim_trace_clear() or
- *        zymsim_reset().
+ * \param index 0 for the oldest kept; zymsim_trace_count() - 1 the latest.
+ * \param out filled; its pointers stay valid until zymsim_trace_clear(),
+ *        zymsim_reset(), or until the exchange falls out of the trace.
  * \return 0, or -1 for an index past the end or a NULL `out`. */
 ZYMSIM_API int zymsim_trace_get(uint32_t index, ZymSimExchange *out);
 /** Forgets the exchanges recorded. */
@@ -665,7 +697,8 @@ ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
  *
  * ZYMSIM_REPLAY=FILE in the environment (ZYMSIM_REPLAY_LENIENT=1 for the
  * lenient mode) does the same from the first request, and opts a process in
- * to the test kit as ZYMSIM_SCENARIO does.  zymsim_reset() leaves a replay
+ * to the test kit as ZYMSIM_SCENARIO does; set to the empty text it is no
+ * replay and opts nothing in.  zymsim_reset() leaves a replay
  * in force.  Any thread.
  * @{ */
 
@@ -675,7 +708,9 @@ ZYMSIM_API void zymsim_set_responder(ZymSimResponder responder, void *context);
  * \param path the recording.
  * \param flags 0 or #ZYMSIM_REPLAY_LENIENT.
  * \return 0, or -1 when the file is no readable recording
- *         (zymsim_replay_stop_reason() says why). */
+ *         (zymsim_replay_stop_reason() says why): not one, damaged (only
+ *         its last block may be cut short), larger than 1 GiB, an exchange
+ *         over 16 MiB in or out, or over 256 MiB of requests and replies. */
 ZYMSIM_API int zymsim_replay(const char *path, uint32_t flags);
 /** Ends the replay. */
 ZYMSIM_API void zymsim_replay_end(void);

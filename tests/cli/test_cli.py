@@ -1056,6 +1056,24 @@ class CaptureOutput(Case):
         self.assertEqual(self.frames_in(self.path("one.pcapng")), 1)
 
 
+class ScenarioFiles(Case):
+    """A scenario file is read by the simulator's rules, by --check and --sim alike."""
+    CASES = [(b'{"peers":[]}\0garbage', "not valid JSON at line 1, column 13: a NUL byte"),
+             (b'{"peers":' + b"[" * 100000 + b"]" * 100000 + b"}",
+              "nested more than 64 arrays and objects deep at line 1, column 73"),
+             (b"{}" + b" " * (16 << 20), "larger than 16 MiB")]
+
+    def test_check_and_sim_refuse_what_the_simulator_refuses(self):
+        for data, message in self.CASES:
+            path = self.path("sc.json")
+            with open(path, "wb") as f:
+                f.write(data)
+            for args in (["scenario", "--check", path], ["--sim", path, "info"]):
+                code, out, err = run(*args)
+                self.assertEqual(code, 4, (args, out, err))
+                self.assertIn(message, err, args)
+
+
 @linux_only
 class ScenarioFromRecording(Case):
     """A recorded session made into a scenario gives the same answers."""

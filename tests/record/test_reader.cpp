@@ -1,5 +1,6 @@
 /* The recording reader on files that are not what it expects: each gives
- * an error that says what and where, and a last block cut short is left out. */
+ * an error that says what and where, and only the file's true last block,
+ * cut short, is left out. */
 #include <string>
 
 #include "recording_file.h"
@@ -65,6 +66,92 @@ TEST(RecordingReader, LeavesOutALastBlockCutShort)
     EXPECT_EQ(recording.records.size(), 1u);
     EXPECT_EQ(recording.dropped, 5u);
     EXPECT_EQ(recording.truncatedAt, whole);
+}
+
+namespace {
+
+/* Two dialogue packets after the headers; `second` is where the last
+ * begins. */
+Bytes TwoRecords(size_t *second)
+{
+    Bytes record = Dialogue(1, 8, 16, HexBytes("0500000000000000"), 8);
+    Bytes file = File({Packet(1, record, (uint32_t)record.size())});
+    *second = file.size();
+    Bytes last = Packet(1, record, (uint32_t)record.size());
+    file.insert(file.end(), last.begin(), last.end());
+    return file;
+}
+
+bool Reads(const Bytes &file, zymsim::Recording *recording, std::string *error)
+{
+    return zymsim::ReadRecording(file.data(), file.size(), recording, error);
+}
+
+}  // namespace
+
+TEST(RecordingReader, EveryCutOfTheLastBlockLeavesOutOnlyIt)
+{
+    size_t second;
+    Bytes file = TwoRecords(&second);
+    for (size_t end = second + 1; end < file.size(); end++) {
+        zymsim::Recording recording;
+        std::string error;
+        ASSERT_TRUE(Reads(Bytes(file.begin(), file.begin() + (ptrdiff_t)end), &recording, &error))
+            << end << ": " << error;
+        EXPECT_EQ(recording.records.size(), 1u) << end;
+        EXPECT_EQ(recording.truncatedAt, second) << end;
+    }
+    zymsim::Recording recording;
+    std::string error;
+    ASSERT_TRUE(Reads(file, &recording, &error)) << error;
+    EXPECT_EQ(recording.records.size(), 2u);
+    EXPECT_EQ(recording.truncatedAt, 0u);
+}
+
+TEST(RecordingReader, ACutBeforeThePacketsIsRefused)
+{
+    Bytes file = File({});
+    const size_t sectionEnd = SectionHeader().size(), interfacesEnd = file.size();
+    for (size_t end = 12; end < interfacesEnd; end++) {
+        if (end == sectionEnd || end == sectionEnd + Interface(105).size())
+            continue; /* between blocks: whole ones */
+        zymsim::Recording recording;
+        std::string error;
+        EXPECT_FALSE(Reads(Bytes(file.begin(), file.begin() + (ptrdiff_t)end), &recording, &error))
+            << end;
+        const char *expected = end < sectionEnd ? "the section header runs past the end"
+                                                : "before the interfaces are described runs past";
+        EXPECT_NE(error.find(expected), std::string::npos) << end << ": " << error;
+    }
+}
+
+/* One bit flipped in any length of an early block: never a silent cut. */
+TEST(RecordingReader, AFlippedBitInAnEarlyLengthIsRefused)
+{
+    size_t second;
+    Bytes file = TwoRecords(&second);
+    const size_t first = File({}).size(), blockLength = second - first;
+    struct Field {
+        const char *name;
+        size_t at;
+        int bits;
+    };
+    const Field fields[] = {
+        {"block length", first + 4, 32},
+        {"captured length", first + 20, 32},
+        {"record header length", first + 28 + 2, 16},
+        {"record body length", first + 28 + 12, 32},
+        {"block length at its end", first + blockLength - 4, 32},
+    };
+    for (const Field &f : fields) {
+        for (int bit = 0; bit < f.bits; bit++) {
+            Bytes damaged = file;
+            damaged[f.at + bit / 8] ^= (uint8_t)(1u << (bit % 8));
+            zymsim::Recording recording;
+            std::string error;
+            EXPECT_FALSE(Reads(damaged, &recording, &error)) << f.name << ", bit " << bit;
+        }
+    }
 }
 
 TEST(RecordingReader, ControlLengthsMustFit)

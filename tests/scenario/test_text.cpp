@@ -1,6 +1,6 @@
 /* The loader reads scenario text strictly: the position of a syntax error,
- * the path of a key given twice, nothing after a NUL; the driver's version
- * must fit the library's field. */
+ * the path of a key given twice, nothing after a NUL, the size and nesting
+ * caps; the driver's version must fit the library's field. */
 #include "zymtest.h"
 
 #include <cstdio>
@@ -11,8 +11,20 @@ namespace {
 struct TextCase {
     const char *what;
     std::string text;
-    const char *error;
+    std::string error;
 };
+
+/* {"peers": and arrays inside one another, `depth` levels in all. */
+std::string Nested(size_t depth)
+{
+    return "{\"peers\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+/* `text` with spaces after it, `size` bytes in all. */
+std::string Padded(const std::string &text, size_t size)
+{
+    return text + std::string(size - text.size(), ' ');
+}
 
 }  // namespace
 
@@ -37,8 +49,22 @@ TEST(ScenarioText, RefusalsNameThePlaceOfTheFault)
          R"({"adapter": {"tidRetryLimits": [1, 2, 3, 4, 5, 6, 7, 8]}, "peers": [{"rssi": 1}, )"
          R"({"deviceAddress": "02:00:00:00:00:02", "rssi": 2, "rssi": 3}]})",
          "peers[1].rssi: duplicate key"},
+        {"nested as deep as the cap: read, and refused for what it holds",
+         Nested(ZYMSIM_SCENARIO_MAX_NESTING), "peers[0]: expected an object"},
+        {"nested one deeper than the cap", Nested(ZYMSIM_SCENARIO_MAX_NESTING + 1),
+         "scenario: nested more than 64 arrays and objects deep at line 1, column 73"},
+        {"nested 100000 deep", Nested(100000),
+         "scenario: nested more than 64 arrays and objects deep at line 1, column 73"},
+        {"brackets inside a string, after an escaped quote",
+         R"({"clock": "\")" + std::string(100, '[') + R"(\\"})",
+         "clock: expected \"wall\" or \"manual\", got \"\"" + std::string(100, '[') + "\\\""},
+        {"as large as the cap: read", Padded("{\"clock\": \"x\"}", ZYMSIM_SCENARIO_MAX_BYTES),
+         "clock: expected \"wall\" or \"manual\", got \"x\""},
+        {"one byte larger than the cap", Padded("{}", ZYMSIM_SCENARIO_MAX_BYTES + 1),
+         "scenario: larger than 16 MiB, the most a scenario may hold"},
     };
-    /* Read from a file, so that the NUL and what follows it reach the loader. */
+    /* Read from a file and as text with its size, so that the NUL and what
+     * follows it reach the loader by both ways. */
     std::string path = ::testing::TempDir() + "zymsim_scenario_text.json";
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -47,9 +73,23 @@ TEST(ScenarioText, RefusalsNameThePlaceOfTheFault)
         std::fwrite(c.text.data(), 1, c.text.size(), file);
         std::fclose(file);
         EXPECT_EQ(zymsim_load_scenario_file(path.c_str()), -1);
-        EXPECT_STREQ(zymsim_last_error(), c.error);
+        EXPECT_EQ(zymsim_last_error(), c.error);
+        EXPECT_EQ(zymsim_check_scenario_text(c.text.data(), c.text.size()), -1);
+        EXPECT_EQ(zymsim_last_error(), c.error);
+        EXPECT_EQ(zymsim_load_scenario_text(c.text.data(), c.text.size()), -1);
+        EXPECT_EQ(zymsim_last_error(), c.error);
     }
     std::remove(path.c_str());
+}
+
+TEST(ScenarioText, TextWithItsSizeLoadsAsAFileDoes)
+{
+    const char text[] = "{\"clock\": \"manual\"}";
+    EXPECT_EQ(zymsim_check_scenario_text(text, sizeof text - 1), 0);
+    EXPECT_EQ(zymsim_load_scenario_text(text, sizeof text - 1), 0);
+    EXPECT_EQ(zymsim_check_scenario_text(nullptr, 1), -1);
+    EXPECT_STREQ(zymsim_last_error(), "no scenario text");
+    zymsim_reset();
 }
 
 TEST(ScenarioText, DriverVersionFitsTheLibrarysField)

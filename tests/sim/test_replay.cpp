@@ -1,8 +1,10 @@
 /* The recorded notifications of a replayed exchange: at their offsets from
  * the answer on the wall clock, and on the manual clock as it passes them,
- * to the microsecond and in the recorded order. */
+ * to the microsecond and in the recorded order; and the recordings that a
+ * replay refuses to read. */
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -108,4 +110,47 @@ TEST_F(ReplayClockTest, WallClockDeliversAtTheOffsets)
     ASSERT_EQ(Codes(), (std::vector<DWORD>{1, 2}));
     std::lock_guard<std::mutex> lock(arrivals.mutex);
     EXPECT_GE(arrivals.times[1] - answered, std::chrono::microseconds(kLater));
+}
+
+/* A damaged length refuses the whole recording with the reason; a true last
+ * block cut short leaves the rest to replay. */
+TEST_F(WlanTest, ReplayRefusesADamagedRecordingAndPlaysOneCutAtTheEnd)
+{
+    Bytes request = HexBytes("01020304");
+    Bytes exchange = DialoguePacket(1, ControlBody(1, request, 0, HexBytes("0a0b")), kStart);
+    Bytes file = File({exchange, exchange});
+    const size_t first = file.size() - 2 * exchange.size();
+    const std::string path = "replay-damaged.pcapng";
+    char reason[256];
+
+    Bytes damaged = file;
+    damaged[first + 5] ^= 0x01; /* the first packet's length, 256 bytes longer */
+    ASSERT_TRUE(WriteFile(path, damaged));
+    EXPECT_EQ(zymsim_replay(path.c_str(), 0), -1);
+    zymsim_replay_stop_reason(reason, sizeof reason);
+    EXPECT_NE(std::string(reason).find("a damaged length"), std::string::npos) << reason;
+
+    Bytes cut(file.begin(), file.end() - 9);
+    ASSERT_TRUE(WriteFile(path, cut));
+    ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0);
+    Bytes buffer = request;
+    DWORD returned = 0;
+    EXPECT_EQ(Exchange(buffer, &returned), 0u);
+    EXPECT_EQ(buffer, HexBytes("0a0b0000"));
+    zymsim_replay_end();
+    std::remove(path.c_str());
+}
+
+/* A recording over the size cap is refused before it is read (the file is
+ * sparse: nothing is written). */
+TEST_F(WlanTest, ReplayRefusesARecordingOverItsSizeCap)
+{
+    const std::string path = "replay-too-large.pcapng";
+    ASSERT_TRUE(WriteFile(path, File({})));
+    std::filesystem::resize_file(path, (1ull << 30) + 1);
+    EXPECT_EQ(zymsim_replay(path.c_str(), 0), -1);
+    char reason[256];
+    zymsim_replay_stop_reason(reason, sizeof reason);
+    EXPECT_NE(std::string(reason).find("larger than 1 GiB"), std::string::npos) << reason;
+    std::remove(path.c_str());
 }

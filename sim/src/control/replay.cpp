@@ -3,6 +3,7 @@
 #include <string>
 
 #include "replay/replay.h"
+#include "world/opt_in.h"
 #include "zymsim.h"
 
 using namespace zymsim;
@@ -11,6 +12,7 @@ static std::string g_loadError;
 
 int zymsim_replay(const char *path, uint32_t flags)
 {
+    NoteControlCall();
     g_loadError.clear();
     if (!path)
         return g_loadError = "no path", -1;
@@ -22,11 +24,13 @@ int zymsim_replay(const char *path, uint32_t flags)
 
 void zymsim_replay_end(void)
 {
+    NoteControlCall();
     StopReplay();
 }
 
 uint32_t zymsim_replay_stop_reason(char *text, uint32_t size)
 {
+    NoteControlCall();
     std::string reason = g_loadError.empty() ? ReplayStopReason() : g_loadError;
     if (text && size) {
         size_t n = std::min<size_t>(reason.size(), size - 1);

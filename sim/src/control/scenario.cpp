@@ -20,7 +20,7 @@ void zymsim_reset(void)
     {
         WorldLock world;
         world->rules = RuleTable();
-        world->trace.clear();
+        world->trace.Clear();
         world->generation++;
         InstallScenario(*world, StartScenario());
     }
@@ -60,6 +60,35 @@ int zymsim_check_scenario(const char *json)
     Scenario scenario;
     std::string error = "no scenario text";
     if (json && ParseScenario(json, scenario, error))
+        return 0;
+    SetLastErrorText(error);
+    return -1;
+}
+
+/* Text of `size` bytes; null with a size is no text. */
+static bool TextGiven(const char *text, size_t size, std::string &out, std::string &error)
+{
+    error = "no scenario text";
+    if (!text && size)
+        return false;
+    out.assign(text ? text : "", size);
+    return true;
+}
+
+int zymsim_load_scenario_text(const char *text, size_t size)
+{
+    NoteControlCall();
+    Scenario scenario;
+    std::string copy, error;
+    bool loaded = TextGiven(text, size, copy, error) && ParseScenario(copy, scenario, error);
+    return InstallLoaded(loaded, scenario, error);
+}
+
+int zymsim_check_scenario_text(const char *text, size_t size)
+{
+    Scenario scenario;
+    std::string copy, error;
+    if (TextGiven(text, size, copy, error) && ParseScenario(copy, scenario, error))
         return 0;
     SetLastErrorText(error);
     return -1;

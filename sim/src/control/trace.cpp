@@ -8,16 +8,16 @@ uint32_t zymsim_trace_count(void)
 {
     NoteControlCall();
     WorldLock world;
-    return (uint32_t)world->trace.size();
+    return (uint32_t)world->trace.Count();
 }
 
 int zymsim_trace_get(uint32_t index, ZymSimExchange *out)
 {
     NoteControlCall();
     WorldLock world;
-    if (!out || index >= world->trace.size())
+    if (!out || index >= world->trace.Count())
         return -1;
-    const TraceRecord &record = world->trace[index];
+    const TraceRecord &record = world->trace.At(index);
     out->type = record.type;
     out->result = record.result;
     out->inSize = (uint32_t)record.request.size();
@@ -32,5 +32,5 @@ void zymsim_trace_clear(void)
 {
     NoteControlCall();
     WorldLock world;
-    world->trace.clear();
+    world->trace.Clear();
 }

@@ -14,6 +14,7 @@ const uint32_t kByteOrderMagic = 0x1A2B3C4Du;
 const uint16_t kLinkIeee80211 = 105;
 const uint16_t kLinkUser0 = 147;
 const uint32_t kRecordHeaderSize = 16u;
+const uint32_t kPacketHeaderSize = 28u; /* block type .. original length */
 /* More than any in or out buffer that the library offers: a larger size is
  * no recording of it (and would only ask for memory). */
 const uint32_t kMaxExchangeBytes = 16u << 20;
@@ -26,6 +27,11 @@ uint32_t Le32(const uint8_t *p)
 uint16_t Le16(const uint8_t *p)
 {
     return (uint16_t)(p[0] | p[1] << 8);
+}
+
+uint32_t Padded4(uint32_t n)
+{
+    return (n + 3u) & ~3u;
 }
 
 std::string At(size_t offset, const std::string &what)
@@ -63,7 +69,11 @@ struct Reader {
             return *error = At(offset, "the packet's length runs past its block"), false;
         if (interfaceId >= linkTypes.size())
             return *error = At(offset, "a packet on an interface not described"), false;
-        const uint8_t *data = block + 28;
+        if (!OptionsFit(block + kPacketHeaderSize + Padded4(captured), block + length - 4))
+            return *error = At(offset, "options after the packet that do not fit its block "
+                                       "(a damaged packet length)"),
+                   false;
+        const uint8_t *data = block + kPacketHeaderSize;
         if (linkTypes[interfaceId] == kLinkIeee80211) {
             out->frames.push_back(RecordedFrame{time, std::vector<uint8_t>(data, data + captured)});
             return true;
@@ -85,7 +95,7 @@ struct Reader {
         uint16_t headerLength = Le16(data + 2);
         uint32_t bodyLength = Le32(data + 12);
         if (headerLength < kRecordHeaderSize || headerLength > length ||
-            bodyLength > length - headerLength)
+            bodyLength != length - headerLength)
             return *error = At(offset, "a dialogue record whose lengths do not fit it"), false;
         DialogueRecord record{
             time, data[1], Le32(data + 4), Le32(data + 8),
@@ -119,6 +129,62 @@ struct Reader {
             return Packet(block, length, offset, error);
         return true; /* other blocks are skipped */
     }
+
+    /* The `left` bytes at the end of the file, from a block whose length
+     * reaches past it or cannot be read: a last block that a crash cut
+     * short only if it is a packet block whose every field present agrees
+     * with it.  A damaged length or an early block cut is refused. */
+    bool CutShort(const uint8_t *block, size_t left, size_t offset, std::string *error) const
+    {
+        std::string cut = "runs past the end of the file (" + std::to_string(left) + " bytes left)";
+        if (offset == 0)
+            return *error = "the section header " + cut, false;
+        if (linkTypes.size() < 2) /* a recording describes its two interfaces first */
+            return *error = At(offset, "a block before the interfaces are described " + cut), false;
+        if (left >= 4 && Le32(block) != kEnhancedPacket)
+            return *error = At(offset, "a block that is no packet block " + cut), false;
+        if (left < 8)
+            return true;
+        uint32_t length = Le32(block + 4);
+        if (left >= 24 && length != FilledBy(Le32(block + 20)))
+            return *error = At(offset, "length " + std::to_string(length) + " " + cut +
+                                           ", and its packet of " +
+                                           std::to_string(Le32(block + 20)) +
+                                           " bytes would not fill it: a damaged length"),
+                   false;
+        if (left >= 12 && Le32(block + 8) >= linkTypes.size())
+            return *error = At(offset, "a packet on an interface not described"), false;
+        if (left >= 28 && Le32(block + 24) != Le32(block + 20))
+            return *error = At(offset, "a packet cut short whose lengths differ"), false;
+        const uint8_t *record = block + kPacketHeaderSize;
+        bool dialogue = left >= 12 && linkTypes[Le32(block + 8)] == kLinkUser0;
+        if (dialogue && left >= kPacketHeaderSize + kRecordHeaderSize &&
+            (record[0] != 1 || Le16(record + 2) < kRecordHeaderSize ||
+             (uint64_t)Le16(record + 2) + Le32(record + 12) != Le32(block + 20)))
+            return *error = At(offset, "a dialogue record cut short whose lengths do not fit it"),
+                   false;
+        return true;
+    }
+
+    /* The length of a packet block of `captured` bytes and no options. */
+    static uint64_t FilledBy(uint32_t captured)
+    {
+        return kPacketHeaderSize + (((uint64_t)captured + 3) & ~3ull) + 4;
+    }
+
+    /* pcapng options from `at` to `end`: each one's length within them. */
+    static bool OptionsFit(const uint8_t *at, const uint8_t *end)
+    {
+        while (end - at >= 4) {
+            uint16_t code = Le16(at), size = Le16(at + 2);
+            if (code == 0)
+                return true;
+            if ((size_t)(end - at - 4) < Padded4(size))
+                return false;
+            at += 4 + Padded4(size);
+        }
+        return at == end;
+    }
 };
 
 }  // namespace
@@ -133,20 +199,20 @@ bool ReadRecording(const uint8_t *data, size_t size, Recording *out, std::string
     Reader reader{out, {}};
     size_t offset = 0;
     while (offset < size) {
-        if (size - offset < 12) {
-            out->truncatedAt = offset;
-            break;
-        }
         const uint8_t *block = data + offset;
-        uint32_t type = Le32(block), length = Le32(block + 4);
-        if (length < 12 || length % 4 != 0)
+        size_t left = size - offset;
+        uint32_t length = left >= 8 ? Le32(block + 4) : 0;
+        if (left >= 8 && (length < 12 || length % 4 != 0))
             return *error = At(offset, "length " + std::to_string(length) +
                                            " (a block length is a multiple of 4, at least 12)"),
                    false;
-        if (length > size - offset) {
+        if (left < 8 || length > left) {
+            if (!reader.CutShort(block, left, offset, error))
+                return false;
             out->truncatedAt = offset;
             break;
         }
+        uint32_t type = Le32(block);
         if (Le32(block + length - 4) != length)
             return *error = At(offset, "the length at its end differs from the one at its start"),
                    false;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "replay/platform.h"
@@ -19,6 +18,8 @@ const DWORD kStopped = 5023; /* ERROR_INVALID_STATE */
 const size_t kShownBytes = 48;
 /* The requests and replies that a replay holds, zeros restored, at most. */
 const uint64_t kMaxReplayBytes = 256u << 20;
+/* The largest recording file read: held whole while it is taken apart. */
+const uint64_t kMaxRecordingFileBytes = 1ull << 30;
 
 struct RecordedExchange {
     ControlRecord control;
@@ -172,10 +173,20 @@ void StartFromEnvironment()
 
 bool StartReplay(const std::string &path, bool lenient, std::string *error)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return *error = "cannot be read", false;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::streamoff size = in.tellg();
+    if (size < 0)
+        return *error = "cannot be read", false;
+    if ((uint64_t)size > kMaxRecordingFileBytes)
+        return *error = "larger than " + std::to_string(kMaxRecordingFileBytes >> 30) +
+                        " GiB, the most a replay reads",
+               false;
+    Bytes bytes((size_t)size);
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char *>(bytes.data()), size))
+        return *error = "cannot be read", false;
     Recording recording;
     if (!ReadRecording(bytes.data(), bytes.size(), &recording, error))
         return false;

@@ -1,10 +1,12 @@
-/* Scenario text as JSON: a syntax error named by line and column, a NUL
- * byte refused, and a key that an object has twice named by its path (the
+/* Scenario text as JSON: a syntax error named by line and column; a NUL
+ * byte, a text over the size cap and nesting over the depth cap refused
+ * with theirs; and a key that an object has twice named by its path (the
  * parsed value would keep only the last). */
 #include <algorithm>
 #include <cstring>
 
 #include "scenario/json_reader.h"
+#include "zymsim.h"
 
 namespace zymsim {
 namespace scenario_json {
@@ -62,7 +64,7 @@ class DuplicateKeys : public nlohmann::json_sax<json> {
     {
         Level &level = open_.back();
         if (!level.keys.insert(key).second)
-            Fail(Member(level.path, key), "duplicate key");
+            Fail(Member(InnerPath(), key), "duplicate key");
         level.key = key;
         return true;
     }
@@ -72,21 +74,26 @@ class DuplicateKeys : public nlohmann::json_sax<json> {
     }
 
   private:
+    /* An open object or array.  Its path is not kept: it is made from the
+     * levels around it only when a duplicate names it, so that the pass
+     * stays linear in the text however deep it nests. */
     struct Level {
-        std::string path;
         bool object = false;
         std::set<std::string> keys;
         std::string key;
         size_t elements = 0;
     };
 
-    /* The path of the value that starts now. */
-    std::string ValuePath()
+    /* The path of the innermost level: each level around it names the
+     * member or element that it opened. */
+    std::string InnerPath() const
     {
-        if (open_.empty())
-            return "";
-        Level &level = open_.back();
-        return level.object ? Member(level.path, level.key) : Element(level.path, level.elements++);
+        std::string path;
+        for (size_t i = 0; i + 1 < open_.size(); i++) {
+            const Level &level = open_[i];
+            path = level.object ? Member(path, level.key) : Element(path, level.elements - 1);
+        }
+        return path;
     }
     bool Value()
     {
@@ -96,7 +103,8 @@ class DuplicateKeys : public nlohmann::json_sax<json> {
     }
     bool Open(bool object)
     {
-        open_.push_back(Level{ValuePath(), object, {}, {}, 0});
+        Value();
+        open_.push_back(Level{object, {}, {}, 0});
         return true;
     }
     bool Close()
@@ -108,17 +116,46 @@ class DuplicateKeys : public nlohmann::json_sax<json> {
     std::vector<Level> open_;
 };
 
-/* A file's text ends at its document: a NUL byte would end it early. */
-void CheckNoNul(const std::string &text)
+/* "line L, column C" of the byte at `offset`. */
+std::string Position(const std::string &text, size_t offset)
 {
-    size_t nul = text.find('\0');
-    if (nul == std::string::npos)
-        return;
-    size_t line = 1 + (size_t)std::count(text.begin(), text.begin() + (ptrdiff_t)nul, '\n');
-    size_t lineStart = text.rfind('\n', nul);
-    size_t column = lineStart == std::string::npos ? nul + 1 : nul - lineStart;
-    Fail("scenario", "not valid JSON at line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + ": a NUL byte");
+    size_t line = 1 + (size_t)std::count(text.begin(), text.begin() + (ptrdiff_t)offset, '\n');
+    size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+/* What the text may be before it is parsed: no larger than the cap, free of
+ * NUL bytes (one would end a C string early), and nested no deeper than
+ * the cap, found in one pass that follows strings and their escapes. */
+void CheckShape(const std::string &text)
+{
+    if (text.size() > ZYMSIM_SCENARIO_MAX_BYTES)
+        Fail("scenario", "larger than " + std::to_string(ZYMSIM_SCENARIO_MAX_BYTES >> 20) +
+                             " MiB, the most a scenario may hold");
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); i++) {
+        char c = text[i];
+        if (c == '\0')
+            Fail("scenario", "not valid JSON at " + Position(text, i) + ": a NUL byte");
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > ZYMSIM_SCENARIO_MAX_NESTING)
+                Fail("scenario", "nested more than " + std::to_string(ZYMSIM_SCENARIO_MAX_NESTING) +
+                                     " arrays and objects deep at " + Position(text, i));
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            depth--;
+        }
+    }
 }
 
 /* The parser's own text names the line and column. */
@@ -135,7 +172,7 @@ void CheckNoNul(const std::string &text)
 
 json ParseDocument(const std::string &text)
 {
-    CheckNoNul(text);
+    CheckShape(text);
     json document;
     try {
         document = json::parse(text);

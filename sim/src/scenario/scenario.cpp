@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "base/guid.h"
 
@@ -43,9 +42,20 @@ bool LoadScenarioFile(const std::string &path, Scenario &out, std::string &error
         error = "cannot open " + path;
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseScenario(text.str(), out, error);
+    /* Past the cap is enough for the reader to refuse the file. */
+    std::string text;
+    char chunk[16384];
+    while (text.size() <= ZYMSIM_SCENARIO_MAX_BYTES) {
+        file.read(chunk, sizeof chunk);
+        text.append(chunk, (size_t)file.gcount());
+        if (!file)
+            break;
+    }
+    if (file.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return ParseScenario(text, out, error);
 }
 
 bool RulePeerKnown(const Rule &rule, const Surroundings &surroundings, std::string &error)

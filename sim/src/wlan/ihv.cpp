@@ -101,6 +101,6 @@ ZYMSIM_ENTRY DWORD WINAPI WlanIhvControl(HANDLE hClientHandle, const GUID *pInte
         const uint8_t *out = static_cast<const uint8_t *>(pOutBuffer);
         record.reply.assign(out, out + dwOutBufferSize);
     }
-    world->trace.push_back(std::move(record));
+    world->trace.Add(std::move(record));
     return result;
 }

@@ -35,11 +35,18 @@ void Tell()
 #endif
 }
 
+/* A variable opts in by its value: one set to "" (as `VAR= program` or a
+ * shell's way of clearing it leaves it) says nothing. */
+bool Names(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
 bool Decide()
 {
     /* A replay is a test too: it opts in as a scenario does. */
-    bool serving = g_controlCalled || std::getenv("ZYMSIM_SCENARIO") != nullptr ||
-                   std::getenv("ZYMSIM_REPLAY") != nullptr;
+    bool serving = g_controlCalled || Names("ZYMSIM_SCENARIO") || Names("ZYMSIM_REPLAY");
     if (!serving)
         Tell();
     return serving;

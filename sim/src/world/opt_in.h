@@ -1,6 +1,7 @@
 /* Whether the simulated adapter serves this process.  The test kit serves
- * only a process that said it is a test: ZYMSIM_SCENARIO is set, or it
- * called a zymsim_ function before the library's first ZymWlanInitialize.
+ * only a process that said it is a test: ZYMSIM_SCENARIO or ZYMSIM_REPLAY
+ * is set to something (an empty value does not count), or it called a
+ * zymsim_ function before the library's first ZymWlanInitialize.
  * Any other build of the simulator serves every process. */
 #ifndef ZYMSIM_WORLD_OPT_IN_H
 #define ZYMSIM_WORLD_OPT_IN_H

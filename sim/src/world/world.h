@@ -6,7 +6,6 @@
 #ifndef ZYMSIM_WORLD_H
 #define ZYMSIM_WORLD_H
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,16 +15,9 @@
 #include "driver/state.h"
 #include "rules/table.h"
 #include "scenario/scenario.h"
+#include "world/trace.h"
 
 namespace zymsim {
-
-struct TraceRecord {
-    uint32_t type = 0;
-    uint32_t result = 0;
-    uint32_t bytesReturned = 0;
-    Bytes request;
-    Bytes reply;
-};
 
 struct DeviceInfoList {
     std::vector<DeviceNodeSpec> nodes;
@@ -38,7 +30,7 @@ struct World {
     std::string interfaceGuidText; /* of the scenario's adapter, for zymsim_interface_guid */
 
     RuleTable rules;
-    std::deque<TraceRecord> trace; /* a deque: records never move */
+    Trace trace;
 
     std::map<HDEVINFO, std::unique_ptr<DeviceInfoList>> deviceInfoLists;
     uint64_t generation = 0; /* counts resets; lists of older ones are not outstanding */

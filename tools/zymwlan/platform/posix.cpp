@@ -407,8 +407,8 @@ uint32_t LoadWlanFunctions(WlanFunctions &f, std::string &)
 bool LoadSimFunctions(SimFunctions &f)
 {
     f.reset = zymsim_reset;
-    f.load = zymsim_load_scenario;
-    f.check = zymsim_check_scenario;
+    f.load = zymsim_load_scenario_text;
+    f.check = zymsim_check_scenario_text;
     f.lastError = zymsim_last_error;
     f.defaultScenario = zymsim_default_scenario;
     f.sendPeerFrame = zymsim_send_peer_frame;

@@ -120,8 +120,8 @@ uint32_t ListWlanInterfaces(std::vector<WlanInterface> &out, std::string &what);
  * the simulator's.  False when they are not there. */
 struct SimFunctions {
     decltype(&zymsim_reset) reset = nullptr;
-    decltype(&zymsim_load_scenario) load = nullptr;
-    decltype(&zymsim_check_scenario) check = nullptr;
+    decltype(&zymsim_load_scenario_text) load = nullptr;
+    decltype(&zymsim_check_scenario_text) check = nullptr;
     decltype(&zymsim_last_error) lastError = nullptr;
     decltype(&zymsim_default_scenario) defaultScenario = nullptr;
     /* optional: NULL in a simulator without them */

@@ -414,8 +414,8 @@ static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
     if (!module)
         return false;
     Resolve(module, "zymsim_reset", f.reset);
-    Resolve(module, "zymsim_load_scenario", f.load);
-    Resolve(module, "zymsim_check_scenario", f.check);
+    Resolve(module, "zymsim_load_scenario_text", f.load);
+    Resolve(module, "zymsim_check_scenario_text", f.check);
     Resolve(module, "zymsim_last_error", f.lastError);
     Resolve(module, "zymsim_default_scenario", f.defaultScenario);
     Resolve(module, "zymsim_send_peer_frame", f.sendPeerFrame);

@@ -20,10 +20,11 @@ bool StartSimulator(const std::string &scenario, std::string &error)
     if (!FindSimulator(f, error))
         return false;
     std::string text;
-    if (!scenario.empty() && !ReadWholeFile(scenario, text, error))
+    if (!scenario.empty() && !ReadWholeFile(scenario, text, error, ZYMSIM_SCENARIO_MAX_BYTES))
         return false;
     f.reset();
-    if (!scenario.empty() && f.load(text.c_str()) != 0) {
+    /* The whole file, as read: the simulator's reading rules apply to it. */
+    if (!scenario.empty() && f.load(text.data(), text.size()) != 0) {
         error = "cannot load scenario " + scenario + ": " + f.lastError();
         return false;
     }
@@ -43,9 +44,9 @@ bool CheckScenarioFile(const std::string &path, std::string &error)
 {
     platform::SimFunctions f;
     std::string text;
-    if (!FindSimulator(f, error) || !ReadWholeFile(path, text, error))
+    if (!FindSimulator(f, error) || !ReadWholeFile(path, text, error, ZYMSIM_SCENARIO_MAX_BYTES))
         return false;
-    if (f.check(text.c_str()) == 0)
+    if (f.check(text.data(), text.size()) == 0)
         return true;
     error = f.lastError();
     return false;

@@ -8,7 +8,7 @@
 
 namespace cli {
 
-bool ReadWholeFile(const std::string &path, std::string &text, std::string &error)
+bool ReadWholeFile(const std::string &path, std::string &text, std::string &error, size_t most)
 {
     std::FILE *file = path == "-" ? stdin : platform::OpenFile(path, "rb");
     if (!file) {
@@ -18,7 +18,7 @@ bool ReadWholeFile(const std::string &path, std::string &text, std::string &erro
     text.clear();
     char chunk[4096];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (text.size() <= most && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         text.append(chunk, got);
     bool failed = std::ferror(file) != 0;
     if (file != stdin)
