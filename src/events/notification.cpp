@@ -8,8 +8,11 @@
 #include "record/recorder.h"
 
 /* Succeeds only when the whole event message lies inside dataSize bytes
- * counted from the notification data (message = data + 8). */
-static int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverEvent *event)
+ * counted from the notification data (message = data + 8).  Inline on the
+ * dispatch path, also where the recording's path calls it too. */
+static inline __attribute__((always_inline)) int DecodeEventMessage(const uint8_t *message,
+                                                                    uint32_t dataSize,
+                                                                    DriverEvent *event)
 {
     if (dataSize < kEventMessageOffset) {
         *event = DriverEvent{};
