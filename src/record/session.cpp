@@ -317,13 +317,6 @@ static int WriterState(void)
     return state;
 }
 
-static void SetWriterState(int state)
-{
-    EnterCriticalSection(&g_queue.lock);
-    g_writerState = state;
-    LeaveCriticalSection(&g_queue.lock);
-}
-
 static DWORD WINAPI WriterThread(LPVOID)
 {
     while (WriterState() == kWriterRunning) {
@@ -366,6 +359,13 @@ static uint32_t QueueBytes(void)
 }
 
 #ifndef _WIN32
+static void SetWriterState(int state)
+{
+    EnterCriticalSection(&g_queue.lock);
+    g_writerState = state;
+    LeaveCriticalSection(&g_queue.lock);
+}
+
 /* The process is ending (exit, or a return from main) or the library is
  * unloaded: the writer thread is stopped and joined, and what is still
  * queued is written on this thread.  A writer that does not stop within two

@@ -617,6 +617,7 @@ TEST(Recording, FrameFollowsItsNotification)
     std::remove(path.c_str());
 }
 
+#ifndef _WIN32
 namespace {
 
 /* Sequence number of a dialogue block; 0 for a frame. */
@@ -626,6 +627,7 @@ uint32_t BlockSequence(const FileBlock &block)
 }
 
 }  // namespace
+#endif
 
 /* A file that cannot grow (a file size limit) ends at a whole block, with a
  * drops record that counts what did not reach it: the limit one byte before
