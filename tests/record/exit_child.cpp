@@ -2,8 +2,9 @@
  * without ZymWlanClose: "deinit" (ZymWlanDeinitialize, then a return from
  * main), "return" (from main), "exit", "callback-exit" (exit from inside the
  * frame callback), "exit-process" (ExitProcess, Windows).  Every way does
- * the same calls first: handle information, the frame callback registered,
- * one received frame.  Off Windows, ZYMTEST_FILE_LIMIT=N limits the size of
+ * the same calls first: handle information (the recording written out twice
+ * on the way, by ZymWlanDeinitialize and ZymWlanInitialize again), the
+ * frame callback registered, one received frame.  Off Windows, ZYMTEST_FILE_LIMIT=N limits the size of
  * the files it writes to N bytes. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -89,6 +90,10 @@ int main(int argc, char **argv)
         ZymWlanOpen(guid.c_str(), &handle) != ZymWlanSuccess)
         return 3;
     for (int i = 0; i < kHandleInfoCalls; i++) {
+        if (i == kHandleInfoCalls / 4 || i == kHandleInfoCalls * 3 / 4) {
+            ZymWlanDeinitialize();
+            ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr);
+        }
         ZymWlanHandleInfoRecord info{};
         info.size = sizeof info;
         ZymWlanHandleInfo(handle, &info);
