@@ -8,8 +8,8 @@
 #include "record/recorder.h"
 
 /* Succeeds only when the whole event message lies inside dataSize bytes
- * counted from the notification data (message = data + 8).  Inline on the
- * dispatch path, also where the recording's path calls it too. */
+ * counted from the notification data (message = data + 8).  Kept inline on
+ * the dispatch path although the recording's path calls it too. */
 static inline __attribute__((always_inline)) int DecodeEventMessage(const uint8_t *message,
                                                                     uint32_t dataSize,
                                                                     DriverEvent *event)
