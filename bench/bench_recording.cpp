@@ -111,7 +111,7 @@ void BM_RecordWriter(benchmark::State &state)
     FrameFixture f;
     for (auto _ : state) {
         for (int i = 0; i < kWriterBatch; i++)
-            RecordNotification(&f.notification);
+            RecordNotification(&f.notification, nullptr, 0);
         FlushRecording();
     }
     state.counters["records_per_s"] = benchmark::Counter(

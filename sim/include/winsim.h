@@ -107,6 +107,7 @@ SIMAPI LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
 SIMAPI BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
 SIMAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+SIMAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 SIMAPI PVOID WINAPI InterlockedExchangePointer(PVOID volatile *Target, PVOID Value);
@@ -132,6 +133,8 @@ SIMAPI BOOL WINAPI DisableThreadLibraryCalls(HINSTANCE hLibModule);
 #define ERROR_FILE_NOT_FOUND 2u
 #define ERROR_PATH_NOT_FOUND 3u
 #define ERROR_FILE_EXISTS 80u
+#define ERROR_DISK_FULL 112u
+#define FILE_BEGIN 0u
 #define ERROR_ENVVAR_NOT_FOUND 203u
 #define ERROR_CANT_RESOLVE_FILENAME 1921u
 
@@ -160,6 +163,9 @@ SIMAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWOR
                                  HANDLE hTemplateFile);
 SIMAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                              LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+SIMAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                                    LARGE_INTEGER *lpNewFilePointer, DWORD dwMoveMethod);
+SIMAPI BOOL WINAPI SetEndOfFile(HANDLE hFile);
 SIMAPI BOOL WINAPI CloseHandle(HANDLE hObject);
 SIMAPI HANDLE WINAPI GetStdHandle(DWORD nStdHandle);
 SIMAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,

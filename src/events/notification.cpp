@@ -8,8 +8,11 @@
 #include "record/recorder.h"
 
 /* Succeeds only when the whole event message lies inside dataSize bytes
- * counted from the notification data (message = data + 8). */
-static int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverEvent *event)
+ * counted from the notification data (message = data + 8).  Kept inline on
+ * the dispatch path although the recording's path calls it too. */
+static inline __attribute__((always_inline)) int DecodeEventMessage(const uint8_t *message,
+                                                                    uint32_t dataSize,
+                                                                    DriverEvent *event)
 {
     if (dataSize < kEventMessageOffset) {
         *event = DriverEvent{};
@@ -20,27 +23,59 @@ static int DecodeEventMessage(const uint8_t *message, uint32_t dataSize, DriverE
     return event->dataLength <= dataSize - kEventMessageOffset;
 }
 
-void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callbackContext)
+/* The handler of a notification for `context` and what to hand it, or null
+ * when it goes to none. */
+static inline EventHandler TakeEvent(const WLAN_NOTIFICATION_DATA *notification,
+                                     InterfaceContext *context, ZymWlanHandle **owner,
+                                     DriverEvent *event)
 {
-    if (ZYMWLAN_RECORDING())
-        RecordNotification(notification);
-    InterfaceContext *context = (InterfaceContext *)callbackContext;
     EventHandler handler = CurrentEventHandler(context);
     if (!handler)
-        return;
+        return nullptr;
     /* Stored before eventHandler and read only after it: while eventHandler
      * is still null the opening thread may be writing it. */
-    ZymWlanHandle *owner = context->ownerHandle;
+    *owner = context->ownerHandle;
     if (memcmp(&notification->InterfaceGuid, &context->interfaceGuid, sizeof(GUID)) != 0)
-        return;
+        return nullptr;
     if (notification->NotificationSource != WLAN_NOTIFICATION_SOURCE_IHV)
-        return;
-    DriverEvent event;
+        return nullptr;
     if (!notification->pData ||
         !DecodeEventMessage((const uint8_t *)notification->pData + kNotificationPrefixSize,
-                            notification->dwDataSize, &event))
+                            notification->dwDataSize, event))
+        return nullptr;
+    return handler;
+}
+
+/* Recording on: the notification is recorded, and with it, as the record
+ * after it, the frame of an event 72 that goes to the handler; then the
+ * event goes on as without recording. */
+ZYMWLAN_RECORD_COLD static void RecordAndDispatch(const WLAN_NOTIFICATION_DATA *notification,
+                                                  InterfaceContext *context)
+{
+    ZymWlanHandle *owner = nullptr;
+    DriverEvent event;
+    EventHandler handler = TakeEvent(notification, context, &owner, &event);
+    const uint8_t *frame = nullptr;
+    uint32_t frameLength = 0;
+    if (handler && event.eventCode == kEventFrameReceived)
+        ReceivedFrame(&event, &frame, &frameLength);
+    RecordNotification(notification, frame, frameLength);
+    if (handler)
+        handler(owner, &event);
+}
+
+void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callbackContext)
+{
+    InterfaceContext *context = (InterfaceContext *)callbackContext;
+    if (ZYMWLAN_RECORDING()) {
+        RecordAndDispatch(notification, context);
         return;
-    handler(owner, &event);
+    }
+    ZymWlanHandle *owner;
+    DriverEvent event;
+    EventHandler handler = TakeEvent(notification, context, &owner, &event);
+    if (handler)
+        handler(owner, &event);
 }
 
 static void DispatchNestedEvent(ZymWlanHandle *handle, DriverEvent *event)

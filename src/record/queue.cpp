@@ -58,48 +58,74 @@ static void PutBytes(RecordQueue *queue, uint32_t at, const void *data, uint32_t
     memcpy(queue->ring, (const uint8_t *)data + first, length - first);
 }
 
-void QueueRecord(RecordQueue *queue, uint32_t interfaceId, uint8_t kind, const RecordPiece *pieces,
-                 int count)
+static uint64_t DataLength(const RecordBlock *block)
 {
-    uint64_t dataLength = interfaceId == kInterfaceDialogue ? (uint64_t)kRecordHeaderSize : 0;
-    for (int i = 0; i < count; i++)
-        dataLength += pieces[i].length;
-    uint32_t threadId = GetCurrentThreadId();
+    uint64_t length = block->interfaceId == kInterfaceDialogue ? (uint64_t)kRecordHeaderSize : 0;
+    for (int i = 0; i < block->count; i++)
+        length += block->pieces[i].length;
+    return length;
+}
 
-    EnterCriticalSection(&queue->lock);
-    uint32_t sequence = interfaceId == kInterfaceDialogue ? ++queue->sequence : 0;
-    uint64_t total = kPacketHeaderSize + ((dataLength + 3) & ~(uint64_t)3) + kBlockTrailerSize;
-    if (total > queue->capacity - (queue->committed - queue->written)) {
-        queue->dropped++;
-        LeaveCriticalSection(&queue->lock);
-        return;
-    }
+static uint64_t BlockLength(uint64_t dataLength)
+{
+    return kPacketHeaderSize + ((dataLength + 3) & ~(uint64_t)3) + kBlockTrailerSize;
+}
+
+/* Puts one block into the ring `at` bytes past the committed position. */
+static void PutBlock(RecordQueue *queue, uint32_t at, const RecordBlock *block, uint32_t sequence,
+                     uint32_t threadId, uint64_t time)
+{
+    uint32_t dataLength = (uint32_t)DataLength(block);
     uint8_t header[kPacketHeaderSize];
-    PacketBlockHeader(header, interfaceId, RecordTime(queue), (uint32_t)dataLength);
-    uint32_t at = 0;
+    uint32_t total = PacketBlockHeader(header, block->interfaceId, time, dataLength);
+    uint32_t end = at + total;
     PutBytes(queue, at, header, sizeof header);
     at += sizeof header;
-    if (interfaceId == kInterfaceDialogue) {
+    if (block->interfaceId == kInterfaceDialogue) {
         uint8_t record[kRecordHeaderSize];
         record[0] = kRecordVersion;
-        record[1] = kind;
+        record[1] = block->kind;
         record[2] = (uint8_t)kRecordHeaderSize;
         record[3] = 0;
         StoreLe32(record + 4, sequence);
         StoreLe32(record + 8, threadId);
-        StoreLe32(record + 12, (uint32_t)(dataLength - kRecordHeaderSize));
+        StoreLe32(record + 12, dataLength - kRecordHeaderSize);
         PutBytes(queue, at, record, sizeof record);
         at += sizeof record;
     }
-    for (int i = 0; i < count; i++) {
-        PutBytes(queue, at, pieces[i].data, pieces[i].length);
-        at += pieces[i].length;
+    for (int i = 0; i < block->count; i++) {
+        PutBytes(queue, at, block->pieces[i].data, block->pieces[i].length);
+        at += block->pieces[i].length;
     }
     static const uint8_t kZeros[4] = {0, 0, 0, 0};
-    PutBytes(queue, at, kZeros, (uint32_t)(total - kBlockTrailerSize - at));
+    PutBytes(queue, at, kZeros, end - kBlockTrailerSize - at);
     uint8_t trailer[4];
-    StoreLe32(trailer, (uint32_t)total);
-    PutBytes(queue, (uint32_t)total - kBlockTrailerSize, trailer, sizeof trailer);
+    StoreLe32(trailer, total);
+    PutBytes(queue, end - kBlockTrailerSize, trailer, sizeof trailer);
+}
+
+void QueueBlocks(RecordQueue *queue, const RecordBlock *blocks, int count)
+{
+    uint64_t total = 0;
+    for (int i = 0; i < count; i++)
+        total += BlockLength(DataLength(&blocks[i]));
+    uint32_t threadId = GetCurrentThreadId();
+
+    EnterCriticalSection(&queue->lock);
+    if (total > queue->capacity - (queue->committed - queue->written)) {
+        for (int i = 0; i < count; i++)
+            queue->sequence += blocks[i].interfaceId == kInterfaceDialogue;
+        queue->dropped += (uint64_t)count;
+        LeaveCriticalSection(&queue->lock);
+        return;
+    }
+    uint64_t time = RecordTime(queue);
+    uint32_t at = 0;
+    for (int i = 0; i < count; i++) {
+        uint32_t sequence = blocks[i].interfaceId == kInterfaceDialogue ? ++queue->sequence : 0;
+        PutBlock(queue, at, &blocks[i], sequence, threadId, time);
+        at += (uint32_t)BlockLength(DataLength(&blocks[i]));
+    }
     uint64_t half = queue->capacity / 2;
     int crossedHalf = queue->committed - queue->written < half &&
                       queue->committed + total - queue->written >= half;
@@ -109,13 +135,37 @@ void QueueRecord(RecordQueue *queue, uint32_t interfaceId, uint8_t kind, const R
         SetEvent(queue->wake);
 }
 
+void QueueRecord(RecordQueue *queue, uint32_t interfaceId, uint8_t kind, const RecordPiece *pieces,
+                 int count)
+{
+    RecordBlock block = {interfaceId, kind, pieces, count};
+    QueueBlocks(queue, &block, 1);
+}
+
+/* The lock, but not waited for when the process is ending alone. */
+static int LockQueue(RecordQueue *queue)
+{
+    if (queue->alone)
+        return TryEnterCriticalSection(&queue->lock) != 0;
+    EnterCriticalSection(&queue->lock);
+    return 1;
+}
+
+static void UnlockQueue(RecordQueue *queue, int held)
+{
+    if (held)
+        LeaveCriticalSection(&queue->lock);
+}
+
 void TakePending(RecordQueue *queue, PendingBytes *pending)
 {
-    EnterCriticalSection(&queue->lock);
+    int held = LockQueue(queue);
     uint32_t queued = (uint32_t)(queue->committed - queue->written);
     uint32_t start = (uint32_t)(queue->written % queue->capacity);
     pending->dropped = queue->dropped;
-    LeaveCriticalSection(&queue->lock);
+    UnlockQueue(queue, held);
+    if (queued > queue->capacity)
+        queued = 0; /* counts torn by a thread ended in the middle */
     uint32_t toEnd = queue->capacity - start;
     pending->run[0] = queue->ring + start;
     pending->length[0] = queued < toEnd ? queued : toEnd;
@@ -123,9 +173,49 @@ void TakePending(RecordQueue *queue, PendingBytes *pending)
     pending->length[1] = queued - pending->length[0];
 }
 
+static uint8_t PendingByte(const PendingBytes *pending, uint32_t at)
+{
+    return at < pending->length[0] ? pending->run[0][at] : pending->run[1][at - pending->length[0]];
+}
+
+WholeBlocks BlocksWithin(const PendingBytes *pending, uint32_t length)
+{
+    WholeBlocks whole = {0, 0, 0};
+    uint32_t queued = pending->length[0] + pending->length[1];
+    if (length > queued)
+        length = queued;
+    while (length - whole.end >= kPacketHeaderSize + kBlockTrailerSize) {
+        uint8_t field[4];
+        for (uint32_t i = 0; i < 4; i++)
+            field[i] = PendingByte(pending, whole.end + 4 + i);
+        uint32_t blockLength = LoadLe32(field);
+        if (blockLength < kPacketHeaderSize + kBlockTrailerSize || blockLength > length - whole.end)
+            break;
+        whole.count++;
+        whole.lastStart = whole.end;
+        whole.end += blockLength;
+    }
+    return whole;
+}
+
 void ReleasePending(RecordQueue *queue, const PendingBytes *pending)
 {
-    EnterCriticalSection(&queue->lock);
+    int held = LockQueue(queue);
     queue->written += pending->length[0] + pending->length[1];
-    LeaveCriticalSection(&queue->lock);
+    UnlockQueue(queue, held);
+}
+
+void CountLost(RecordQueue *queue, uint64_t count)
+{
+    int held = LockQueue(queue);
+    queue->dropped += count;
+    UnlockQueue(queue, held);
+}
+
+uint64_t DroppedRecords(RecordQueue *queue)
+{
+    int held = LockQueue(queue);
+    uint64_t dropped = queue->dropped;
+    UnlockQueue(queue, held);
+    return dropped;
 }

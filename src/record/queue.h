@@ -20,18 +20,31 @@ struct RecordQueue {
     uint64_t committed; /* bytes queued since the start */
     uint64_t written;   /* bytes the writer has taken */
     uint32_t sequence;  /* numbers of dialogue records, dropped ones included */
-    uint64_t dropped;   /* records */
+    uint64_t dropped;   /* records, lost to a full queue or to a failed write */
     int64_t clockBase;  /* performance counter at the start */
     int64_t clockFrequency;
     uint64_t timeBase; /* microseconds since 1970 at the start */
     HANDLE wake;       /* set when the queue fills past half */
+    int alone;         /* the process is ending and the other threads are gone:
+                          the lock, which one of them may have held, is not waited for */
 };
 
 /* Zero on failure (no memory). */
 int OpenQueue(RecordQueue *queue, uint32_t capacity);
 
-/* Queues one enhanced packet block on `interfaceId` holding the pieces; on
- * the dialogue interface a record header of `kind` comes first. */
+/* One enhanced packet block on `interfaceId` holding the pieces; on the
+ * dialogue interface a record header of `kind` comes first. */
+struct RecordBlock {
+    uint32_t interfaceId;
+    uint8_t kind;
+    const RecordPiece *pieces;
+    int count;
+};
+
+/* Queues the blocks one after the other with one time, or, when they do not
+ * fit together, drops them all (each counted). */
+void QueueBlocks(RecordQueue *queue, const RecordBlock *blocks, int count);
+
 void QueueRecord(RecordQueue *queue, uint32_t interfaceId, uint8_t kind, const RecordPiece *pieces,
                  int count);
 
@@ -44,8 +57,24 @@ struct PendingBytes {
 };
 void TakePending(RecordQueue *queue, PendingBytes *pending);
 
+/* Of the blocks of `pending`, those that end within its first `length`
+ * bytes: how many, where the last of them starts and where it ends. */
+struct WholeBlocks {
+    uint64_t count;
+    uint32_t lastStart;
+    uint32_t end;
+};
+WholeBlocks BlocksWithin(const PendingBytes *pending, uint32_t length);
+
 /* The writer is done with what TakePending gave. */
 void ReleasePending(RecordQueue *queue, const PendingBytes *pending);
+
+/* `count` records taken from the queue did not reach the file: they join
+ * the count of those dropped. */
+void CountLost(RecordQueue *queue, uint64_t count);
+
+/* Records dropped so far. */
+uint64_t DroppedRecords(RecordQueue *queue);
 
 /* Microseconds since 1970. */
 uint64_t RecordTime(const RecordQueue *queue);

@@ -28,6 +28,11 @@ void StartRecording(void);
 /* Waits (up to two seconds) until what was recorded so far is in the file. */
 void FlushRecording(void);
 
+/* The process is ending and its other threads, the writer among them, are
+ * gone (DLL_PROCESS_DETACH at process end): writes what is still queued on
+ * this thread, waiting for no thread and no lock. */
+void EndRecordingAlone(void);
+
 ZYMWLAN_RECORD_COLD DWORD RecordedIhvControl(HANDLE client, const GUID *interfaceGuid,
                                              WLAN_IHV_CONTROL_TYPE type, DWORD inSize, PVOID in,
                                              DWORD outSize, PVOID out, PDWORD returned);
@@ -41,8 +46,10 @@ static inline DWORD IhvControl(HANDLE client, const GUID *interfaceGuid, WLAN_IH
     return WlanIhvControl(client, interfaceGuid, type, inSize, in, outSize, out, returned);
 }
 
-ZYMWLAN_RECORD_COLD void RecordNotification(const WLAN_NOTIFICATION_DATA *notification);
-ZYMWLAN_RECORD_COLD void RecordFrame(const uint8_t *frame, uint32_t length);
+/* A notification, and the received frame that it carries (none: null), as
+ * two records one after the other, or neither when the queue has no room. */
+ZYMWLAN_RECORD_COLD void RecordNotification(const WLAN_NOTIFICATION_DATA *notification,
+                                            const uint8_t *frame, uint32_t frameLength);
 ZYMWLAN_RECORD_COLD void RecordClientOpen(DWORD requestedVersion, DWORD result,
                                           DWORD negotiatedVersion);
 ZYMWLAN_RECORD_COLD void RecordDeviceListOpen(DWORD flags, HDEVINFO list);

@@ -62,7 +62,8 @@ DWORD RecordedIhvControl(HANDLE client, const GUID *interfaceGuid, WLAN_IHV_CONT
     return result;
 }
 
-void RecordNotification(const WLAN_NOTIFICATION_DATA *notification)
+void RecordNotification(const WLAN_NOTIFICATION_DATA *notification, const uint8_t *frame,
+                        uint32_t frameLength)
 {
     uint8_t fixed[28];
     StoreGuid(fixed, &notification->InterfaceGuid);
@@ -70,15 +71,10 @@ void RecordNotification(const WLAN_NOTIFICATION_DATA *notification)
     uint32_t words[] = {notification->NotificationSource, notification->NotificationCode, length};
     StoreWords(fixed + 16, words, 3);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {notification->pData, length}};
-    QueueDialogue(kRecordNotification, pieces, 2);
-}
-
-void RecordFrame(const uint8_t *frame, uint32_t length)
-{
-    if (!frame || !length)
-        return;
-    RecordPiece piece = {frame, length};
-    QueueRecord(RecordingQueue(), kInterfaceFrames, 0, &piece, 1);
+    RecordPiece framePiece = {frame, frameLength};
+    RecordBlock blocks[] = {{kInterfaceDialogue, kRecordNotification, pieces, 2},
+                            {kInterfaceFrames, 0, &framePiece, 1}};
+    QueueBlocks(RecordingQueue(), blocks, frame && frameLength ? 2 : 1);
 }
 
 void RecordClientOpen(DWORD requestedVersion, DWORD result, DWORD negotiatedVersion)

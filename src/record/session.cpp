@@ -1,4 +1,7 @@
-/* Starting a recording: the file, the first blocks, the writer thread. */
+/* A recording's file: starting it (the file, the first blocks, the writer
+ * thread), writing the queue to it in whole blocks, and the end of the
+ * process, which writes what is still queued. */
+#include <stdlib.h>
 #include <string.h>
 
 #include "core/bytes.h"
@@ -21,21 +24,46 @@ enum : uint32_t {
 static int g_started;
 static RecordQueue g_queue;
 static HANDLE g_file = INVALID_HANDLE_VALUE;
+static WCHAR g_path[kPathChars];
 static HANDLE g_wake;
 static HANDLE g_written;
-static uint64_t g_droppedInFile; /* under the queue's lock */
+static HANDLE g_writer;
+static int g_writerState;            /* under the queue's lock */
+static CRITICAL_SECTION g_writeLock; /* one writer of the file at a time */
+static int g_lossReported;
+
+enum {
+    kWriterRunning,
+    kWriterStopping,
+    kWriterEnded
+};
+
+/* What the file holds.  Published by one pointer store, so that the end of
+ * the process finds it whole even when the writer thread was ended in the
+ * middle of a write. */
+struct FileMark {
+    uint64_t length;    /* up to its last whole block */
+    uint64_t queued;    /* bytes of the queue that went to it or were let go */
+    uint64_t dropped;   /* the count of its last drops record */
+    uint64_t lastBlock; /* where its last block from the queue starts; 0: not known */
+    uint64_t dropsAt;   /* where the drops record that ends it starts; 0: none */
+    int dropsUnwritten; /* the last drops record found no room */
+};
+static FileMark g_marks[2];
+static FileMark *volatile g_mark = &g_marks[0];
 
 RecordQueue *RecordingQueue(void)
 {
     return &g_queue;
 }
 
-/* Says once, to the debugger and to standard error, why nothing is recorded. */
-static void Complain(const char *what, const WCHAR *path, DWORD error)
+/* Says, to the debugger and to standard error, what went wrong with the
+ * recording to `path`: "zymwlanapi: LEAD PATH: WHAT (Windows error N)". */
+static void Complain(const char *lead, const char *what, const WCHAR *path, DWORD error)
 {
     char text[kPathChars + 160];
     size_t n = 0;
-    const char *parts[] = {"zymwlanapi: not recording to ", nullptr, ": ", what};
+    const char *parts[] = {"zymwlanapi: ", lead, nullptr, ": ", what};
     for (const char *part : parts) {
         if (!part) {
             /* The path, its characters outside ASCII as '?'. */
@@ -69,10 +97,58 @@ static void Complain(const char *what, const WCHAR *path, DWORD error)
     }
 }
 
+static void ComplainNotRecording(const char *what, const WCHAR *path, DWORD error)
+{
+    Complain("not recording to ", what, path, error);
+}
+
 static int WriteAll(const void *data, uint32_t length)
 {
     DWORD written = 0;
     return WriteFile(g_file, data, length, &written, nullptr) && written == length;
+}
+
+/* Writes `length` bytes; returns how many went to the file, and on a
+ * failure the error in `error`. */
+static uint32_t WritePart(const void *data, uint32_t length, DWORD *error)
+{
+    DWORD written = 0;
+    if (!length || (WriteFile(g_file, data, length, &written, nullptr) && written == length))
+        return length;
+    *error = GetLastError();
+    return written < length ? written : 0;
+}
+
+/* Cuts the file back to `length` bytes; writing goes on from there. */
+static void CutFile(uint64_t length)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = (int64_t)length;
+    if (SetFilePointerEx(g_file, at, nullptr, FILE_BEGIN))
+        SetEndOfFile(g_file);
+}
+
+/* Says once that records were lost: the count is in the file's drops
+ * record where it found room. */
+static void ComplainLoss(DWORD error)
+{
+    if (g_lossReported)
+        return;
+    g_lossReported = 1;
+    Complain("recording to ", "records lost: the file cannot be written", g_path, error);
+}
+
+static FileMark *PublishedMark(void)
+{
+    return (FileMark *)InterlockedCompareExchangePointer((PVOID volatile *)&g_mark, nullptr,
+                                                         nullptr);
+}
+
+static void PublishMark(const FileMark *mark)
+{
+    FileMark *next = PublishedMark() == &g_marks[0] ? &g_marks[1] : &g_marks[0];
+    *next = *mark;
+    InterlockedExchangePointer((PVOID volatile *)&g_mark, next);
 }
 
 static uint32_t PutOption(uint8_t *at, uint16_t code, const char *text)
@@ -123,18 +199,13 @@ static int WriteFileHeader(void)
     uint32_t n = SectionHeader(blocks);
     n += InterfaceBlock(blocks + n, kLinkIeee80211, "802.11 management frames received");
     n += InterfaceBlock(blocks + n, kLinkUser0, "zymwlanapi driver dialogue");
+    g_marks[0].length = n;
     return WriteAll(blocks, n);
 }
 
-/* The count of records dropped so far, written when it grew. */
-static void WriteDrops(uint64_t dropped)
+/* A drops record of `dropped` in `block`; returns its length. */
+static uint32_t DropsRecord(uint8_t *block, uint64_t dropped)
 {
-    EnterCriticalSection(&g_queue.lock);
-    uint64_t inFile = g_droppedInFile;
-    LeaveCriticalSection(&g_queue.lock);
-    if (dropped == inFile)
-        return;
-    uint8_t block[kPacketHeaderSize + kRecordHeaderSize + 8 + kBlockTrailerSize];
     uint32_t total = PacketBlockHeader(block, kInterfaceDialogue, RecordTime(&g_queue),
                                        kRecordHeaderSize + 8);
     uint8_t *record = block + kPacketHeaderSize;
@@ -147,38 +218,119 @@ static void WriteDrops(uint64_t dropped)
     StoreLe32(record + 16, (uint32_t)dropped);
     StoreLe32(record + 20, (uint32_t)(dropped >> 32));
     StoreLe32(block + total - 4, total);
-    if (WriteAll(block, total)) {
-        EnterCriticalSection(&g_queue.lock);
-        g_droppedInFile = dropped;
-        LeaveCriticalSection(&g_queue.lock);
-    }
+    return total;
 }
 
-/* Writes what is queued, then the drops up to it; what cannot be written
- * is let go. */
-static void WritePending(void)
+/* Where a drops record goes when the file has no room for one more block:
+ * in place of the drops record that ends the file, or else of the file's
+ * last record, which joins the count; 0: nowhere. */
+static uint64_t RoomForDrops(FileMark *mark, uint64_t *dropped)
+{
+    uint64_t at = mark->dropsAt ? mark->dropsAt : mark->lastBlock;
+    if (!at)
+        return 0;
+    if (!mark->dropsAt) {
+        CountLost(&g_queue, 1);
+        ++*dropped;
+        mark->lastBlock = 0;
+    }
+    CutFile(at);
+    mark->length = at;
+    mark->dropsAt = 0;
+    PublishMark(mark);
+    return at;
+}
+
+/* The count of records dropped so far, written when it grew. */
+static void WriteDrops(FileMark *mark)
+{
+    uint64_t dropped = DroppedRecords(&g_queue);
+    if (dropped == mark->dropped)
+        return;
+    uint8_t block[kPacketHeaderSize + kRecordHeaderSize + 8 + kBlockTrailerSize];
+    uint32_t total = DropsRecord(block, dropped);
+    DWORD error = 0;
+    uint32_t done = WritePart(block, total, &error);
+    if (done < total) {
+        CutFile(mark->length);
+        if (RoomForDrops(mark, &dropped)) {
+            total = DropsRecord(block, dropped);
+            done = WritePart(block, total, &error);
+        }
+    }
+    if (done < total) {
+        CutFile(mark->length);
+        mark->dropsUnwritten = 1;
+        PublishMark(mark);
+        ComplainLoss(error);
+        return;
+    }
+    mark->dropsAt = mark->length;
+    mark->length += total;
+    mark->dropped = dropped;
+    mark->dropsUnwritten = 0;
+    PublishMark(mark);
+}
+
+/* Writes what is queued, then the drops up to it.  A write cut short leaves
+ * the file at its last whole block: the records after it are let go and
+ * counted as dropped. */
+static void WriteQueued(void)
 {
     PendingBytes pending;
     TakePending(&g_queue, &pending);
-    for (int i = 0; i < 2; i++) {
-        if (pending.length[i])
-            WriteAll(pending.run[i], pending.length[i]);
+    FileMark mark = *PublishedMark();
+    uint32_t total = pending.length[0] + pending.length[1];
+    DWORD error = 0;
+    uint32_t done = WritePart(pending.run[0], pending.length[0], &error);
+    if (done == pending.length[0])
+        done += WritePart(pending.run[1], pending.length[1], &error);
+    WholeBlocks whole = BlocksWithin(&pending, done);
+    if (whole.count) {
+        mark.lastBlock = mark.length + whole.lastStart;
+        mark.dropsAt = 0;
     }
+    if (done < total) {
+        CutFile(mark.length + whole.end);
+        CountLost(&g_queue, BlocksWithin(&pending, total).count - whole.count);
+        ComplainLoss(error);
+    }
+    mark.length += whole.end;
+    mark.queued += total;
+    PublishMark(&mark);
+    WriteDrops(&mark);
     ReleasePending(&g_queue, &pending);
-    WriteDrops(pending.dropped);
+}
+
+static void WriteQueuedLocked(void)
+{
+    EnterCriticalSection(&g_writeLock);
+    WriteQueued();
+    LeaveCriticalSection(&g_writeLock);
+}
+
+static int WriterState(void)
+{
+    EnterCriticalSection(&g_queue.lock);
+    int state = g_writerState;
+    LeaveCriticalSection(&g_queue.lock);
+    return state;
 }
 
 static DWORD WINAPI WriterThread(LPVOID)
 {
-    for (;;) {
+    while (WriterState() == kWriterRunning) {
         WaitForSingleObject(g_wake, kWriterPeriodMs);
-        WritePending();
+        WriteQueuedLocked();
         SetEvent(g_written);
     }
+    return 0;
 }
 
-/* The writer thread runs until the process ends: the library stays loaded
- * for it (FreeLibrary would take its code away). */
+/* The library stays loaded while the writer thread runs (FreeLibrary would
+ * take its code away under it): the thread ends only with the process, which
+ * stops and joins it (atexit) or ends it with the others before the last
+ * detach (Windows). */
 static BOOL PinModule(void)
 {
     HMODULE module;
@@ -206,43 +358,71 @@ static uint32_t QueueBytes(void)
     return value > kMaximumQueueBytes ? kMaximumQueueBytes : (uint32_t)value;
 }
 
+#ifndef _WIN32
+static void SetWriterState(int state)
+{
+    EnterCriticalSection(&g_queue.lock);
+    g_writerState = state;
+    LeaveCriticalSection(&g_queue.lock);
+}
+
+/* The process is ending (exit, or a return from main) or the library is
+ * unloaded: the writer thread is stopped and joined, and what is still
+ * queued is written on this thread.  A writer that does not stop within two
+ * seconds (a write that hangs) is left to the process's end. */
+static void EndRecordingAtExit(void)
+{
+    SetWriterState(kWriterStopping);
+    SetEvent(g_wake);
+    if (WaitForSingleObject(g_writer, kFlushWaitMs) != WAIT_OBJECT_0)
+        return;
+    CloseHandle(g_writer);
+    SetWriterState(kWriterEnded);
+    WriteQueuedLocked();
+}
+#endif
+
 void StartRecording(void)
 {
     if (g_started)
         return;
     g_started = 1;
-    WCHAR path[kPathChars];
+    WCHAR *path = g_path;
     DWORD n = GetEnvironmentVariableW((LPCWSTR)ZYMWLAN_TEXT("ZYMWLAN_RECORD"), path, kPathChars);
     if (n == 0)
         return;
     DWORD savedError = GetLastError();
     if (n >= kPathChars) {
         path[0] = 0;
-        Complain("the path is too long", path, ERROR_BUFFER_OVERFLOW);
+        ComplainNotRecording("the path is too long", path, ERROR_BUFFER_OVERFLOW);
         SetLastError(savedError);
         return;
     }
     g_file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (g_file == INVALID_HANDLE_VALUE) {
-        Complain("the file cannot be created (an existing file is never replaced)", path,
-                 GetLastError());
+        ComplainNotRecording("the file cannot be created (an existing file is never replaced)",
+                             path, GetLastError());
     } else if (!WriteFileHeader()) {
-        Complain("the file cannot be written", path, GetLastError());
+        ComplainNotRecording("the file cannot be written", path, GetLastError());
     } else if (!OpenQueue(&g_queue, QueueBytes()) ||
                !(g_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr)) ||
                !(g_written = CreateEventW(nullptr, FALSE, FALSE, nullptr))) {
-        Complain("no memory for the queue", path, ERROR_NOT_ENOUGH_MEMORY);
+        ComplainNotRecording("no memory for the queue", path, ERROR_NOT_ENOUGH_MEMORY);
     } else if (!PinModule()) {
-        Complain("the library cannot be kept loaded for its writer thread", path, GetLastError());
+        ComplainNotRecording("the library cannot be kept loaded for its writer thread", path,
+                             GetLastError());
     } else {
         g_queue.wake = g_wake;
-        HANDLE writer = CreateThread(nullptr, 0, WriterThread, nullptr, 0, nullptr);
-        if (!writer) {
-            Complain("the writer thread cannot start", path, GetLastError());
+        InitializeCriticalSection(&g_writeLock);
+        g_writer = CreateThread(nullptr, 0, WriterThread, nullptr, 0, nullptr);
+        if (!g_writer) {
+            ComplainNotRecording("the writer thread cannot start", path, GetLastError());
         } else {
-            CloseHandle(writer);
             g_recording = 1;
+#ifndef _WIN32
+            atexit(EndRecordingAtExit);
+#endif
         }
     }
     if (!g_recording && g_file != INVALID_HANDLE_VALUE) {
@@ -250,6 +430,17 @@ void StartRecording(void)
         g_file = INVALID_HANDLE_VALUE;
     }
     SetLastError(savedError);
+}
+
+/* What was queued up to `target` is in the file, with the drops up to it
+ * (or the file had no room for them). */
+static int WrittenUpTo(uint64_t target)
+{
+    EnterCriticalSection(&g_writeLock);
+    FileMark mark = *PublishedMark();
+    LeaveCriticalSection(&g_writeLock);
+    return mark.queued >= target &&
+           (mark.dropped == DroppedRecords(&g_queue) || mark.dropsUnwritten);
 }
 
 void FlushRecording(void)
@@ -260,12 +451,28 @@ void FlushRecording(void)
     uint64_t target = g_queue.committed;
     LeaveCriticalSection(&g_queue.lock);
     for (uint32_t waited = 0; waited < kFlushWaitMs; waited += kWriterPeriodMs) {
+        if (WriterState() == kWriterEnded) {
+            WriteQueuedLocked();
+            return;
+        }
         SetEvent(g_wake);
         WaitForSingleObject(g_written, kWriterPeriodMs);
-        EnterCriticalSection(&g_queue.lock);
-        int done = g_queue.written >= target && g_droppedInFile == g_queue.dropped;
-        LeaveCriticalSection(&g_queue.lock);
-        if (done)
+        if (WrittenUpTo(target))
             return;
     }
+}
+
+void EndRecordingAlone(void)
+{
+    if (!g_recording)
+        return;
+    g_queue.alone = 1;
+    int held = TryEnterCriticalSection(&g_writeLock);
+    FileMark *mark = PublishedMark();
+    /* What the writer had begun and not finished goes, and it is written again. */
+    CutFile(mark->length);
+    g_queue.written = mark->queued;
+    WriteQueued();
+    if (held)
+        LeaveCriticalSection(&g_writeLock);
 }

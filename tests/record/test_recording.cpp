@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #else
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -434,4 +437,252 @@ TEST(Recording, ReplayServesRecordedPlatform)
         EXPECT_EQ(ZymWlanGetRssi(session.handle, peer.data(), &rssi), ZymWlanUnavailable);
     }
     std::remove(path.c_str());
+}
+
+namespace {
+
+/* The enhanced packet blocks of a recording in file order: interface,
+ * dialogue kind (0 on interface 0), data, and where each block ends. */
+struct FileBlock {
+    uint32_t interfaceId;
+    uint8_t kind;
+    Bytes data;
+    size_t end;
+};
+
+std::vector<FileBlock> PacketBlocks(const Bytes &file)
+{
+    std::vector<FileBlock> out;
+    size_t at = 0;
+    while (file.size() - at >= 12) {
+        uint32_t type = Le32(&file[at]), length = Le32(&file[at + 4]);
+        if (length < 12 || length > file.size() - at)
+            break;
+        if (type == 6 && length >= 32) {
+            uint32_t captured = Le32(&file[at + 20]);
+            if (captured <= length - 32) {
+                FileBlock block{Le32(&file[at + 8]), 0,
+                                Bytes(&file[at + 28], &file[at + 28] + captured), at + length};
+                if (block.interfaceId == 1 && captured > 1)
+                    block.kind = block.data[1];
+                out.push_back(block);
+            }
+        }
+        at += length;
+    }
+    return out;
+}
+
+std::string OwnDirectory()
+{
+#ifdef _WIN32
+    char path[MAX_PATH];
+    std::string self(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+    return self.substr(0, self.find_last_of("\\/") + 1);
+#else
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    std::string self(path, n > 0 ? (size_t)n : 0);
+    return self.substr(0, self.rfind('/') + 1);
+#endif
+}
+
+/* Runs `program` with one argument; its exit code, or -1 when it did not
+ * exit (a signal). */
+int RunChild(const std::string &program, const std::string &argument)
+{
+    std::fflush(nullptr);
+#ifdef _WIN32
+    return (int)_spawnl(_P_WAIT, program.c_str(), program.c_str(), argument.c_str(), nullptr);
+#else
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(program.c_str(), program.c_str(), argument.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+#ifdef _WIN32
+const char kExitChild[] = "record_exit_child.exe";
+const char kExitChildInKit[] = "..\\testkit\\record_exit_child_kit.exe";
+#else
+const char kExitChild[] = "record_exit_child";
+#endif
+
+/* How many records of each kind (frames under 0) a recording holds. */
+std::map<uint8_t, size_t> KindCounts(const zymsim::Recording &recording)
+{
+    std::map<uint8_t, size_t> out;
+    for (const zymsim::DialogueRecord &record : recording.records)
+        out[record.kind]++;
+    out[0] = recording.frames.size();
+    return out;
+}
+
+/* The exit child ends in every way a process can short of being killed:
+ * each recording holds what the one ended by ZymWlanDeinitialize holds. */
+void CheckEndings(const std::string &child)
+{
+    std::vector<std::string> modes = {"deinit", "return", "exit", "callback-exit"};
+#ifdef _WIN32
+    modes.push_back("exit-process");
+#endif
+    std::map<uint8_t, size_t> reference;
+    for (const std::string &mode : modes) {
+        SCOPED_TRACE(mode);
+        std::string path = ScratchPath("end-" + mode);
+        SetEnvironment("ZYMWLAN_RECORD", path);
+        ASSERT_EQ(RunChild(child, mode), 0);
+        zymsim::Recording recording = ReadBack(path);
+        std::map<uint8_t, size_t> kinds = KindCounts(recording);
+        EXPECT_EQ(recording.dropped, 0u);
+        for (size_t i = 0; i < recording.records.size(); i++)
+            EXPECT_EQ(recording.records[i].sequence, i + 1);
+        if (mode == "deinit") {
+            reference = kinds;
+            EXPECT_EQ(kinds[0], 1u);
+            EXPECT_GT(kinds[zymsim::kRecordControl], 20u);
+        } else {
+            EXPECT_EQ(kinds, reference);
+        }
+        std::remove(path.c_str());
+    }
+}
+
+}  // namespace
+
+TEST(Recording, EndOfProcess)
+{
+    TAKE_PROCESS();
+    CheckEndings(OwnDirectory() + kExitChild);
+}
+
+TEST(Recording, EndOfProcessInKit)
+{
+    TAKE_PROCESS();
+#ifdef _WIN32
+    SetEnvironment("ZYMSIM_SCENARIO", "builtin");
+    CheckEndings(OwnDirectory() + kExitChildInKit);
+#else
+    GTEST_SKIP() << "the test kit is a Windows DLL";
+#endif
+}
+
+/* Under drops a frame is in the file only with the notification that
+ * carried it, just before it. */
+TEST(Recording, FrameFollowsItsNotification)
+{
+    TAKE_PROCESS();
+    std::string path = ScratchPath("frames");
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    SetEnvironment("ZYMWLAN_RECORD_QUEUE_BYTES", "1024");
+    const int kEvents = 3000;
+    {
+        Session session;
+        ASSERT_EQ(RegisterForFrameRxNotifications(session.handle, IgnoreFrame, nullptr),
+                  ZymWlanSuccess);
+        for (int i = 0; i < kEvents; i++) {
+            Bytes data(40, 0x5a);
+            Bytes frame = HexBytes("40000000ffffffffffff02aabbccdd01ffffffffffff20000000");
+            frame.push_back((uint8_t)i), frame.push_back((uint8_t)(i >> 8));
+            data.insert(data.end(), frame.begin(), frame.end());
+            Bytes event = EventNotification(72, data);
+            zymsim_inject_notification(0x40, 0, nullptr, event.data(), (uint32_t)event.size());
+        }
+        zymsim_drain();
+    }
+    zymsim::Recording recording = ReadBack(path);
+    EXPECT_GT(recording.dropped, 0u);
+    EXPECT_GT(recording.frames.size(), 0u);
+    std::vector<FileBlock> blocks = PacketBlocks(FileBytes(path));
+    size_t frames = 0;
+    for (size_t i = 0; i < blocks.size(); i++) {
+        if (blocks[i].interfaceId != 0)
+            continue;
+        frames++;
+        ASSERT_GT(i, 0u);
+        const FileBlock &before = blocks[i - 1];
+        ASSERT_EQ(before.kind, zymsim::kRecordNotification) << "frame block " << i;
+        const Bytes &frame = blocks[i].data;
+        ASSERT_GE(before.data.size(), frame.size());
+        EXPECT_TRUE(std::equal(frame.begin(), frame.end(), before.data.end() - frame.size()))
+            << "frame block " << i << " follows another frame's notification";
+    }
+    EXPECT_EQ(frames, recording.frames.size());
+    std::remove(path.c_str());
+}
+
+#ifndef _WIN32
+namespace {
+
+/* Sequence number of a dialogue block; 0 for a frame. */
+uint32_t BlockSequence(const FileBlock &block)
+{
+    return block.interfaceId == 1 && block.data.size() >= 8 ? Le32(&block.data[4]) : 0;
+}
+
+}  // namespace
+#endif
+
+/* A file that cannot grow (a file size limit) ends at a whole block, with a
+ * drops record that counts what did not reach it: the limit one byte before
+ * a block's end, at it, one byte after, and where the drops record after
+ * that block just does not fit and just fits. */
+TEST(Recording, FileFull)
+{
+    TAKE_PROCESS();
+#ifdef _WIN32
+    GTEST_SKIP() << "the limit is set with setrlimit";
+#else
+    std::string child = OwnDirectory() + kExitChild;
+    std::string path = ScratchPath("full-reference");
+    SetEnvironment("ZYMWLAN_RECORD", path);
+    ASSERT_EQ(RunChild(child, "deinit"), 0);
+    std::vector<FileBlock> reference = PacketBlocks(FileBytes(path));
+    std::remove(path.c_str());
+    size_t cut = reference.size() / 2;
+    while (cut < reference.size() && reference[cut].kind != zymsim::kRecordControl)
+        cut++;
+    ASSERT_LT(cut, reference.size());
+    const size_t end = reference[cut].end, kDropsRecord = 28 + 16 + 8 + 4;
+    struct {
+        size_t limit, whole; /* blocks of the session kept */
+    } cases[] = {{end - 1, cut},
+                 {end, cut},
+                 {end + 1, cut},
+                 {end + kDropsRecord - 1, cut},
+                 {end + kDropsRecord, cut + 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit));
+        path = ScratchPath("full");
+        SetEnvironment("ZYMWLAN_RECORD", path);
+        SetEnvironment("ZYMTEST_FILE_LIMIT", std::to_string(c.limit));
+        ASSERT_EQ(RunChild(child, "deinit"), 0);
+        unsetenv("ZYMTEST_FILE_LIMIT");
+        Bytes file = FileBytes(path);
+        EXPECT_LE(file.size(), c.limit);
+        zymsim::Recording recording = ReadBack(path);
+        std::vector<FileBlock> kept = PacketBlocks(file);
+        ASSERT_GT(kept.size(), c.whole);
+        EXPECT_EQ(kept.back().kind, zymsim::kRecordDrops);
+        EXPECT_EQ(kept.back().end, file.size());
+        size_t records = 0;
+        for (const FileBlock &block : kept)
+            records += block.kind != zymsim::kRecordDrops;
+        EXPECT_EQ(records + recording.dropped, reference.size());
+        for (size_t i = 0; i < c.whole; i++) {
+            EXPECT_EQ(kept[i].interfaceId, reference[i].interfaceId) << "block " << i;
+            EXPECT_EQ(BlockSequence(kept[i]), BlockSequence(reference[i])) << "block " << i;
+        }
+        for (const FileBlock &block : kept)
+            EXPECT_NE(BlockSequence(block), BlockSequence(reference[c.whole]))
+                << "the block past the limit is in the file";
+        std::remove(path.c_str());
+    }
+#endif
 }

@@ -1,4 +1,5 @@
-/* Files: CreateFileW (CREATE_NEW for writing only), WriteFile, the standard
+/* Files: CreateFileW (CREATE_NEW for writing only), WriteFile, moving the
+ * file pointer from the start and cutting the file there, the standard
  * error handle.  CREATE_NEW is O_CREAT|O_EXCL|O_NOFOLLOW: an existing file,
  * or a link, is never opened. */
 #include <errno.h>
@@ -30,6 +31,10 @@ DWORD ErrorOfErrno(int error)
         return ERROR_ACCESS_DENIED;
     case ELOOP:
         return ERROR_CANT_RESOLVE_FILENAME;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
     default:
         return ERROR_GEN_FAILURE;
     }
@@ -115,6 +120,49 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     }
     if (lpNumberOfBytesWritten)
         *lpNumberOfBytesWritten = done;
+    return TRUE;
+}
+
+static int FileDescriptor(HANDLE hFile)
+{
+    zymsim::KernelObject *object = zymsim::ObjectOf(hFile);
+    if (!object || object->kind != zymsim::KernelObject::kFile) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    return static_cast<FileObject *>(object)->fd;
+}
+
+BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                             LARGE_INTEGER *lpNewFilePointer, DWORD dwMoveMethod)
+{
+    int fd = FileDescriptor(hFile);
+    if (fd < 0)
+        return FALSE;
+    if (dwMoveMethod != FILE_BEGIN || liDistanceToMove.QuadPart < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    off_t at = lseek(fd, (off_t)liDistanceToMove.QuadPart, SEEK_SET);
+    if (at < 0) {
+        SetLastError(ErrorOfErrno(errno));
+        return FALSE;
+    }
+    if (lpNewFilePointer)
+        lpNewFilePointer->QuadPart = at;
+    return TRUE;
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE hFile)
+{
+    int fd = FileDescriptor(hFile);
+    if (fd < 0)
+        return FALSE;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(fd, at) != 0) {
+        SetLastError(ErrorOfErrno(errno));
+        return FALSE;
+    }
     return TRUE;
 }
 

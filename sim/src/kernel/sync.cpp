@@ -28,6 +28,11 @@ void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
     Mutex(lpCriticalSection).lock();
 }
 
+BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
+{
+    return Mutex(lpCriticalSection).try_lock();
+}
+
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
     Mutex(lpCriticalSection).unlock();
