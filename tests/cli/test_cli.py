@@ -355,7 +355,7 @@ class RetryFiles(Case):
     AC_SCENARIO = '{"adapter": {"interfaceGuid": "%s", "version": "zym 1", "ampdumac": 3}}' % GUID
 
     def saved(self, *sim):
-        path = self.path("be.json")
+        path = self.path("be-%d.json" % len(os.listdir(self.dir.name)))
         code, _, err = run(*sim, "retry", "save", "be", path)
         self.assertEqual(code, 0, err)
         with open(path) as f:
@@ -906,8 +906,11 @@ class CaptureOutput(Case):
 
     @linux_only
     def test_a_full_disk_exits_5(self):
-        code, _, err = run("monitor", "--count", "1", "--pcap", "/dev/full")
-        self.assertEqual((code, err), (5, "zymwlan: cannot write /dev/full: No space left on device\n"))
+        with open("/dev/full", "wb") as full:  # a device is no new file: standard output
+            done = subprocess.run([TOOL, "monitor", "--count", "1", "--pcap", "-"], stdout=full,
+                                  stderr=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual((done.returncode, done.stderr),
+                         (5, "zymwlan: cannot write standard output: No space left on device\n"))
 
     @linux_only
     def test_a_file_that_fills_keeps_whole_records_and_counts_them(self):
@@ -941,6 +944,35 @@ class CaptureOutput(Case):
         code, _, err = run("monitor", "--count", "1", "--pcap", self.path("one.pcapng"))
         self.assertEqual((code, err), (0, "zymwlan: 1 frame written to %s\n" % self.path("one.pcapng")))
         self.assertEqual(self.frames_in(self.path("one.pcapng")), 1)
+
+
+@linux_only
+class NewFiles(Case):
+    """Each file the tool writes is created new: what is at the path already is
+    refused without being opened (a pipe would wait for a reader)."""
+
+    def commands(self, path):
+        return [(["record", path, "--", "info"], 2, path + " exists"),
+                (["scenario", "--from-recording", self.recording, "-o", path], 2, ""),
+                (["monitor", "--count", "1", "--pcap", path], 5, ""),
+                (["retry", "save", "be", path], 2, "")]
+
+    def test_an_existing_path_is_refused_without_waiting(self):
+        self.recording = self.path("rec.pcapng")
+        self.assertEqual(run("record", self.recording, "--", "info")[0], 0)
+        fifo, plain, dangling = self.path("fifo"), self.path("plain"), self.path("dangling")
+        os.mkfifo(fifo)
+        self.write("plain", "kept")
+        os.symlink(self.path("nowhere"), dangling)
+        for path in (fifo, plain, dangling):
+            for args, exit_code, message in self.commands(path):
+                with self.subTest(path=os.path.basename(path), command=args[0]):
+                    done = subprocess.run([TOOL, *args], capture_output=True, text=True, timeout=20)
+                    self.assertEqual(done.returncode, exit_code, done.stderr)
+                    self.assertIn(message or "cannot create %s: it exists" % path, done.stderr)
+        with open(plain) as f:
+            self.assertEqual(f.read(), "kept")
+        self.assertFalse(os.path.exists(self.path("nowhere")))
 
 
 @linux_only

@@ -7,6 +7,7 @@
 #include "commands/scenario_recording.h"
 #include "platform/tool_platform.h"
 #include "session/sim_link.h"
+#include "terminal/files.h"
 #include "terminal/report.h"
 #include "text/text.h"
 
@@ -62,10 +63,9 @@ static int MakeFromRecording(const FromRecording &args)
         std::cout << text;
         return kExitOk;
     }
-    std::FILE *out = platform::CreateNewFile(args.output);
+    std::FILE *out = CreateOutputFile(args.output, error);
     if (!out)
-        return ReportError(args.output + ": cannot create it (an existing file is never replaced)",
-                           kExitUsage);
+        return ReportError(error, kExitUsage);
     bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     if (std::fclose(out) != 0 || !written)
         return ReportError(args.output + ": the write failed", kExitUsage);

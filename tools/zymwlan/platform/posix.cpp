@@ -53,6 +53,12 @@ std::FILE *CreateNewFile(const std::string &path)
     return file;
 }
 
+bool PathExists(const std::string &path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
 void SetEnvironment(const std::string &name, const std::string &value)
 {
     setenv(name.c_str(), value.c_str(), 1);

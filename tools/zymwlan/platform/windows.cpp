@@ -149,6 +149,12 @@ std::FILE *CreateNewFile(const std::string &path)
     return file;
 }
 
+bool PathExists(const std::string &path)
+{
+    /* The attributes of a link itself, not of its target. */
+    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 void SetEnvironment(const std::string &name, const std::string &value)
 {
     SetEnvironmentVariableW(WideFromUtf8(name).c_str(), WideFromUtf8(value).c_str());

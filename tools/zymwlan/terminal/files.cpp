@@ -28,13 +28,23 @@ bool ReadWholeFile(const std::string &path, std::string &text, std::string &erro
     return !failed;
 }
 
+std::FILE *CreateOutputFile(const std::string &path, std::string &error)
+{
+    std::FILE *file = platform::CreateNewFile(path);
+    if (file)
+        return file;
+    if (errno == EEXIST)
+        error = "cannot create " + path + ": it exists (an existing file is never replaced)";
+    else
+        error = "cannot create " + path + ": " + std::strerror(errno);
+    return nullptr;
+}
+
 bool WriteWholeFile(const std::string &path, const std::string &text, std::string &error)
 {
-    std::FILE *file = platform::OpenFile(path, "wb");
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    std::FILE *file = CreateOutputFile(path, error);
+    if (!file)
         return false;
-    }
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     ok = std::fclose(file) == 0 && ok;
     if (!ok)

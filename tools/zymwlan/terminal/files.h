@@ -2,6 +2,7 @@
 #ifndef ZYMWLAN_FILES_H
 #define ZYMWLAN_FILES_H
 
+#include <cstdio>
 #include <string>
 
 namespace cli {
@@ -9,7 +10,13 @@ namespace cli {
 /* The whole file ("-": standard input), or false with `error` naming the
  * path and the reason. */
 bool ReadWholeFile(const std::string &path, std::string &text, std::string &error);
+/* Written to a new file (CreateOutputFile). */
 bool WriteWholeFile(const std::string &path, const std::string &text, std::string &error);
+
+/* Every file the tool writes is made here: created new, never replacing or
+ * opening what is at the path (a file, directory, pipe or link), or nullptr
+ * with `error` naming the path and the reason. */
+std::FILE *CreateOutputFile(const std::string &path, std::string &error);
 
 }  // namespace cli
 
