@@ -440,6 +440,25 @@ class Signals(Case):
                 self.assertEqual((end["record"], end["reason"]), ("end", "interrupted"))
 
 
+    @linux_only
+    def test_signals_end_decode_of_a_pipe_that_stays_open(self):
+        """Whether the stop comes during the wait for the next packet or just before it."""
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            for pause in (1.0, 0):
+                with self.subTest(signal=sig.name, pause=pause):
+                    tool = subprocess.Popen([TOOL, "--json", "decode", "-"], stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    tool.stdin.write(pcap(FRAMES[:1]))
+                    tool.stdin.flush()
+                    self.assertIn(b'"frame"', tool.stdout.readline())  # the frame, then a wait
+                    time.sleep(pause)
+                    tool.send_signal(sig)
+                    out, err = tool.communicate(timeout=30)  # stdin closed only now
+                    self.assertEqual(tool.returncode, 3, err)
+                    self.assertEqual(json.loads(out)["reason"], "interrupted")
+                    self.assertIn(b"interrupted after 1 frame", err)
+
+
 class Interfaces(Case):
     OTHER = {"guid": OTHER_GUID, "description": "Other Wi-Fi 6 Adapter", "state": "disconnected",
              "vendor": False}

@@ -300,9 +300,19 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     std::vector<char> buffer(1 << 16);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
 
+    /* Ctrl-C and TERM end the run (exit 3), also while a read waits on a pipe. */
+    InstallInterruptHandler();
+    platform::EndInputOnStop(file);
+    struct InputEnd {
+        ~InputEnd()
+        {
+            platform::EndInputOnStop(nullptr);
+        }
+    } inputEnd;
     capture::CaptureReader reader(file);
     if (!reader.Begin())
-        return ReportError(name + ": " + reader.error(), kExitUsage);
+        return Interrupted() ? ReportError("interrupted", kExitTimeout)
+                             : ReportError(name + ": " + reader.error(), kExitUsage);
     /* A pipe is shown frame by frame, as it comes. */
     bool live = file == stdin;
     size_t batch = live ? 1 : kBatchFrames;
@@ -334,6 +344,8 @@ int RunDecode(const Options &options, const DecodeArgs &args)
         packets += now.packets;
         reason = now.reason;
         problem = now.problem;
+        if (Interrupted()) /* what the stop cut short is no damage */
+            reason = "interrupted", problem.clear();
         for (size_t i = 0; i < now.n; i++) {
             if (!now.items[i].shown)
                 continue;
@@ -352,6 +364,10 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     for (size_t t = 1; t < seen.size(); t++)
         seen[0].Merge(seen[t]);
     shower.Finish(reason, packets, shown, seen[0]);
+    if (std::string(reason) == "interrupted")
+        return ReportError("interrupted after " + std::to_string(shown) +
+                               (shown == 1 ? " frame" : " frames"),
+                           kExitTimeout);
     if (!problem.empty())
         return ReportError(name + ": " + problem, kExitUsage);
     if (skipped)

@@ -70,6 +70,11 @@ std::string ErrorText(uint32_t code);
  * (on Windows on a thread of the console's), so it may only set flags. */
 using StopHandler = void (*)(bool terminate);
 void CatchStopRequests(StopHandler onStop);
+/* While set, a stop request also ends the reading of `file` (nullptr: none),
+ * so that a read waiting on a pipe returns: on POSIX its descriptor then
+ * reads as /dev/null (a read under way fails with EINTR); on Windows a read
+ * under way is cancelled. */
+void EndInputOnStop(std::FILE *file);
 /* The system's own handling of Ctrl-C and TERM again (at the prompt). */
 void ReleaseStopRequests();
 /* Cleanup done: a closing console may end the process. */
