@@ -1054,6 +1054,33 @@ class ScenarioFromRecording(Case):
         code, out, err = run("--sim", sc, "--script", "-", stdin=script.encode())
         self.assertEqual(json.loads(out.splitlines()[0])["deviceName"], "Device-1", err)
 
+    @staticmethod
+    def claiming_recording(records):
+        """Driver-dialogue records that each claim 16 MiB in and out and record none of it."""
+        block = lambda kind, body: struct.pack("<II", kind, 12 + len(body)) + body + \
+            struct.pack("<I", 12 + len(body))
+        out = block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
+        out += block(1, struct.pack("<HHI", 105, 0, 0)) + block(1, struct.pack("<HHI", 147, 0, 0))
+        for n in range(1, records + 1):
+            control = bytes(16) + struct.pack("<8I", 1, 16 << 20, 16 << 20, 0, 16 << 20, 0, 0, 0)
+            record = struct.pack("<BBHIII", 1, 1, 16, n, 7, len(control)) + control
+            out += block(6, struct.pack("<IIIII", 1, 0, n, len(record), len(record)) + record)
+        return out
+
+    def test_claimed_sizes_take_no_memory(self):
+        path = self.path("claims.pcapng")
+        with open(path, "wb") as f:
+            f.write(self.claiming_recording(1000))  # 92 KB: once 3.3 GB per 9 KB, then an abort
+        self.assertGreater(os.path.getsize(path), 90000)
+        tool = subprocess.Popen([TOOL, "scenario", "--from-recording", path], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(tool.pid, 0)
+        err = tool.stderr.read().decode()
+        tool.stderr.close()
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, err)
+        self.assertIn("no peers", err)
+        self.assertLess(usage.ru_maxrss, 200 * 1024, "kilobytes at most")
+
     def test_what_is_no_recording_is_refused(self):
         cases = [(b"", "empty"), (b"not a capture at all", "not a pcap"),
                  (bytes.fromhex("d4c3b2a1020004000000000000000000ffff000069000000"), "not a recording")]

@@ -56,7 +56,9 @@ static int MakeFromRecording(const FromRecording &args)
     std::fclose(in);
     if (!read)
         return ReportError(args.recording + ": " + error, kExitUsage);
-    std::string text = ScenarioFromRecording(recording, args.anonymize, notes);
+    std::string text;
+    if (!ScenarioFromRecording(recording, args.anonymize, text, notes, error))
+        return ReportError(args.recording + ": " + error, kExitUsage);
     for (size_t at = 0, end; (end = notes.find('\n', at)) != std::string::npos; at = end + 1)
         Warn(args.recording + ": " + notes.substr(at, end - at));
     if (args.output.empty()) {
