@@ -3,6 +3,8 @@
  * back where a scenario takes them, and no more than the cap of them. */
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "capture/recording.h"
@@ -55,11 +57,11 @@ struct Converted {
     nlohmann::json scenario;
 };
 
-Converted Convert(const Recording &recording)
+Converted Convert(const Recording &recording, bool anonymize = false)
 {
     Converted out;
     std::string text, notes;
-    out.ok = cli::ScenarioFromRecording(recording, false, text, notes, out.error);
+    out.ok = cli::ScenarioFromRecording(recording, anonymize, text, notes, out.error);
     if (out.ok)
         out.scenario = nlohmann::json::parse(text);
     return out;
@@ -222,6 +224,27 @@ TEST(Recording, DeviceRecordsPastTheRecordedBytesAreTakenOnce)
     EXPECT_EQ(peers[1]["block1"], "b1b1");
     EXPECT_EQ(peers[2]["deviceAddress"], "00:00:00:00:00:00");
     EXPECT_EQ(peers[2]["block1"], "");
+}
+
+TEST(Recording, AnonymizedAddressesStayDistinctPast65536)
+{
+    /* A probe request from each of 65,537 senders. */
+    Recording recording;
+    for (uint32_t i = 0; i <= 0x10000; i++) {
+        capture::RecordedFrame frame;
+        frame.bytes.assign(24, 0);
+        frame.bytes[0] = 0x40;
+        for (int b = 0; b < 4; b++)
+            frame.bytes[12 + b] = (uint8_t)(i >> (24 - 8 * b));
+        recording.frames.push_back(frame);
+    }
+    Converted converted = Convert(recording, true);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    std::set<std::string> addresses;
+    for (const nlohmann::json &peer : converted.scenario["peers"])
+        addresses.insert(peer["deviceAddress"].get<std::string>());
+    EXPECT_EQ(addresses.size(), 0x10001u);
+    EXPECT_EQ(addresses.count("02:00:5e:11:00:00"), 1u);
 }
 
 }  // namespace

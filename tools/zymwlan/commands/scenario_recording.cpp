@@ -326,10 +326,13 @@ struct Anonymizer {
     std::map<std::string, std::string> nameOf;
     std::vector<std::pair<std::string, std::string>> names; /* in the order met */
 
+    /* 02:00:5e:10:00:00 on, one for each address met (the fourth byte
+     * counts on past 65,536, so that no two share one). */
     Address Of(const Address &a)
     {
-        Address fresh = {
-            0x02, 0x00, 0x5E, 0x10, (uint8_t)(addresses.size() >> 8), (uint8_t)addresses.size()};
+        size_t n = addresses.size();
+        Address fresh = {0x02,      0x00, 0x5E, (uint8_t)(0x10 + (n >> 16)), (uint8_t)(n >> 8),
+                         (uint8_t)n};
         return addresses.emplace(a, fresh).first->second;
     }
     std::string Name(const std::string &name)
