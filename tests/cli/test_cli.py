@@ -1055,17 +1055,49 @@ class ScenarioFromRecording(Case):
         self.assertEqual(json.loads(out.splitlines()[0])["deviceName"], "Device-1", err)
 
     @staticmethod
-    def claiming_recording(records):
-        """Driver-dialogue records that each claim 16 MiB in and out and record none of it."""
-        block = lambda kind, body: struct.pack("<II", kind, 12 + len(body)) + body + \
-            struct.pack("<I", 12 + len(body))
+    def recording_of(controls):
+        """A recording of driver requests, each (in size, out size, bytes returned, the request
+        and the reply as recorded, their trailing zeros left out)."""
+        pad = lambda b: b + bytes(-len(b) % 4)
+        block = lambda kind, body: struct.pack("<II", kind, 12 + len(pad(body))) + pad(body) + \
+            struct.pack("<I", 12 + len(pad(body)))
         out = block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
         out += block(1, struct.pack("<HHI", 105, 0, 0)) + block(1, struct.pack("<HHI", 147, 0, 0))
-        for n in range(1, records + 1):
-            control = bytes(16) + struct.pack("<8I", 1, 16 << 20, 16 << 20, 0, 16 << 20, 0, 0, 0)
+        for n, (in_size, out_size, returned, request, reply) in enumerate(controls, 1):
+            control = bytes(16) + struct.pack("<7I", 1, in_size, out_size, 0, returned, len(request),
+                                              len(reply)) + request + reply
             record = struct.pack("<BBHIII", 1, 1, 16, n, 7, len(control)) + control
             out += block(6, struct.pack("<IIIII", 1, 0, n, len(record), len(record)) + record)
         return out
+
+    @classmethod
+    def claiming_recording(cls, records):
+        """Driver-dialogue records that each claim 16 MiB in and out and record none of it."""
+        return cls.recording_of([(16 << 20, 16 << 20, 16 << 20, b"", b"")] * records)
+
+    def test_zeros_past_the_cap_are_refused(self):
+        """Two device lists whose peers' blocks are 16 MiB of left-out zeros each."""
+        request = struct.pack("<7I", 0xFFFEDA3F, 0, 0xABADCEDE, 24, 0x0E050106, 0, 0)
+        def device_list(address):
+            block = (16 << 20) - 200
+            record = bytes(16) + bytes([2, 0, 0, 0, 0, address]) + bytes(54) + \
+                struct.pack("<4I", 96, block, 96, 0) + bytes(4) + b"\xb1"
+            reply = bytes(28) + struct.pack("<3I", 0, 96 + block, 1) + record
+            return (len(request), 16 << 20, 28 + 12 + 96 + block, request, reply)
+        cases = [([device_list(1)], 0, ""),
+                 ([device_list(1), device_list(2)], 2, "more than 16 MiB of the zeros that a recording leaves out")]
+        for controls, exit_code, message in cases:
+            with self.subTest(lists=len(controls)):
+                path = self.path("zeros-%d.pcapng" % len(controls))
+                with open(path, "wb") as f:
+                    f.write(self.recording_of(controls))
+                code, out, err = run("scenario", "--from-recording", path)
+                self.assertEqual(code, exit_code, err)
+                self.assertIn(message, err)
+                if exit_code:
+                    self.assertEqual(out, "")
+                else:
+                    self.assertEqual(len(json.loads(out)["peers"][0]["block1"]), 2 * ((16 << 20) - 200))
 
     def test_claimed_sizes_take_no_memory(self):
         path = self.path("claims.pcapng")
