@@ -995,6 +995,29 @@ class NewFiles(Case):
 
 
 @linux_only
+class WholeFileCap(Case):
+    """Scenarios, scripts and saved retry settings are read whole, up to 64 MiB."""
+
+    def test_a_file_past_the_cap_is_refused(self):
+        at_cap, past_cap = self.path("at-cap"), self.path("past-cap")
+        for path, size in ((at_cap, 64 << 20), (past_cap, (64 << 20) + 1)):
+            with open(path, "wb") as f:
+                f.truncate(size)
+        # (a script at the cap is one line of 64 MiB, slow to refuse: left out)
+        commands = [(["retry", "restore", "be"], 2, True), (["scenario", "--check"], 4, True),
+                    (["--script"], 2, False)]
+        for args, exit_code, at_cap_too in commands:
+            for path, refused in ((at_cap, False), (past_cap, True), ("/dev/zero", True)):
+                if path == at_cap and not at_cap_too:
+                    continue
+                with self.subTest(command=args[0], path=os.path.basename(path)):
+                    done = subprocess.run([TOOL, *args, path], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.PIPE, timeout=60)
+                    self.assertEqual(done.returncode, exit_code)
+                    self.assertEqual(b"larger than 64 MiB" in done.stderr, refused, done.stderr[:300])
+
+
+@linux_only
 class ScenarioFromRecording(Case):
     """A recorded session made into a scenario gives the same answers."""
     SCRIPT = ("info\ndiscover\npeers\nrssi 02:11:22:33:44:55\nretry get vo\n"

@@ -18,14 +18,20 @@ bool ReadWholeFile(const std::string &path, std::string &text, std::string &erro
     text.clear();
     char chunk[4096];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (text.size() <= kMaxWholeFileBytes &&
+           (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         text.append(chunk, got);
-    bool failed = std::ferror(file) != 0;
+    bool failed = std::ferror(file) != 0, tooLarge = text.size() > kMaxWholeFileBytes;
     if (file != stdin)
         std::fclose(file);
     if (failed)
         error = "cannot read " + path;
-    return !failed;
+    if (tooLarge)
+        error = "cannot read " + path + ": larger than " +
+                std::to_string(kMaxWholeFileBytes >> 20) + " MiB";
+    if (failed || tooLarge)
+        text.clear();
+    return !failed && !tooLarge;
 }
 
 std::FILE *CreateOutputFile(const std::string &path, std::string &error)

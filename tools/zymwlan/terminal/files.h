@@ -2,10 +2,15 @@
 #ifndef ZYMWLAN_FILES_H
 #define ZYMWLAN_FILES_H
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 namespace cli {
+
+/* The most that ReadWholeFile takes (scenarios, scripts, saved retry
+ * settings): a larger file is refused (docs/reliability.md). */
+const size_t kMaxWholeFileBytes = 64u << 20;
 
 /* The whole file ("-": standard input), or false with `error` naming the
  * path and the reason. */
