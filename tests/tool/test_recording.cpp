@@ -79,12 +79,13 @@ RecordedControl Control(const Bytes &request, uint32_t inSize, const Bytes &repl
 }
 
 /* A read of variable `name`, its reply's value after the 16-byte header. */
-RecordedControl VariableRead(const std::string &name, const Bytes &reply, uint32_t returned)
+RecordedControl VariableRead(const std::string &name, const Bytes &reply, uint32_t returned,
+                             uint32_t inSize = 64)
 {
     Bytes request = Order(false).U32(kGet).U32(kVariableGet).U32(0).U32(0);
     for (char c : name)
         request.U8((uint8_t)c);
-    return Control(request, 64, reply, 64, returned);
+    return Control(request, inSize, reply, 64, returned);
 }
 
 /* A device-list get whose reply holds `records` (recorded) in a list of
@@ -152,7 +153,8 @@ TEST(Recording, LeftOutZerosAreReadBackAtEveryBoundary)
     struct Case {
         uint32_t recorded, returned;
         int64_t index; /* -1: none (fewer than 4 bytes returned) */
-    } cases[] = {{18, 20, 0x201}, {19, 20, 0x201}, {20, 20, 0x201}, {18, 19, -1}, {18, 64, 0x201}};
+    } cases[] = {{18, 20, 0x201}, {19, 20, 0x201}, {20, 20, 0x201},
+                 {18, 19, -1},    {18, 64, 0x201}, {18, 65, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE("recorded " + std::to_string(c.recorded) + ", returned " +
                      std::to_string(c.returned));
@@ -168,6 +170,20 @@ TEST(Recording, LeftOutZerosAreReadBackAtEveryBoundary)
             EXPECT_FALSE(adapter.contains("p2pDeviceIndex"));
         else
             EXPECT_EQ(adapter["p2pDeviceIndex"], c.index);
+    }
+}
+
+TEST(Recording, AVariableNameEndsAtItsNulRecordedOrLeftOut)
+{
+    /* "p2p_dev" is 7 bytes after the 16-byte header; its NUL is left out. */
+    Bytes reply = Order(false).U32(0).U32(0).U32(0).U32(0).U32(5);
+    for (uint32_t inSize : {23u, 24u}) {
+        SCOPED_TRACE(inSize);
+        Recording recording;
+        recording.controls.push_back(VariableRead("p2p_dev", reply, 20, inSize));
+        Converted converted = Convert(recording);
+        ASSERT_TRUE(converted.ok) << converted.error;
+        EXPECT_EQ(converted.scenario["adapter"].contains("p2pDeviceIndex"), inSize == 24);
     }
 }
 
