@@ -242,6 +242,38 @@ TEST(Recording, DeviceRecordsPastTheRecordedBytesAreTakenOnce)
     EXPECT_EQ(peers[2]["block1"], "");
 }
 
+TEST(Recording, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
+{
+    struct Case {
+        int64_t first, second;
+        int64_t intervalMs; /* 0: none */
+    } cases[] = {
+        {0, 2499999, 2},
+        {0, 2500000, 3},
+        {0, 499999, 1},
+        {5, 5, 0},
+        {7, 5, 0},
+        {INT64_MIN, INT64_MAX, INT64_MAX / 1000000 + 1},
+        {INT64_MAX, INT64_MIN, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        Recording recording;
+        for (int64_t when : {c.first, c.second}) {
+            capture::RecordedFrame frame{when, std::vector<uint8_t>(24, 0)};
+            frame.bytes[0] = 0x40;
+            recording.frames.push_back(frame);
+        }
+        Converted converted = Convert(recording);
+        ASSERT_TRUE(converted.ok) << converted.error;
+        const nlohmann::json &frame = converted.scenario["peers"][0]["frames"][0];
+        if (c.intervalMs)
+            EXPECT_EQ(frame["intervalMs"], c.intervalMs);
+        else
+            EXPECT_FALSE(frame.contains("intervalMs"));
+    }
+}
+
 TEST(Recording, AnonymizedAddressesStayDistinctPast65536)
 {
     /* A probe request from each of 65,537 senders. */

@@ -311,7 +311,12 @@ void Frames(Scene &scene, const std::vector<capture::RecordedFrame> &frames)
             continue;
         }
         Frame *same = &peer.frames[found.first->second];
-        int64_t gap = f.unixNanos - same->firstNanos;
+        /* The file's times are outside numbers: their difference is taken
+         * without overflow, as far apart as INT64_MAX at most. */
+        uint64_t apart = (uint64_t)f.unixNanos - (uint64_t)same->firstNanos;
+        int64_t gap = f.unixNanos <= same->firstNanos ? 0
+                      : apart > (uint64_t)INT64_MAX   ? INT64_MAX
+                                                      : (int64_t)apart;
         if (gap > 0 && (same->intervalNanos == 0 || gap < same->intervalNanos))
             same->intervalNanos = gap;
         same->firstNanos = f.unixNanos;
@@ -583,7 +588,8 @@ std::string Json(const struct Scene &scene)
                 o << s << "\n       {\"kind\": \"" << f.kind << "\"";
                 if (f.intervalNanos)
                     o << ", \"intervalMs\": "
-                      << std::max<int64_t>(1, (f.intervalNanos + 500000) / 1000000);
+                      << std::max<int64_t>(1, f.intervalNanos / 1000000 +
+                                                  (f.intervalNanos % 1000000 >= 500000));
                 o << ", \"body\": " << Quoted(f.body) << "}";
                 s = ",";
             }
