@@ -274,6 +274,62 @@ TEST(Recording, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
     }
 }
 
+/* A management frame of `subtype` from 02:00:00:00:00:`sender` with `body`. */
+capture::RecordedFrame FrameFrom(uint8_t subtype, uint8_t sender, const Bytes &body)
+{
+    capture::RecordedFrame frame;
+    frame.bytes.assign(24, 0);
+    frame.bytes[0] = (uint8_t)(subtype << 4);
+    frame.bytes[10] = 0x02;
+    frame.bytes[15] = sender;
+    frame.bytes.insert(frame.bytes.end(), body.begin(), body.end());
+    return frame;
+}
+
+Bytes WpsNameElement(const std::string &name)
+{
+    Bytes e = Order(false).U8(221).U8((uint8_t)(8 + name.size())).Add({0x00, 0x50, 0xF2, 0x04});
+    e.Add({0x10, 0x11, 0, (uint8_t)name.size()}).Add({name.begin(), name.end()});
+    return e;
+}
+
+/* A beacon's body: 12 bytes of fixed fields, then the SSID element. */
+Bytes BeaconWithSsid(const std::string &ssid)
+{
+    Bytes body = Order(false);
+    body.resize(12, 0);
+    return body.U8(0).U8((uint8_t)ssid.size()).Add({ssid.begin(), ssid.end()});
+}
+
+TEST(Recording, AnonymizedSsidsTakeTheLongestNameAtEachPlace)
+{
+    struct Case {
+        std::string ssid, anonymized;
+    } cases[] = {
+        {"DIRECT-ab-TV-C", "DIRECT-ab-Device-2"}, /* not Device-1 and "-C" */
+        {"DIRECT-ab-TV", "DIRECT-ab-Device-1"},   /* a name that ends the SSID */
+        {"DIRECT-ab-T", "DIRECT-ab-T"},           /* one byte short of a name */
+        {"TVTV-C", "Device-1Device-2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ssid);
+        Recording recording;
+        recording.frames.push_back(FrameFrom(4, 1, WpsNameElement("TV")));
+        recording.frames.push_back(FrameFrom(4, 2, WpsNameElement("TV-C")));
+        recording.frames.push_back(FrameFrom(8, 3, BeaconWithSsid(c.ssid)));
+        Converted converted = Convert(recording, true);
+        ASSERT_TRUE(converted.ok) << converted.error;
+        std::string body = converted.scenario["peers"][2]["frames"][0]["body"];
+        std::string hex;
+        for (unsigned char ch : c.anonymized) {
+            char cell[3];
+            std::snprintf(cell, sizeof cell, "%02x", ch);
+            hex += cell;
+        }
+        EXPECT_EQ(body.substr(28), hex) << body; /* after the fixed fields, id and length */
+    }
+}
+
 TEST(Recording, AnonymizedAddressesStayDistinctPast65536)
 {
     /* A probe request from each of 65,537 senders. */

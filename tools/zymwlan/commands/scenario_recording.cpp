@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -328,8 +330,8 @@ void Frames(Scene &scene, const std::vector<capture::RecordedFrame> &frames)
  * and those of the elements around them made to fit). */
 struct Anonymizer {
     std::map<Address, Address> addresses;
-    std::map<std::string, std::string> nameOf;
-    std::vector<std::pair<std::string, std::string>> names; /* in the order met */
+    std::map<std::string, std::string, std::less<>> nameOf;
+    std::set<size_t> nameLengths;
 
     /* 02:00:5e:10:00:00 on, one for each address met (the fourth byte
      * counts on past 65,536, so that no two share one). */
@@ -344,20 +346,39 @@ struct Anonymizer {
     {
         if (name.empty())
             return name;
-        auto found = nameOf.emplace(name, "Device-" + std::to_string(names.size() + 1));
-        if (found.second)
-            names.push_back(*found.first);
+        auto found = nameOf.emplace(name, "Device-" + std::to_string(nameOf.size() + 1));
+        nameLengths.insert(name.size());
         return found.first->second;
     }
-    /* An SSID ("DIRECT-xy-NAME") with the names in it replaced. */
+    /* The longest name at `at` in `text`, or nullptr: one look-up for each
+     * length of name met, so that the work does not grow with their number. */
+    const std::pair<const std::string, std::string> *NameAt(std::string_view text, size_t at)
+    {
+        const std::pair<const std::string, std::string> *longest = nullptr;
+        for (size_t length : nameLengths) {
+            if (length > text.size() - at)
+                break;
+            auto found = nameOf.find(text.substr(at, length));
+            if (found != nameOf.end())
+                longest = &*found;
+        }
+        return longest;
+    }
+    /* An SSID ("DIRECT-xy-NAME") with the names in it replaced, left to
+     * right, the longest where several start at one place. */
     Bytes Ssid(const Bytes &in)
     {
-        std::string text(in.begin(), in.end());
-        for (auto &p : names)
-            for (size_t at = text.find(p.first); at != std::string::npos;
-                 at = text.find(p.first, at + p.second.size()))
-                text.replace(at, p.first.size(), p.second);
-        return text.size() <= 32 ? Bytes(text.begin(), text.end()) : in;
+        std::string text(in.begin(), in.end()), out;
+        for (size_t at = 0; at < text.size();) {
+            const std::pair<const std::string, std::string> *name = NameAt(text, at);
+            if (!name) {
+                out.push_back(text[at++]);
+                continue;
+            }
+            out += name->second;
+            at += name->first.size();
+        }
+        return out.size() <= 32 ? Bytes(out.begin(), out.end()) : in;
     }
     /* Every known address in `b`, left to right. */
     void Addresses(Bytes &b)
