@@ -459,6 +459,31 @@ class Signals(Case):
                     self.assertIn(b"interrupted after 1 frame", err)
 
 
+    @linux_only
+    def test_signals_end_decode_waiting_to_open_a_named_pipe(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                tool = subprocess.Popen([TOOL, "decode", fifo], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                deadline = time.time() + 30
+                while not self.catches(tool.pid, sig):  # then it waits in open()
+                    self.assertLess(time.time(), deadline, "the tool never caught the signal")
+                    time.sleep(0.01)
+                tool.send_signal(sig)
+                out, err = tool.communicate(timeout=30)
+                self.assertEqual((tool.returncode, out), (3, b""), err)
+                self.assertIn(b"interrupted while opening", err)
+
+    @staticmethod
+    def catches(pid, sig):
+        """Whether the process has a handler for sig (its SigCgt mask in /proc)."""
+        with open("/proc/%d/status" % pid) as f:
+            mask = next(int(l.split()[1], 16) for l in f if l.startswith("SigCgt:"))
+        return bool(mask >> (sig - 1) & 1)
+
+
 class Interfaces(Case):
     OTHER = {"guid": OTHER_GUID, "description": "Other Wi-Fi 6 Adapter", "state": "disconnected",
              "vendor": False}

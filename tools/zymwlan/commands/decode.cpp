@@ -292,7 +292,12 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     if (int code = shower.Prepare())
         return code;
     std::string name = args.file == "-" ? "standard input" : args.file;
+    /* Ctrl-C and TERM end the run (exit 3), also while the opening of a
+     * named pipe or a read of a pipe waits. */
+    InstallInterruptHandler();
     std::FILE *file = OpenInput(args.file);
+    if (!file && Interrupted())
+        return ReportError("interrupted while opening " + name, kExitTimeout);
     if (!file)
         return ReportError("cannot open " + name + ": " + std::strerror(errno), kExitUsage);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file == stdin ? nullptr : file,
@@ -300,8 +305,6 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     std::vector<char> buffer(1 << 16);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
 
-    /* Ctrl-C and TERM end the run (exit 3), also while a read waits on a pipe. */
-    InstallInterruptHandler();
     platform::EndInputOnStop(file);
     struct InputEnd {
         ~InputEnd()
