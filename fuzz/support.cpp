@@ -4,6 +4,16 @@
 
 namespace fuzz {
 
+std::FILE *FileOf(const uint8_t *data, size_t size)
+{
+    std::FILE *file = std::tmpfile();
+    if (file && size)
+        std::fwrite(data, 1, size, file);
+    if (file)
+        std::rewind(file);
+    return file;
+}
+
 ZymWlanHandle *Handle()
 {
     static ZymWlanHandle *handle = nullptr;

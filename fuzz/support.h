@@ -87,6 +87,10 @@ inline bool Inside(const uint8_t *p, size_t n, const uint8_t *base, size_t size)
 /* The library initialised and a handle open on the simulated adapter, with
  * the driver quiet: no periodic frames, and a discovery that ends only when
  * told to.  Made once per process. */
+/* A temporary file holding the input, read from the start (nullptr when
+ * none can be made); the caller closes it. */
+std::FILE *FileOf(const uint8_t *data, size_t size);
+
 ZymWlanHandle *Handle();
 
 /* ---- Device records ------------------------------------------------------ */

@@ -413,7 +413,7 @@ class RetryFiles(Case):
     AC_SCENARIO = '{"adapter": {"interfaceGuid": "%s", "version": "zym 1", "ampdumac": 3}}' % GUID
 
     def saved(self, *sim):
-        path = self.path("be.json")
+        path = self.path("be-%d.json" % len(os.listdir(self.dir.name)))
         code, _, err = run(*sim, "retry", "save", "be", path)
         self.assertEqual(code, 0, err)
         with open(path) as f:
@@ -496,6 +496,50 @@ class Signals(Case):
                 self.assertEqual(tool.returncode, 3, err)
                 end = json.loads(out.splitlines()[-1])
                 self.assertEqual((end["record"], end["reason"]), ("end", "interrupted"))
+
+
+    @linux_only
+    def test_signals_end_decode_of_a_pipe_that_stays_open(self):
+        """Whether the stop comes during the wait for the next packet or just before it."""
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            for pause in (1.0, 0):
+                with self.subTest(signal=sig.name, pause=pause):
+                    tool = subprocess.Popen([TOOL, "--json", "decode", "-"], stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    tool.stdin.write(pcap(FRAMES[:1]))
+                    tool.stdin.flush()
+                    self.assertIn(b'"frame"', tool.stdout.readline())  # the frame, then a wait
+                    time.sleep(pause)
+                    tool.send_signal(sig)
+                    out, err = tool.communicate(timeout=30)  # stdin closed only now
+                    self.assertEqual(tool.returncode, 3, err)
+                    self.assertEqual(json.loads(out)["reason"], "interrupted")
+                    self.assertIn(b"interrupted after 1 frame", err)
+
+
+    @linux_only
+    def test_signals_end_decode_waiting_to_open_a_named_pipe(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                tool = subprocess.Popen([TOOL, "decode", fifo], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                deadline = time.time() + 30
+                while not self.catches(tool.pid, sig):  # then it waits in open()
+                    self.assertLess(time.time(), deadline, "the tool never caught the signal")
+                    time.sleep(0.01)
+                tool.send_signal(sig)
+                out, err = tool.communicate(timeout=30)
+                self.assertEqual((tool.returncode, out), (3, b""), err)
+                self.assertIn(b"interrupted while opening", err)
+
+    @staticmethod
+    def catches(pid, sig):
+        """Whether the process has a handler for sig (its SigCgt mask in /proc)."""
+        with open("/proc/%d/status" % pid) as f:
+            mask = next(int(l.split()[1], 16) for l in f if l.startswith("SigCgt:"))
+        return bool(mask >> (sig - 1) & 1)
 
 
 class Interfaces(Case):
@@ -1019,8 +1063,11 @@ class CaptureOutput(Case):
 
     @linux_only
     def test_a_full_disk_exits_5(self):
-        code, _, err = run("monitor", "--count", "1", "--pcap", "/dev/full")
-        self.assertEqual((code, err), (5, "zymwlan: cannot write /dev/full: No space left on device\n"))
+        with open("/dev/full", "wb") as full:  # a device is no new file: standard output
+            done = subprocess.run([TOOL, "monitor", "--count", "1", "--pcap", "-"], stdout=full,
+                                  stderr=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual((done.returncode, done.stderr),
+                         (5, "zymwlan: cannot write standard output: No space left on device\n"))
 
     @linux_only
     def test_a_file_that_fills_keeps_whole_records_and_counts_them(self):
@@ -1072,6 +1119,58 @@ class ScenarioFiles(Case):
                 code, out, err = run(*args)
                 self.assertEqual(code, 4, (args, out, err))
                 self.assertIn(message, err, args)
+
+
+@linux_only
+class NewFiles(Case):
+    """Each file the tool writes is created new: what is at the path already is
+    refused without being opened (a pipe would wait for a reader)."""
+
+    def commands(self, path):
+        return [(["record", path, "--", "info"], 2, path + " exists"),
+                (["scenario", "--from-recording", self.recording, "-o", path], 2, ""),
+                (["monitor", "--count", "1", "--pcap", path], 5, ""),
+                (["retry", "save", "be", path], 2, "")]
+
+    def test_an_existing_path_is_refused_without_waiting(self):
+        self.recording = self.path("rec.pcapng")
+        self.assertEqual(run("record", self.recording, "--", "info")[0], 0)
+        fifo, plain, dangling = self.path("fifo"), self.path("plain"), self.path("dangling")
+        os.mkfifo(fifo)
+        self.write("plain", "kept")
+        os.symlink(self.path("nowhere"), dangling)
+        for path in (fifo, plain, dangling):
+            for args, exit_code, message in self.commands(path):
+                with self.subTest(path=os.path.basename(path), command=args[0]):
+                    done = subprocess.run([TOOL, *args], capture_output=True, text=True, timeout=20)
+                    self.assertEqual(done.returncode, exit_code, done.stderr)
+                    self.assertIn(message or "cannot create %s: it exists" % path, done.stderr)
+        with open(plain) as f:
+            self.assertEqual(f.read(), "kept")
+        self.assertFalse(os.path.exists(self.path("nowhere")))
+
+
+@linux_only
+class WholeFileCap(Case):
+    """Scenarios, scripts and saved retry settings are read whole, up to 64 MiB."""
+
+    def test_a_file_past_the_cap_is_refused(self):
+        at_cap, past_cap = self.path("at-cap"), self.path("past-cap")
+        for path, size in ((at_cap, 64 << 20), (past_cap, (64 << 20) + 1)):
+            with open(path, "wb") as f:
+                f.truncate(size)
+        # (a script at the cap is one line of 64 MiB, slow to refuse: left out)
+        commands = [(["retry", "restore", "be"], 2, True), (["scenario", "--check"], 4, True),
+                    (["--script"], 2, False)]
+        for args, exit_code, at_cap_too in commands:
+            for path, refused in ((at_cap, False), (past_cap, True), ("/dev/zero", True)):
+                if path == at_cap and not at_cap_too:
+                    continue
+                with self.subTest(command=args[0], path=os.path.basename(path)):
+                    done = subprocess.run([TOOL, *args, path], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.PIPE, timeout=60)
+                    self.assertEqual(done.returncode, exit_code)
+                    self.assertEqual(b"larger than 64 MiB" in done.stderr, refused, done.stderr[:300])
 
 
 @linux_only
@@ -1133,6 +1232,65 @@ class ScenarioFromRecording(Case):
         script = "send-frame %s 0 --after 0.2\nmonitor --count 1 --json\n" % first
         code, out, err = run("--sim", sc, "--script", "-", stdin=script.encode())
         self.assertEqual(json.loads(out.splitlines()[0])["deviceName"], "Device-1", err)
+
+    @staticmethod
+    def recording_of(controls):
+        """A recording of driver requests, each (in size, out size, bytes returned, the request
+        and the reply as recorded, their trailing zeros left out)."""
+        pad = lambda b: b + bytes(-len(b) % 4)
+        block = lambda kind, body: struct.pack("<II", kind, 12 + len(pad(body))) + pad(body) + \
+            struct.pack("<I", 12 + len(pad(body)))
+        out = block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
+        out += block(1, struct.pack("<HHI", 105, 0, 0)) + block(1, struct.pack("<HHI", 147, 0, 0))
+        for n, (in_size, out_size, returned, request, reply) in enumerate(controls, 1):
+            control = bytes(16) + struct.pack("<7I", 1, in_size, out_size, 0, returned, len(request),
+                                              len(reply)) + request + reply
+            record = struct.pack("<BBHIII", 1, 1, 16, n, 7, len(control)) + control
+            out += block(6, struct.pack("<IIIII", 1, 0, n, len(record), len(record)) + record)
+        return out
+
+    @classmethod
+    def claiming_recording(cls, records):
+        """Driver-dialogue records that each claim 16 MiB in and out and record none of it."""
+        return cls.recording_of([(16 << 20, 16 << 20, 16 << 20, b"", b"")] * records)
+
+    def test_zeros_past_the_cap_are_refused(self):
+        """Two device lists whose peers' blocks are 16 MiB of left-out zeros each."""
+        request = struct.pack("<7I", 0xFFFEDA3F, 0, 0xABADCEDE, 24, 0x0E050106, 0, 0)
+        def device_list(address):
+            block = (16 << 20) - 200
+            record = bytes(16) + bytes([2, 0, 0, 0, 0, address]) + bytes(54) + \
+                struct.pack("<4I", 96, block, 96, 0) + bytes(4) + b"\xb1"
+            reply = bytes(28) + struct.pack("<3I", 0, 96 + block, 1) + record
+            return (len(request), 16 << 20, 28 + 12 + 96 + block, request, reply)
+        cases = [([device_list(1)], 0, ""),
+                 ([device_list(1), device_list(2)], 2, "more than 16 MiB of the zeros that a recording leaves out")]
+        for controls, exit_code, message in cases:
+            with self.subTest(lists=len(controls)):
+                path = self.path("zeros-%d.pcapng" % len(controls))
+                with open(path, "wb") as f:
+                    f.write(self.recording_of(controls))
+                code, out, err = run("scenario", "--from-recording", path)
+                self.assertEqual(code, exit_code, err)
+                self.assertIn(message, err)
+                if exit_code:
+                    self.assertEqual(out, "")
+                else:
+                    self.assertEqual(len(json.loads(out)["peers"][0]["block1"]), 2 * ((16 << 20) - 200))
+
+    def test_claimed_sizes_take_no_memory(self):
+        path = self.path("claims.pcapng")
+        with open(path, "wb") as f:
+            f.write(self.claiming_recording(1000))  # 92 KB: once 3.3 GB per 9 KB, then an abort
+        self.assertGreater(os.path.getsize(path), 90000)
+        tool = subprocess.Popen([TOOL, "scenario", "--from-recording", path], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(tool.pid, 0)
+        err = tool.stderr.read().decode()
+        tool.stderr.close()
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, err)
+        self.assertIn("no peers", err)
+        self.assertLess(usage.ru_maxrss, 200 * 1024, "kilobytes at most")
 
     def test_what_is_no_recording_is_refused(self):
         cases = [(b"", "empty"), (b"not a capture at all", "not a pcap"),

@@ -11,7 +11,7 @@ const uint32_t kLinkUser0 = 147;
 const uint32_t kRecordHeaderSize = 16;
 const uint8_t kKindControl = 1, kKindDeviceEnum = 5, kKindDeviceProperty = 6;
 const size_t kControlFixedSize = 44;
-/* More than any buffer that the library offers. */
+/* More than any buffer that the library offers; a larger size is refused. */
 const uint32_t kMaxExchangeBytes = 16u << 20;
 
 uint32_t Le32(const uint8_t *p)
@@ -19,11 +19,9 @@ uint32_t Le32(const uint8_t *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-std::vector<uint8_t> Restored(const uint8_t *p, uint32_t recorded, uint32_t size)
+TrimmedBuffer Trimmed(const uint8_t *p, uint32_t recorded, uint32_t size)
 {
-    std::vector<uint8_t> bytes(p, p + recorded);
-    bytes.resize(size, 0);
-    return bytes;
+    return TrimmedBuffer{std::vector<uint8_t>(p, p + recorded), size};
 }
 
 bool Control(const uint8_t *b, size_t size, RecordedControl &out, std::string &error)
@@ -33,18 +31,16 @@ bool Control(const uint8_t *b, size_t size, RecordedControl &out, std::string &e
     for (int i = 0; i < 16; i++)
         out.interfaceGuid[i] = b[i];
     out.type = Le32(b + 16);
-    out.inSize = Le32(b + 20);
-    out.outSize = Le32(b + 24);
+    uint32_t inSize = Le32(b + 20), outSize = Le32(b + 24);
     out.result = Le32(b + 28);
     out.returned = Le32(b + 32);
     uint32_t requestLength = Le32(b + 36), replyLength = Le32(b + 40);
     size_t rest = size - kControlFixedSize;
-    if (out.inSize > kMaxExchangeBytes || out.outSize > kMaxExchangeBytes || requestLength > rest ||
-        replyLength > rest - requestLength || requestLength > out.inSize ||
-        replyLength > out.outSize)
+    if (inSize > kMaxExchangeBytes || outSize > kMaxExchangeBytes || requestLength > rest ||
+        replyLength > rest - requestLength || requestLength > inSize || replyLength > outSize)
         return error = "a WlanIhvControl record whose lengths do not fit it", false;
-    out.request = Restored(b + kControlFixedSize, requestLength, out.inSize);
-    out.reply = Restored(b + kControlFixedSize + requestLength, replyLength, out.outSize);
+    out.request = Trimmed(b + kControlFixedSize, requestLength, inSize);
+    out.reply = Trimmed(b + kControlFixedSize + requestLength, replyLength, outSize);
     return true;
 }
 

@@ -17,11 +17,55 @@ struct RecordedFrame {
     std::vector<uint8_t> bytes; /* from the frame control field */
 };
 
-/* One WlanIhvControl, request and reply given back their trailing zeros. */
+/* A buffer recorded without its trailing zeros: the bytes as recorded and
+ * the buffer's size.  The zeros past them are read, never stored, so that a
+ * size that the file claims costs no memory (ByteWindow reads them). */
+struct TrimmedBuffer {
+    std::vector<uint8_t> recorded;
+    uint32_t size = 0;
+};
+
+/* Bytes [0, size) of which the first `recorded` are at `data` and the rest
+ * are zeros. */
+struct ByteWindow {
+    const uint8_t *data = nullptr;
+    size_t recorded = 0, size = 0;
+
+    explicit ByteWindow(const TrimmedBuffer &b)
+        : data(b.recorded.data()), recorded(b.recorded.size()), size(b.size)
+    {}
+    uint8_t At(size_t i) const
+    {
+        return i < recorded ? data[i] : 0;
+    }
+    uint32_t Le32(size_t i) const
+    {
+        return (uint32_t)At(i) | (uint32_t)At(i + 1) << 8 | (uint32_t)At(i + 2) << 16 |
+               (uint32_t)At(i + 3) << 24;
+    }
+    /* Bytes [at, at + length), clipped to the window. */
+    ByteWindow Part(size_t at, size_t length) const
+    {
+        ByteWindow part = *this;
+        at = at < size ? at : size;
+        part.size = length < size - at ? length : size - at;
+        part.data = at < recorded ? data + at : nullptr;
+        part.recorded = at < recorded ? recorded - at : 0;
+        part.recorded = part.recorded < part.size ? part.recorded : part.size;
+        return part;
+    }
+    /* Whether the bytes from `at` on are zeros that were never recorded. */
+    bool Unrecorded(size_t at) const
+    {
+        return at >= recorded;
+    }
+};
+
+/* One WlanIhvControl; its in and out sizes are those of request and reply. */
 struct RecordedControl {
     uint8_t interfaceGuid[16] = {};
-    uint32_t type = 0, inSize = 0, outSize = 0, result = 0, returned = 0;
-    std::vector<uint8_t> request, reply;
+    uint32_t type = 0, result = 0, returned = 0;
+    TrimmedBuffer request, reply;
 };
 
 /* A device node's property as SetupDiGetDevicePropertyW read it. */

@@ -319,7 +319,12 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     if (int code = shower.Prepare())
         return code;
     std::string name = args.file == "-" ? "standard input" : args.file;
+    /* Ctrl-C and TERM end the run (exit 3), also while the opening of a
+     * named pipe or a read of a pipe waits. */
+    InstallInterruptHandler();
     std::FILE *file = OpenInput(args.file);
+    if (!file && Interrupted())
+        return ReportError("interrupted while opening " + name, kExitTimeout);
     if (!file)
         return ReportError("cannot open " + name + ": " + std::strerror(errno), kExitUsage);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file == stdin ? nullptr : file,
@@ -327,9 +332,17 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     std::vector<char> buffer(1 << 16);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
 
+    platform::EndInputOnStop(file);
+    struct InputEnd {
+        ~InputEnd()
+        {
+            platform::EndInputOnStop(nullptr);
+        }
+    } inputEnd;
     capture::CaptureReader reader(file);
     if (!reader.Begin())
-        return ReportError(name + ": " + reader.error(), kExitUsage);
+        return Interrupted() ? ReportError("interrupted", kExitTimeout)
+                             : ReportError(name + ": " + reader.error(), kExitUsage);
     /* A pipe is shown frame by frame, as it comes. */
     bool live = file == stdin;
     size_t batch = live ? 1 : kBatchFrames;
@@ -365,6 +378,8 @@ int RunDecode(const Options &options, const DecodeArgs &args)
         packets += now.packets;
         reason = now.reason;
         problem = now.problem;
+        if (Interrupted()) /* what the stop cut short is no damage */
+            reason = "interrupted", problem.clear();
         for (size_t i = 0; i < now.n; i++) {
             if (!now.items[i].shown)
                 continue;
@@ -386,6 +401,10 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     if (otherLinks)
         Warn(std::to_string(otherLinks) + (otherLinks == 1 ? " packet" : " packets") +
              " skipped for a link type that holds no 802.11 frames");
+    if (std::string(reason) == "interrupted")
+        return ReportError("interrupted after " + std::to_string(shown) +
+                               (shown == 1 ? " frame" : " frames"),
+                           kExitTimeout);
     if (!problem.empty())
         return ReportError(name + ": " + problem, kExitUsage);
     if (otherLinks && otherLinks == packets)

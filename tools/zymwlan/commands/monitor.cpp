@@ -34,8 +34,9 @@ struct MonitorArgs {
     bool hex = false;
     std::string pcap;
     std::string action;
-    std::string pcapFormat; /* "": by the file name */
-    bool quiet = false;     /* a capture source: the file alone, no lines or counts */
+    std::string pcapFormat;  /* "": by the file name */
+    bool quiet = false;      /* a capture source: the file alone, no lines or counts */
+    bool pcapIsPipe = false; /* the pipe that Wireshark made for an extcap capture */
     size_t queueSize = capture::FrameQueue::kDefaultCapacity;
 };
 
@@ -68,10 +69,13 @@ class Output {
             platform::SetBinaryStdout();
             pcapFile_ = stdout;
         } else {
-            pcapFile_ = platform::OpenFile(args_.pcap, "wb");
+            std::string error;
+            pcapFile_ = args_.pcapIsPipe ? platform::OpenFile(args_.pcap, "wb")
+                                         : CreateOutputFile(args_.pcap, error);
+            if (!pcapFile_ && args_.pcapIsPipe)
+                error = "cannot open " + args_.pcap + ": " + std::strerror(errno);
             if (!pcapFile_)
-                return ReportError("cannot create " + args_.pcap + ": " + std::strerror(errno),
-                                   kExitOutput);
+                return ReportError(error, kExitOutput);
         }
         /* A reader that goes away is a write error, not the end of the process. */
         platform::IgnoreBrokenPipe();
@@ -293,6 +297,7 @@ int RunMonitorCapture(const Options &options, const std::string &path)
 {
     MonitorArgs args;
     args.pcap = path;
+    args.pcapIsPipe = true;
     args.pcapFormat = "pcapng";
     args.quiet = true;
     return RunMonitor(options, args);

@@ -18,25 +18,19 @@ struct RecordArgs {
     std::vector<std::string> command;
 };
 
-bool FileExists(const std::string &path)
-{
-    std::FILE *f = platform::OpenFile(path, "rb");
-    if (f)
-        std::fclose(f);
-    return f != nullptr;
-}
-
 int RunRecord(const RecordArgs &args, Options &options)
 {
     if (OpenHandle())
         return ReportError("record must come first: the library reads ZYMWLAN_RECORD once, "
                            "when it is first initialised",
                            kExitUsage);
-    if (FileExists(args.file))
+    /* Looked at, not opened (a pipe would wait for a writer); the library
+     * creates the file new. */
+    if (platform::PathExists(args.file))
         return ReportError(args.file + " exists: a recording never replaces a file", kExitUsage);
     platform::SetEnvironment("ZYMWLAN_RECORD", args.file);
     int code = RunCommandLine(args.command, options, Where::Program);
-    if (!FileExists(args.file))
+    if (!platform::PathExists(args.file))
         Warn("nothing was recorded to " + args.file +
              " (the command did not use the library, or the library said why)");
     return code;

@@ -7,6 +7,7 @@
 #include "commands/scenario_recording.h"
 #include "platform/tool_platform.h"
 #include "session/sim_link.h"
+#include "terminal/files.h"
 #include "terminal/report.h"
 #include "text/text.h"
 
@@ -55,17 +56,18 @@ static int MakeFromRecording(const FromRecording &args)
     std::fclose(in);
     if (!read)
         return ReportError(args.recording + ": " + error, kExitUsage);
-    std::string text = ScenarioFromRecording(recording, args.anonymize, notes);
+    std::string text;
+    if (!ScenarioFromRecording(recording, args.anonymize, text, notes, error))
+        return ReportError(args.recording + ": " + error, kExitUsage);
     for (size_t at = 0, end; (end = notes.find('\n', at)) != std::string::npos; at = end + 1)
         Warn(args.recording + ": " + notes.substr(at, end - at));
     if (args.output.empty()) {
         std::cout << text;
         return kExitOk;
     }
-    std::FILE *out = platform::CreateNewFile(args.output);
+    std::FILE *out = CreateOutputFile(args.output, error);
     if (!out)
-        return ReportError(args.output + ": cannot create it (an existing file is never replaced)",
-                           kExitUsage);
+        return ReportError(error, kExitUsage);
     bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     if (std::fclose(out) != 0 || !written)
         return ReportError(args.output + ": the write failed", kExitUsage);

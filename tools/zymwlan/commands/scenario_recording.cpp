@@ -5,7 +5,11 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "text/text.h"
 
@@ -32,6 +36,8 @@ uint32_t Le32(const uint8_t *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+using capture::ByteWindow;
+
 struct Ie {
     uint32_t elementId, frameMask;
     Bytes data;
@@ -52,6 +58,7 @@ struct Peer {
     std::optional<std::vector<Ie>> ies;
     std::optional<int32_t> rssi;
     std::vector<Frame> frames;
+    std::map<std::pair<std::string, Bytes>, size_t> frameAt; /* by kind and body */
 };
 
 struct Adapter {
@@ -68,95 +75,136 @@ struct Adapter {
 struct Scene {
     Adapter adapter;
     std::vector<Peer> peers;
+    std::map<Address, size_t> peerAt;
     std::vector<std::pair<Address, int32_t>> rssi; /* by interface address */
+    uint64_t zerosLeft = kMaxRestoredZeros;
+    bool overCap = false;
 
+    Peer &PeerOf(const Address &address)
+    {
+        auto found = peerAt.emplace(address, peers.size());
+        if (found.second) {
+            peers.emplace_back();
+            peers.back().deviceAddress = address;
+        }
+        return peers[found.first->second];
+    }
     Peer &PeerOf(const uint8_t *address)
     {
-        for (Peer &peer : peers)
-            if (std::equal(peer.deviceAddress.begin(), peer.deviceAddress.end(), address))
-                return peer;
-        peers.emplace_back();
-        std::memcpy(peers.back().deviceAddress.data(), address, 6);
-        return peers.back();
+        Address a;
+        std::memcpy(a.data(), address, 6);
+        return PeerOf(a);
+    }
+    /* The bytes of `w`, the zeros that were not recorded given back within
+     * what is left of the cap. */
+    Bytes Restore(const ByteWindow &w)
+    {
+        size_t zeros = w.size - w.recorded;
+        if (zeros > zerosLeft) {
+            overCap = true;
+            return Bytes();
+        }
+        zerosLeft -= zeros;
+        Bytes out(w.data, w.data + w.recorded);
+        out.resize(w.size, 0);
+        return out;
     }
 };
 
 /* The payload of a successful get: from `header` to the bytes returned. */
-bool Payload(const capture::RecordedControl &c, uint32_t header, const uint8_t *&data, size_t &size)
+bool Payload(const capture::RecordedControl &c, uint32_t header, ByteWindow &payload)
 {
-    if (c.result != 0 || c.returned < header || c.returned > c.reply.size())
+    if (c.result != 0 || c.returned < header || c.returned > c.reply.size)
         return false;
-    data = c.reply.data() + header;
-    size = c.returned - header;
+    payload = ByteWindow(c.reply).Part(header, c.returned - header);
+    return true;
+}
+
+/* The text at the start of `w` up to its first NUL; false without one. */
+bool TextUpToNul(const ByteWindow &w, std::string &text)
+{
+    const uint8_t *nul = w.recorded ? (const uint8_t *)std::memchr(w.data, 0, w.recorded) : nullptr;
+    size_t length = nul ? (size_t)(nul - w.data) : w.recorded;
+    if (!nul && length == w.size)
+        return false;
+    text.assign(w.data, w.data + length);
     return true;
 }
 
 void Variable(Scene &scene, const capture::RecordedControl &c)
 {
-    const Bytes &q = c.request;
-    const uint8_t *nameStart = q.data() + kVariableGetHeaderSize;
-    const uint8_t *nul = (const uint8_t *)std::memchr(nameStart, 0,
-                                                      q.size() - kVariableGetHeaderSize);
-    if (!nul)
+    ByteWindow q(c.request);
+    std::string name;
+    if (!TextUpToNul(q.Part(kVariableGetHeaderSize, q.size), name))
         return;
-    std::string name(nameStart, nul);
     if (name.compare(0, 7, "bsscfg:") == 0)
         name.erase(0, 7);
     Adapter &a = scene.adapter;
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    bool ok = Payload(c, kVariableGetHeaderSize, data, size);
+    ByteWindow data(c.reply);
+    bool ok = Payload(c, kVariableGetHeaderSize, data);
+    size_t size = ok ? data.size : 0;
     if (name == "p2p_dev" && !a.p2pDevice) {
         if (ok && size >= 4)
-            a.p2pDevice = true, a.p2pDeviceIndex = Le32(data);
+            a.p2pDevice = true, a.p2pDeviceIndex = data.Le32(0);
         else if (c.result == kNotSupported)
             a.p2pDevice = false;
     } else if (name == "ampdumac" && !a.ampdumacRead) {
         if (ok && size >= 4)
-            a.ampdumacRead = true, a.ampdumac = Le32(data);
+            a.ampdumacRead = true, a.ampdumac = data.Le32(0);
         else if (c.result == kNotSupported)
             a.ampdumacRead = true;
     }
     if (!ok)
         return;
+    std::string text;
     if (name == "ver" && !a.version) {
-        const uint8_t *end = (const uint8_t *)std::memchr(data, 0, size);
-        std::string text(data, end ? end : data + size);
+        if (!TextUpToNul(data, text))
+            text.assign(data.data, data.data + data.recorded);
         if (!text.empty())
             a.version = text;
     } else if (name == "event_msgs" && !a.eventMask && size >= 16) {
-        a.eventMask = Bytes(data, data + 16);
+        a.eventMask = scene.Restore(data.Part(0, 16));
     } else if (name == "wme_tx_params" && !a.wmeTxParams && size >= 24) {
-        a.wmeTxParams = Bytes(data, data + 24);
-    } else if (name == "ampdu_retry_limit_tid" && size >= 2 && data[0] < 8 &&
-               !a.tidLimits.count(data[0])) {
-        a.tidLimits[data[0]] = data[1];
+        a.wmeTxParams = scene.Restore(data.Part(0, 24));
+    } else if (name == "ampdu_retry_limit_tid" && size >= 2 && data.At(0) < 8 &&
+               !a.tidLimits.count(data.At(0))) {
+        a.tidLimits[data.At(0)] = data.At(1);
     }
 }
 
-/* Device list reply: {0, records length, count}, then records of a 96-byte
- * header (address at 16, word at 36, block offsets and lengths at 76..91). */
-void DeviceList(Scene &scene, const uint8_t *data, size_t size)
+Address AddressAt(const ByteWindow &w, size_t at)
 {
-    if (size < 12)
+    Address a;
+    for (size_t i = 0; i < 6; i++)
+        a[i] = w.At(at + i);
+    return a;
+}
+
+/* Device list reply: {0, records length, count}, then records of a 96-byte
+ * header (address at 16, word at 36, block offsets and lengths at 76..91).
+ * A record that starts past the recorded bytes is all zeros, as is every
+ * one after it: it is taken once. */
+void DeviceList(Scene &scene, const ByteWindow &data)
+{
+    if (data.size < 12)
         return;
-    size_t length = std::min<size_t>(Le32(data + 4), size - 12);
-    uint32_t count = Le32(data + 8);
-    const uint8_t *records = data + 12;
+    ByteWindow records = data.Part(12, data.Le32(4));
+    uint32_t count = data.Le32(8);
     size_t at = 0;
-    for (uint32_t i = 0; i < count && length - at >= kDeviceRecordHeader; i++) {
-        const uint8_t *r = records + at;
-        size_t room = length - at;
-        uint32_t offset1 = Le32(r + 76), length1 = Le32(r + 80);
-        uint32_t offset2 = Le32(r + 84), length2 = Le32(r + 88);
-        if (offset1 > room || length1 > room - offset1 || offset2 > room ||
-            length2 > room - offset2)
+    for (uint32_t i = 0; i < count && records.size - at >= kDeviceRecordHeader; i++) {
+        ByteWindow r = records.Part(at, records.size - at);
+        uint32_t offset1 = r.Le32(76), length1 = r.Le32(80);
+        uint32_t offset2 = r.Le32(84), length2 = r.Le32(88);
+        if (offset1 > r.size || length1 > r.size - offset1 || offset2 > r.size ||
+            length2 > r.size - offset2)
             return;
-        Peer &peer = scene.PeerOf(r + 16);
+        Peer &peer = scene.PeerOf(AddressAt(r, 16));
         peer.listed = true;
-        peer.word = Le32(r + 36);
-        peer.block1.assign(r + offset1, r + offset1 + length1);
-        peer.block2.assign(r + offset2, r + offset2 + length2);
+        peer.word = r.Le32(36);
+        peer.block1 = scene.Restore(r.Part(offset1, length1));
+        peer.block2 = scene.Restore(r.Part(offset2, length2));
+        if (records.Unrecorded(at))
+            return;
         at += std::max<size_t>(
             {kDeviceRecordHeader, (size_t)offset1 + length1, (size_t)offset2 + length2});
     }
@@ -164,19 +212,15 @@ void DeviceList(Scene &scene, const uint8_t *data, size_t size)
 
 void Command(Scene &scene, const capture::RecordedControl &c)
 {
-    const Bytes &q = c.request;
-    uint32_t code = Le32(&q[16]);
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    if (!Payload(c, kCommandHeaderSize, data, size) || Le32(&q[0]) != kDirectionGet)
+    ByteWindow q(c.request), data(c.reply);
+    uint32_t code = q.Le32(16);
+    if (!Payload(c, kCommandHeaderSize, data) || q.Le32(0) != kDirectionGet)
         return;
     if (code == kCommandDeviceList) {
-        DeviceList(scene, data, size);
-    } else if (code == kCommandRssi && size >= 12 && q.size() >= kCommandHeaderSize + 12) {
+        DeviceList(scene, data);
+    } else if (code == kCommandRssi && data.size >= 12 && q.size >= kCommandHeaderSize + 12) {
         /* {0, the peer's interface address, 0}: the reply has the RSSI in word 0. */
-        Address address;
-        std::memcpy(address.data(), &q[kCommandHeaderSize + 4], 6);
-        scene.rssi.push_back({address, (int32_t)Le32(data)});
+        scene.rssi.push_back({AddressAt(q, kCommandHeaderSize + 4), (int32_t)data.Le32(0)});
     }
 }
 
@@ -210,29 +254,26 @@ void DeviceNodes(Scene &scene, const std::vector<capture::RecordedProperty> &pro
  * mask (2), element id, 0, data length, data offset (2)} and the data. */
 void Service(Scene &scene, const capture::RecordedControl &c)
 {
-    const Bytes &q = c.request;
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    if (q.size() < kServiceHeaderSize + 16 || !Payload(c, kServiceHeaderSize, data, size) ||
-        size < 16 || Le32(data) != 1)
+    ByteWindow q(c.request), data(c.reply);
+    if (q.size < kServiceHeaderSize + 16 || !Payload(c, kServiceHeaderSize, data) ||
+        data.size < 16 || data.Le32(0) != 1)
         return;
-    uint32_t count = Le32(data + 4);
-    size_t length = std::min<size_t>(Le32(data + 8), size - 16);
-    const uint8_t *body = data + 16;
+    uint32_t count = data.Le32(4);
+    ByteWindow body = data.Part(16, data.Le32(8));
     std::vector<Ie> ies;
     size_t at = 0;
-    for (uint32_t i = 0; i < count && length - at >= 14; i++) {
-        const uint8_t *r = body + at;
-        size_t recordLength = Le32(r);
-        uint32_t dataLength = Le32(r + 8), dataOffset = (uint32_t)(r[12] | r[13] << 8);
-        if (recordLength < 14 || recordLength > length - at || dataOffset > recordLength ||
+    for (uint32_t i = 0; i < count && body.size - at >= 14; i++) {
+        ByteWindow r = body.Part(at, body.size - at);
+        size_t recordLength = r.Le32(0);
+        uint32_t dataLength = r.Le32(8), dataOffset = (uint32_t)(r.At(12) | r.At(13) << 8);
+        if (recordLength < 14 || recordLength > r.size || dataOffset > recordLength ||
             dataLength > recordLength - dataOffset)
             return;
-        ies.push_back(Ie{r[6], (uint32_t)(r[4] | r[5] << 8),
-                         Bytes(r + dataOffset, r + dataOffset + dataLength)});
+        ies.push_back(Ie{r.At(6), (uint32_t)(r.At(4) | r.At(5) << 8),
+                         scene.Restore(r.Part(dataOffset, dataLength))});
         at += recordLength;
     }
-    Peer &peer = scene.PeerOf(&q[kServiceHeaderSize + 8]);
+    Peer &peer = scene.PeerOf(AddressAt(q, kServiceHeaderSize + 8));
     if (!peer.ies)
         peer.ies = ies;
 }
@@ -265,13 +306,19 @@ void Frames(Scene &scene, const std::vector<capture::RecordedFrame> &frames)
             continue;
         Peer &peer = scene.PeerOf(&f.bytes[10]);
         Bytes body(f.bytes.begin() + 24, f.bytes.end());
-        auto same = std::find_if(peer.frames.begin(), peer.frames.end(),
-                                 [&](const Frame &x) { return x.kind == kind && x.body == body; });
-        if (same == peer.frames.end()) {
+        auto found = peer.frameAt.emplace(std::make_pair(std::string(kind), body),
+                                          peer.frames.size());
+        if (found.second) {
             peer.frames.push_back(Frame{kind, body, f.unixNanos});
             continue;
         }
-        int64_t gap = f.unixNanos - same->firstNanos;
+        Frame *same = &peer.frames[found.first->second];
+        /* The file's times are outside numbers: their difference is taken
+         * without overflow, as far apart as INT64_MAX at most. */
+        uint64_t apart = (uint64_t)f.unixNanos - (uint64_t)same->firstNanos;
+        int64_t gap = f.unixNanos <= same->firstNanos ? 0
+                      : apart > (uint64_t)INT64_MAX   ? INT64_MAX
+                                                      : (int64_t)apart;
         if (gap > 0 && (same->intervalNanos == 0 || gap < same->intervalNanos))
             same->intervalNanos = gap;
         same->firstNanos = f.unixNanos;
@@ -282,46 +329,69 @@ void Frames(Scene &scene, const std::vector<capture::RecordedFrame> &frames)
  * device info and WPS device name attributes carry them (their lengths
  * and those of the elements around them made to fit). */
 struct Anonymizer {
-    std::vector<std::pair<Address, Address>> addresses;
-    std::vector<std::pair<std::string, std::string>> names;
+    std::map<Address, Address> addresses;
+    std::map<std::string, std::string, std::less<>> nameOf;
+    std::set<size_t> nameLengths;
 
+    /* 02:00:5e:10:00:00 on, one for each address met (the fourth byte
+     * counts on past 65,536, so that no two share one). */
     Address Of(const Address &a)
     {
-        for (auto &p : addresses)
-            if (p.first == a)
-                return p.second;
-        Address fresh = {
-            0x02, 0x00, 0x5E, 0x10, (uint8_t)(addresses.size() >> 8), (uint8_t)addresses.size()};
-        addresses.push_back({a, fresh});
-        return fresh;
+        size_t n = addresses.size();
+        Address fresh = {0x02,      0x00, 0x5E, (uint8_t)(0x10 + (n >> 16)), (uint8_t)(n >> 8),
+                         (uint8_t)n};
+        return addresses.emplace(a, fresh).first->second;
     }
     std::string Name(const std::string &name)
     {
         if (name.empty())
             return name;
-        for (auto &p : names)
-            if (p.first == name)
-                return p.second;
-        std::string fresh = "Device-" + std::to_string(names.size() + 1);
-        names.push_back({name, fresh});
-        return fresh;
+        auto found = nameOf.emplace(name, "Device-" + std::to_string(nameOf.size() + 1));
+        nameLengths.insert(name.size());
+        return found.first->second;
     }
-    /* An SSID ("DIRECT-xy-NAME") with the names in it replaced. */
+    /* The longest name at `at` in `text`, or nullptr: one look-up for each
+     * length of name met, so that the work does not grow with their number. */
+    const std::pair<const std::string, std::string> *NameAt(std::string_view text, size_t at)
+    {
+        const std::pair<const std::string, std::string> *longest = nullptr;
+        for (size_t length : nameLengths) {
+            if (length > text.size() - at)
+                break;
+            auto found = nameOf.find(text.substr(at, length));
+            if (found != nameOf.end())
+                longest = &*found;
+        }
+        return longest;
+    }
+    /* An SSID ("DIRECT-xy-NAME") with the names in it replaced, left to
+     * right, the longest where several start at one place. */
     Bytes Ssid(const Bytes &in)
     {
-        std::string text(in.begin(), in.end());
-        for (auto &p : names)
-            for (size_t at = text.find(p.first); at != std::string::npos;
-                 at = text.find(p.first, at + p.second.size()))
-                text.replace(at, p.first.size(), p.second);
-        return text.size() <= 32 ? Bytes(text.begin(), text.end()) : in;
+        std::string text(in.begin(), in.end()), out;
+        for (size_t at = 0; at < text.size();) {
+            const std::pair<const std::string, std::string> *name = NameAt(text, at);
+            if (!name) {
+                out.push_back(text[at++]);
+                continue;
+            }
+            out += name->second;
+            at += name->first.size();
+        }
+        return out.size() <= 32 ? Bytes(out.begin(), out.end()) : in;
     }
+    /* Every known address in `b`, left to right. */
     void Addresses(Bytes &b)
     {
-        for (auto &p : addresses)
-            for (size_t i = 0; i + 6 <= b.size(); i++)
-                if (std::equal(p.first.begin(), p.first.end(), b.begin() + i))
-                    std::copy(p.second.begin(), p.second.end(), b.begin() + i);
+        for (size_t i = 0; i + 6 <= b.size(); i++) {
+            Address a;
+            std::copy(b.begin() + i, b.begin() + i + 6, a.begin());
+            auto found = addresses.find(a);
+            if (found == addresses.end())
+                continue;
+            std::copy(found->second.begin(), found->second.end(), b.begin() + i);
+            i += 5;
+        }
     }
     /* WPS TLVs (big-endian type and length): the device name, 0x1011. */
     Bytes Wps(const Bytes &in)
@@ -482,8 +552,9 @@ std::string Json(const struct Scene &scene)
                       g[13], g[14], g[15]);
         key("interfaceGuid") << "\"" << text << "\"";
     }
-    if (a.version)
-        key("version") << JsonString(*a.version);
+    if (a.version) /* the driver's bytes: those that are not UTF-8 become U+FFFD */
+        key("version") << nlohmann::json(*a.version)
+                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (a.p2pDevice)
         key("p2pDevice") << (*a.p2pDevice ? "true" : "false");
     if (a.p2pDeviceIndex)
@@ -538,7 +609,8 @@ std::string Json(const struct Scene &scene)
                 o << s << "\n       {\"kind\": \"" << f.kind << "\"";
                 if (f.intervalNanos)
                     o << ", \"intervalMs\": "
-                      << std::max<int64_t>(1, (f.intervalNanos + 500000) / 1000000);
+                      << std::max<int64_t>(1, f.intervalNanos / 1000000 +
+                                                  (f.intervalNanos % 1000000 >= 500000));
                 o << ", \"body\": " << Quoted(f.body) << "}";
                 s = ",";
             }
@@ -552,26 +624,32 @@ std::string Json(const struct Scene &scene)
 
 }  // namespace
 
-std::string ScenarioFromRecording(const capture::Recording &recording, bool anonymize,
-                                  std::string &notes)
+bool ScenarioFromRecording(const capture::Recording &recording, bool anonymize, std::string &text,
+                           std::string &notes, std::string &error)
 {
     struct Scene scene;
     for (const capture::RecordedControl &c : recording.controls) {
-        if (c.type == kTypeDriver && c.request.size() >= kCommandHeaderSize) {
+        ByteWindow q(c.request);
+        bool variableGet = q.Le32(0) == kDirectionGet && q.Le32(4) == kVariableGet;
+        if (c.type == kTypeDriver && q.size >= kCommandHeaderSize) {
             if (!scene.adapter.guid)
                 scene.adapter.guid = c.interfaceGuid;
-            if (Le32(&c.request[8]) == kCommandMarker)
+            if (q.Le32(8) == kCommandMarker)
                 Command(scene, c);
-            else if (Le32(&c.request[0]) == kDirectionGet && Le32(&c.request[4]) == kVariableGet)
+            else if (variableGet)
                 Variable(scene, c);
-        } else if (c.type == kTypeDriver && c.request.size() > kVariableGetHeaderSize &&
-                   Le32(&c.request[0]) == kDirectionGet && Le32(&c.request[4]) == kVariableGet) {
+        } else if (c.type == kTypeDriver && q.size > kVariableGetHeaderSize && variableGet) {
             if (!scene.adapter.guid)
                 scene.adapter.guid = c.interfaceGuid;
             Variable(scene, c);
         } else if (c.type == kTypeService) {
             Service(scene, c);
         }
+        if (scene.overCap)
+            return error = "its replies would take more than " +
+                           std::to_string(kMaxRestoredZeros >> 20) +
+                           " MiB of the zeros that a recording leaves out",
+                   false;
     }
     DeviceNodes(scene, recording.properties);
     Frames(scene, recording.frames);
@@ -581,7 +659,8 @@ std::string ScenarioFromRecording(const capture::Recording &recording, bool anon
         notes += "no peers in the recording's device lists, IE replies or frames\n";
     if (anonymize)
         Anonymizer().Apply(scene);
-    return Json(scene) + "\n";
+    text = Json(scene) + "\n";
+    return true;
 }
 
 }  // namespace cli

@@ -55,6 +55,12 @@ std::FILE *CreateNewFile(const std::string &path)
     return file;
 }
 
+bool PathExists(const std::string &path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
 void SetEnvironment(const std::string &name, const std::string &value)
 {
     setenv(name.c_str(), value.c_str(), 1);
@@ -163,11 +169,23 @@ std::string ErrorText(uint32_t code)
 }
 
 static StopHandler g_onStop = nullptr;
+static volatile std::sig_atomic_t g_endInput = -1; /* the descriptor EndInputOnStop names */
+static int g_nullInput = -1;
 
 /* HUP (the terminal closed) ends the run as TERM does. */
 static void OnSignal(int signal)
 {
     g_onStop(signal != SIGINT);
+    int fd = g_endInput;
+    if (fd >= 0 && g_nullInput >= 0)
+        dup2(g_nullInput, fd);
+}
+
+void EndInputOnStop(std::FILE *file)
+{
+    if (g_nullInput < 0)
+        g_nullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    g_endInput = file ? fileno(file) : -1;
 }
 
 void CatchStopRequests(StopHandler onStop)

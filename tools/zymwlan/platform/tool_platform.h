@@ -31,9 +31,12 @@ std::vector<std::string> Arguments(int argc, char **argv);
 void SetUpConsole();
 /* fopen of a UTF-8 path (_wfopen on Windows). */
 std::FILE *OpenFile(const std::string &path, const char *mode);
-/* A new file for binary writing; nullptr when the path exists (a link
- * included) or cannot be created. */
+/* A new file for binary writing; nullptr with errno set (EEXIST when the
+ * path exists: a file, directory, pipe or link, dangling or not) when it
+ * cannot be created.  Nothing at the path is opened or followed. */
 std::FILE *CreateNewFile(const std::string &path);
+/* Whether anything is at the path (a dangling link too), without opening it. */
+bool PathExists(const std::string &path);
 /* Sets an environment variable of this process (UTF-8 name and value). */
 void SetEnvironment(const std::string &name, const std::string &value);
 bool StdinIsTerminal();
@@ -67,6 +70,11 @@ std::string ErrorText(uint32_t code);
  * (on Windows on a thread of the console's), so it may only set flags. */
 using StopHandler = void (*)(bool terminate);
 void CatchStopRequests(StopHandler onStop);
+/* While set, a stop request also ends the reading of `file` (nullptr: none),
+ * so that a read waiting on a pipe returns: on POSIX its descriptor then
+ * reads as /dev/null (a read under way fails with EINTR); on Windows a read
+ * under way is cancelled. */
+void EndInputOnStop(std::FILE *file);
 /* The system's own handling of Ctrl-C and TERM again (at the prompt). */
 void ReleaseStopRequests();
 /* Cleanup done: a closing console may end the process. */

@@ -149,6 +149,12 @@ std::FILE *CreateNewFile(const std::string &path)
     return file;
 }
 
+bool PathExists(const std::string &path)
+{
+    /* The attributes of a link itself, not of its target. */
+    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 void SetEnvironment(const std::string &name, const std::string &value)
 {
     SetEnvironmentVariableW(WideFromUtf8(name).c_str(), WideFromUtf8(value).c_str());
@@ -217,6 +223,27 @@ std::string ErrorText(uint32_t code)
 
 static StopHandler g_onStop = nullptr;
 static HANDLE g_finished = nullptr;
+static HANDLE g_reader = nullptr;    /* the thread that first called EndInputOnStop */
+static volatile LONG g_endInput = 0; /* whether it still reads */
+
+void EndInputOnStop(std::FILE *file)
+{
+    if (file && !g_reader)
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &g_reader, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS);
+    InterlockedExchange(&g_endInput, file && g_reader ? 1 : 0);
+}
+
+/* Cancels the reader's read under way; tried for a while, as the reader
+ * may be between two reads when the request comes. */
+static void EndInput()
+{
+    for (int tries = 0; tries < 20 && g_endInput; tries++) {
+        if (CancelSynchronousIo(g_reader))
+            return;
+        Sleep(50);
+    }
+}
 
 /* Runs on a thread of its own.  For a closing console the process ends when
  * the handler returns, so it waits (within the system's grace period) until
@@ -226,14 +253,17 @@ static BOOL WINAPI OnConsoleEvent(DWORD event)
     switch (event) {
     case CTRL_C_EVENT:
         g_onStop(false);
+        EndInput();
         return TRUE;
     case CTRL_BREAK_EVENT:
         g_onStop(true);
+        EndInput();
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         g_onStop(true);
+        EndInput();
         if (g_finished)
             WaitForSingleObject(g_finished, 4000);
         return TRUE;

@@ -18,23 +18,39 @@ bool ReadWholeFile(const std::string &path, std::string &text, std::string &erro
     text.clear();
     char chunk[4096];
     size_t got;
-    while (text.size() <= most && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (text.size() <= most && text.size() <= kMaxWholeFileBytes &&
+           (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         text.append(chunk, got);
-    bool failed = std::ferror(file) != 0;
+    bool failed = std::ferror(file) != 0, tooLarge = text.size() > kMaxWholeFileBytes;
     if (file != stdin)
         std::fclose(file);
     if (failed)
         error = "cannot read " + path;
-    return !failed;
+    if (tooLarge)
+        error = "cannot read " + path + ": larger than " +
+                std::to_string(kMaxWholeFileBytes >> 20) + " MiB";
+    if (failed || tooLarge)
+        text.clear();
+    return !failed && !tooLarge;
+}
+
+std::FILE *CreateOutputFile(const std::string &path, std::string &error)
+{
+    std::FILE *file = platform::CreateNewFile(path);
+    if (file)
+        return file;
+    if (errno == EEXIST)
+        error = "cannot create " + path + ": it exists (an existing file is never replaced)";
+    else
+        error = "cannot create " + path + ": " + std::strerror(errno);
+    return nullptr;
 }
 
 bool WriteWholeFile(const std::string &path, const std::string &text, std::string &error)
 {
-    std::FILE *file = platform::OpenFile(path, "wb");
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    std::FILE *file = CreateOutputFile(path, error);
+    if (!file)
         return false;
-    }
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     ok = std::fclose(file) == 0 && ok;
     if (!ok)
