@@ -1152,7 +1152,8 @@ class NewFiles(Case):
 
 @linux_only
 class WholeFileCap(Case):
-    """Scenarios, scripts and saved retry settings are read whole, up to 64 MiB."""
+    """Scripts and saved retry settings are read whole, up to 64 MiB (a scenario
+    stops at its own cap: ScenarioFiles)."""
 
     def test_a_file_past_the_cap_is_refused(self):
         at_cap, past_cap = self.path("at-cap"), self.path("past-cap")
@@ -1160,8 +1161,7 @@ class WholeFileCap(Case):
             with open(path, "wb") as f:
                 f.truncate(size)
         # (a script at the cap is one line of 64 MiB, slow to refuse: left out)
-        commands = [(["retry", "restore", "be"], 2, True), (["scenario", "--check"], 4, True),
-                    (["--script"], 2, False)]
+        commands = [(["retry", "restore", "be"], 2, True), (["--script"], 2, False)]
         for args, exit_code, at_cap_too in commands:
             for path, refused in ((at_cap, False), (past_cap, True), ("/dev/zero", True)):
                 if path == at_cap and not at_cap_too:
