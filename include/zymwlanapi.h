@@ -242,7 +242,9 @@ typedef struct ZymWlanHandleInfoRecord {
     uint32_t size;            /**< 0: set by the caller, at least 264. */
     uint32_t flags;           /**< 4: ::ZYMWLAN_HANDLE_INFO_HAS_P2P_DEVICE or 0. */
     uint8_t versionText[256]; /**< 8: the driver's version text as it replied; not
-                                    NUL-terminated when it fills all 256 bytes. */
+                                    NUL-terminated when it fills all 256 bytes; past a
+                                    shorter reply, the request's own bytes: what
+                                    is left of "ver", then zeros. */
 } ZymWlanHandleInfoRecord;
 
 /* ---- Received frames --------------------------------------------------- */

@@ -36,16 +36,65 @@ uint32_t PackVariable(const char *name, const void *value, uint32_t valueLength,
     return (uint32_t)(nameLength + 1 + valueLength);
 }
 
-/* Sends a read whose request bytes are in place and copies the start of
- * the buffer as the reply left it. */
-static InternalResult SendRead(const InterfaceContext *context, DriverRequest *request, void *dest,
-                               uint32_t copyLength)
+/* What a read sends: the name, and for the bsscfg form the parameters. */
+struct ReadRequest {
+    const char *name;
+    size_t nameLength;
+    int bss;
+    const void *parameters;
+    uint32_t parametersLength;
+};
+
+/* The 256 request bytes of a read: the name lower-cased, or "bsscfg:", the
+ * name as given, its NUL, index 0 and the parameters; then zeros. */
+static void BuildRead(uint8_t *out, const ReadRequest *read)
 {
+    memset(out, 0, kVariableReadSize);
+    if (!read->bss) {
+        CopyLowerCase(out, read->name, read->nameLength);
+        return;
+    }
+    memcpy(out, kBssPrefix, kBssPrefixLength);
+    memcpy(out + kBssPrefixLength, read->name, read->nameLength + 1);
+    StoreLe32(out + 8 + read->nameLength, 0);
+    if (read->parametersLength)
+        memcpy(out + 8 + read->nameLength + kBssIndexSize, read->parameters,
+               read->parametersLength);
+}
+
+/* Only the bytes that the driver returned come back over the request's own:
+ * past a short reply dest gets the request's bytes (built again, since the
+ * reply overwrote them in place), never what the driver's buffer holds
+ * beyond its count. */
+static void CopyReply(uint8_t *dest, uint32_t copyLength, const uint8_t *reply,
+                      uint32_t replyLength, const ReadRequest *read)
+{
+    if (replyLength >= copyLength) {
+        memcpy(dest, reply, copyLength);
+        return;
+    }
+    uint8_t request[kVariableReadSize];
+    BuildRead(request, read);
+    memcpy(dest, reply, replyLength);
+    memcpy(dest + replyLength, request + replyLength, copyLength - replyLength);
+}
+
+/* Inlined into both reads, so that each builds its own form without a
+ * branch or a copy of the request's description (docs/performance.md,
+ * section 3). */
+static inline __attribute__((always_inline)) InternalResult SendRead(
+    const InterfaceContext *context, const ReadRequest *read, void *dest, uint32_t copyLength)
+{
+    DriverRequest request;
+    InternalResult result = NewVariableRequest(&request, 0, kVariableReadSize);
+    if (result.kind != kResultOk)
+        return result;
+    BuildRead(RequestBody(&request), read);
     uint32_t replyLength;
-    InternalResult result = SendGetRequest(context, request, &replyLength);
+    result = SendGetRequest(context, &request, &replyLength);
     if (result.kind == kResultOk)
-        memcpy(dest, RequestBody(request), copyLength);
-    FreeRequest(request);
+        CopyReply((uint8_t *)dest, copyLength, RequestBody(&request), replyLength, read);
+    FreeRequest(&request);
     return result;
 }
 
@@ -55,14 +104,8 @@ InternalResult QueryVariable(const InterfaceContext *context, const char *name, 
     size_t nameLength = strlen(name);
     if (nameLength >= kVariableReadSize)
         return TooLongResult();
-    DriverRequest request;
-    InternalResult result = NewVariableRequest(&request, 0, kVariableReadSize);
-    if (result.kind != kResultOk)
-        return result;
-    uint8_t *body = RequestBody(&request);
-    memset(body, 0, kVariableReadSize);
-    CopyLowerCase(body, name, nameLength);
-    return SendRead(context, &request, dest, copyLength);
+    ReadRequest read = {name, nameLength, 0, nullptr, 0};
+    return SendRead(context, &read, dest, copyLength);
 }
 
 InternalResult QueryBssVariable(const InterfaceContext *context, const char *name,
@@ -72,19 +115,8 @@ InternalResult QueryBssVariable(const InterfaceContext *context, const char *nam
     size_t nameLength = strlen(name);
     if ((uint64_t)parametersLength + nameLength + 12 > kVariableReadSize)
         return TooLongResult();
-    DriverRequest request;
-    InternalResult result = NewVariableRequest(&request, 0, kVariableReadSize);
-    if (result.kind == kResultOk) {
-        uint8_t *body = RequestBody(&request);
-        memset(body, 0, kVariableReadSize);
-        memcpy(body, kBssPrefix, kBssPrefixLength);
-        memcpy(body + kBssPrefixLength, name, nameLength + 1);
-        StoreLe32(body + 8 + nameLength, 0);
-        if (parametersLength)
-            memcpy(body + 8 + nameLength + kBssIndexSize, parameters, parametersLength);
-        result = SendRead(context, &request, dest, copyLength);
-    }
-    return result;
+    ReadRequest read = {name, nameLength, 1, parameters, parametersLength};
+    return SendRead(context, &read, dest, copyLength);
 }
 
 InternalResult WriteVariable(const InterfaceContext *context, const char *name, const void *value,

@@ -19,9 +19,9 @@ uint32_t PackVariable(const char *name, const void *value, uint32_t valueLength,
                       uint32_t capacity, int32_t *overflow);
 
 /* Reads a variable: 256 request bytes, the name (lower-cased) and zeros.
- * On success the first copyLength bytes (at most 256) of the request buffer
- * as the reply left it go to dest; nothing is sent for a name of 256 bytes
- * or more. */
+ * On success copyLength bytes (at most 256) go to dest: the bytes that the
+ * driver returned, then past a short reply the request's own bytes.
+ * Nothing is sent for a name of 256 bytes or more. */
 InternalResult QueryVariable(const InterfaceContext *context, const char *name, void *dest,
                              uint32_t copyLength);
 

@@ -21,10 +21,12 @@ import termios
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wine_output import without_wine_lines  # noqa: E402
+
 TOOL = None
 RUNNER = []
 WINE = False
-WINE_NOISE = re.compile(r"^(wine: |wine client error|[0-9a-f]{4}:(fixme|err|warn):)")
 GUID = "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
 OTHER_GUID = "{1D2C3B4A-0000-4000-8000-00AABBCCDDEE}"
 
@@ -42,7 +44,7 @@ def run(*args, stdin=None, cwd=None):
     text = lambda b: b.decode("utf-8").replace("\r\n", "\n")
     err = text(stderr)
     if WINE:  # Wine's own complaints are not the tool's
-        err = "".join(l for l in err.splitlines(True) if not WINE_NOISE.match(l))
+        err = without_wine_lines(err)
     return done.returncode, text(stdout), err
 
 

@@ -62,6 +62,20 @@ TEST_F(HandleTest, ShortUnterminatedVersionIsFollowedByTheRequestsLeftoverBytes)
     EXPECT_EQ(std::memcmp(info.versionText, "v1r\0\0", 5), 0);
 }
 
+TEST_F(HandleTest, VersionTextPastAShortReplyIsTheRequestsNotTheDriversBuffer)
+{
+    /* The driver answers "X" and leaves a pattern in its buffer past it. */
+    ShortReplyDriver driver({'X'});
+    ZymWlanHandleInfoRecord info;
+    std::memset(&info, 0x41, sizeof info);
+    info.size = sizeof info;
+    ASSERT_EQ(ZymWlanHandleInfo(handle, &info), ZymWlanSuccess);
+    Bytes expected(256, 0);
+    std::memcpy(expected.data(), "Xer", 3);
+    EXPECT_TRUE(SameBytes(expected, info.versionText, sizeof info.versionText));
+    EXPECT_EQ(info.flags, 1u);
+}
+
 TEST_F(HandleTest, FullVersionTextIsNotTerminated)
 {
     std::string text(256, 'x');

@@ -91,17 +91,22 @@ uint32_t Le32(const uint8_t *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+/* Where the request bytes of a driver variable get (16) or set (12) start;
+ * 0 for other requests. */
+static size_t VariableOffset(const uint8_t *request, size_t size)
+{
+    if (size >= 16 && Le32(request) == 0xFFFEDA3Fu && Le32(request + 4) == 0xFFE41526u)
+        return 16;
+    if (size >= 12 && Le32(request) == 0xFFFEDA3Eu && Le32(request + 4) == 0xABADCEDEu)
+        return 12;
+    return 0;
+}
+
 /* The variable name of a driver variable request, or "" for other requests. */
 static std::string VariableName(const Bytes &request)
 {
-    size_t offset;
-    if (request.size() >= 16 && Le32(&request[0]) == 0xFFFEDA3Fu &&
-        Le32(&request[4]) == 0xFFE41526u)
-        offset = 16;
-    else if (request.size() >= 12 && Le32(&request[0]) == 0xFFFEDA3Eu &&
-             Le32(&request[4]) == 0xABADCEDEu)
-        offset = 12;
-    else
+    size_t offset = VariableOffset(request.data(), request.size());
+    if (offset == 0)
         return "";
     std::string name;
     for (size_t i = offset; i < request.size() && request[i]; i++)
@@ -109,6 +114,32 @@ static std::string VariableName(const Bytes &request)
     if (name.rfind("bsscfg:", 0) == 0)
         name = name.substr(7);
     return name;
+}
+
+ShortReplyDriver::ShortReplyDriver(const Bytes &reply) : reply_(reply)
+{
+    zymsim_set_responder(Answer, this);
+}
+
+ShortReplyDriver::~ShortReplyDriver()
+{
+    zymsim_set_responder(nullptr, nullptr);
+}
+
+uint32_t ShortReplyDriver::Answer(void *context, uint32_t type, uint8_t *buffer, uint32_t size,
+                                  uint32_t *bytesReturned)
+{
+    ShortReplyDriver *driver = static_cast<ShortReplyDriver *>(context);
+    *bytesReturned = 0;
+    if (type != 1 || VariableOffset(buffer, size) != 16)
+        return 0;
+    uint8_t *body = buffer + 16;
+    size_t room = size - 16;
+    driver->lastRequest.assign(body, body + room);
+    for (size_t i = 0; i < room; i++)
+        body[i] = i < driver->reply_.size() ? driver->reply_[i] : kPastReply;
+    *bytesReturned = (uint32_t)(16 + driver->reply_.size());
+    return 0;
 }
 
 std::vector<Exchange> VariableExchanges(const std::string &name)

@@ -48,6 +48,27 @@ std::vector<Exchange> VariableExchanges(const std::string &name);
 /* Driver command exchanges with this command code. */
 std::vector<Exchange> CommandExchanges(uint32_t commandCode);
 
+/* While it lives, a driver (through zymsim_set_responder) that answers every
+ * variable get with `reply` at the start of the request bytes, writes
+ * kPastReply over every byte after it, and returns a count that covers the
+ * reply alone, even when that is more than the buffer.  Other requests
+ * succeed with nothing returned.  lastRequest holds the request bytes of the
+ * last get as they were sent. */
+class ShortReplyDriver {
+  public:
+    static const uint8_t kPastReply = 0xA5;
+    explicit ShortReplyDriver(const Bytes &reply);
+    ~ShortReplyDriver();
+    ShortReplyDriver(const ShortReplyDriver &) = delete;
+    ShortReplyDriver &operator=(const ShortReplyDriver &) = delete;
+    Bytes lastRequest;
+
+  private:
+    static uint32_t Answer(void *context, uint32_t type, uint8_t *buffer, uint32_t size,
+                           uint32_t *bytesReturned);
+    Bytes reply_;
+};
+
 ZymSimFault Fault(uint32_t error, uint32_t mode = ZYMSIM_FAIL_ERROR, uint32_t length = 0,
                   uint32_t skip = 0);
 

@@ -1,5 +1,6 @@
 #include "transport_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,4 +138,51 @@ TEST_F(TransportTest, WriteVariableSendsOnlyThePackedBytes)
     std::vector<Exchange> trace = Trace();
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_EQ(trace[0].request.size(), 12u + 27u);
+}
+
+/* Every read of the library against a driver that leaves a pattern past a
+ * short reply: dest holds the reply's bytes, then the request's own, and
+ * nothing of the pattern; reply lengths on both sides of the copy length. */
+TEST_F(TransportTest, ReadsCopyOnlyTheReturnedBytesOverTheRequest)
+{
+    const uint8_t address[6] = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
+    const uint8_t tid[2] = {5, 0};
+    struct Read {
+        const char *name;
+        const uint8_t *parameters; /* the bsscfg form when not null */
+        uint32_t parametersLength;
+        uint32_t copyLength;
+    } reads[] = {
+        {"ver", nullptr, 0, 256},
+        {"p2p_dev", nullptr, 0, 4},
+        {"event_msgs", nullptr, 0, 16},
+        {"wme_tx_params", nullptr, 0, 24},
+        {"ampdumac", nullptr, 0, 4},
+        {"p2p_if", address, sizeof address, 20},
+        {"ampdu_retry_limit_tid", tid, sizeof tid, 2},
+    };
+    for (const Read &r : reads) {
+        for (uint32_t replyLength : {1u, r.copyLength - 1, r.copyLength, r.copyLength + 1}) {
+            if (replyLength == 0)
+                continue;
+            std::string what = std::string(r.name) + ", reply of " + std::to_string(replyLength);
+            Bytes reply(replyLength);
+            for (uint32_t i = 0; i < replyLength; i++)
+                reply[i] = (uint8_t)(0xC0 + i);
+            ShortReplyDriver driver(reply);
+            uint8_t dest[kVariableReadSize + 1];
+            std::memset(dest, 0xEE, sizeof dest);
+            InternalResult result = r.parameters
+                                        ? QueryBssVariable(&context, r.name, r.parameters,
+                                                           r.parametersLength, dest, r.copyLength)
+                                        : QueryVariable(&context, r.name, dest, r.copyLength);
+            ASSERT_EQ(result.kind, kResultOk) << what;
+            ASSERT_EQ(driver.lastRequest.size(), kVariableReadSize) << what;
+            Bytes expected(driver.lastRequest.begin(), driver.lastRequest.begin() + r.copyLength);
+            std::copy(reply.begin(), reply.begin() + std::min(replyLength, r.copyLength),
+                      expected.begin());
+            expected.push_back(0xEE);
+            EXPECT_TRUE(SameBytes(expected, dest, r.copyLength + 1)) << what;
+        }
+    }
 }
