@@ -212,7 +212,8 @@ void AddSweepCommand(CLI::App &app, Options &options, Command &run)
         ->add_option("--timeout", args.timeout,
                      "Kill a run after SECONDS and call it hung (0: wait)")
         ->capture_default_str()
-        ->transform(Seconds());
+        ->transform(Seconds())
+        ->type_name("SECONDS");
     sweep->add_option("--error", args.error, "The Windows error a failed request gives")
         ->capture_default_str()
         ->transform(WholeNumber(1, 0xFFFFFFFFu))
