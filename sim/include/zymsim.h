@@ -208,15 +208,29 @@ ZYMSIM_API const char *zymsim_interface_guid(void);
  * zymsim_reset(); loading a scenario keeps it and adds the scenario's own
  * `"rules"` after it (their JSON form: \ref scenario).
  *
- * Names as the driver sees them: commands "discovery-start" 0x0E050105,
- * "device-list" 0x0E050106, "discovery-cancel" 0x0E050112, "rssi"
- * 0xFFE4149F (any other code matches too); variables "ver", "p2p_dev",
- * "event_msgs", "ampdumac", "wme_tx_params", "ampdu_retry_limit_tid",
- * "p2p_if", "p2p_vndr_ie" (any name matches; the driver answers others with
- * 50).
+ * Names as the driver sees them: the commands `ZYMSIM_COMMAND_` below, by
+ * code in C and by name in JSON (any other code matches too), and the
+ * variables `ZYMSIM_VARIABLE_` below (any name matches; the driver answers
+ * others with 50).
  *
  * Threads: any thread, not from a notification callback.
  * @{ */
+
+/** The driver's commands: ZymSimRule::commandCode; in JSON by the name given. */
+#define ZYMSIM_COMMAND_DISCOVERY_START 0x0E050105u  /**< "discovery-start" */
+#define ZYMSIM_COMMAND_DEVICE_LIST 0x0E050106u      /**< "device-list" */
+#define ZYMSIM_COMMAND_DISCOVERY_CANCEL 0x0E050112u /**< "discovery-cancel" */
+#define ZYMSIM_COMMAND_RSSI 0xFFE4149Fu             /**< "rssi" */
+
+/** The driver's variables: ZymSimRule::name, and `"variable"` in JSON. */
+#define ZYMSIM_VARIABLE_VER "ver"                                     /**< Get. */
+#define ZYMSIM_VARIABLE_P2P_DEV "p2p_dev"                             /**< Get. */
+#define ZYMSIM_VARIABLE_EVENT_MSGS "event_msgs"                       /**< Get, set. */
+#define ZYMSIM_VARIABLE_AMPDUMAC "ampdumac"                           /**< Get. */
+#define ZYMSIM_VARIABLE_WME_TX_PARAMS "wme_tx_params"                 /**< Get, set. */
+#define ZYMSIM_VARIABLE_AMPDU_RETRY_LIMIT_TID "ampdu_retry_limit_tid" /**< Get, set. */
+#define ZYMSIM_VARIABLE_P2P_IF "p2p_if"                               /**< Get. */
+#define ZYMSIM_VARIABLE_P2P_VNDR_IE "p2p_vndr_ie"                     /**< Set. */
 
 /** What a rule matches: ZymSimRule::match. */
 enum {
@@ -286,6 +300,16 @@ typedef struct ZymSimRule {
  *         or function, an action that does not apply to the match, or a
  *         peer-range rule for a peer the scenario does not have. */
 ZYMSIM_API int zymsim_add_rule(const ZymSimRule *rule);
+/** Adds a rule written as one element of a scenario's `"rules"` (\ref
+ * scenario), e.g. `{"match": {"command": "rssi"}, "action": "error",
+ * "error": 31}`, at the end of the table, with the checks of
+ * zymsim_add_rule().
+ * \param json the rule, NUL-terminated UTF-8.
+ * \return 0, or -1 with zymsim_last_error(): NULL text, a JSON syntax error
+ *         (with its line and column), the JSON path of the first fault
+ *         (`rule.match.command: unknown command "rsi"`), or what
+ *         zymsim_add_rule() refuses. */
+ZYMSIM_API int zymsim_add_rule_json(const char *json);
 /** \return the number of rules not yet spent. */
 ZYMSIM_API uint32_t zymsim_rules_pending(void);
 /** The pending rules as text, one line each.
