@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """zymwlan sweep and the kit's fault point, as a user runs them.
 
-    test_sweep.py ZYMWLAN DISCOVER_PEERS [unittest arguments]"""
+    test_sweep.py [--wine RUNNER] ZYMWLAN DISCOVER_PEERS [unittest arguments]
+
+Under --wine the sweep of discover_peers and a refused value run."""
 import json
 import os
 import subprocess
@@ -10,22 +12,43 @@ import tempfile
 import unittest
 
 TOOL = DISCOVER = None
+RUNNER = []
 GUID = "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
 BAD_OUTCOMES = {"crashed", "hung", "leaked"}
 
 
 def run(*args, env=None):
     """(exit code, stdout, stderr) of one run."""
-    done = subprocess.run(list(args), capture_output=True, text=True, timeout=120,
-                          env={**os.environ, **(env or {})})
-    return done.returncode, done.stdout, done.stderr
+    # Through files: Wine's own processes outlive the program and would hold
+    # a pipe open.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run(RUNNER + list(args), stdout=out, stderr=err, timeout=120,
+                              env={**os.environ, **(env or {})})
+        out.seek(0)
+        err.seek(0)
+        text = lambda f: f.read().decode("utf-8").replace("\r\n", "\n")
+        return done.returncode, text(out), text(err)
+
+
+def windows_path(path):
+    """A path as the programs that Wine runs take it."""
+    return "Z:" + path.replace("/", "\\") if RUNNER else path
+
+
+def linux_only(test):
+    """Skipped under --wine, which is read after the classes."""
+    def checked(self, *args, **kwargs):
+        if RUNNER:
+            self.skipTest("Linux only")
+        return test(self, *args, **kwargs)
+    return checked
 
 
 def clean_names(*command):
     """The requests of one clean run, by name, as the kit logs them."""
     with tempfile.TemporaryDirectory() as folder:
         log = os.path.join(folder, "faults.log")
-        code, _, err = run(*command, env={"ZYMSIM_FAULT_LOG": log})
+        code, _, err = run(*command, env={"ZYMSIM_FAULT_LOG": windows_path(log)})
         assert code == 0, err
         with open(log, encoding="utf-8") as f:
             lines = f.read().splitlines()
@@ -44,12 +67,13 @@ class FaultVariable(unittest.TestCase):
                    "request:1:0x100000000", "allocation:0", "allocation:1:31", "request:1:31:9",
                    "request", "request:", "request:1:", "Request:1", "request:-1",
                    "request: 1", "request:1x", "request:0x", "requests:1", ":1"]
-        for value in refused:
+        for value in refused[:1] if RUNNER else refused:
             with self.subTest(value=value):
                 code, _, err = run(TOOL, "info", env={"ZYMSIM_FAULT": value})
                 self.assertEqual(code, 4)
                 self.assertIn(f"zymsim: ZYMSIM_FAULT={value}: expected request:K", err)
 
+    @linux_only
     def test_each_wellformed_value_is_taken(self):
         # The bounds: K from 1 to 2^32-1, ERROR from 1 to 0xFFFFFFFF.
         taken = {"": 0, "request:4294967295": 0, "request:1:1": 2, "request:3:0xFFFFFFFF": 1,
@@ -62,6 +86,7 @@ class FaultVariable(unittest.TestCase):
         code, _, err = run(TOOL, "info", env={"ZYMSIM_FAULT": "request:3:1167"})
         self.assertIn("Windows error 1167", err)
 
+    @linux_only
     def test_a_log_that_cannot_be_written_ends_the_program_with_4(self):
         code, _, err = run(TOOL, "info", env={"ZYMSIM_FAULT_LOG": "/nonexistent/faults.log"})
         self.assertEqual(code, 4)
@@ -76,6 +101,7 @@ class Sweep(unittest.TestCase):
         bad = [p for p in points if p["verdict"] in BAD_OUTCOMES]
         self.assertEqual(bad, [])
 
+    @linux_only
     def test_info_survives_every_failing_request(self):
         names = clean_names(TOOL, "info")
         self.assertEqual(names, ["get ver", "get p2p_dev", "get ver", "get p2p_dev"])
@@ -87,12 +113,14 @@ class Sweep(unittest.TestCase):
     def test_discover_peers_survives_every_failing_request(self):
         command = [DISCOVER, GUID, "100"]
         names = clean_names(*command)
+        command[0] = windows_path(DISCOVER)
         for name in ("set discovery-start", "set discovery-cancel", "get device-list", "service"):
             self.assertIn(name, names)
         code, points, err = sweep("--timeout", "20", "--", *command)
         self.check_every_point(points, names)
         self.assertEqual(code, 0, err)
 
+    @linux_only
     def test_info_survives_every_failing_allocation(self):
         code, points, err = sweep("--allocations", "--accept", "2", "--", TOOL, "info")
         self.assertGreater(len(points), 1)
@@ -101,6 +129,7 @@ class Sweep(unittest.TestCase):
         self.assertEqual([p for p in points if p["verdict"] in BAD_OUTCOMES], [])
         self.assertEqual(code, 0, err)
 
+    @linux_only
     def test_each_verdict_from_how_the_point_ended(self):
         # zymwlan info's four requests, then a point-dependent ending.
         script = ('"$0" info; case "$ZYMSIM_FAULT" in '
@@ -121,6 +150,7 @@ class Sweep(unittest.TestCase):
             for key, value in fields.items():
                 self.assertEqual(point[key], value, point)
 
+    @linux_only
     def test_the_table_and_a_program_that_does_not_start(self):
         code, out, _ = run(TOOL, "sweep", "--accept", "2", "--", TOOL, "info")
         lines = out.splitlines()
@@ -136,5 +166,8 @@ class Sweep(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    TOOL, DISCOVER = sys.argv[1], sys.argv[2]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
+    arguments = sys.argv[1:]
+    if arguments[:1] == ["--wine"]:
+        RUNNER, arguments = [arguments[1]], arguments[2:]
+    TOOL, DISCOVER = arguments[0], arguments[1]
+    unittest.main(argv=[sys.argv[0]] + arguments[2:])
