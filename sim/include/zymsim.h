@@ -440,7 +440,9 @@ ZYMSIM_API uint32_t zymsim_critical_sections(void);
  * does it for any program (\ref testkit_sweep).
  *
  * A fault point fails its request before the driver sees it: nothing is
- * written, the count returned is 0, the trace records it.  A failed
+ * written, the count returned is 0, the trace records it, and no rule
+ * counts it (in a replay, the recorded exchange stays for the next
+ * request).  A failed
  * allocation returns NULL (WlanAllocateMemory with ERROR_NOT_ENOUGH_MEMORY).
  * The counts go on across zymsim_reset(), which does not disarm the fault
  * point.  Threads: any thread.
