@@ -163,6 +163,9 @@ class Sweep(unittest.TestCase):
         self.assertIn("cannot run /nonexistent/program", err)
         code, _, err = run(TOOL, "sweep", "--requests", "--allocations", "--", TOOL, "info")
         self.assertEqual(code, 2)
+        code, out, err = run(TOOL, "sweep", "--", "true")
+        self.assertEqual((code, out.splitlines()[-1]), (0, "0 requests: 0 passed"))
+        self.assertIn("true made no request beside the test kit", err)
 
 
 if __name__ == "__main__":

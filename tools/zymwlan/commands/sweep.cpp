@@ -171,6 +171,9 @@ int RunSweep(const SweepArgs &args, const Options &options)
         return ReportError(clean.end.error, kExitUsage);
     const std::vector<std::string> &points = args.allocations ? clean.log.allocations
                                                               : clean.log.requests;
+    if (points.empty())
+        Warn(args.command[0] + " made no " + kind +
+             " beside the test kit (does it load the kit's library?)");
     std::vector<uint32_t> accepted = args.accept;
     accepted.push_back(1);
     accepted.push_back(clean.end.code);
