@@ -379,11 +379,12 @@ int RunProgramFile(const std::string &path, const std::vector<std::string> &,
     return (int)code;
 }
 
-/* One argument quoted as the C runtime's command-line parser reads it back:
+/* One argument quoted (where it is empty or holds a blank or a quote) as the
+ * C runtime's command-line parser reads it back:
  * backslashes double only before a quote. */
 static std::wstring QuotedArgument(const std::wstring &arg)
 {
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
         return arg;
     std::wstring out = L"\"";
     size_t backslashes = 0;
