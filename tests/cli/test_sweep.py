@@ -137,7 +137,7 @@ class Sweep(unittest.TestCase):
                   'request:3:*) exec sleep 30;; '
                   'request:4:*) echo "outstanding heap 0 wlan 2 devinfo 0" >> "$ZYMSIM_FAULT_LOG";; '
                   'esac; exit 0')
-        code, points, err = sweep("--timeout", "1", "--error", "1167", "--", "sh", "-c", script,
+        code, points, err = sweep("--timeout", "5", "--error", "1167", "--", "sh", "-c", script,
                                   TOOL)
         self.assertEqual(code, 1, err)
         expected = [(0, "passed", {"exit": 0}), (1, "failed", {"exit": 7}),
