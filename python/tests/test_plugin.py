@@ -78,3 +78,53 @@ def test_a_failing_test_shows_the_pending_rules(user_run):
     section = text[text.index("zym_sim rules pending"):]
     assert section.splitlines()[1] == "command 0xFFE4149F (rssi) any: error 31, once"
     assert "ERROR at teardown of test_fails_with_a_rule_pending" not in text
+
+
+SWEPT_TESTS = '''
+import pytest
+from zymwlan import ZymWlanError
+
+@pytest.mark.zym_sweep(error=1167)
+def test_survives(zym_sim):
+    try:
+        zym_sim.info()
+    except ZymWlanError as e:
+        assert e.last_error == 1167
+
+@pytest.mark.zym_sweep
+def test_does_not_survive(zym_sim):
+    zym_sim.info()
+
+@pytest.mark.zym_sweep("allocations")
+def test_survives_allocations(zym_sim):
+    try:
+        zym_sim.peers()
+    except ZymWlanError:
+        pass
+
+@pytest.mark.zym_sweep
+def test_makes_no_request(zym_sim):
+    pass
+'''
+
+
+def test_a_swept_test_runs_once_per_point_of_its_clean_run(pytester, monkeypatch):
+    monkeypatch.setenv("PYTHONPATH", PACKAGE_DIR)
+    monkeypatch.delenv("ZYMSIM_SCENARIO", raising=False)
+    pytester.makepyfile(test_swept=SWEPT_TESTS)
+    result = pytester.runpytest_subprocess("-p", "zymwlan.pytest_plugin", "-p", "no:cacheprovider",
+                                           "-v", "-rs")
+    text = result.stdout.str()
+    # zym_sim.info(): the driver's version, then its P2P device.
+    assert "test_survives[request1-get-ver] PASSED" in text
+    assert "test_survives[request2-get-p2p_dev] PASSED" in text
+    assert "test_survives[request3" not in text
+    assert "test_does_not_survive[request1-get-ver] FAILED" in text
+    assert "ZymWlanHandleInfo: ZymWlanFailure (1), last error 31" in text
+    # A failed P2P-device get leaves the info without it, not an error.
+    assert "test_does_not_survive[request2-get-p2p_dev] PASSED" in text
+    allocations = [l for l in text.splitlines()
+                   if l.startswith("test_swept.py::test_survives_allocations[allocation") and "%]" in l]
+    assert allocations and all(" PASSED" in l for l in allocations), text
+    assert "test_makes_no_request" in text and "got empty parameter set" in text
+    result.assert_outcomes(passed=3 + len(allocations), failed=1, skipped=1)

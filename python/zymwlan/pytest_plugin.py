@@ -14,18 +14,39 @@ fails, its report shows the rules still pending.
 
 The marker's old name, `scenario`, still works for one release and warns
 (DeprecationWarning).
+
+    @pytest.mark.zym_sweep                     # or zym_sweep("allocations", error=1167)
+    def test_info_survives(zym_sim):
+        try:
+            zym_sim.info()
+        except ZymWlanError:
+            pass
+
+runs the test once clean, in a pytest of its own, to count the requests
+(or allocations) its body makes, then collects one test per point k, with
+the k-th of them failing (armed through zymsim_fail_nth_request) once the
+fixture's adapter is open.  Each passes when the body does and the
+teardown finds nothing left behind.
 """
 from __future__ import annotations
 
 import os
+import subprocess
+import sys
+import tempfile
 import warnings
-from typing import Any, Iterator
+from typing import Any, Iterator, List, Tuple
 
 import pytest
 
 SCENARIO_VARIABLE = "ZYMSIM_SCENARIO"
 _ACTIVE = pytest.StashKey[Any]()
 MARKER, OLD_MARKER = "zym_scenario", "scenario"
+SWEEP_MARKER, POINT = "zym_sweep", "zym_fault_point"
+# The clean run of a swept test writes "BEFORE AFTER" (the counts around its
+# body) to the file this names.
+COUNTS_VARIABLE = "ZYM_SWEEP_COUNTS"
+SWEEP_KINDS = ("requests", "allocations")
 LEAK_NAMES = {"heap": "heap blocks", "wlan": "WLAN buffers", "devinfo": "device information lists",
               "clients": "WLAN client handles"}
 
@@ -35,6 +56,86 @@ def pytest_configure(config: pytest.Config) -> None:
         "markers", f"{MARKER}(source): the simulator scenario of the zym_sim fixture: a JSON "
                    "file (relative to the test file) or a dict")
     config.addinivalue_line("markers", f"{OLD_MARKER}(source): deprecated name of {MARKER}")
+    config.addinivalue_line(
+        "markers", f"{SWEEP_MARKER}(kind='requests', error=31): run the zym_sim test once per "
+                   "request (or allocation) of a clean run, with that one failing")
+
+
+def _sweep_options(marker: Any) -> Tuple[str, int]:
+    kind = marker.args[0] if marker.args else marker.kwargs.get("kind", "requests")
+    if kind not in SWEEP_KINDS:
+        raise pytest.UsageError(f"{SWEEP_MARKER}: kind must be one of {SWEEP_KINDS}, not {kind!r}")
+    return kind, int(marker.kwargs.get("error", 0))
+
+
+def _clean_run(metafunc: pytest.Metafunc, kind: str) -> List[str]:
+    """The names of the points of the test's body, from a pytest of its own
+    with the kit's fault log."""
+    config = metafunc.config
+    with tempfile.TemporaryDirectory() as folder:
+        counts, log = os.path.join(folder, "counts"), os.path.join(folder, "faults.log")
+        command = [sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider",
+                   "--rootdir", str(config.rootpath), metafunc.definition.nodeid]
+        if not config.pluginmanager.has_plugin("zymwlan"):  # not through its entry point
+            command[3:3] = ["-p", "zymwlan.pytest_plugin"]
+        env = {**os.environ, COUNTS_VARIABLE: counts, "ZYMSIM_FAULT_LOG": log}
+        env.pop("ZYMSIM_FAULT", None)
+        done = subprocess.run(command, cwd=str(config.rootpath), env=env,
+                              capture_output=True, text=True)
+        if done.returncode != 0 or not os.path.exists(counts):
+            raise pytest.UsageError(f"{SWEEP_MARKER}: the clean run of {metafunc.definition.nodeid} "
+                                    f"did not pass:\n{done.stdout}{done.stderr}")
+        with open(counts, encoding="ascii") as f:
+            before, after = (int(n) for n in f.read().split())
+        with open(log, encoding="utf-8") as f:
+            lines = [line.rstrip("\n").split(" ", 2) for line in f]
+    word = kind[:-1]
+    return [l[2] for l in lines if len(l) == 3 and l[0] == word and before < int(l[1]) <= after]
+
+
+def pytest_generate_tests(metafunc: pytest.Metafunc) -> None:
+    marker = metafunc.definition.get_closest_marker(SWEEP_MARKER)
+    if marker is None:
+        return
+    if "zym_sim" not in metafunc.fixturenames:
+        raise pytest.UsageError(f"{SWEEP_MARKER}: {metafunc.definition.nodeid} does not use zym_sim")
+    kind, _ = _sweep_options(marker)
+    metafunc.fixturenames.append(POINT)
+    if os.environ.get(COUNTS_VARIABLE):
+        metafunc.parametrize(POINT, [0], ids=["clean"])
+        return
+    names = _clean_run(metafunc, kind)
+    ids = [f"{kind[:-1]}{k}-{name.replace(' ', '-')}" for k, name in enumerate(names, 1)]
+    metafunc.parametrize(POINT, list(range(1, len(names) + 1)), ids=ids)
+
+
+@pytest.fixture
+def zym_fault_point() -> int:
+    """The point of a zym_sweep test: 0 clean, k the k-th fails (parametrized)."""
+    return 0
+
+
+def _arm(sim: Any, request: pytest.FixtureRequest) -> Any:
+    """Arms the sweep's point (or starts counting, in the clean run); gives
+    what ends it."""
+    marker = request.node.get_closest_marker(SWEEP_MARKER)
+    if marker is None:
+        return lambda: None
+    kind, error = _sweep_options(marker)
+    count = sim.requests_made if kind == "requests" else sim.allocations_made
+    point = request.getfixturevalue(POINT)
+    if point == 0:
+        before = count()
+
+        def write_counts() -> None:
+            with open(os.environ[COUNTS_VARIABLE], "w", encoding="ascii") as f:
+                f.write(f"{before} {count()}\n")
+        return write_counts if os.environ.get(COUNTS_VARIABLE) else lambda: None
+    if kind == "requests":
+        sim.fail_nth_request(point, error)
+        return lambda: sim.fail_nth_request(0)
+    sim.fail_nth_allocation(point)
+    return lambda: sim.fail_nth_allocation(0)
 
 
 def _marker(request: pytest.FixtureRequest) -> Any:
@@ -92,9 +193,11 @@ def zym_sim(request: pytest.FixtureRequest) -> Iterator[Any]:
     adapter.sim = sim
     request.node.stash[_ACTIVE] = sim
     adapter.open()
+    disarm = _arm(sim, request)
     try:
         yield adapter
     finally:
+        disarm()
         adapter.close()
         sim.drain()
         del request.node.stash[_ACTIVE]

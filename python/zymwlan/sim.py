@@ -60,6 +60,11 @@ PROTOTYPES: Dict[str, Any] = {
     "zymsim_clock": ([], c_uint32),
     "zymsim_advance_clock": ([c_uint32], c_int),
     "zymsim_wait_for": ([c_uint32, c_uint32, c_uint32], c_int),
+    "zymsim_fail_nth_request": ([c_uint32, c_uint32], None),
+    "zymsim_fail_nth_allocation": ([c_uint32], None),
+    "zymsim_requests_made": ([], c_uint32),
+    "zymsim_allocations_made": ([], c_uint32),
+    "zymsim_fault_fired": ([], c_int),
 }
 
 # zymsim_set_clock's clocks and zymsim_wait_for's conditions.
@@ -301,6 +306,29 @@ class Simulator:
         heap = self._c.zymsim_heap_outstanding() if self._c.zymsim_heap_is_simulated() else None
         return Leaks(heap, self._c.zymsim_wlan_outstanding(),
                      self._c.zymsim_devinfo_outstanding(), self._c.zymsim_wlan_clients_open())
+
+    # ---- fault points ----------------------------------------------------------------
+
+    def fail_nth_request(self, nth: int, error: int = 0) -> None:
+        """The nth WlanIhvControl request from now fails with `error` (0:
+        ERROR_GEN_FAILURE, 31); nth 0 disarms."""
+        self._c.zymsim_fail_nth_request(nth, error)
+
+    def fail_nth_allocation(self, nth: int) -> None:
+        """The nth heap or WLAN buffer allocation from now fails; nth 0 disarms."""
+        self._c.zymsim_fail_nth_allocation(nth)
+
+    def requests_made(self) -> int:
+        """The WlanIhvControl requests of this process so far."""
+        return self._c.zymsim_requests_made()
+
+    def allocations_made(self) -> int:
+        """The heap and WLAN buffer allocations of this process so far."""
+        return self._c.zymsim_allocations_made()
+
+    def fault_fired(self) -> bool:
+        """Whether the armed fault point has fired."""
+        return bool(self._c.zymsim_fault_fired())
 
     # ---- time ----------------------------------------------------------------------
 

@@ -62,6 +62,44 @@
  * notification thread: on it, the first returns at once and the other two
  * fail.
  *
+ * \section testkit_sweep Fault sweeps
+ *
+ * Two environment variables, read once when the kit is first used (an empty
+ * value is the same as none), sweep any program without code in it:
+ *
+ * - `ZYMSIM_FAULT=request:K` fails the K-th WlanIhvControl request of the
+ *   run with ERROR_GEN_FAILURE (31), `request:K:ERROR` with ERROR (decimal
+ *   or 0x, not 0); `allocation:K` fails the K-th heap or WLAN buffer
+ *   allocation.  K counts from 1.  Any other value ends the program with
+ *   the reason on stderr and exit code 4.
+ * - `ZYMSIM_FAULT_LOG=FILE` has the kit write FILE (replacing it): one line
+ *   per request as it is made, `request K NAME`, one per allocation,
+ *   `allocation K HeapAlloc` or `allocation K WlanAllocateMemory`, and at
+ *   exit `outstanding heap H wlan W devinfo D clients C`: the heap blocks,
+ *   WLAN buffers, device information lists and WLAN client handles not
+ *   given back.  NAME is the request's direction and command or variable,
+ *   as the rules name them: `get ver`, `set event_msgs`, `get device-list`,
+ *   `set discovery-start`, `set 0x0E0501FF` for a command the rules have
+ *   no name for, `service` for the service request.  A program that ends
+ *   by a crash, or through _exit, leaves no `outstanding` line.
+ *
+ * `zymwlan sweep` runs a program once with the log to learn its points,
+ * then once per point.  What a program must do at each kind of point:
+ *
+ * - A failed request: the export that sent it returns its failure status
+ *   (#ZymWlanFailure, #ZymWlanServiceError or the status the export
+ *   documents for that step)
+ *   and leaves the Windows error in the thread's last-error value
+ *   (GetLastError()); the program reports it and goes on or ends with its
+ *   own failure code.  A request that the export retries or cleans up
+ *   after (a cancel, a restore) fails the same way or is absorbed, as the
+ *   export documents.
+ * - A failed allocation: the export returns #ZymWlanOutOfMemory (or the
+ *   status it documents for its step) and frees what it had allocated.
+ * - At no point may the program crash, hang, or leave a handle, buffer or
+ *   device list behind: every point ends by itself, with the kit's
+ *   outstanding counts at zero.
+ *
  * \section testkit_errors Errors
  *
  * A function that returns `int` gives 0 (or 1, where it says) on success
@@ -193,15 +231,29 @@ ZYMSIM_API const char *zymsim_interface_guid(void);
  * zymsim_reset(); loading a scenario keeps it and adds the scenario's own
  * `"rules"` after it (their JSON form: \ref scenario).
  *
- * Names as the driver sees them: commands "discovery-start" 0x0E050105,
- * "device-list" 0x0E050106, "discovery-cancel" 0x0E050112, "rssi"
- * 0xFFE4149F (any other code matches too); variables "ver", "p2p_dev",
- * "event_msgs", "ampdumac", "wme_tx_params", "ampdu_retry_limit_tid",
- * "p2p_if", "p2p_vndr_ie" (any name matches; the driver answers others with
- * 50).
+ * Names as the driver sees them: the commands `ZYMSIM_COMMAND_` below, by
+ * code in C and by name in JSON (any other code matches too), and the
+ * variables `ZYMSIM_VARIABLE_` below (any name matches; the driver answers
+ * others with 50).
  *
  * Threads: any thread, not from a notification callback.
  * @{ */
+
+/** The driver's commands: ZymSimRule::commandCode; in JSON by the name given. */
+#define ZYMSIM_COMMAND_DISCOVERY_START 0x0E050105u  /**< "discovery-start" */
+#define ZYMSIM_COMMAND_DEVICE_LIST 0x0E050106u      /**< "device-list" */
+#define ZYMSIM_COMMAND_DISCOVERY_CANCEL 0x0E050112u /**< "discovery-cancel" */
+#define ZYMSIM_COMMAND_RSSI 0xFFE4149Fu             /**< "rssi" */
+
+/** The driver's variables: ZymSimRule::name, and `"variable"` in JSON. */
+#define ZYMSIM_VARIABLE_VER "ver"                                     /**< Get. */
+#define ZYMSIM_VARIABLE_P2P_DEV "p2p_dev"                             /**< Get. */
+#define ZYMSIM_VARIABLE_EVENT_MSGS "event_msgs"                       /**< Get, set. */
+#define ZYMSIM_VARIABLE_AMPDUMAC "ampdumac"                           /**< Get. */
+#define ZYMSIM_VARIABLE_WME_TX_PARAMS "wme_tx_params"                 /**< Get, set. */
+#define ZYMSIM_VARIABLE_AMPDU_RETRY_LIMIT_TID "ampdu_retry_limit_tid" /**< Get, set. */
+#define ZYMSIM_VARIABLE_P2P_IF "p2p_if"                               /**< Get. */
+#define ZYMSIM_VARIABLE_P2P_VNDR_IE "p2p_vndr_ie"                     /**< Set. */
 
 /** What a rule matches: ZymSimRule::match. */
 enum {
@@ -271,6 +323,16 @@ typedef struct ZymSimRule {
  *         or function, an action that does not apply to the match, or a
  *         peer-range rule for a peer the scenario does not have. */
 ZYMSIM_API int zymsim_add_rule(const ZymSimRule *rule);
+/** Adds a rule written as one element of a scenario's `"rules"` (\ref
+ * scenario), e.g. `{"match": {"command": "rssi"}, "action": "error",
+ * "error": 31}`, at the end of the table, with the checks of
+ * zymsim_add_rule().
+ * \param json the rule, NUL-terminated UTF-8.
+ * \return 0, or -1 with zymsim_last_error(): NULL text, a JSON syntax error
+ *         (with its line and column), the JSON path of the first fault
+ *         (`rule.match.command: unknown command "rsi"`), or what
+ *         zymsim_add_rule() refuses. */
+ZYMSIM_API int zymsim_add_rule_json(const char *json);
 /** \return the number of rules not yet spent. */
 ZYMSIM_API uint32_t zymsim_rules_pending(void);
 /** The pending rules as text, one line each.
@@ -390,6 +452,45 @@ ZYMSIM_API uint32_t zymsim_wlan_client_version(void);
 /** \return critical sections initialised and not deleted; 0 in the test
  *          kit, where the kernel is Windows' own. */
 ZYMSIM_API uint32_t zymsim_critical_sections(void);
+/** @} */
+
+/** \name Fault sweeps
+ *
+ * A sweep runs a program once clean, then once per fault point k: the k-th
+ * WlanIhvControl request (driver or service) of the run fails with a Windows
+ * error, or the k-th allocation (heap blocks where the heap is simulated,
+ * and WLAN buffers, counted together) fails.  `zymwlan sweep -- COMMAND`
+ * does it for any program (\ref testkit_sweep).
+ *
+ * A fault point fails its request before the driver sees it: nothing is
+ * written, the count returned is 0, the trace records it, and no rule
+ * counts it (in a replay, the recorded exchange stays for the next
+ * request).  A failed
+ * allocation returns NULL (WlanAllocateMemory with ERROR_NOT_ENOUGH_MEMORY).
+ * The counts go on across zymsim_reset(), which does not disarm the fault
+ * point.  Threads: any thread.
+ * @{ */
+
+/** What a fault point fails its request with unless told: ERROR_GEN_FAILURE. */
+#define ZYMSIM_FAULT_DEFAULT_ERROR 31u
+
+/** Fails the nth WlanIhvControl request from now on; disarms an armed
+ * allocation fault.
+ * \param nth 1 for the next one; 0 disarms.
+ * \param error the Windows error code it fails with; 0 for
+ *        #ZYMSIM_FAULT_DEFAULT_ERROR. */
+ZYMSIM_API void zymsim_fail_nth_request(uint32_t nth, uint32_t error);
+/** Fails the nth heap or WLAN buffer allocation from now on, whichever
+ * comes; disarms an armed request fault.
+ * \param nth 1 for the next one; 0 disarms. */
+ZYMSIM_API void zymsim_fail_nth_allocation(uint32_t nth);
+/** \return the WlanIhvControl requests of the run so far (an immediate
+ *          responder's not counted). */
+ZYMSIM_API uint32_t zymsim_requests_made(void);
+/** \return the heap and WLAN buffer allocations of the run so far. */
+ZYMSIM_API uint32_t zymsim_allocations_made(void);
+/** \return 1 once the armed fault point has fired. */
+ZYMSIM_API int zymsim_fault_fired(void);
 /** @} */
 
 /** \name Trace of WlanIhvControl exchanges

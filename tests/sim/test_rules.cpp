@@ -182,3 +182,54 @@ TEST_F(SimTest, APeerAddressIsTakenOnce)
                  "peer: device address 02:11:22:33:44:55 is taken by a peer of the scenario");
     EXPECT_EQ(zymsim_add_peer(R"({"deviceAddress": "02:11:22:33:44:99"})"), 0);
 }
+
+TEST_F(WlanTest, ARuleFromJsonActsAsTheSameRuleFromC)
+{
+    ASSERT_EQ(zymsim_add_rule_json(R"({"match": {"variable": "ver", "direction": "get"},
+                                       "action": "error", "error": 1167, "after": 1})"),
+              0)
+        << zymsim_last_error();
+    ZymSimRule rule = VersionRule(ZYMSIM_ACT_ERROR);
+    rule.name = ZYMSIM_VARIABLE_VER;
+    rule.error = 1167;
+    rule.skip = 1;
+    ASSERT_EQ(zymsim_add_rule(&rule), 0);
+    std::string described(zymsim_describe_rules(nullptr, 0) + 1, '\0');
+    zymsim_describe_rules(&described[0], (uint32_t)described.size());
+    size_t newline = described.find('\n');
+    EXPECT_EQ(described.substr(0, newline + 1), described.substr(newline + 1, newline + 1));
+    /* Both let the first get pass; the second fails by the first rule, the
+     * third by the second. */
+    for (DWORD expected : {0u, 1167u, 1167u, 0u}) {
+        Bytes buffer = VariableGet(ZYMSIM_VARIABLE_VER, 64);
+        EXPECT_EQ(Exchange(buffer), expected);
+    }
+    EXPECT_EQ(zymsim_rules_pending(), 0u);
+}
+
+TEST_F(SimTest, RulesFromJsonAreRefusedWithThePathAtFault)
+{
+    struct Case {
+        const char *json;
+        const char *error;
+    } cases[] = {
+        {nullptr, "rule: no JSON text (NULL)"},
+        {"{", "line 1, column 2"},
+        {"[]", "rule: expected an object"},
+        {R"({"match": {"command": "rsi"}, "action": "error", "error": 31})",
+         "rule.match.command: unknown command \"rsi\""},
+        {R"({"match": {"service": true}, "action": "cut-reply"})",
+         "rule.length: required for action \"cut-reply\""},
+        {R"({"match": {"function": "WlanOpenHandle"}, "action": "reply", "data": "00"})",
+         "does not apply to function \"WlanOpenHandle\""},
+        {R"({"match": {"command": "rssi"}, "action": "peer-range",
+             "peer": "02:99:00:00:00:01", "inRange": true})",
+         "rule: peer 02:99:00:00:00:01 is no peer of the scenario"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(zymsim_add_rule_json(c.json), -1) << c.error;
+        EXPECT_NE(std::string(zymsim_last_error()).find(c.error), std::string::npos)
+            << zymsim_last_error();
+    }
+    EXPECT_EQ(zymsim_rules_pending(), 0u);
+}

@@ -1,5 +1,7 @@
 #include "base/ledger.h"
 
+#include "base/fault_point.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,11 @@ static const int kFillPattern = 0xBE;
 
 void *Ledger::Allocate(size_t size, bool zero)
 {
+    if (AllocationFails(allocator_)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fired_ = true;
+        return nullptr;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (failCountdown_ != 0 && --failCountdown_ == 0) {
@@ -93,13 +100,13 @@ uint64_t Ledger::Total()
  * destruction. */
 Ledger &HeapLedger()
 {
-    static Ledger *ledger = new Ledger("HeapFree");
+    static Ledger *ledger = new Ledger("HeapAlloc", "HeapFree");
     return *ledger;
 }
 
 Ledger &WlanLedger()
 {
-    static Ledger *ledger = new Ledger("WlanFreeMemory");
+    static Ledger *ledger = new Ledger("WlanAllocateMemory", "WlanFreeMemory");
     return *ledger;
 }
 

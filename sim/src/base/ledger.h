@@ -1,6 +1,7 @@
 /*
  * Accounting of one allocator: the blocks handed out, the total number of
- * allocations, and an armed failure of the nth allocation.  Counts start
+ * allocations, and an armed failure of the nth allocation (and the sweep's
+ * fault point, base/fault_point.h).  Counts start
  * afresh at every reset; a block from before a reset may still be freed but
  * no longer counts as outstanding.
  */
@@ -16,7 +17,7 @@ namespace zymsim {
 
 class Ledger {
   public:
-    explicit Ledger(const char *name) : name_(name) {}
+    Ledger(const char *allocator, const char *name) : allocator_(allocator), name_(name) {}
 
     /* A block of `size` bytes, zero-filled or filled with a marker pattern;
      * null when the armed failure fires. */
@@ -32,7 +33,8 @@ class Ledger {
     uint64_t Total();
 
   private:
-    const char *name_;
+    const char *allocator_; /* the allocating function, for the fault log */
+    const char *name_;      /* the freeing function */
     std::mutex mutex_;
     std::unordered_map<void *, uint64_t> blocks_; /* block -> generation */
     uint64_t generation_ = 0;

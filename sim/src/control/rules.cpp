@@ -34,6 +34,22 @@ int zymsim_add_rule(const ZymSimRule *rule)
     return Add(RuleFrom(*rule));
 }
 
+int zymsim_add_rule_json(const char *json)
+{
+    NoteControlCall();
+    Rule rule;
+    std::string error;
+    if (!json) {
+        SetLastErrorText("rule: no JSON text (NULL)");
+        return -1;
+    }
+    if (!ParseRule(json, rule, error)) {
+        SetLastErrorText(error);
+        return -1;
+    }
+    return Add(rule);
+}
+
 uint32_t zymsim_rules_pending(void)
 {
     NoteControlCall();

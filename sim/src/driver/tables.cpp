@@ -7,16 +7,16 @@
 
 namespace zymsim {
 
-/* {name, get, set} */
+/* {name (zymsim.h), get, set} */
 static const DriverVariable kDriverVariables[] = {
-    {"ver", GetVersion, nullptr},
-    {"p2p_dev", GetP2pDevice, nullptr},
-    {"event_msgs", GetEventMask, SetEventMask},
-    {"ampdumac", GetAmpduMac, nullptr},
-    {"wme_tx_params", GetWmeTxParams, SetWmeTxParams},
-    {"ampdu_retry_limit_tid", GetTidRetryLimit, SetTidRetryLimit},
-    {"p2p_if", GetP2pInterface, nullptr},
-    {"p2p_vndr_ie", nullptr, SetVendorIes},
+    {ZYMSIM_VARIABLE_VER, GetVersion, nullptr},
+    {ZYMSIM_VARIABLE_P2P_DEV, GetP2pDevice, nullptr},
+    {ZYMSIM_VARIABLE_EVENT_MSGS, GetEventMask, SetEventMask},
+    {ZYMSIM_VARIABLE_AMPDUMAC, GetAmpduMac, nullptr},
+    {ZYMSIM_VARIABLE_WME_TX_PARAMS, GetWmeTxParams, SetWmeTxParams},
+    {ZYMSIM_VARIABLE_AMPDU_RETRY_LIMIT_TID, GetTidRetryLimit, SetTidRetryLimit},
+    {ZYMSIM_VARIABLE_P2P_IF, GetP2pInterface, nullptr},
+    {ZYMSIM_VARIABLE_P2P_VNDR_IE, nullptr, SetVendorIes},
 };
 
 /* {code, handler}; rules name the codes (rules/commands.h) */

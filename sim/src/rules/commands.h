@@ -1,5 +1,5 @@
-/* The driver's commands by code and by the name that rules, their
- * descriptions and scenario JSON give them.  The driver's table
+/* The driver's commands (zymsim.h) by code and by the name that rules,
+ * their descriptions and scenario JSON give them.  The driver's table
  * (driver/tables.cpp) answers these codes. */
 #ifndef ZYMSIM_COMMANDS_H
 #define ZYMSIM_COMMANDS_H
@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "zymsim.h"
+
 namespace zymsim {
 
-const uint32_t kCommandDiscoveryStart = 0x0E050105u;
-const uint32_t kCommandDeviceList = 0x0E050106u;
-const uint32_t kCommandDiscoveryCancel = 0x0E050112u;
-const uint32_t kCommandRssi = 0xFFE4149Fu;
+const uint32_t kCommandDiscoveryStart = ZYMSIM_COMMAND_DISCOVERY_START;
+const uint32_t kCommandDeviceList = ZYMSIM_COMMAND_DEVICE_LIST;
+const uint32_t kCommandDiscoveryCancel = ZYMSIM_COMMAND_DISCOVERY_CANCEL;
+const uint32_t kCommandRssi = ZYMSIM_COMMAND_RSSI;
 /* The RSSI command's payload: the peer's address in, its signal out. */
 const uint32_t kRssiPayloadSize = 12;
 

@@ -53,4 +53,19 @@ bool ParseScenario(const std::string &text, Scenario &out, std::string &error)
     }
 }
 
+bool ParseRule(const std::string &text, Rule &out, std::string &error)
+{
+    using scenario_json::ScenarioError;
+    try {
+        nlohmann::json document = scenario_json::ParseDocument(text);
+        Rule rule;
+        scenario_json::ReadValue(document, "rule", rule);
+        out = rule;
+        return true;
+    } catch (const ScenarioError &e) {
+        error = e.what();
+        return false;
+    }
+}
+
 }  // namespace zymsim

@@ -142,6 +142,10 @@ const size_t kVersionFieldSize = 256;
 
 /* Parses scenario JSON; false with `error` naming the JSON path at fault. */
 bool ParseScenario(const std::string &json, Scenario &out, std::string &error);
+/* Parses one rule as a scenario's "rules" hold it (zymsim_add_rule_json);
+ * false with `error` naming the JSON path ("rule.action") at fault.  Its
+ * peer is checked where it is added. */
+bool ParseRule(const std::string &json, Rule &out, std::string &error);
 
 /* Fills in what the document left out (the defaults above) and checks that
  * the parts fit together; false with `error` naming the JSON path. */

@@ -1,13 +1,14 @@
 /* WlanIhvControl: driver requests to the driver model, service requests to
  * the service extension (in a replay, each to the recording in the model's
- * place), each with the rules applied, and every exchange recorded in the
- * trace; or, while one is set, straight to the immediate responder. */
+ * place), each with the rules applied, unless it is the armed fault point,
+ * and every exchange recorded in the trace; or, while one is set, straight to the immediate responder. */
 #include "base/guid.h"
 #include "driver/driver.h"
 #include "extension/extension.h"
 #include "notify/notify.h"
 #include "rules/table.h"
 #include "replay/replay.h"
+#include "wlan/request_fault.h"
 #include "wlan/responder.h"
 #include "world/world.h"
 
@@ -89,10 +90,13 @@ ZYMSIM_ENTRY DWORD WINAPI WlanIhvControl(HANDLE hClientHandle, const GUID *pInte
         record.request.assign(in, in + dwInBufferSize);
     }
     DWORD bytesReturned = 0;
+    DWORD result = 0;
+    bool faulted = RequestFaulted((DWORD)Type, record.request, dwOutBufferSize, result);
     WorldLock world;
-    DWORD result = Route(*world, hClientHandle, pInterfaceGuid, (DWORD)Type, record.request,
-                         dwInBufferSize, pInBuffer, dwOutBufferSize, pOutBuffer,
-                         pdwBytesReturned ? &bytesReturned : nullptr);
+    if (!faulted)
+        result = Route(*world, hClientHandle, pInterfaceGuid, (DWORD)Type, record.request,
+                       dwInBufferSize, pInBuffer, dwOutBufferSize, pOutBuffer,
+                       pdwBytesReturned ? &bytesReturned : nullptr);
     if (pdwBytesReturned)
         *pdwBytesReturned = bytesReturned;
     record.result = result;

@@ -31,6 +31,7 @@ void AddShellCommand(CLI::App &app, Options &options, Command &run);
 void AddCompletionCommand(CLI::App &app, Options &options, Command &run);
 void AddScenarioCommand(CLI::App &app, Options &options, Command &run);
 void AddRecordCommand(CLI::App &app, Options &options, Command &run);
+void AddSweepCommand(CLI::App &app, Options &options, Command &run);
 void AddSendFrameCommand(CLI::App &app, Options &options, Command &run);
 void AddEventsCommand(CLI::App &app, Options &options, Command &run);
 

@@ -36,6 +36,7 @@ const std::vector<ValueSlot> &ValueSlots()
         {"decode", "#1", ValueKind::Files, nullptr},
         {"scenario", "--output", ValueKind::Files, nullptr},
         {"record", "#1", ValueKind::Files, nullptr},
+        {"sweep", "#1+", ValueKind::Files, nullptr},
         {"completion", "#1", ValueKind::Words, "bash"},
         {"events", "#1", ValueKind::Words, "frames"},
         {"events", "#2", ValueKind::Words, "on off"},

@@ -370,33 +370,104 @@ bool IsProgramFile(const std::string &path, std::string &error)
     return false;
 }
 
+/* Whether `entry` ("NAME=value") sets a variable that `env` sets. */
+static bool Overridden(const char *entry,
+                       const std::vector<std::pair<std::string, std::string>> &env)
+{
+    for (const auto &e : env) {
+        if (std::strncmp(entry, e.first.c_str(), e.first.size()) == 0 &&
+            entry[e.first.size()] == '=')
+            return true;
+    }
+    return false;
+}
+
+/* The environment with `env` added, and the words of a command line, as
+ * posix_spawn takes them; the strings stay in the object. */
+struct SpawnWords {
+    SpawnWords(const std::string &path, const std::vector<std::string> &args,
+               const std::vector<std::pair<std::string, std::string>> &env)
+    {
+        for (char **e = environ; *e; e++) {
+            if (!Overridden(*e, env))
+                environment.push_back(*e);
+        }
+        for (const auto &entry : env)
+            environment.push_back(entry.first + "=" + entry.second);
+        for (std::string &e : environment)
+            envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        words.push_back(path);
+        words.insert(words.end(), args.begin(), args.end());
+        for (std::string &w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+    }
+    std::vector<std::string> environment, words;
+    std::vector<char *> envp, argv;
+};
+
+static int WaitFor(pid_t pid, int options, int &status)
+{
+    int got;
+    while ((got = waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    return got;
+}
+
 int RunProgramFile(const std::string &path, const std::vector<std::string> &args,
                    const std::vector<std::pair<std::string, std::string>> &env, std::string &error)
 {
-    std::vector<std::string> environment;
-    for (char **e = environ; *e; e++)
-        environment.push_back(*e);
-    for (const auto &entry : env)
-        environment.push_back(entry.first + "=" + entry.second);
-    std::vector<char *> envp, argv;
-    for (std::string &e : environment)
-        envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::vector<std::string> words(1, path);
-    words.insert(words.end(), args.begin(), args.end());
-    for (std::string &w : words)
-        argv.push_back(&w[0]);
-    argv.push_back(nullptr);
+    SpawnWords spawn(path, args, env);
     pid_t pid;
-    int failed = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    int failed = posix_spawn(&pid, path.c_str(), nullptr, nullptr, spawn.argv.data(),
+                             spawn.envp.data());
     if (failed) {
         error = "cannot run " + path + ": " + std::strerror(failed);
         return -1;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitFor(pid, 0, status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
+                      const std::vector<std::pair<std::string, std::string>> &env,
+                      uint32_t timeoutMs)
+{
+    ProgramEnd end;
+    SpawnWords spawn(program, args, env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; fd++)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
+    pid_t pid;
+    int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, spawn.argv.data(),
+                              spawn.envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
+        end.error = "cannot run " + program + ": " + std::strerror(failed);
+        return end;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (WaitFor(pid, WNOHANG, status) == 0) {
+        if (timeoutMs && std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            WaitFor(pid, 0, status);
+            end.how = ProgramEnd::TimedOut;
+            return end;
+        }
+        usleep(5000);
+    }
+    end.how = WIFEXITED(status) ? ProgramEnd::Exited : ProgramEnd::Signalled;
+    end.code = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
+    return end;
+}
+
+bool IsCrashCode(uint32_t)
+{
+    return false;
 }
 
 void RememberLine(const std::string &line)

@@ -102,6 +102,28 @@ void WakeLineInput();
 void RememberLine(const std::string &line);
 void EndLineInput();
 
+/* How a program run by RunProgram ended. */
+struct ProgramEnd {
+    enum How {
+        NotStarted, /* `error` says why */
+        Exited,     /* `code` is its exit code (on Windows a crash's code too) */
+        Signalled,  /* `code` is the signal that ended it */
+        TimedOut    /* killed after the timeout */
+    } how = NotStarted;
+    uint32_t code = 0;
+    std::string error;
+};
+/* Runs `program` (searched in PATH when it names no folder) with `args`
+ * after its name, `env` added to the environment, standard input, output
+ * and error on the null device, and waits at most `timeoutMs` (0: without
+ * end), killing it after that. */
+ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
+                      const std::vector<std::pair<std::string, std::string>> &env,
+                      uint32_t timeoutMs);
+/* A crash's exit code where the system has one (an NTSTATUS error on
+ * Windows); false elsewhere. */
+bool IsCrashCode(uint32_t code);
+
 /* Runs the program at `path` as given (no search, no shell), with `args`
  * after its name (POSIX only; Windows gets no arguments, so that nothing
  * is put into a command line) and `env` added to the environment, and waits

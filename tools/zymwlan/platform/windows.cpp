@@ -409,6 +409,91 @@ int RunProgramFile(const std::string &path, const std::vector<std::string> &,
     return (int)code;
 }
 
+/* One argument quoted (where it is empty or holds a blank or a quote) as the
+ * C runtime's command-line parser reads it back:
+ * backslashes double only before a quote. */
+static std::wstring QuotedArgument(const std::wstring &arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            backslashes++;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
+                      const std::vector<std::pair<std::string, std::string>> &env,
+                      uint32_t timeoutMs)
+{
+    ProgramEnd end;
+    std::wstring block;
+    wchar_t *current = GetEnvironmentStringsW();
+    for (const wchar_t *e = current; e && *e; e += wcslen(e) + 1) {
+        std::wstring entry(e);
+        bool overridden = false;
+        for (const auto &set : env)
+            overridden |= _wcsnicmp(entry.c_str(), (WideFromUtf8(set.first) + L"=").c_str(),
+                                    set.first.size() + 1) == 0;
+        if (!overridden)
+            block += entry + L'\0';
+    }
+    FreeEnvironmentStringsW(current);
+    for (const auto &entry : env)
+        block += WideFromUtf8(entry.first + "=" + entry.second) + L'\0';
+    block += L'\0';
+    std::wstring commandLine = QuotedArgument(WideFromUtf8(program));
+    for (const std::string &arg : args)
+        commandLine += L" " + QuotedArgument(WideFromUtf8(arg));
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                              nullptr);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE,
+                                  CREATE_UNICODE_ENVIRONMENT, &block[0], nullptr, &startup,
+                                  &process);
+    DWORD failure = GetLastError();
+    if (null != INVALID_HANDLE_VALUE)
+        CloseHandle(null);
+    if (!started) {
+        end.error = "cannot run " + program + ": " + ErrorText(failure);
+        return end;
+    }
+    if (WaitForSingleObject(process.hProcess, timeoutMs ? timeoutMs : INFINITE) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        end.how = ProgramEnd::TimedOut;
+    } else {
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        end.how = ProgramEnd::Exited;
+        end.code = code;
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return end;
+}
+
+/* NTSTATUS errors: an access violation 0xC0000005, an abort's 0xC0000409. */
+bool IsCrashCode(uint32_t code)
+{
+    return (code & 0xF0000000u) == 0xC0000000u;
+}
+
 void RememberLine(const std::string &) {}
 
 void EndLineInput() {}
