@@ -13,11 +13,6 @@
 
 namespace zymsim {
 
-static void StopAtExit()
-{
-    StopNotificationThread();
-}
-
 #ifdef _WIN32
 
 static int __cdecl StopAtRuntimeExit()
@@ -43,8 +38,9 @@ static void PinThisModule()
 }
 
 /* The exit table of the C runtime that the simulator and the programs
- * built with it use; an application on another runtime still has the
- * DLL-detach handler below, which keeps anything from starting a thread. */
+ * built with it use.  In a process that ends otherwise (ExitProcess, another
+ * runtime) the thread is ended with the process, and nothing starts it
+ * during DLL detach (StartNotificationThread). */
 static void RegisterWithRuntimeExit()
 {
     typedef int(__cdecl * Handler)(void);
@@ -58,18 +54,22 @@ void StopWhenProcessEnds()
 {
     PinThisModule();
     RegisterWithRuntimeExit();
-    std::atexit(StopAtExit);
 }
 
 bool ProcessThreadsEnded()
 {
     typedef BOOLEAN(WINAPI * ShutdownInProgress)(void);
-    ShutdownInProgress inProgress = Entry<ShutdownInProgress>(L"ntdll.dll",
-                                                              "RtlDllShutdownInProgress");
+    static const ShutdownInProgress inProgress = Entry<ShutdownInProgress>(
+        L"ntdll.dll", "RtlDllShutdownInProgress");
     return inProgress && inProgress();
 }
 
 #else
+
+static void StopAtExit()
+{
+    StopNotificationThread();
+}
 
 void StopWhenProcessEnds()
 {

@@ -107,7 +107,8 @@ static void Run()
 
 bool StartNotificationThread(ServiceState &s, std::unique_lock<std::mutex> &lock)
 {
-    if (s.stopped)
+    /* A thread made during DLL detach would never run. */
+    if (s.stopped || ProcessThreadsEnded())
         return false;
     if (!s.started) {
         s.started = true;
