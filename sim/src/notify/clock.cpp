@@ -38,7 +38,7 @@ static void WaitIdle(ServiceState &s, std::unique_lock<std::mutex> &lock)
 {
     s.idle.wait(lock, [&] {
         std::optional<Clock::time_point> next = NextTimerDue(s);
-        return s.queue.empty() && !s.busy && !(next && *next <= s.manualNow);
+        return s.stopped || (s.queue.empty() && !s.busy && !(next && *next <= s.manualNow));
     });
 }
 
@@ -46,13 +46,12 @@ bool AdvanceClock(uint32_t ms)
 {
     ServiceState &s = Service();
     std::unique_lock<std::mutex> lock(s.mutex);
-    if (!s.manualClock || IsNotificationThread(s))
+    if (!s.manualClock || IsNotificationThread(s) || !StartNotificationThread(s, lock))
         return false;
-    StartNotificationThread(s);
     Clock::time_point target = s.manualNow + std::chrono::milliseconds(ms);
     for (;;) {
         WaitIdle(s, lock);
-        if (!s.manualClock)
+        if (!s.manualClock || s.stopped)
             return true;
         std::optional<Clock::time_point> next = NextTimerDue(s);
         if (!next || *next > target)

@@ -27,8 +27,14 @@ struct Notification {
 void QueueNotification(Notification notification);
 void ClearNotifications();
 /* Waits until no notification is queued, no callback or timer action runs
- * and no timer is due.  Returns at once on the notification thread. */
+ * and no timer is due.  Returns at once on the notification thread and once
+ * the thread has stopped. */
 void DrainNotifications();
+/* Stops the notification thread for good and joins it, unless called on it:
+ * a callback or timer action in progress finishes, what is queued or due is
+ * dropped, and nothing starts the thread again.  Runs by itself when the
+ * process ends. */
+void StopNotificationThread();
 uint64_t NotificationsDelivered();
 void ResetNotificationsDelivered();
 bool OnNotificationThread();

@@ -41,7 +41,10 @@ struct ServiceState {
     uintptr_t inFlight = 0; /* client whose callback runs */
     bool busy = false;      /* a notification or timer action is being handled */
     uint64_t delivered = 0;
-    bool started = false;
+    bool started = false; /* the notification thread was created */
+    bool running = false; /* it has reached its loop */
+    bool stopped = false; /* for good: the process is ending */
+    std::thread worker;
     std::thread::id thread;
     bool manualClock = false;    /* time moves only by AdvanceClock */
     Clock::time_point manualNow; /* the time while the clock is manual */
@@ -50,8 +53,17 @@ struct ServiceState {
 ServiceState &Service();
 /* With the mutex held. */
 bool IsNotificationThread(const ServiceState &s);
-/* Starts the notification thread once; called with the mutex held. */
-void StartNotificationThread(ServiceState &s);
+/* Starts the notification thread once and waits until it runs, so that the
+ * process never ends with the thread half-started.  Called with the mutex
+ * held through `lock`; false once the service has stopped. */
+bool StartNotificationThread(ServiceState &s, std::unique_lock<std::mutex> &lock);
+
+/* Has StopNotificationThread run when the process ends, from its C runtime's
+ * exit where there is one, before the code the thread runs can go away. */
+void StopWhenProcessEnds();
+/* Whether the process is past the point where its other threads were ended
+ * (Windows' DLL detach at process exit). */
+bool ProcessThreadsEnded();
 
 /* The time of the timer queue: the wall clock, or the manual clock's. */
 Clock::time_point Now(const ServiceState &s);

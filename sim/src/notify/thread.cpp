@@ -53,6 +53,8 @@ static void Deliver(ServiceState &s, std::unique_lock<std::mutex> &lock, const N
             targets.push_back(entry.first);
     }
     for (uintptr_t key : targets) {
+        if (s.stopped)
+            return;
         auto it = s.clients.find(key);
         if (it == s.clients.end() || !(it->second.source & n.source) || !it->second.callback)
             continue;
@@ -71,7 +73,9 @@ static void Run()
 {
     ServiceState &s = Service();
     std::unique_lock<std::mutex> lock(s.mutex);
-    for (;;) {
+    s.running = true;
+    s.idle.notify_all();
+    while (!s.stopped) {
         if (!s.queue.empty()) {
             Notification n = std::move(s.queue.front());
             s.queue.pop_front();
@@ -97,23 +101,54 @@ static void Run()
         else
             s.wake.wait(lock);
     }
+    s.running = false;
+    s.idle.notify_all();
 }
 
-void StartNotificationThread(ServiceState &s)
+bool StartNotificationThread(ServiceState &s, std::unique_lock<std::mutex> &lock)
 {
-    if (s.started)
+    /* A thread made during DLL detach would never run. */
+    if (s.stopped || ProcessThreadsEnded())
+        return false;
+    if (!s.started) {
+        s.started = true;
+        StopWhenProcessEnds();
+        s.worker = std::thread(Run);
+        s.thread = s.worker.get_id();
+    }
+    if (!IsNotificationThread(s))
+        s.idle.wait(lock, [&] { return s.running || s.stopped; });
+    return !s.stopped;
+}
+
+void StopNotificationThread()
+{
+    ServiceState &s = Service();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.stopped = true;
+    s.queue.clear();
+    std::map<TimerId, Timer> timers;
+    timers.swap(s.timers);
+    s.wake.notify_all();
+    s.idle.notify_all();
+    bool join = s.worker.joinable() && !IsNotificationThread(s);
+    lock.unlock();
+    /* The timers' actions are destroyed without the mutex held. */
+    timers.clear();
+    if (!join)
         return;
-    std::thread thread(Run);
-    s.thread = thread.get_id();
-    s.started = true;
-    thread.detach();
+    if (ProcessThreadsEnded())
+        s.worker.detach();
+    else
+        s.worker.join();
 }
 
 void QueueNotification(Notification notification)
 {
     ServiceState &s = Service();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    StartNotificationThread(s);
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (!StartNotificationThread(s, lock))
+        return;
     s.queue.push_back(std::move(notification));
     s.wake.notify_all();
 }
@@ -133,7 +168,7 @@ void DrainNotifications()
     std::unique_lock<std::mutex> lock(s.mutex);
     s.idle.wait(lock, [&] {
         std::optional<Clock::time_point> next = NextTimerDue(s);
-        return s.queue.empty() && !s.busy && !(next && *next <= Now(s));
+        return s.stopped || (s.queue.empty() && !s.busy && !(next && *next <= Now(s)));
     });
 }
 

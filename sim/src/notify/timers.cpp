@@ -11,9 +11,10 @@ const uint64_t kMaxDelayUs = uint64_t(366) * 24 * 3600 * 1000000;
 static TimerId Add(std::chrono::microseconds delay, std::function<void()> action, uint32_t periodMs)
 {
     ServiceState &s = Service();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    StartNotificationThread(s);
+    std::unique_lock<std::mutex> lock(s.mutex);
     TimerId id = s.nextTimer++;
+    if (!StartNotificationThread(s, lock))
+        return id; /* the service has stopped: the timer never fires */
     s.timers[id] = Timer{Now(s) + delay, periodMs, std::move(action)};
     s.wake.notify_all();
     return id;
