@@ -38,7 +38,8 @@ static void WaitIdle(ServiceState &s, std::unique_lock<std::mutex> &lock)
 {
     s.idle.wait(lock, [&] {
         std::optional<Clock::time_point> next = NextTimerDue(s);
-        return s.stopped || (s.queue.empty() && !s.busy && !(next && *next <= s.manualNow));
+        return (s.stopped && !s.endedInCallback) ||
+               (s.queue.empty() && !s.busy && !(next && *next <= s.manualNow));
     });
 }
 

@@ -44,6 +44,9 @@ struct ServiceState {
     bool started = false; /* the notification thread was created */
     bool running = false; /* it has reached its loop */
     bool stopped = false; /* for good: the process is ending */
+    /* It ends from inside a callback or timer action, which never returns:
+     * a drain waits on, as it would for that callback. */
+    bool endedInCallback = false;
     std::thread worker;
     std::thread::id thread;
     bool manualClock = false;    /* time moves only by AdvanceClock */

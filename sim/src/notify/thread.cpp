@@ -126,6 +126,7 @@ void StopNotificationThread()
     ServiceState &s = Service();
     std::unique_lock<std::mutex> lock(s.mutex);
     s.stopped = true;
+    s.endedInCallback = s.busy && IsNotificationThread(s);
     s.queue.clear();
     std::map<TimerId, Timer> timers;
     timers.swap(s.timers);
@@ -168,7 +169,8 @@ void DrainNotifications()
     std::unique_lock<std::mutex> lock(s.mutex);
     s.idle.wait(lock, [&] {
         std::optional<Clock::time_point> next = NextTimerDue(s);
-        return s.stopped || (s.queue.empty() && !s.busy && !(next && *next <= Now(s)));
+        return (s.stopped && !s.endedInCallback) ||
+               (s.queue.empty() && !s.busy && !(next && *next <= Now(s)));
     });
 }
 
