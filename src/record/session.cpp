@@ -319,6 +319,7 @@ static int WriterState(void)
 
 static DWORD WINAPI WriterThread(LPVOID)
 {
+    SetEvent(g_written); /* running: StartRecording waits for this */
     while (WriterState() == kWriterRunning) {
         WaitForSingleObject(g_wake, kWriterPeriodMs);
         WriteQueuedLocked();
@@ -419,6 +420,10 @@ void StartRecording(void)
         if (!g_writer) {
             ComplainNotRecording("the writer thread cannot start", path, GetLastError());
         } else {
+            /* A thread still starting when the process ends can take the
+             * process down with it (Wine's 32-bit ExitProcess): the writer
+             * is running before the recording is. */
+            WaitForSingleObject(g_written, kFlushWaitMs);
             g_recording = 1;
 #ifndef _WIN32
             atexit(EndRecordingAtExit);
