@@ -1,8 +1,9 @@
 # gzip-compressed captures are read through zlib (tools/zymwlan/capture):
-# required off Windows, where Debian packages it (zlib1g-dev).  Debian has no
-# zlib for MinGW: the Windows builds use one when their toolchain holds it,
-# and otherwise read no compressed captures (capture_input.h says so).
+# Debian's zlib1g-dev off Windows, libz-mingw-w64-dev for MinGW, linked
+# statically there so that the tool needs no zlib1.dll beside it.  A Windows
+# toolchain without zlib reads no compressed captures (capture_input.h).
 if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB)
 else()
   find_package(ZLIB REQUIRED)
