@@ -115,6 +115,10 @@ extern "C" {
 /** The deepest nesting of arrays and objects in scenario text; a scenario
  * needs about 6. */
 #define ZYMSIM_SCENARIO_MAX_NESTING 64u
+/** The latest time of a timeline entry ("atMs"): one day, in milliseconds. */
+#define ZYMSIM_TIMELINE_MAX_MS 86400000u
+/** The most entries a scenario's timeline holds. */
+#define ZYMSIM_TIMELINE_MAX_ENTRIES 4096u
 
 /** Restores the starting scenario (with its rules) and clears the other
  * rules, the trace, queued notifications, timers and driver state; the
