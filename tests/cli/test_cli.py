@@ -1150,6 +1150,29 @@ class ScenarioFromRecording(Case):
         code, out, err = run("--sim", sc, "--script", "-", stdin=script.encode())
         self.assertEqual(json.loads(out.splitlines()[0])["deviceName"], "Device-1", err)
 
+    def test_peers_that_came_and_went_make_a_timeline(self):
+        scenario = {
+            "peers": [{"deviceAddress": "02:00:5e:00:00:01", "device": {"name": "Printer"}},
+                      {"deviceAddress": "02:00:5e:00:00:02", "device": {"name": "Scanner"},
+                       "inRange": False}],
+            "timeline": [{"atMs": 1000, "peer": "02:00:5e:00:00:01", "leave": True},
+                         {"atMs": 1000, "peer": "02:00:5e:00:00:02", "arrive": True}]}
+        script = self.write("s.txt", "peers --addresses\nmonitor --timeout 2\npeers --addresses\n")
+        rec = self.path("rec.pcapng")
+        code, out, err = run("record", rec, "--", "--sim", self.write("t.json", json.dumps(scenario)),
+                             "--script", script)
+        self.assertEqual((code, out), (0, "02:00:5e:00:00:01\n02:00:5e:00:00:02\n"), err)
+        code, out, err = run("scenario", "--from-recording", rec)
+        self.assertEqual((code, err), (0, ""))
+        made = json.loads(out)
+        self.assertEqual([p.get("inRange") for p in made["peers"]], [None, False])
+        timeline = made["timeline"]
+        self.assertEqual([(e["peer"], "leave" in e, "arrive" in e) for e in timeline],
+                         [("02:00:5e:00:00:01", True, False), ("02:00:5e:00:00:02", False, True)])
+        # Taken at the second device list, two seconds or more in.
+        self.assertTrue(all(2000 <= e["atMs"] < 60000 for e in timeline), timeline)
+        self.assertEqual(run("scenario", "--check", self.write("made.json", out))[0], 0)
+
     def test_what_is_no_recording_is_refused(self):
         cases = [(b"", "empty"), (b"not a capture at all", "not a pcap"),
                  (bytes.fromhex("d4c3b2a1020004000000000000000000ffff000069000000"), "not a recording")]

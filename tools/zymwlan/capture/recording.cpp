@@ -86,6 +86,7 @@ bool Dialogue(const Packet &packet, Recording &out, uint32_t &node, std::string 
     if (data[1] != kKindControl)
         return true;
     RecordedControl control;
+    control.unixNanos = packet.unixNanos;
     if (!Control(data + headerLength, bodyLength, control, error))
         return false;
     out.controls.push_back(std::move(control));

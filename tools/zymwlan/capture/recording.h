@@ -19,6 +19,7 @@ struct RecordedFrame {
 
 /* One WlanIhvControl, request and reply given back their trailing zeros. */
 struct RecordedControl {
+    int64_t unixNanos = 0; /* when it was recorded */
     uint8_t interfaceGuid[16] = {};
     uint32_t type = 0, inSize = 0, outSize = 0, result = 0, returned = 0;
     std::vector<uint8_t> request, reply;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "text/text.h"
+#include "zymsim.h"
 
 namespace cli {
 
@@ -46,7 +47,8 @@ struct Frame {
 struct Peer {
     Address deviceAddress{};
     std::optional<Address> interfaceAddress;
-    bool listed = false; /* in a device-list reply */
+    bool listed = false;       /* in a device-list reply */
+    bool arrivesLater = false; /* absent from the first device-list reply */
     uint32_t word = 0;
     Bytes block1, block2;
     std::optional<std::vector<Ie>> ies;
@@ -65,10 +67,26 @@ struct Adapter {
     std::map<uint8_t, uint8_t> tidLimits;
 };
 
+/* A device-list reply: when, and who was in it. */
+struct Listing {
+    int64_t unixNanos;
+    std::vector<Address> listed;
+};
+
+/* A peer that came into range or left between two device-list replies. */
+struct Move {
+    int64_t atMs;
+    Address peer;
+    bool arrive;
+};
+
 struct Scene {
     Adapter adapter;
     std::vector<Peer> peers;
     std::vector<std::pair<Address, int32_t>> rssi; /* by interface address */
+    std::optional<int64_t> startNanos;             /* of the first request */
+    std::vector<Listing> listings;
+    std::vector<Move> moves;
 
     Peer &PeerOf(const uint8_t *address)
     {
@@ -136,10 +154,11 @@ void Variable(Scene &scene, const capture::RecordedControl &c)
 
 /* Device list reply: {0, records length, count}, then records of a 96-byte
  * header (address at 16, word at 36, block offsets and lengths at 76..91). */
-void DeviceList(Scene &scene, const uint8_t *data, size_t size)
+void DeviceList(Scene &scene, const uint8_t *data, size_t size, int64_t unixNanos)
 {
     if (size < 12)
         return;
+    scene.listings.push_back(Listing{unixNanos, {}});
     size_t length = std::min<size_t>(Le32(data + 4), size - 12);
     uint32_t count = Le32(data + 8);
     const uint8_t *records = data + 12;
@@ -154,6 +173,7 @@ void DeviceList(Scene &scene, const uint8_t *data, size_t size)
             return;
         Peer &peer = scene.PeerOf(r + 16);
         peer.listed = true;
+        scene.listings.back().listed.push_back(peer.deviceAddress);
         peer.word = Le32(r + 36);
         peer.block1.assign(r + offset1, r + offset1 + length1);
         peer.block2.assign(r + offset2, r + offset2 + length2);
@@ -171,7 +191,7 @@ void Command(Scene &scene, const capture::RecordedControl &c)
     if (!Payload(c, kCommandHeaderSize, data, size) || Le32(&q[0]) != kDirectionGet)
         return;
     if (code == kCommandDeviceList) {
-        DeviceList(scene, data, size);
+        DeviceList(scene, data, size, c.unixNanos);
     } else if (code == kCommandRssi && size >= 12 && q.size() >= kCommandHeaderSize + 12) {
         /* {0, the peer's interface address, 0}: the reply has the RSSI in word 0. */
         Address address;
@@ -235,6 +255,39 @@ void Service(Scene &scene, const capture::RecordedControl &c)
     Peer &peer = scene.PeerOf(&q[kServiceHeaderSize + 8]);
     if (!peer.ies)
         peer.ies = ies;
+}
+
+bool Listed(const Listing &l, const Address &a)
+{
+    return std::find(l.listed.begin(), l.listed.end(), a) != l.listed.end();
+}
+
+/* Who came and went between consecutive device-list replies, timed from
+ * the first request; a peer missing from the first reply starts out of
+ * range. */
+void Timeline(Scene &scene, std::string &notes)
+{
+    if (scene.listings.size() < 2)
+        return;
+    for (Peer &peer : scene.peers)
+        peer.arrivesLater = peer.listed && !Listed(scene.listings[0], peer.deviceAddress);
+    for (size_t i = 1; i < scene.listings.size(); i++) {
+        const Listing &before = scene.listings[i - 1], &now = scene.listings[i];
+        int64_t ms = (now.unixNanos - scene.startNanos.value_or(now.unixNanos)) / 1000000;
+        for (const Peer &peer : scene.peers) {
+            bool was = Listed(before, peer.deviceAddress), is = Listed(now, peer.deviceAddress);
+            if (was == is || !peer.listed)
+                continue;
+            if (scene.moves.size() == (size_t)ZYMSIM_TIMELINE_MAX_ENTRIES) {
+                notes += "more peers came and went than a timeline holds: the first " +
+                         std::to_string((size_t)ZYMSIM_TIMELINE_MAX_ENTRIES) + " are kept\n";
+                return;
+            }
+            scene.moves.push_back(
+                Move{std::min(std::max<int64_t>(ms, 0), (int64_t)ZYMSIM_TIMELINE_MAX_MS),
+                     peer.deviceAddress, is});
+        }
+    }
 }
 
 const char *FrameKind(uint8_t subtype)
@@ -437,6 +490,8 @@ struct Anonymizer {
             for (Frame &f : peer.frames)
                 Elements(f.body, FixedFields(f));
         }
+        for (Move &move : scene.moves)
+            move.peer = Of(move.peer);
         for (Peer &peer : scene.peers) {
             peer.deviceAddress = Of(peer.deviceAddress);
             if (peer.interfaceAddress)
@@ -515,6 +570,8 @@ std::string Json(const struct Scene &scene)
             o << ", \"interfaceAddress\": \"" << FormatAddress(p.interfaceAddress->data()) << "\"";
         if (!p.listed)
             o << ", \"inRange\": true";
+        if (p.arrivesLater)
+            o << ", \"inRange\": false";
         if (p.rssi)
             o << ", \"connected\": true, \"rssi\": " << *p.rssi;
         if (p.listed)
@@ -546,7 +603,19 @@ std::string Json(const struct Scene &scene)
         }
         o << "}";
     }
-    o << "\n  ]\n}";
+    o << "\n  ]";
+    if (!scene.moves.empty()) {
+        o << ",\n  \"timeline\": [";
+        sep = "\n";
+        for (const Move &m : scene.moves) {
+            o << sep << "    {\"atMs\": " << m.atMs << ", \"peer\": \""
+              << FormatAddress(m.peer.data()) << "\", \"" << (m.arrive ? "arrive" : "leave")
+              << "\": true}";
+            sep = ",\n";
+        }
+        o << "\n  ]";
+    }
+    o << "\n}";
     return o.str();
 }
 
@@ -557,6 +626,8 @@ std::string ScenarioFromRecording(const capture::Recording &recording, bool anon
 {
     struct Scene scene;
     for (const capture::RecordedControl &c : recording.controls) {
+        if (!scene.startNanos)
+            scene.startNanos = c.unixNanos;
         if (c.type == kTypeDriver && c.request.size() >= kCommandHeaderSize) {
             if (!scene.adapter.guid)
                 scene.adapter.guid = c.interfaceGuid;
@@ -575,6 +646,7 @@ std::string ScenarioFromRecording(const capture::Recording &recording, bool anon
     }
     DeviceNodes(scene, recording.properties);
     Frames(scene, recording.frames);
+    Timeline(scene, notes);
     if (recording.cutShort)
         notes += "the recording's last block is cut short: what came before it is used\n";
     if (scene.peers.empty())
