@@ -171,6 +171,27 @@ TEST_F(TimelineTest, SignalStrengthAndFramesFollowTheTimeline)
     RegisterForFrameRxNotifications(handle, nullptr, nullptr);
 }
 
+TEST_F(TimelineTest, AFrameHeldBackSendsOnceStarted)
+{
+    FrameCount count;
+    ASSERT_EQ(RegisterForFrameRxNotifications(handle, &FrameCount::Callback, &count),
+              ZymWlanSuccess);
+    uint8_t mask[16];
+    zymsim_get_event_mask(mask);
+    ASSERT_EQ(zymsim_load_scenario(R"({"clock": "manual", "peers": [{
+        "deviceAddress": "02:00:5e:00:00:01",
+        "frames": [{"kind": "probe-request", "intervalMs": 100, "sending": false}]}],
+        "timeline": [{"atMs": 1000, "peer": "02:00:5e:00:00:01", "startFrame": 0}]})"),
+              0)
+        << zymsim_last_error();
+    zymsim_set_event_mask(mask);
+    Advance(1099);
+    EXPECT_EQ(count.frames, 0u);
+    Advance(1);
+    EXPECT_EQ(count.frames, 1u);
+    RegisterForFrameRxNotifications(handle, nullptr, nullptr);
+}
+
 TEST_F(TimelineTest, ARemovedPeerStaysGone)
 {
     Load(R"([{"atMs": 100, "peer": "02:aa:bb:cc:dd:02", "remove": true},
