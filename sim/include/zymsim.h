@@ -153,6 +153,10 @@ extern "C" {
 /** The deepest nesting of arrays and objects in scenario text; a scenario
  * needs about 6. */
 #define ZYMSIM_SCENARIO_MAX_NESTING 64u
+/** The latest time of a timeline entry ("atMs"): one day, in milliseconds. */
+#define ZYMSIM_TIMELINE_MAX_MS 86400000u
+/** The most entries a scenario's timeline holds. */
+#define ZYMSIM_TIMELINE_MAX_ENTRIES 4096u
 
 /** Restores the starting scenario (with its rules) and clears the other
  * rules, the trace, queued notifications, timers and driver state; the
@@ -163,7 +167,8 @@ extern "C" {
 ZYMSIM_API void zymsim_reset(void);
 
 /** Puts a scenario given as JSON text in force, replacing the current one.
- * The rules pending stay; the scenario's rules are added after them.
+ * The rules pending stay; the scenario's rules are added after them.  Its
+ * timeline starts now, and the one before it is cancelled.
  * \param json the scenario, NUL-terminated UTF-8.
  * \return 0, or -1 with zymsim_last_error(): NULL text, a JSON syntax error
  *         (with its line and column), or the JSON path of the first fault
@@ -651,7 +656,8 @@ ZYMSIM_API void zymsim_set_event_mask(const uint8_t mask[16]);
  * \return 0, or -1 with zymsim_last_error(): the JSON path of the fault, or
  *         an address another peer has. */
 ZYMSIM_API int zymsim_add_peer(const char *peerJson);
-/** Removes a peer.
+/** Removes a peer, with its periodic frames; timeline entries for it then
+ * do nothing.
  * \param address its device address.
  * \return 0, or -1 when no peer has it. */
 ZYMSIM_API int zymsim_remove_peer(const uint8_t address[6]);

@@ -266,6 +266,22 @@ class Sessions(Case):
             ("02:aa:bb:cc:dd:02", "action, provision discovery response, dialog token 3"),
             ("02:aa:bb:cc:dd:02", "beacon")])
 
+    def test_a_timeline_peer_leaves_and_comes_back_renamed(self):
+        # Wall-clock waits with seconds to spare on each side of the changes.
+        scenario = {
+            "peers": [{"deviceAddress": "02:00:5e:00:00:01", "device": {"name": "Printer"}},
+                      {"deviceAddress": "02:00:5e:00:00:02", "device": {"name": "Scanner"}}],
+            "timeline": [
+                {"atMs": 1000, "peer": "02:00:5e:00:00:01", "leave": True},
+                {"atMs": 4000, "peer": "02:00:5e:00:00:01", "arrive": True, "name": "Printer 2"}]}
+        script = "peers\nmonitor --timeout 2\npeers\nmonitor --timeout 2.5\npeers\n"
+        code, out, err = run("--json", "--sim", self.write("timeline.json", json.dumps(scenario)),
+                             "--script", "-", stdin=script.encode())
+        self.assertEqual(code, 0, err)
+        lists = [[d["deviceName"] for d in line["devices"]]
+                 for line in map(json.loads, out.splitlines()) if "devices" in line]
+        self.assertEqual(lists, [["Printer", "Scanner"], ["Scanner"], ["Printer 2", "Scanner"]])
+
     def test_keep_going_runs_every_line_and_exits_with_the_first_failure(self):
         code, out, err = run("--script", "-", "--keep-going",
                              stdin=b"retry get vx\nrssi 02:aa:bb:cc:dd:01\nretry set vo 3\n")

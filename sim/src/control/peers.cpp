@@ -49,16 +49,10 @@ int zymsim_add_peer(const char *peerJson)
 int zymsim_remove_peer(const uint8_t address[6])
 {
     NoteControlCall();
-    WorldLock world;
-    PeerSpec *peer = FindPeer(*world, address);
-    if (!peer)
+    if (!address)
         return -1;
-    std::vector<PeerSpec> &peers = world->surroundings.peers;
-    peers.erase(peers.begin() + (peer - &peers[0]));
-    Driver driver = DriverOf(*world);
-    StopPeriodicFrames(driver);
-    StartPeriodicFrames(driver, nullptr);
-    return 0;
+    WorldLock world;
+    return RemovePeer(*world, ToAddress(address)) ? 0 : -1;
 }
 
 int zymsim_set_peer_in_range(const uint8_t address[6], int inRange)

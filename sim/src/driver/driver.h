@@ -145,9 +145,16 @@ int SendPeerFrame(Driver &driver, const Address &address, uint32_t frameIndex);
  * and -1 also for a peer without a description or a kind it cannot build. */
 int SendDescribedFrame(Driver &driver, const Address &address, const std::string &kind,
                        uint8_t dialogToken);
-/* Periodic frames of every peer, or of one peer only. */
+/* Periodic frames of every peer, or of one peer only: those of its frames
+ * that are sending and have an interval. */
 void StartPeriodicFrames(Driver &driver, const PeerSpec *onlyPeer);
 void StopPeriodicFrames(Driver &driver);
+/* Marks one frame sending and starts it: a frame with an interval from now
+ * on at its interval (while periodic frames are on), one without once now. */
+void StartPeerFrame(Driver &driver, PeerSpec &peer, uint32_t frameIndex);
+/* Stops the periodic frames of a peer: one of them, or (`frameIndex` null)
+ * all; a stopped frame is marked not sending. */
+void StopPeerFrames(Driver &driver, const Address &peer, const uint32_t *frameIndex);
 
 }  // namespace zymsim
 

@@ -1,6 +1,7 @@
 /* Frames that peers send: event 72 with a 40-byte prefix (frame length,
  * signal strength), then an 802.11 management frame from the peer's device
  * address.  Frames with an interval go out by themselves on the timer queue. */
+#include <algorithm>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -84,21 +85,26 @@ int SendDescribedFrame(Driver &driver, const Address &address, const std::string
     return SendFrame(driver, peer, spec);
 }
 
+static void ScheduleFrame(Driver &driver, const PeerSpec &peer, uint32_t index)
+{
+    uint32_t interval = peer.frames[index].intervalMs;
+    Address address = peer.deviceAddress;
+    uint64_t timer = Schedule(
+        interval,
+        [driver, address, index]() mutable {
+            StateLock lock;
+            if (driver.state.adapter.periodicFrames)
+                SendPeerFrame(driver, address, index);
+        },
+        interval);
+    driver.state.frames.timers.push_back({address, index, timer});
+}
+
 static void StartFramesOf(Driver &driver, const PeerSpec &peer)
 {
     for (uint32_t i = 0; i < peer.frames.size(); i++) {
-        uint32_t interval = peer.frames[i].intervalMs;
-        if (interval == 0)
-            continue;
-        Address address = peer.deviceAddress;
-        driver.state.frames.timers.push_back(Schedule(
-            interval,
-            [driver, address, i]() mutable {
-                StateLock lock;
-                if (driver.state.adapter.periodicFrames)
-                    SendPeerFrame(driver, address, i);
-            },
-            interval));
+        if (peer.frames[i].intervalMs != 0 && peer.frames[i].sending)
+            ScheduleFrame(driver, peer, i);
     }
 }
 
@@ -116,9 +122,40 @@ void StartPeriodicFrames(Driver &driver, const PeerSpec *onlyPeer)
 
 void StopPeriodicFrames(Driver &driver)
 {
-    for (uint64_t timer : driver.state.frames.timers)
-        CancelTimer(timer);
+    for (const FrameTimer &t : driver.state.frames.timers)
+        CancelTimer(t.timer);
     driver.state.frames.timers.clear();
+}
+
+void StartPeerFrame(Driver &driver, PeerSpec &peer, uint32_t frameIndex)
+{
+    if (frameIndex >= peer.frames.size())
+        return;
+    StopPeerFrames(driver, peer.deviceAddress, &frameIndex);
+    peer.frames[frameIndex].sending = true;
+    if (peer.frames[frameIndex].intervalMs == 0)
+        SendFrame(driver, &peer, peer.frames[frameIndex]);
+    else if (driver.state.adapter.periodicFrames)
+        ScheduleFrame(driver, peer, frameIndex);
+}
+
+void StopPeerFrames(Driver &driver, const Address &peer, const uint32_t *frameIndex)
+{
+    std::vector<FrameTimer> &timers = driver.state.frames.timers;
+    auto stopped = [&](const FrameTimer &t) {
+        return t.peer == peer && (!frameIndex || t.frame == *frameIndex);
+    };
+    for (const FrameTimer &t : timers) {
+        if (stopped(t))
+            CancelTimer(t.timer);
+    }
+    timers.erase(std::remove_if(timers.begin(), timers.end(), stopped), timers.end());
+    if (PeerSpec *spec = FindPeer(driver.surroundings, peer)) {
+        for (uint32_t i = 0; i < spec->frames.size(); i++) {
+            if (!frameIndex || i == *frameIndex)
+                spec->frames[i].sending = false;
+        }
+    }
 }
 
 }  // namespace zymsim

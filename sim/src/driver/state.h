@@ -25,9 +25,16 @@ struct DiscoveryRun {
     uint64_t timer = 0; /* the completion's timer, 0 when none */
 };
 
+/* The timer of one peer's periodic frame. */
+struct FrameTimer {
+    Address peer{};
+    uint32_t frame = 0; /* index into the peer's frames */
+    uint64_t timer = 0;
+};
+
 /* The timers of the peers' periodic frames. */
 struct PeerFrames {
-    std::vector<uint64_t> timers;
+    std::vector<FrameTimer> timers;
     uint16_t sequence = 0;
 };
 

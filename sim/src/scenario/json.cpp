@@ -17,6 +17,7 @@ void ReadScenario(const json &v, const std::string &path, Scenario &s)
     r.Read("deviceNodes", s.surroundings.deviceNodes);
     r.Read("peers", s.surroundings.peers);
     r.Read("rules", s.rules);
+    r.Read("timeline", s.timeline);
     bool listed = r.Take("interfaces") != nullptr;
     r.Read("interfaces", s.surroundings.interfaces);
     std::string clock = "wall";
@@ -31,6 +32,7 @@ void ReadScenario(const json &v, const std::string &path, Scenario &s)
         s.surroundings.interfaces = {AdapterInterface(s.adapter)};
     CheckPeerAddresses(s.surroundings.peers, r.Path("peers"));
     CheckRulePeers(s, r.Path("rules"));
+    CheckTimeline(s, r.Path("timeline"));
 }
 
 }  // namespace

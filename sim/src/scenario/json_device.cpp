@@ -92,6 +92,13 @@ uint16_t ReadBits(const json &v, const std::string &path, const BitName (&names)
 
 }  // namespace
 
+void CheckDeviceName(const std::string &name, const std::string &path)
+{
+    if (name.size() > kMaxDeviceName)
+        Fail(path, "at most " + std::to_string(kMaxDeviceName) + " bytes in UTF-8, got " +
+                       std::to_string(name.size()));
+}
+
 void ReadValue(const json &v, const std::string &path, DeviceType &out)
 {
     if (!v.is_string() || !ParseDeviceType(v.get<std::string>(), out))
@@ -146,8 +153,7 @@ void ReadValue(const json &v, const std::string &path, PeerDescription &d)
                                            kDeviceCapabilityNames, 0xff);
     d.groupCapability = (uint8_t)ReadBits(groupCapability, r.Path("groupCapability"),
                                           kGroupCapabilityNames, 0xff);
-    if (d.name.size() > 32)
-        Fail(r.Path("name"), "at most 32 bytes in UTF-8, got " + std::to_string(d.name.size()));
+    CheckDeviceName(d.name, r.Path("name"));
     if (d.ssid.size() > 32)
         Fail(r.Path("ssid"), "at most 32 bytes in UTF-8, got " + std::to_string(d.ssid.size()));
     if (d.intent > 15)

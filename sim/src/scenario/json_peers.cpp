@@ -7,34 +7,6 @@
 namespace zymsim {
 namespace scenario_json {
 
-namespace {
-
-/* What a description gives where the peer has no hex of its own. */
-void FillFromDescription(const json &v, const std::string &path, PeerSpec &p)
-{
-    PeerDescription &d = *p.device;
-    PeerIdentity who{p.deviceAddress, p.interfaceAddress};
-    CompleteDescription(d, who);
-    if (!v.contains("block1"))
-        p.block1 = DescribedBlock1(d, who);
-    if (!v.contains("block2"))
-        p.block2 = DescribedBlock2(d);
-    if (!v.contains("ies")) {
-        for (const DescribedIe &ie : DescribedIes(d, who))
-            p.ies.push_back({221, ie.frameMask, ie.data});
-    }
-    for (size_t i = 0; i < p.frames.size(); i++) {
-        FrameSpec &f = p.frames[i];
-        if (v["frames"][i].contains("body") || f.kind == "action")
-            continue;
-        if (!DescribedFrameBody(d, who, f.kind, f.dialogToken, f.body))
-            Fail(Element(Member(path, "frames"), i) + ".kind",
-                 "a peer that is not group owner sends no " + f.kind);
-    }
-}
-
-}  // namespace
-
 void ReadValue(const json &v, const std::string &path, IeRecordSpec &ie)
 {
     ObjectReader r(v, path);
@@ -51,7 +23,9 @@ void ReadValue(const json &v, const std::string &path, FrameSpec &f)
     r.Read("intervalMs", f.intervalMs);
     r.Read("dialogToken", f.dialogToken);
     r.Read("body", f.body);
+    r.Read("sending", f.sending);
     r.Finish();
+    f.bodyGiven = v.contains("body") || f.kind == "action";
     if (!FindFrameKind(f.kind))
         Fail(r.Path("kind"), "unknown frame kind \"" + f.kind + "\"");
 }
@@ -72,9 +46,17 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p)
     r.Read("frames", p.frames);
     r.Read("device", p.device);
     r.Finish();
+    p.block1Given = v.contains("block1");
+    p.block2Given = v.contains("block2");
+    p.iesGiven = v.contains("ies");
     CompleteInterfaceAddress(p);
-    if (p.device)
-        FillFromDescription(v, path, p);
+    if (!p.device)
+        return;
+    CompleteDescription(*p.device, {p.deviceAddress, p.interfaceAddress});
+    size_t bad = 0;
+    if (!DescribePeer(p, bad))
+        Fail(Element(Member(path, "frames"), bad) + ".kind",
+             "a peer that is not group owner sends no " + p.frames[bad].kind);
 }
 
 void CheckPeerAddresses(const std::vector<PeerSpec> &peers, const std::string &path)

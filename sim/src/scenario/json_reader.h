@@ -65,6 +65,11 @@ void ReadValue(const json &v, const std::string &path, PeerSpec &p);
 void ReadValue(const json &v, const std::string &path, PeerDescription &d);
 void ReadValue(const json &v, const std::string &path, WfdDescription &w);
 void ReadValue(const json &v, const std::string &path, DeviceType &out);
+/* A device name: at most 32 bytes in UTF-8. */
+const size_t kMaxDeviceName = 32;
+void CheckDeviceName(const std::string &name, const std::string &path);
+/* The timeline (json_timeline.cpp). */
+void ReadValue(const json &v, const std::string &path, TimelineEntry &e);
 /* Rules (json_rules.cpp). */
 void ReadValue(const json &v, const std::string &path, Rule &rule);
 
@@ -175,6 +180,10 @@ void CheckInterfaces(const Scenario &s, const std::string &path);
 void CheckPeerAddresses(const std::vector<PeerSpec> &peers, const std::string &path);
 /* A rule that moves a peer names one of the scenario's. */
 void CheckRulePeers(const Scenario &s, const std::string &path);
+/* Each timeline entry names one of the scenario's peers, and only changes
+ * that the peer has: a name or device type needs its "device", a frame its
+ * index. */
+void CheckTimeline(const Scenario &s, const std::string &path);
 
 }  // namespace scenario_json
 }  // namespace zymsim

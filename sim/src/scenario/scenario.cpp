@@ -89,6 +89,31 @@ void MovePeers(Surroundings &surroundings, const std::vector<PeerMove> &moves)
     }
 }
 
+bool DescribePeer(PeerSpec &p, size_t &badFrame)
+{
+    if (!p.device)
+        return true;
+    const PeerDescription &d = *p.device;
+    PeerIdentity who{p.deviceAddress, p.interfaceAddress};
+    if (!p.block1Given)
+        p.block1 = DescribedBlock1(d, who);
+    if (!p.block2Given)
+        p.block2 = DescribedBlock2(d);
+    if (!p.iesGiven) {
+        p.ies.clear();
+        for (const DescribedIe &ie : DescribedIes(d, who))
+            p.ies.push_back({221, ie.frameMask, ie.data});
+    }
+    for (size_t i = 0; i < p.frames.size(); i++) {
+        FrameSpec &f = p.frames[i];
+        if (!f.bodyGiven && !DescribedFrameBody(d, who, f.kind, f.dialogToken, f.body)) {
+            badFrame = i;
+            return false;
+        }
+    }
+    return true;
+}
+
 const InterfaceSpec *FindInterface(const Surroundings &surroundings, const GUID &guid)
 {
     for (const InterfaceSpec &i : surroundings.interfaces) {

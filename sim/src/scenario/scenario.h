@@ -86,6 +86,8 @@ struct FrameSpec {
     uint8_t dialogToken = 1; /* "dialogToken": of a P2P public action frame */
     Bytes body;              /* "body": hex, the frame body after the MAC header; without it
                                 a described peer builds the body of its kind */
+    bool bodyGiven = false;  /* "body" was given (or the kind builds none) */
+    bool sending = true;     /* "sending": its interval runs from the start */
 };
 
 struct PeerSpec {
@@ -105,6 +107,26 @@ struct PeerSpec {
     std::vector<FrameSpec> frames;         /* "frames" */
     std::optional<PeerDescription> device; /* "device": what the peer is; it gives block1,
                                              block2, ies and frame bodies not given as hex */
+    bool block1Given = false, block2Given = false, iesGiven = false; /* as hex */
+};
+
+/* Builds what a described peer was not given as hex from its description
+ * (once read, and again when the timeline changes the description).  False
+ * with `badFrame` set for a frame kind that the description cannot build. */
+bool DescribePeer(PeerSpec &peer, size_t &badFrame);
+
+/* One timed change of a peer: "atMs" after the scenario is put in force.
+ * Each change is optional; an entry makes at least one. */
+struct TimelineEntry {
+    uint32_t atMs = 0;                    /* "atMs": 0 to ZYMSIM_TIMELINE_MAX_MS */
+    Address peer{};                       /* "peer": one of the scenario's peers */
+    std::optional<bool> inRange;          /* "arrive": true / "leave": true */
+    bool remove = false;                  /* "remove": true, gone from the world */
+    std::optional<std::string> name;      /* "name": a described peer's new name */
+    std::optional<DeviceType> deviceType; /* "deviceType": its new primary type */
+    std::optional<int32_t> rssi;          /* "rssi" */
+    std::optional<uint32_t> startFrame;   /* "startFrame": index into its frames */
+    std::optional<uint32_t> stopFrame;    /* "stopFrame" */
 };
 
 /* A WLAN interface as WlanEnumInterfaces lists it. */
@@ -129,10 +151,11 @@ struct Surroundings {
 };
 
 struct Scenario {
-    AdapterSpec adapter;       /* "adapter" */
-    Surroundings surroundings; /* the other members but "rules" */
-    std::vector<Rule> rules;   /* "rules" (zymsim.h) */
-    bool manualClock = false;  /* "clock": "wall" or "manual" */
+    AdapterSpec adapter;                 /* "adapter" */
+    Surroundings surroundings;           /* the other members but "rules" */
+    std::vector<Rule> rules;             /* "rules" (zymsim.h) */
+    bool manualClock = false;            /* "clock": "wall" or "manual" */
+    std::vector<TimelineEntry> timeline; /* "timeline", in the order given */
 };
 
 /* The driver's answer to "ver": the scenario's version, and in the test kit

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/guid.h"
+#include "driver/driver.h"
 #include "notify/notify.h"
 #include "world/opt_in.h"
 
@@ -86,6 +87,20 @@ void InstallScenario(World &world, const Scenario &scenario)
     world.rules.rules.insert(world.rules.rules.end(), scenario.rules.begin(), scenario.rules.end());
     Driver driver = DriverOf(world);
     ResetDriver(driver, scenario.adapter);
+    world.installs++;
+    StartTimeline(world, scenario.timeline);
+}
+
+bool RemovePeer(World &world, const Address &address)
+{
+    PeerSpec *peer = FindPeer(world.surroundings, address);
+    if (!peer)
+        return false;
+    Driver driver = DriverOf(world);
+    StopPeerFrames(driver, address, nullptr);
+    std::vector<PeerSpec> &peers = world.surroundings.peers;
+    peers.erase(peers.begin() + (peer - &peers[0]));
+    return true;
 }
 
 bool FunctionFails(const char *function, uint32_t *error)

@@ -34,6 +34,8 @@ struct World {
 
     std::map<HDEVINFO, std::unique_ptr<DeviceInfoList>> deviceInfoLists;
     uint64_t generation = 0; /* counts resets; lists of older ones are not outstanding */
+    uint64_t installs = 0;   /* counts scenarios put in force; a timeline timer of an
+                                earlier one does nothing */
 };
 
 /* Holds the state lock for as long as it lives, and gives the world. */
@@ -62,9 +64,18 @@ const Scenario &StartScenario();
 
 /* Puts a scenario in force: cancels the timers, takes its surroundings,
  * sets the driver's state afresh from its adapter (ResetDriver), drops the
- * data growth, and adds the scenario's rules after the rules in the table.
- * Rules, trace and device lists stay. */
+ * data growth, adds the scenario's rules after the rules in the table and
+ * starts its timeline.  Rules, trace and device lists stay. */
 void InstallScenario(World &world, const Scenario &scenario);
+
+/* Takes a peer out of the world, with its periodic frames; false when
+ * there is none with this address. */
+bool RemovePeer(World &world, const Address &address);
+
+/* The timeline (timeline.cpp): entries at 0 change the world at once, the
+ * others on the timer queue at their time, with the state lock held. */
+void StartTimeline(World &world, const std::vector<TimelineEntry> &timeline);
+void ApplyTimelineEntry(World &world, const TimelineEntry &entry);
 
 /* Counts a call of a platform function for zymsim_api_calls, and consumes a
  * rule that fails it: true with the error to return. */

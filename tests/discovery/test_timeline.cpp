@@ -1,0 +1,228 @@
+/* A scenario's timeline as the application sees it: peers leave and come
+ * back in the device list, a rename reaches the device record and the IEs,
+ * the signal strength and the frames follow, each from its time on. */
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "discovery_fixture.h"
+
+using namespace zymtest;
+
+namespace {
+
+const Bytes kPhone = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};  /* connected */
+const Bytes kTablet = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x01}; /* probe request every 500 ms */
+const Bytes kTv = {0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x02};
+
+class TimelineTest : public HandleTest {
+  protected:
+    /* The built-in scenario on the manual clock with this timeline. */
+    void Load(const std::string &timeline, const char *clock = "manual")
+    {
+        ASSERT_TRUE(PatchScenario(std::string(R"({"clock": ")") + clock + R"(", "timeline": )" +
+                                  timeline + "}"));
+    }
+    void Advance(uint32_t ms)
+    {
+        ASSERT_EQ(zymsim_advance_clock(ms), 0) << zymsim_last_error();
+    }
+    std::vector<FoundDevice> Devices()
+    {
+        ZymWlanDiscoveredDeviceList *list = nullptr;
+        EXPECT_EQ(ZymWlanCreateDiscoveredDeviceList(handle, 0, &list), ZymWlanSuccess);
+        std::vector<FoundDevice> devices = list ? EnumerateAll(list) : std::vector<FoundDevice>();
+        if (list)
+            ZymWlanDestroyDiscoveredDeviceList(list);
+        return devices;
+    }
+    bool Listed(const Bytes &peer)
+    {
+        std::vector<FoundDevice> devices = Devices();
+        return std::any_of(devices.begin(), devices.end(),
+                           [&](const FoundDevice &d) { return d.address == peer; });
+    }
+    FoundDevice Device(const Bytes &peer)
+    {
+        for (const FoundDevice &d : Devices()) {
+            if (d.address == peer)
+                return d;
+        }
+        ADD_FAILURE() << "not listed";
+        return FoundDevice();
+    }
+    /* The data of every IE 221 that the adapter holds for the peer. */
+    Bytes Ies(const Bytes &peer)
+    {
+        ZymWlanIeFilter filters[ZYMWLAN_EVERY_IE_FILTERS];
+        ZymWlanIeListParams params = {};
+        params.size = sizeof params;
+        params.filters = filters;
+        params.filterCount = ZymWlanFillIeFilters(filters, ZYMWLAN_EVERY_IE_FILTERS, 221);
+        params.peerAddress = peer.data();
+        ZymWlanIeInfoList *list = nullptr;
+        EXPECT_EQ(ZymWlanCreateIeInfoList(handle, &params, &list), ZymWlanSuccess);
+        Bytes all;
+        ZymWlanIeEntry entry = {};
+        entry.size = sizeof entry;
+        for (uint32_t i = 0; list && ZymWlanGetIeInfoListEnum(list, &entry, i) == 0; i++)
+            all.insert(all.end(), entry.data, entry.data + entry.dataLength);
+        if (list)
+            ZymWlanDestroyIeInfoList(list);
+        return all;
+    }
+    int32_t Rssi(const Bytes &peer)
+    {
+        int32_t rssi = 0;
+        EXPECT_EQ(ZymWlanGetRssi(handle, peer.data(), &rssi), ZymWlanSuccess);
+        return rssi;
+    }
+};
+
+bool Holds(const Bytes &bytes, const Bytes &part)
+{
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+Bytes Text(const std::string &text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+struct FrameCount {
+    std::atomic<uint32_t> frames{0};
+    static void ZYMWLAN_CALL Callback(void *context, const ZymWlanFrameRxInfo *)
+    {
+        static_cast<FrameCount *>(context)->frames++;
+    }
+};
+
+}  // namespace
+
+TEST_F(TimelineTest, APeerLeavesAtItsTimeAndComesBack)
+{
+    Load(R"([{"atMs": 5000, "peer": "02:aa:bb:cc:dd:02", "leave": true},
+             {"atMs": 8000, "peer": "02:aa:bb:cc:dd:02", "arrive": true},
+             {"atMs": 0, "peer": "02:aa:bb:cc:dd:01", "leave": true}])");
+    /* An entry at 0 is in force once the scenario is. */
+    EXPECT_FALSE(Listed(kTablet));
+    Advance(4999);
+    EXPECT_TRUE(Listed(kTv));
+    Advance(1);
+    EXPECT_FALSE(Listed(kTv));
+    Advance(2999);
+    EXPECT_FALSE(Listed(kTv));
+    Advance(1);
+    EXPECT_TRUE(Listed(kTv));
+    EXPECT_FALSE(Listed(kTablet));
+}
+
+TEST_F(TimelineTest, ARenameReachesTheDeviceRecordAndTheIes)
+{
+    Load(R"([{"atMs": 100, "peer": "02:aa:bb:cc:dd:01", "name": "Tablet-Renamed",
+              "deviceType": "3-0050F204-1"}])");
+    const Bytes printer = {0x00, 0x03, 0x00, 0x50, 0xF2, 0x04, 0x00, 0x01};
+    FoundDevice before = Device(kTablet);
+    EXPECT_TRUE(Holds(before.block2, Text("Tablet-B")));
+    EXPECT_FALSE(Holds(before.block2, printer));
+    Advance(99);
+    EXPECT_FALSE(Holds(Ies(kTablet), Text("Tablet-Renamed")));
+    Advance(1);
+    FoundDevice after = Device(kTablet);
+    for (const Bytes *block : {&after.block1, &after.block2}) {
+        EXPECT_TRUE(Holds(*block, Text("Tablet-Renamed")));
+        EXPECT_FALSE(Holds(*block, Text("Tablet-B")));
+        EXPECT_TRUE(Holds(*block, printer));
+    }
+    Bytes ies = Ies(kTablet);
+    EXPECT_TRUE(Holds(ies, Text("Tablet-Renamed")));
+    EXPECT_FALSE(Holds(ies, Text("Tablet-B")));
+    EXPECT_TRUE(Holds(ies, printer));
+}
+
+TEST_F(TimelineTest, SignalStrengthAndFramesFollowTheTimeline)
+{
+    FrameCount count;
+    ASSERT_EQ(RegisterForFrameRxNotifications(handle, &FrameCount::Callback, &count),
+              ZymWlanSuccess);
+    uint8_t mask[16];
+    zymsim_get_event_mask(mask);
+    Load(R"([{"atMs": 10, "peer": "02:11:22:33:44:55", "rssi": -80, "startFrame": 0},
+             {"atMs": 1000, "peer": "02:aa:bb:cc:dd:01", "stopFrame": 0},
+             {"atMs": 3000, "peer": "02:aa:bb:cc:dd:01", "startFrame": 0}])");
+    zymsim_set_event_mask(mask);
+    EXPECT_EQ(Rssi(kPhone), -48);
+    Advance(9);
+    EXPECT_EQ(Rssi(kPhone), -48);
+    /* The phone's frame without an interval goes out once. */
+    Advance(1);
+    EXPECT_EQ(Rssi(kPhone), -80);
+    EXPECT_EQ(count.frames, 1u);
+    /* The tablet's at 500 and 1000, then none until it starts again. */
+    Advance(990);
+    EXPECT_EQ(count.frames, 3u);
+    Advance(2499);
+    EXPECT_EQ(count.frames, 3u);
+    Advance(1);
+    EXPECT_EQ(count.frames, 4u);
+    Advance(500);
+    EXPECT_EQ(count.frames, 5u);
+    RegisterForFrameRxNotifications(handle, nullptr, nullptr);
+}
+
+TEST_F(TimelineTest, AFrameHeldBackSendsOnceStarted)
+{
+    FrameCount count;
+    ASSERT_EQ(RegisterForFrameRxNotifications(handle, &FrameCount::Callback, &count),
+              ZymWlanSuccess);
+    uint8_t mask[16];
+    zymsim_get_event_mask(mask);
+    ASSERT_EQ(zymsim_load_scenario(R"({"clock": "manual", "peers": [{
+        "deviceAddress": "02:00:5e:00:00:01",
+        "frames": [{"kind": "probe-request", "intervalMs": 100, "sending": false}]}],
+        "timeline": [{"atMs": 1000, "peer": "02:00:5e:00:00:01", "startFrame": 0}]})"),
+              0)
+        << zymsim_last_error();
+    zymsim_set_event_mask(mask);
+    Advance(1099);
+    EXPECT_EQ(count.frames, 0u);
+    Advance(1);
+    EXPECT_EQ(count.frames, 1u);
+    RegisterForFrameRxNotifications(handle, nullptr, nullptr);
+}
+
+TEST_F(TimelineTest, ARemovedPeerStaysGone)
+{
+    Load(R"([{"atMs": 100, "peer": "02:aa:bb:cc:dd:02", "remove": true},
+             {"atMs": 200, "peer": "02:aa:bb:cc:dd:02", "arrive": true}])");
+    Advance(100);
+    EXPECT_FALSE(Listed(kTv));
+    EXPECT_EQ(zymsim_remove_peer(kTv.data()), -1);
+    Advance(100);
+    EXPECT_FALSE(Listed(kTv));
+}
+
+TEST_F(TimelineTest, ALoadOrAResetCancelsAPendingTimeline)
+{
+    const char *leave = R"([{"atMs": 1000, "peer": "02:aa:bb:cc:dd:02", "leave": true}])";
+    Load(leave);
+    Load("[]");
+    Advance(2000);
+    EXPECT_TRUE(Listed(kTv));
+
+    Load(leave);
+    zymsim_reset();
+    ASSERT_EQ(zymsim_set_clock(ZYMSIM_CLOCK_MANUAL), 0);
+    Advance(2000);
+    EXPECT_TRUE(Listed(kTv));
+}
+
+TEST_F(TimelineTest, OnTheWallClockAPeerLeavesByItself)
+{
+    Load(R"([{"atMs": 20, "peer": "02:aa:bb:cc:dd:02", "leave": true}])", "wall");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Listed(kTv) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(Listed(kTv));
+}
