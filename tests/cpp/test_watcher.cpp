@@ -15,7 +15,6 @@ using Kind = zymwlan::watch_event_kind;
 namespace {
 
 const uint8_t kPhone[6] = {0x02, 0x00, 0x5e, 0x00, 0x00, 0x01};
-const uint8_t kTv[6] = {0x02, 0x00, 0x5e, 0x00, 0x00, 0x02};
 
 /* Discoveries of 30 s on the manual clock; the phone is in range. */
 const char kScenario[] = R"({"clock": "manual",
