@@ -33,6 +33,15 @@
  * two threads at once.  A peer_watcher's events run on its own thread
  * (\ref zymwlan::peer_watcher).
  */
+/**
+ * \mainpage The C++ interface
+ *
+ * zymwlan.hpp wraps the C functions of ZYMWLANAPI.dll and ZYMDECODE.dll in
+ * C++17 types: see the file's page for the overview and the threading
+ * rules, ::zymwlan::adapter to begin with, and ::zymwlan::peer_watcher for
+ * peers that are watched rather than polled.  The C reference is one level
+ * up (../index.html).
+ */
 #ifndef ZYMWLAN_HPP
 #define ZYMWLAN_HPP
 
@@ -65,6 +74,7 @@ extern "C" __declspec(dllimport) unsigned long __stdcall GetLastError(void);
 #include <dlfcn.h>
 #endif
 
+/** The C++ interface over zymwlanapi.h and zymdecode.h. */
 namespace zymwlan {
 
 /* ---- Errors ------------------------------------------------------------- */
@@ -152,10 +162,12 @@ inline std::error_code make_error_code(decode_status value) noexcept
 
 }  // namespace zymwlan
 
+/** \cond INTERNAL */
 template <>
 struct std::is_error_code_enum<zymwlan::status> : std::true_type {};
 template <>
 struct std::is_error_code_enum<zymwlan::decode_status> : std::true_type {};
+/** \endcond */
 
 namespace zymwlan {
 
