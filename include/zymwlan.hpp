@@ -1496,6 +1496,27 @@ class watch_state {
         finish(stop_reason::requested, ZymWlanSuccess);
     }
 
+    /* Reads the driver's device list and each peer's IEs and reports what
+     * changed: the round after a completion (public for the benchmark). */
+    ZymWlanStatus read_round()
+    {
+        ZymWlanDiscoveredDeviceList *list = nullptr;
+        ZymWlanStatus status = ZymWlanCreateDiscoveredDeviceList(adapter_->handle, 0, &list);
+        if (status != ZymWlanSuccess && status != ZymWlanInvalidState)
+            return status; /* InvalidState: the driver has no results */
+        std::chrono::steady_clock::time_point now = options_.clock();
+        ZymWlanDiscoveredDevice device{};
+        device.size = sizeof device;
+        for (uint32_t i = 0;
+             list && ZymWlanDiscoveredDeviceListEnum(list, &device, i) == ZymWlanSuccess; i++)
+            see(device, now);
+        sources_->ies.reset();
+        if (list)
+            ZymWlanDestroyDiscoveredDeviceList(list);
+        expire(now);
+        return ZymWlanSuccess;
+    }
+
   private:
     struct record {
         watched_peer peer;
@@ -1550,25 +1571,6 @@ class watch_state {
         bool stopped = signal_->wake.wait_for(lock, delay, [this] { return signal_->stopping; });
         delay = std::min(delay * 2, options_.max_retry);
         return !stopped;
-    }
-
-    ZymWlanStatus read_round()
-    {
-        ZymWlanDiscoveredDeviceList *list = nullptr;
-        ZymWlanStatus status = ZymWlanCreateDiscoveredDeviceList(adapter_->handle, 0, &list);
-        if (status != ZymWlanSuccess && status != ZymWlanInvalidState)
-            return status; /* InvalidState: the driver has no results */
-        std::chrono::steady_clock::time_point now = options_.clock();
-        ZymWlanDiscoveredDevice device{};
-        device.size = sizeof device;
-        for (uint32_t i = 0;
-             list && ZymWlanDiscoveredDeviceListEnum(list, &device, i) == ZymWlanSuccess; i++)
-            see(device, now);
-        sources_->ies.reset();
-        if (list)
-            ZymWlanDestroyDiscoveredDeviceList(list);
-        expire(now);
-        return ZymWlanSuccess;
     }
 
     record *find(const uint8_t *address) noexcept
