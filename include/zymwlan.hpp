@@ -29,8 +29,9 @@
  * (ZymWlanDiscoverDevices() answers ::ZymWlanInvalidState from a discovery
  * callback); they must not let the last copy of an adapter go (that closes
  * the handle), stop a peer_watcher, or wait for a thread that calls the
- * library.  Debug builds assert the first two.  A list must not be used by
- * two threads at once.  A peer_watcher's events run on its own thread
+ * library.  Debug builds assert the first two.  Exceptions must not leave
+ * a callback or a watcher's handler (std::terminate).  A list must not be
+ * used by two threads at once.  A peer_watcher's events run on its own thread
  * (\ref zymwlan::peer_watcher).
  */
 /**
@@ -1347,7 +1348,8 @@ struct watch_event {
 struct watch_options {
     /** A peer unseen for this long is removed (measured on `clock`). */
     std::chrono::milliseconds expiry{60000};
-    /** The delay after a failure; doubled after each further one up to `max_retry`. */
+    /** The delay after a failure (at least 1 ms); doubled after each further one up to
+     * `max_retry`. */
     std::chrono::milliseconds first_retry{1000};
     std::chrono::milliseconds max_retry{30000};
     /** Reads each peer's signal strength every round (one driver request per peer). */
@@ -1450,6 +1452,9 @@ class watch_state {
     {
         if (!options_.clock)
             options_.clock = [] { return std::chrono::steady_clock::now(); };
+        /* A failing start is never retried in a busy loop. */
+        options_.first_retry = std::max(options_.first_retry, std::chrono::milliseconds(1));
+        options_.max_retry = std::max(options_.max_retry, options_.first_retry);
         std::shared_ptr<watch_signal> signal = signal_;
         /* Holds the signal only: a completion after the watcher went finds it. */
         on_complete_ = std::make_shared<discovery_callback>([signal](const discovery_completion &) {
