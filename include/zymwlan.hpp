@@ -1709,8 +1709,12 @@ class watch_state {
  * - Each round starts a discovery, waits for its completion, reads the
  *   driver's device list and each peer's IEs, and reports what changed; the
  *   next round starts at once.  A failed start or device list is reported
- *   (watch_kind discovery_failed) and retried after a delay that doubles up
- *   to watch_options::max_retry.
+ *   (watch_event_kind::discovery_failed) and retried after a delay that
+ *   doubles up to watch_options::max_retry.
+ * - A peer is removed at the end of the first round (or failure) that finds
+ *   it unseen for watch_options::expiry or longer.  A discovery that never
+ *   ends holds the rounds, not the watcher: stop() cancels it and returns,
+ *   and its completion, should it come, finds nothing gone.
  * - Events run on the watcher's own thread, one at a time, in order; never
  *   on the notification thread.  A handler may call the library and the
  *   adapter, and may call stop().
