@@ -964,7 +964,8 @@ inline void ZYMWLAN_CALL discovery_trampoline(void *context,
 struct adapter_state {
     library users; /* destroyed last: deinitialise after the close */
     ZymWlanHandle *handle = nullptr;
-    std::mutex mutex; /* guards the three below */
+    bool owned = true; /* false: borrowed, closed by whoever opened it */
+    std::mutex mutex;  /* guards the three below */
     std::shared_ptr<discovery_callback> discovery;
     std::shared_ptr<frame_callback> frame;
     std::vector<std::shared_ptr<frame_callback>> retired; /* replaced inside a callback */
@@ -975,8 +976,24 @@ struct adapter_state {
     ~adapter_state()
     {
         assert(!in_library_callback() && "an adapter closed inside a library callback");
+        if (!owned) {
+            park_pending_discovery();
+            return;
+        }
         std::lock_guard<std::mutex> lock(library_users().mutex);
         ZymWlanClose(handle); /* a callback in flight finishes first; none follows */
+    }
+
+    /* A borrowed handle stays open: a discovery still pending on it keeps
+     * its callable, which its completion will find, for the process. */
+    void park_pending_discovery()
+    {
+        if (!discovery || ZymWlanDiscoverDevicesCancel(handle) == ZymWlanInvalidState)
+            return;
+        static std::mutex parkedMutex;
+        static std::vector<std::shared_ptr<discovery_callback>> parked;
+        std::lock_guard<std::mutex> lock(parkedMutex);
+        parked.push_back(std::move(discovery));
     }
 
     ZymWlanStatus discover(std::shared_ptr<discovery_callback> callback, const uint8_t *peer,
@@ -1091,6 +1108,27 @@ class adapter {
     adapter(std::string_view guid, std::error_code &ec)
     {
         open(guid, ec);
+    }
+
+    /** An adapter over a handle that the caller opened and will close; keep
+     * it open while the adapter, its lists and its watchers live.  A
+     * discovery that has not ended when the last of them goes is cancelled,
+     * and its callable is kept for the process, for its completion. */
+    static adapter borrow(ZymWlanHandle *handle, std::error_code &ec)
+    {
+        adapter out;
+        library users(ec);
+        if (ec)
+            return out;
+        if (!handle) {
+            detail::check(ZymWlanNullArgument, ec);
+            return out;
+        }
+        auto state = std::make_shared<detail::adapter_state>(std::move(users));
+        state->handle = handle;
+        state->owned = false;
+        out.state_ = std::move(state);
+        return out;
     }
 
     ZymWlanHandle *native_handle() const noexcept
