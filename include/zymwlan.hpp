@@ -612,6 +612,10 @@ class library {
     }
 
   private:
+    friend class adapter;
+    struct none {};
+    explicit library(none) noexcept {}
+
     void acquire(std::error_code &ec)
     {
         detail::library_count &count = detail::library_users();
@@ -1117,14 +1121,13 @@ class adapter {
     static adapter borrow(ZymWlanHandle *handle, std::error_code &ec)
     {
         adapter out;
-        library users(ec);
-        if (ec)
-            return out;
         if (!handle) {
             detail::check(ZymWlanNullArgument, ec);
             return out;
         }
-        auto state = std::make_shared<detail::adapter_state>(std::move(users));
+        ec.clear();
+        /* Whoever opened the handle holds the initialisation too. */
+        auto state = std::make_shared<detail::adapter_state>(library(library::none{}));
         state->handle = handle;
         state->owned = false;
         out.state_ = std::move(state);

@@ -1,5 +1,6 @@
 /* zymwlan.hpp over the simulated adapter: the library's initialisation,
  * errors, list lifetimes and ranges, a peer's facts, and the callbacks. */
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -283,4 +284,29 @@ TEST_F(CppTest, FrameCallbacksGetTheFrameAndMayReplaceThemselves)
     ASSERT_EQ(zymsim_send_peer_frame(kBuiltinPeer.data(), 0), 1);
     zymsim_drain();
     EXPECT_EQ(second.size(), 1u);
+}
+
+TEST_F(CppTest, ABorrowedHandleOutlivesItsAdapterAndItsPendingDiscovery)
+{
+    ASSERT_TRUE(PatchScenario(R"({"adapter": {"refuseDiscoveryCancel": true}})"));
+    ASSERT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+    ZymWlanHandle *handle = nullptr;
+    ASSERT_EQ(ZymWlanOpen(AdapterGuid().c_str(), &handle), ZymWlanSuccess);
+    std::atomic<int> completions{0};
+    {
+        std::error_code ec;
+        zymwlan::adapter adapter = zymwlan::adapter::borrow(handle, ec);
+        ASSERT_FALSE(ec);
+        adapter.discover([&completions](const zymwlan::discovery_completion &) { completions++; });
+    } /* the handle stays open; the refused cancel leaves the discovery running */
+    EXPECT_EQ(zymsim_wlan_clients_open(), 1u);
+    EXPECT_EQ(zymsim_discovery_running(), 1);
+    ASSERT_EQ(zymsim_complete_discovery(nullptr, 0), 1);
+    zymsim_drain();
+    EXPECT_EQ(completions, 1) << "the completion found its callable";
+    std::error_code ec;
+    zymwlan::adapter::borrow(nullptr, ec);
+    EXPECT_EQ(ec, zymwlan::status::null_argument);
+    ZymWlanClose(handle);
+    ZymWlanDeinitialize();
 }
