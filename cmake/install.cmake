@@ -3,6 +3,7 @@
 #
 #   include/zymwlanapi.h
 #   include/zymdecode.h                     the decoding library (zymwlanapi::decode)
+#   include/zymwlan.hpp                     the C++ interface (zymwlanapi::cxx, header only)
 #   bin/ZYMWLANAPI.dll, bin/ZYMDECODE.dll   Windows
 #   lib/libZYMWLANAPI.dll.a, lib/libZYMDECODE.dll.a   Windows (MinGW import libraries)
 #   lib/libzymdecode.so*                    elsewhere
@@ -19,9 +20,9 @@ include(CMakePackageConfigHelpers)
 set(ZYMWLAN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zymwlanapi)
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/zymwlanapi.h ${PROJECT_SOURCE_DIR}/include/zymdecode.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+              ${PROJECT_SOURCE_DIR}/include/zymwlan.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 set_target_properties(zymdecode_api PROPERTIES EXPORT_NAME decode)
-set(ZYMWLAN_INSTALL_TARGETS zymwlanapi zymdecode_api)
+set(ZYMWLAN_INSTALL_TARGETS zymwlanapi zymdecode_api zymwlan_cxx)
 if(NOT WIN32)
   # Off Windows the simulator plays the Windows API that the library calls.
   list(APPEND ZYMWLAN_INSTALL_TARGETS zymsim)

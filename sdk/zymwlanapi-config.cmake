@@ -6,6 +6,8 @@
 #                            a simulated adapter, with zymsim.h's control API
 #   zymwlanapi::decode       ZYMDECODE.dll, the decoding library of zymdecode.h
 #                            (for use with either of the two above)
+#   zymwlanapi::cxx          zymwlan.hpp, the header-only C++17 interface over
+#                            zymwlanapi.h and zymdecode.h (with either DLL)
 #
 # Both DLLs are named ZYMWLANAPI.dll: a program runs against the one that lies
 # beside it.  So that the kit never lands beside a production program, the
@@ -45,6 +47,13 @@ endfunction()
 _zymwlan_add_dll(zymwlanapi ${_zymwlan_arch} ZYMWLANAPI)
 _zymwlan_add_dll(testkit testkit/${_zymwlan_arch} ZYMWLANAPI)
 _zymwlan_add_dll(decode ${_zymwlan_arch} ZYMDECODE)
+if(NOT TARGET zymwlanapi::cxx)
+  add_library(zymwlanapi::cxx INTERFACE IMPORTED)
+  set_target_properties(zymwlanapi::cxx PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${_zymwlan_sdk}/include"
+    INTERFACE_LINK_LIBRARIES zymwlanapi::decode
+    INTERFACE_COMPILE_FEATURES cxx_std_17)
+endif()
 
 # Sets `out` to the zymwlanapi DLLs that `target` links, through the
 # project's own libraries: a list of "zymwlanapi" and "testkit".

@@ -12,6 +12,7 @@ from .adapter import (AC_BACKGROUND, AC_BEST_EFFORT, AC_VIDEO, AC_VOICE, Adapter
 from .errors import DiscoveryTimeout, LibraryNotFoundError, Status, ZymWlanError, status_name
 from .facts import ConfigMethods, DeviceCapability, GroupCapability, PeerFacts, decode_peer_facts
 from .frames import Frame, FrameStream
+from .watch import WatchEvent
 
 __version__ = "1.0.0"
 
@@ -19,5 +20,6 @@ __all__ = [
     "AC_BACKGROUND", "AC_BEST_EFFORT", "AC_VIDEO", "AC_VOICE", "Adapter", "AdapterInfo",
     "ConfigMethods", "DeviceCapability", "DiscoveryTimeout", "Frame", "FrameStream",
     "GroupCapability", "Ie", "LibraryNotFoundError", "Peer", "PeerFacts", "RetryLimits", "Status",
-    "VendorIe", "ZymWlanError", "decode_peer_facts", "every_ie_filters", "status_name",
+    "VendorIe", "WatchEvent", "ZymWlanError", "decode_peer_facts", "every_ie_filters",
+    "status_name",
 ]

@@ -8,7 +8,7 @@ import time
 import warnings
 from ctypes import byref, c_int32, c_uint32, c_uint8, c_void_p, sizeof
 from dataclasses import dataclass
-from typing import TYPE_CHECKING, Iterable, Iterator, List, Optional, Sequence, Tuple
+from typing import TYPE_CHECKING, Any, Iterable, Iterator, List, Optional, Sequence, Tuple
 
 from . import _callbacks
 from . import _records as r
@@ -20,6 +20,7 @@ from .frames import FrameStream
 
 if TYPE_CHECKING:
     from .sim import Simulator
+    from .watch import WatchEvent
 
 HAS_P2P_DEVICE = 0x1
 MAX_IE_FILTERS = 16
@@ -282,6 +283,13 @@ class Adapter:
         if discovery.status != Status.SUCCESS:
             raise ZymWlanError("ZymWlanDiscoverDevices", discovery.status, 0, "completion")
         return [self._peer(device) for device in discovery.devices]
+
+    def watch(self, expiry: float = 60.0, **options: Any) -> "Iterator[WatchEvent]":
+        """Keeps discovering and yields a WatchEvent for each peer that comes,
+        changes or goes (zymwlan.watch.watch, with its options); leave the
+        loop to stop."""
+        from .watch import watch
+        return watch(self, expiry, **options)
 
     def cancel_discovery(self) -> None:
         self._lib.call("ZymWlanDiscoverDevicesCancel", self.handle)

@@ -1014,6 +1014,44 @@ class SplitNames(Case):
         self.assertIn("found %s (02:00:5e:00:00:13)\n" % self.NAME, out)
 
 
+class DiscoverWatch(Case):
+    """discover --watch: a peer's arrival and, once it has left and stayed
+    unseen for the expiry, its departure, as JSON lines, with the action."""
+
+    def test_a_peer_comes_and_goes(self):
+        # The peer leaves after the driver's second device list answer.
+        sc = self.write("leaving.json", json.dumps({
+            "adapter": {"discoveryDurationMs": 100},
+            "peers": [{"deviceAddress": "02:00:5e:00:00:01", "device": {"name": "Phone-A"}}],
+            "rules": [{"match": {"command": "device-list"}, "action": "peer-range",
+                       "peer": "02:00:5e:00:00:01", "inRange": False, "after": 1}]}))
+        log = self.path("events.txt")
+        action = self.write("on event.sh", '#!/bin/sh\necho "$1|$ZYMWLAN_PEER|$ZYMWLAN_NAME" >> "%s"\n' % log)
+        os.chmod(action, 0o755)
+        args = ["--sim", sc, "--json", "discover", "--watch", "--expiry", "0.3", "--timeout", "5"]
+        # The tool ends at its timeout; what matters is the order of the events.
+        code, out, err = run(*args, *([] if WINE else ["--action", action]))
+        self.assertEqual((code, err), (0, ""))
+        events = [json.loads(line) for line in out.splitlines()]
+        kinds = [e["event"] for e in events]
+        self.assertEqual(kinds[:2], ["peer-added", "enumeration-completed"], out)
+        self.assertEqual(events[0]["name"], "Phone-A")
+        self.assertIn("peer-removed", kinds, out)
+        self.assertEqual(events[kinds.index("peer-removed")]["peer"], "02:00:5e:00:00:01")
+        self.assertEqual(kinds[-1], "watch-stopped")
+        self.assertEqual(kinds.count("peer-added"), 1, out)
+        if WINE:
+            return
+        with open(log) as f:
+            self.assertEqual(f.read().splitlines()[:2],
+                             ["peer-added|02:00:5e:00:00:01|Phone-A", "enumeration-completed||"])
+
+    def test_watch_takes_no_peer(self):
+        code, out, err = run("discover", "--watch", "--peer", "02:11:22:33:44:55")
+        self.assertEqual((code, out), (2, ""))
+        self.assertIn("--watch searches for every peer", err)
+
+
 class Completion(Case):
     @linux_only
     def test_bash_completion_follows_the_commands(self):

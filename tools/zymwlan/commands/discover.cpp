@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "commands/command_table.h"
+#include "commands/discover_watch.h"
 #include "session/background.h"
 #include "session/events.h"
 #include "session/known_peers.h"
@@ -11,6 +12,7 @@
 #include "text/text.h"
 #include "platform/tool_platform.h"
 #include "session/session.h"
+#include "terminal/files.h"
 #include "terminal/report.h"
 #include "terminal/signals.h"
 #include "terminal/wait.h"
@@ -26,6 +28,8 @@ struct DiscoverArgs {
     uint32_t value = 0;
     double timeout = 30;
     bool background = false;
+    bool watch = false;
+    WatchArgs watching;
 };
 
 /* Filled by the completion callback on the notification thread. */
@@ -125,6 +129,15 @@ const double kPollSeconds = 0.5; /* how often the driver's list is read for new 
 
 int RunDiscover(const Options &options, const DiscoverArgs &args)
 {
+    if (args.watch) {
+        if (!args.peer.empty() || args.background)
+            return ReportError("--watch searches for every peer, in the foreground: it takes "
+                               "neither --peer nor --background",
+                               kExitUsage);
+        WatchArgs watching = args.watching;
+        watching.timeout = args.timeout;
+        return RunDiscoverWatch(options, watching);
+    }
     uint8_t peer[6] = {};
     bool onePeer = !args.peer.empty();
     if (onePeer)
@@ -247,13 +260,34 @@ void AddDiscoverCommand(CLI::App &app, Options &options, Command &run)
                        "In a session: start the search and return; the peers found and its end\n"
                        "come as events ('events --help'), --timeout still cancels it, and the\n"
                        "session's end waits for it");
+    discover->add_flag("--watch", args->watch,
+                       "Keep discovering, and report peers as they come (peer-added), change\n"
+                       "(peer-updated, with what changed) and go (peer-removed), one line\n"
+                       "each (with --json one object each), until the timeout (0: Ctrl-C\n"
+                       "or TERM); the timeout's default is then 0");
+    discover
+        ->add_option("--expiry", args->watching.expiry,
+                     "With --watch: remove a peer unseen for SECONDS")
+        ->capture_default_str()
+        ->transform(Seconds());
+    discover
+        ->add_option("--action", args->watching.action,
+                     "With --watch: run FILE for each event, as 'shell --action' does; the\n"
+                     "peer is in ZYMWLAN_PEER, ZYMWLAN_NAME and ZYMWLAN_CHANGES")
+        ->type_name("FILE")
+        ->check(ProgramFile());
     discover->footer("Peers are shown by name as they come (\"found NAME (ADDRESS)\"), then the\n"
                      "table when the driver reports the search complete; Ctrl-C, TERM or the\n"
                      "timeout cancels it (exit code 3) and prints what the driver reported.\n"
                      "Examples:\n  zymwlan discover --timeout 10\n"
-                     "  zymwlan discover --peer 02:11:22:33:44:55 --json");
-    discover->callback(
-        [&options, &run, args] { run = [&options, args] { return RunDiscover(options, *args); }; });
+                     "  zymwlan discover --peer 02:11:22:33:44:55 --json\n"
+                     "  zymwlan discover --watch --json --timeout 120");
+    CLI::Option *timeout = discover->get_option("--timeout");
+    discover->callback([&options, &run, args, timeout] {
+        if (args->watch && timeout->count() == 0)
+            args->timeout = 0; /* a watch runs until stopped */
+        run = [&options, args] { return RunDiscover(options, *args); };
+    });
 }
 
 }  // namespace cli
