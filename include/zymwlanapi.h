@@ -799,7 +799,11 @@ static inline int ZymWlanRequestRecordingDump(void)
         CloseHandle(event);
     }
 #elif defined(__linux__)
+#ifdef SOCK_CLOEXEC
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#else
     fd = socket(AF_UNIX, SOCK_STREAM, 0);
+#endif
     if (fd >= 0) {
         /* Nothing sent: the configured name. */
         delivered = connect(fd, (struct sockaddr *)&address,

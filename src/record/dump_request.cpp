@@ -85,6 +85,11 @@ static void ReadRequestedPath(DumpRequest *request)
         request->refused = ERROR_INVALID_DATA;
         return;
     }
+    if (LoadLe32(view) != 0) {
+        /* Answered already: this request is another, for the configured name. */
+        UnmapViewOfFile(view);
+        return;
+    }
     request->answer = view;
     const WCHAR *path = (const WCHAR *)(view + ZYMWLAN_DUMP_PATH_OFFSET);
     size_t n = 0;

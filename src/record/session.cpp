@@ -444,6 +444,10 @@ static void StartFlightRecorder(const WCHAR *prefix, const WCHAR *text, DWORD le
         else
             Started();
     }
+    if (!g_recording && g_queue.ring) {
+        HeapFree(GetProcessHeap(), 0, g_queue.ring);
+        g_queue.ring = nullptr;
+    }
 }
 
 void StartRecording(void)

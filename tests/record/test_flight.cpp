@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,8 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -403,4 +406,37 @@ TEST(FlightRecorder, SessionMalformed)
     ZymWlanDeinitialize();
     EXPECT_TRUE(FileBytes(prefix).empty());
     EXPECT_TRUE(FileBytes(NamedDump(prefix, 1)).empty());
+}
+
+/* A listening name that another took first is not shared: no ring. */
+TEST(FlightRecorder, SessionNameTaken)
+{
+    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
+#ifdef _WIN32
+    std::wstring wide = L"Local\\" + std::wstring(name.begin(), name.end());
+    HANDLE squatter = CreateEventW(nullptr, FALSE, FALSE, wide.c_str());
+    ASSERT_NE(squatter, nullptr);
+#else
+    int squatter = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    ASSERT_EQ(bind(squatter, (struct sockaddr *)&address,
+                   (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size())),
+              0);
+#endif
+    SetEnvironment("ZYMWLAN_RECORD", Prefix("taken"));
+    SetEnvironment("ZYMWLAN_RECORD_RING", "10");
+    zymsim_reset();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the name is taken"), std::string::npos) << said;
+    EXPECT_FALSE(g_recording);
+    ZymWlanDeinitialize();
+#ifdef _WIN32
+    CloseHandle(squatter);
+#else
+    close(squatter);
+#endif
 }
