@@ -1,7 +1,9 @@
 /* Recording on: the cost on the calling thread of a received frame and of a
  * driver request, each beside the same path with recording off, and the
  * writer's sustained records per second.  The recording goes to a file that
- * is unlinked at once. */
+ * is unlinked at once.  With ZYMWLAN_RECORD_RING in the environment the same
+ * figures are the flight recorder's, its ring filled first so that each
+ * record lets go of old ones, and BM_RingDump writes a dump of it. */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,7 +13,9 @@
 #include <unistd.h>
 
 #include "events/notification.h"
+#include "record/flight.h"
 #include "record/recorder.h"
+#include "record/session.h"
 #include "support.h"
 #include "transport/variables.h"
 #include "zymsim.h"
@@ -23,13 +27,28 @@ using zymbench::FixedIterations;
 const uint32_t kFrameLength = 64;
 const int kWriterBatch = 1000;
 
+std::string BenchPath(const char *what)
+{
+    return "/tmp/zymwlan-bench-" + std::to_string(getpid()) + what;
+}
+
+bool RingMode()
+{
+    const char *ring = std::getenv("ZYMWLAN_RECORD_RING");
+    return ring && *ring;
+}
+
+void FillRing();
+
 void EnsureRecording()
 {
     static bool started = [] {
-        std::string path = "/tmp/zymwlan-bench-" + std::to_string(getpid()) + ".pcapng";
+        std::string path = BenchPath(".pcapng");
         setenv("ZYMWLAN_RECORD", path.c_str(), 1);
         StartRecording();
         std::remove(path.c_str());
+        if (RingMode())
+            FillRing();
         return g_recording != 0;
     }();
     if (!started)
@@ -104,9 +123,37 @@ void BM_RecordedQueryVariableBaseline(benchmark::State &state)
 }
 BENCHMARK(BM_RecordedQueryVariableBaseline)->Apply(FixedIterations);
 
+/* Notification records until the ring lets go of its oldest. */
+void FillRing()
+{
+    FrameFixture f;
+    while (DroppedRecords(RecordingQueue()) == 0)
+        RecordNotification(&f.notification, nullptr, 0);
+}
+
+/* A dump of the full ring to a new file, removed after. */
+void BM_RingDump(benchmark::State &state)
+{
+    if (!RingMode())
+        return state.SkipWithError("needs ZYMWLAN_RECORD_RING");
+    RecordingState on(1);
+    std::string path = BenchPath("-dump.pcapng");
+    std::basic_string<WCHAR> wide(path.begin(), path.end());
+    for (auto _ : state) {
+        std::remove(path.c_str());
+        if (WriteRingDump(RecordingQueue(), wide.c_str()))
+            state.SkipWithError("the dump failed");
+    }
+    std::remove(path.c_str());
+    state.counters["bytes"] = RecordingQueue()->capacity;
+}
+BENCHMARK(BM_RingDump)->Apply(FixedIterations)->UseRealTime();
+
 /* Batches of notifications queued and then waited for until written. */
 void BM_RecordWriter(benchmark::State &state)
 {
+    if (RingMode())
+        return state.SkipWithError("nothing writes a ring");
     RecordingState on(1);
     FrameFixture f;
     for (auto _ : state) {

@@ -719,6 +719,101 @@ ZYMWLAN_EXPORT ZymWlanStatus ZYMWLAN_CALL ZymWlanApiSetFrameRetryInfo(
     ZymWlanHandle *handle, int32_t accessCategory, const ZymWlanFrameRetryInfo *info);
 /** @} */
 
+/* ---- Flight recorder dumps --------------------------------------------- */
+
+/** \name Asking a flight recorder for a dump
+ * With `ZYMWLAN_RECORD_RING=SECONDS[,BYTES]` the library keeps the last
+ * SECONDS of its recording in memory and writes them to a new file when asked
+ * (docs/recording.md).  It listens under a name made of this prefix and the
+ * process id in decimal: on Windows the event `Local\zymwlanapi-dump-PID`
+ * and, for a request that names the file, the file mapping
+ * `Local\zymwlanapi-dump-PID-path`; on Linux the abstract Unix socket
+ * `@zymwlanapi-dump-PID`.
+ * @{ */
+#define ZYMWLAN_DUMP_NAME_PREFIX "zymwlanapi-dump-" /**< + the process id. */
+#define ZYMWLAN_DUMP_PATH_SUFFIX "-path"            /**< The file mapping's name after the id. */
+/** Size of the request mapping: state (u32 at 0: 0 asked, 1 answered),
+ * Windows error of the answer (u32 at 4), the path from byte 8 (UTF-16, NUL
+ * ended, at most #ZYMWLAN_DUMP_PATH_CHARS units with the NUL). */
+#define ZYMWLAN_DUMP_REQUEST_BYTES 4096u
+#define ZYMWLAN_DUMP_PATH_OFFSET 8u   /**< Where the path starts in the mapping. */
+#define ZYMWLAN_DUMP_PATH_CHARS 1024u /**< Room for the path, NUL included. */
+/** @} */
+
+/** \cond INTERNAL */
+#if defined(_WIN32)
+__declspec(dllimport) void *__stdcall OpenEventW(unsigned long access, int inherit,
+                                                 const wchar_t *name);
+__declspec(dllimport) int __stdcall SetEvent(void *event);
+__declspec(dllimport) int __stdcall CloseHandle(void *object);
+__declspec(dllimport) unsigned long __stdcall GetCurrentProcessId(void);
+#elif defined(__linux__)
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+/** \endcond */
+
+/** Asks this process's flight recorder to write a dump to the name its
+ * configuration gives (`ZYMWLAN_RECORD`-PID-N.pcapng), for a "send
+ * diagnostics" button.  Returns at once; the file follows within some
+ * 100 ms.  (An inline function of this header, not an export.)
+ * \return 1 when the request was delivered, 0 when no flight recorder runs
+ *         in this process (recording off, or a recording to a file). */
+static inline int ZymWlanRequestRecordingDump(void)
+{
+    const char *prefix = ZYMWLAN_DUMP_NAME_PREFIX;
+    char digits[12];
+    int count = 0, n = 0, delivered = 0;
+#if defined(_WIN32)
+    unsigned long id = GetCurrentProcessId();
+    wchar_t name[64] = L"Local\\";
+    void *event;
+    n = 6;
+#elif defined(__linux__)
+    unsigned long id = (unsigned long)getpid();
+    struct sockaddr_un address;
+    char *name = address.sun_path;
+    int fd;
+    address.sun_family = AF_UNIX;
+    name[n++] = 0; /* the abstract namespace */
+#else
+    return 0;
+#endif
+#if defined(_WIN32) || defined(__linux__)
+    while (*prefix)
+        name[n++] = *prefix++;
+    do {
+        digits[count++] = (char)('0' + id % 10);
+        id /= 10;
+    } while (id);
+    while (count)
+        name[n++] = digits[--count];
+#endif
+#if defined(_WIN32)
+    name[n] = 0;
+    event = OpenEventW(0x0002 /* EVENT_MODIFY_STATE */, 0, name);
+    if (event) {
+        delivered = SetEvent(event) != 0;
+        CloseHandle(event);
+    }
+#elif defined(__linux__)
+#ifdef SOCK_CLOEXEC
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#else
+    fd = socket(AF_UNIX, SOCK_STREAM, 0);
+#endif
+    if (fd >= 0) {
+        /* Nothing sent: the configured name. */
+        delivered = connect(fd, (struct sockaddr *)&address,
+                            (socklen_t)(offsetof(struct sockaddr_un, sun_path) + (size_t)n)) == 0;
+        close(fd);
+    }
+#endif
+    return delivered;
+}
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,6 +13,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#ifdef __linux__
+#include <sys/socket.h> /* AF_UNSPEC is the system's, with the same value */
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -293,7 +296,9 @@ SIMAPI BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet);
 
 /* ---- iphlpapi ---- */
 
+#ifndef AF_UNSPEC
 #define AF_UNSPEC 0u
+#endif
 #define GAA_FLAG_SKIP_UNICAST 0x0001u
 #define GAA_FLAG_SKIP_ANYCAST 0x0002u
 #define GAA_FLAG_SKIP_MULTICAST 0x0004u

@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "record/format.h"
 #include "record/queue.h"
+#include "record/ring.h"
 
 int OpenQueue(RecordQueue *queue, uint32_t capacity)
 {
@@ -28,6 +29,8 @@ int OpenQueue(RecordQueue *queue, uint32_t capacity)
 
 uint64_t RecordTime(const RecordQueue *queue)
 {
+    if (queue->clock)
+        return queue->clock();
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
     uint64_t elapsed = (uint64_t)(counter.QuadPart - queue->clockBase);
@@ -112,6 +115,8 @@ void QueueBlocks(RecordQueue *queue, const RecordBlock *blocks, int count)
     uint32_t threadId = GetCurrentThreadId();
 
     EnterCriticalSection(&queue->lock);
+    if (queue->keepMicros && total <= queue->capacity)
+        MakeRoom(queue, total);
     if (total > queue->capacity - (queue->committed - queue->written)) {
         for (int i = 0; i < count; i++)
             queue->sequence += blocks[i].interfaceId == kInterfaceDialogue;

@@ -23,9 +23,12 @@ struct RecordQueue {
     uint64_t dropped;   /* records, lost to a full queue or to a failed write */
     int64_t clockBase;  /* performance counter at the start */
     int64_t clockFrequency;
-    uint64_t timeBase; /* microseconds since 1970 at the start */
-    HANDLE wake;       /* set when the queue fills past half */
-    int alone;         /* the process is ending and the other threads are gone:
+    uint64_t timeBase;       /* microseconds since 1970 at the start */
+    HANDLE wake;             /* set when the queue fills past half */
+    uint64_t keepMicros;     /* a ring (ring.cpp): the oldest blocks make room and
+                            those older than this go at a dump; 0: a queue */
+    uint64_t (*clock)(void); /* microseconds since 1970, for tests; null: the system's */
+    int alone;               /* the process is ending and the other threads are gone:
                           the lock, which one of them may have held, is not waited for */
 };
 
@@ -42,7 +45,8 @@ struct RecordBlock {
 };
 
 /* Queues the blocks one after the other with one time, or, when they do not
- * fit together, drops them all (each counted). */
+ * fit together, drops them all (each counted).  In a ring the oldest blocks
+ * make room first (each counted); only blocks larger than the ring drop. */
 void QueueBlocks(RecordQueue *queue, const RecordBlock *blocks, int count);
 
 void QueueRecord(RecordQueue *queue, uint32_t interfaceId, uint8_t kind, const RecordPiece *pieces,

@@ -6,6 +6,8 @@
 
 #include "core/bytes.h"
 #include "zymwlanapi.h"
+#include "record/dump_request.h"
+#include "record/flight.h"
 #include "record/format.h"
 #include "record/recorder.h"
 #include "record/session.h"
@@ -28,9 +30,11 @@ static WCHAR g_path[kPathChars];
 static HANDLE g_wake;
 static HANDLE g_written;
 static HANDLE g_writer;
+static HANDLE g_threadRunning;       /* set by the recorder's thread once it runs */
 static int g_writerState;            /* under the queue's lock */
 static CRITICAL_SECTION g_writeLock; /* one writer of the file at a time */
 static int g_lossReported;
+static int g_ring; /* a flight recorder: no file until a dump is asked for */
 
 enum {
     kWriterRunning,
@@ -193,21 +197,25 @@ static uint32_t InterfaceBlock(uint8_t *block, uint16_t linkType, const char *na
     return EndBlock(block, at);
 }
 
-static int WriteFileHeader(void)
+uint32_t FileHeaderBlocks(uint8_t blocks[kFileHeaderRoom])
 {
-    uint8_t blocks[256];
     uint32_t n = SectionHeader(blocks);
     n += InterfaceBlock(blocks + n, kLinkIeee80211, "802.11 management frames received");
     n += InterfaceBlock(blocks + n, kLinkUser0, "zymwlanapi driver dialogue");
+    return n;
+}
+
+static int WriteFileHeader(void)
+{
+    uint8_t blocks[kFileHeaderRoom];
+    uint32_t n = FileHeaderBlocks(blocks);
     g_marks[0].length = n;
     return WriteAll(blocks, n);
 }
 
-/* A drops record of `dropped` in `block`; returns its length. */
-static uint32_t DropsRecord(uint8_t *block, uint64_t dropped)
+uint32_t DropsRecord(uint8_t block[kDropsRecordSize], uint64_t dropped, uint64_t time)
 {
-    uint32_t total = PacketBlockHeader(block, kInterfaceDialogue, RecordTime(&g_queue),
-                                       kRecordHeaderSize + 8);
+    uint32_t total = PacketBlockHeader(block, kInterfaceDialogue, time, kRecordHeaderSize + 8);
     uint8_t *record = block + kPacketHeaderSize;
     memset(record, 0, kRecordHeaderSize);
     record[0] = kRecordVersion;
@@ -247,14 +255,14 @@ static void WriteDrops(FileMark *mark)
     uint64_t dropped = DroppedRecords(&g_queue);
     if (dropped == mark->dropped)
         return;
-    uint8_t block[kPacketHeaderSize + kRecordHeaderSize + 8 + kBlockTrailerSize];
-    uint32_t total = DropsRecord(block, dropped);
+    uint8_t block[kDropsRecordSize];
+    uint32_t total = DropsRecord(block, dropped, RecordTime(&g_queue));
     DWORD error = 0;
     uint32_t done = WritePart(block, total, &error);
     if (done < total) {
         CutFile(mark->length);
         if (RoomForDrops(mark, &dropped)) {
-            total = DropsRecord(block, dropped);
+            total = DropsRecord(block, dropped, RecordTime(&g_queue));
             done = WritePart(block, total, &error);
         }
     }
@@ -319,12 +327,21 @@ static int WriterState(void)
 
 static DWORD WINAPI WriterThread(LPVOID)
 {
-    SetEvent(g_written); /* running: StartRecording waits for this */
+    SetEvent(g_threadRunning);
     while (WriterState() == kWriterRunning) {
         WaitForSingleObject(g_wake, kWriterPeriodMs);
         WriteQueuedLocked();
         SetEvent(g_written);
     }
+    return 0;
+}
+
+/* A flight recorder's thread: answers dump requests. */
+static DWORD WINAPI RingThread(LPVOID)
+{
+    SetEvent(g_threadRunning);
+    while (WriterState() == kWriterRunning)
+        ServeDumpRequest(&g_queue, g_path, kWriterPeriodMs);
     return 0;
 }
 
@@ -379,9 +396,75 @@ static void EndRecordingAtExit(void)
         return;
     CloseHandle(g_writer);
     SetWriterState(kWriterEnded);
-    WriteQueuedLocked();
+    if (!g_ring)
+        WriteQueuedLocked();
 }
 #endif
+
+/* The recording has started: its thread runs. */
+/* The recorder's thread, running when this returns: a thread still being
+ * created when the process ends can take the process down with it (Wine's
+ * 32-bit ExitProcess). */
+static HANDLE StartThread(LPTHREAD_START_ROUTINE run)
+{
+    if (!g_threadRunning && !(g_threadRunning = CreateEventW(nullptr, TRUE, FALSE, nullptr)))
+        return nullptr;
+    HANDLE thread = CreateThread(nullptr, 0, run, nullptr, 0, nullptr);
+    if (thread)
+        WaitForSingleObject(g_threadRunning, kFlushWaitMs);
+    return thread;
+}
+
+static void Started(void)
+{
+    g_recording = 1;
+#ifndef _WIN32
+    atexit(EndRecordingAtExit);
+#endif
+}
+
+enum : uint32_t {
+    kRingSettingChars = 32u
+};
+
+/* ZYMWLAN_RECORD_RING, or zero when it is not set or empty. */
+static DWORD RingVariable(WCHAR text[kRingSettingChars])
+{
+    return GetEnvironmentVariableW((LPCWSTR)ZYMWLAN_TEXT("ZYMWLAN_RECORD_RING"), text,
+                                   kRingSettingChars);
+}
+
+/* A flight recorder with dumps named after `prefix`. */
+static void StartFlightRecorder(const WCHAR *prefix, const WCHAR *text, DWORD length)
+{
+    RingSetting setting;
+    if (length >= kRingSettingChars || !ParseRingSetting(text, &setting)) {
+        ComplainNotRecording("ZYMWLAN_RECORD_RING is not SECONDS[,BYTES] (SECONDS 1 to 86400, "
+                             "BYTES 256 to 268435456)",
+                             prefix, ERROR_INVALID_PARAMETER);
+    } else if (!OpenQueue(&g_queue, setting.bytes) ||
+               !(g_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr))) {
+        ComplainNotRecording("no memory for the ring", prefix, ERROR_NOT_ENOUGH_MEMORY);
+    } else if (!OpenDumpRequests()) {
+        ComplainNotRecording("dump requests cannot be received (the name is taken)", prefix,
+                             GetLastError());
+    } else if (!PinModule()) {
+        ComplainNotRecording("the library cannot be kept loaded for its thread", prefix,
+                             GetLastError());
+    } else {
+        g_ring = 1;
+        g_queue.keepMicros = (uint64_t)setting.seconds * 1000000u;
+        g_writer = StartThread(RingThread);
+        if (!g_writer)
+            ComplainNotRecording("the ring's thread cannot start", prefix, GetLastError());
+        else
+            Started();
+    }
+    if (!g_recording && g_queue.ring) {
+        HeapFree(GetProcessHeap(), 0, g_queue.ring);
+        g_queue.ring = nullptr;
+    }
+}
 
 void StartRecording(void)
 {
@@ -390,12 +473,24 @@ void StartRecording(void)
     g_started = 1;
     WCHAR *path = g_path;
     DWORD n = GetEnvironmentVariableW((LPCWSTR)ZYMWLAN_TEXT("ZYMWLAN_RECORD"), path, kPathChars);
-    if (n == 0)
-        return;
+    WCHAR ring[kRingSettingChars];
+    DWORD ringLength = RingVariable(ring);
     DWORD savedError = GetLastError();
+    if (n == 0) {
+        if (ringLength)
+            ComplainNotRecording("ZYMWLAN_RECORD_RING needs ZYMWLAN_RECORD=PREFIX, the dumps' name",
+                                 path, ERROR_INVALID_PARAMETER);
+        SetLastError(savedError);
+        return;
+    }
     if (n >= kPathChars) {
         path[0] = 0;
         ComplainNotRecording("the path is too long", path, ERROR_BUFFER_OVERFLOW);
+        SetLastError(savedError);
+        return;
+    }
+    if (ringLength) {
+        StartFlightRecorder(path, ring, ringLength);
         SetLastError(savedError);
         return;
     }
@@ -416,19 +511,11 @@ void StartRecording(void)
     } else {
         g_queue.wake = g_wake;
         InitializeCriticalSection(&g_writeLock);
-        g_writer = CreateThread(nullptr, 0, WriterThread, nullptr, 0, nullptr);
-        if (!g_writer) {
+        g_writer = StartThread(WriterThread);
+        if (!g_writer)
             ComplainNotRecording("the writer thread cannot start", path, GetLastError());
-        } else {
-            /* A thread still starting when the process ends can take the
-             * process down with it (Wine's 32-bit ExitProcess): the writer
-             * is running before the recording is. */
-            WaitForSingleObject(g_written, kFlushWaitMs);
-            g_recording = 1;
-#ifndef _WIN32
-            atexit(EndRecordingAtExit);
-#endif
-        }
+        else
+            Started();
     }
     if (!g_recording && g_file != INVALID_HANDLE_VALUE) {
         CloseHandle(g_file);
@@ -450,7 +537,7 @@ static int WrittenUpTo(uint64_t target)
 
 void FlushRecording(void)
 {
-    if (!g_recording)
+    if (!g_recording || g_ring)
         return;
     EnterCriticalSection(&g_queue.lock);
     uint64_t target = g_queue.committed;
@@ -469,7 +556,7 @@ void FlushRecording(void)
 
 void EndRecordingAlone(void)
 {
-    if (!g_recording)
+    if (!g_recording || g_ring)
         return;
     g_queue.alone = 1;
     int held = TryEnterCriticalSection(&g_writeLock);

@@ -6,4 +6,14 @@
 
 RecordQueue *RecordingQueue(void);
 
+/* A recording's first blocks (section header, interfaces 0 and 1). */
+enum : uint32_t {
+    kFileHeaderRoom = 256u,
+    kDropsRecordSize = 28u + 16u + 8u + 4u
+};
+uint32_t FileHeaderBlocks(uint8_t blocks[kFileHeaderRoom]);
+
+/* A drops record of `dropped` at `time` in `block`; returns its length. */
+uint32_t DropsRecord(uint8_t block[kDropsRecordSize], uint64_t dropped, uint64_t time);
+
 #endif

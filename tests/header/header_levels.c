@@ -15,5 +15,5 @@ int zymwlan_header_levels(void)
     params.filters = filters;
     params.filterCount = ZymWlanFillIeFilters(filters, ZYMWLAN_EVERY_IE_FILTERS, 221);
     return (int)(info.size + params.size + params.filterCount + vendor.ieClass) +
-           (ZymWlanStatusName(ZymWlanTidMismatch)[0] == 'Z');
+           (ZymWlanStatusName(ZymWlanTidMismatch)[0] == 'Z') + ZymWlanRequestRecordingDump();
 }

@@ -13,5 +13,5 @@ int zymwlan_header_levels_cpp()
     params.filters = filters;
     params.filterCount = ZymWlanFillIeFilters(filters, ZYMWLAN_EVERY_IE_FILTERS, 221);
     return static_cast<int>(info.size + params.size + params.filterCount) +
-           (ZymWlanStatusName(ZymWlanTidMismatch)[0] == 'Z');
+           (ZymWlanStatusName(ZymWlanTidMismatch)[0] == 'Z') + ZymWlanRequestRecordingDump();
 }

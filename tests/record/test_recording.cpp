@@ -12,11 +12,11 @@
 #include <process.h>
 #include <windows.h>
 #else
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "replay/recording.h"
+#include "run_program.h"
 #include "zymtest.h"
 
 using namespace zymtest;
@@ -43,15 +43,6 @@ std::string ScratchPath(const std::string &name)
     std::string path = "recording-" + name + "-" + std::to_string(pid) + ".pcapng";
     std::remove(path.c_str());
     return path;
-}
-
-void SetEnvironment(const char *name, const std::string &value)
-{
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
 }
 
 Bytes FileBytes(const std::string &path)
@@ -473,38 +464,11 @@ std::vector<FileBlock> PacketBlocks(const Bytes &file)
     return out;
 }
 
-std::string OwnDirectory()
-{
-#ifdef _WIN32
-    char path[MAX_PATH];
-    std::string self(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
-    return self.substr(0, self.find_last_of("\\/") + 1);
-#else
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    std::string self(path, n > 0 ? (size_t)n : 0);
-    return self.substr(0, self.rfind('/') + 1);
-#endif
-}
-
 /* Runs `program` with one argument; its exit code, or -1 when it did not
  * exit (a signal). */
 int RunChild(const std::string &program, const std::string &argument)
 {
-    std::fflush(nullptr);
-#ifdef _WIN32
-    return (int)_spawnl(_P_WAIT, program.c_str(), program.c_str(), argument.c_str(), nullptr);
-#else
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl(program.c_str(), program.c_str(), argument.c_str(), (char *)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+    return RunProgram(program, {argument});
 }
 
 #ifdef _WIN32
@@ -559,7 +523,7 @@ void CheckEndings(const std::string &child)
 TEST(Recording, EndOfProcess)
 {
     TAKE_PROCESS();
-    CheckEndings(OwnDirectory() + kExitChild);
+    CheckEndings(ProgramDirectory() + kExitChild);
 }
 
 TEST(Recording, EndOfProcessInKit)
@@ -567,7 +531,7 @@ TEST(Recording, EndOfProcessInKit)
     TAKE_PROCESS();
 #ifdef _WIN32
     SetEnvironment("ZYMSIM_SCENARIO", "builtin");
-    CheckEndings(OwnDirectory() + kExitChildInKit);
+    CheckEndings(ProgramDirectory() + kExitChildInKit);
 #else
     GTEST_SKIP() << "the test kit is a Windows DLL";
 #endif
@@ -639,7 +603,7 @@ TEST(Recording, FileFull)
 #ifdef _WIN32
     GTEST_SKIP() << "the limit is set with setrlimit";
 #else
-    std::string child = OwnDirectory() + kExitChild;
+    std::string child = ProgramDirectory() + kExitChild;
     std::string path = ScratchPath("full-reference");
     SetEnvironment("ZYMWLAN_RECORD", path);
     ASSERT_EQ(RunChild(child, "deinit"), 0);

@@ -52,6 +52,13 @@ void IgnoreBrokenPipe();
  * one; false for a pipe, a device or a failure. */
 bool TruncateFile(std::FILE *file, uint64_t size);
 
+/* Asks process `pid`'s flight recorder (ZYMWLAN_RECORD_RING) to write its
+ * dump to `path` (absolute, UTF-8) and waits up to `waitMs` for its answer:
+ * true with the library's Windows error in `error` (0: written), false with
+ * `why` when the request could not be delivered or was not answered. */
+bool RequestRecordingDump(uint32_t pid, const std::string &path, uint32_t waitMs, uint32_t &error,
+                          std::string &why);
+
 /* A raw counter that only goes forward, cheap enough for the frame callback
  * (the processor's time stamp counter where there is one): its ticks are
  * of no stated length, measured against the clocks later (capture::TickClock). */

@@ -7,6 +7,7 @@
 
 #include "platform/system.h"
 #include "platform/tool_platform.h"
+#include "zymwlanapi.h"
 
 /* After windows.h (platform/system.h). */
 #include <fcntl.h>
@@ -158,6 +159,51 @@ bool PathExists(const std::string &path)
 void SetEnvironment(const std::string &name, const std::string &value)
 {
     SetEnvironmentVariableW(WideFromUtf8(name).c_str(), WideFromUtf8(value).c_str());
+}
+
+bool RequestRecordingDump(uint32_t pid, const std::string &path, uint32_t waitMs, uint32_t &error,
+                          std::string &why)
+{
+    std::wstring name = L"Local\\" + WideFromUtf8(ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(pid));
+    std::wstring wide = WideFromUtf8(path);
+    if (wide.size() >= ZYMWLAN_DUMP_PATH_CHARS)
+        return why = "the path is too long for a dump request", false;
+    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str());
+    if (!event)
+        return why = "no flight recorder listens in process " + std::to_string(pid) +
+                     " (ZYMWLAN_RECORD_RING not set there, or no such process)",
+               false;
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                        ZYMWLAN_DUMP_REQUEST_BYTES,
+                                        (name + WideFromUtf8(ZYMWLAN_DUMP_PATH_SUFFIX)).c_str());
+    bool taken = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
+    uint8_t *view = mapping && !taken ? (uint8_t *)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0)
+                                      : nullptr;
+    DWORD failure = GetLastError();
+    bool answered = false;
+    if (view) {
+        std::memcpy(view + ZYMWLAN_DUMP_PATH_OFFSET, wide.c_str(),
+                    (wide.size() + 1) * sizeof(wchar_t));
+        SetEvent(event);
+        volatile LONG *state = (volatile LONG *)view;
+        for (uint32_t waited = 0; waited < waitMs && !answered; waited += 20) {
+            Sleep(20);
+            answered = InterlockedCompareExchange(state, 0, 0) == 1;
+        }
+        std::memcpy(&error, view + 4, 4);
+        UnmapViewOfFile(view);
+    }
+    if (mapping)
+        CloseHandle(mapping);
+    CloseHandle(event);
+    if (taken)
+        return why = "another dump request to process " + std::to_string(pid) + " is under way",
+               false;
+    if (!view)
+        return why = "the dump request cannot be made: " + ErrorText(failure), false;
+    if (!answered)
+        return why = "process " + std::to_string(pid) + " did not answer the dump request", false;
+    return true;
 }
 
 bool StdinIsTerminal()
