@@ -709,6 +709,22 @@ class Decode(Case):
             self.assertEqual(ours.replace("-48 dBm  2437 MHz  ", ""), theirs)
             self.assertIn("  -48 dBm  2437 MHz  ", ours)
 
+    def test_lengths_and_times_are_the_packets_as_tshark_gives_them(self):
+        frame = FRAMES[1]
+        packet = radiotap(frame)
+        cut = struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 127)
+        cut += struct.pack("<IIII", 100, 250000, len(packet), len(packet)) + packet
+        cut += struct.pack("<IIII", 101, 0, 40, len(packet)) + packet[:40]  # snapped
+        cut += struct.pack("<IIII", 100, 750000, len(packet), len(packet)) + packet  # earlier
+        code, out, err = run("decode", self.capture("len.pcap", cut), "-e", "frame.len", "-e", "frame.cap_len",
+                             "-e", "frame.wlan_len", "-e", "frame.time_relative", "-e", "frame.time_delta")
+        self.assertEqual((code, err), (0, ""))
+        whole, wlan = len(packet), len(frame)
+        self.assertEqual(out.splitlines(), [
+            "%d\t%d\t%d\t0.000000000\t0.000000000" % (whole, whole, wlan),
+            "%d\t40\t%d\t0.750000000\t0.750000000" % (whole, wlan),
+            "%d\t%d\t%d\t0.500000000\t-0.250000000" % (whole, whole, wlan)])
+
     @unittest.skipUnless(shutil.which("editcap"), "needs editcap")
     def test_pcapng_written_by_wireshark_tools(self):
         classic = self.capture("p2p.pcap", pcap(FRAMES))

@@ -19,16 +19,34 @@ const struct {
     {"wfd", "ie_wfd"},
 };
 
+/* The record's own fields, by their whole names, in the order of
+ * FrameFields::MakeRecordFields. */
 enum RecordField {
     kNumber,
     kTimeEpoch,
+    kTimeRelative,
+    kTimeDelta,
     kLength,
+    kCapturedLength,
+    kWlanLength,
     kPeer,
     kKind,
     kRecordFields
 };
-const char *const kRecordFieldNames[kRecordFields] = {"number", "time_epoch", "len", "peer",
-                                                      "kind"};
+const char *const kRecordFieldNames[kRecordFields] = {
+    "frame.number",  "frame.time_epoch", "frame.time_relative", "frame.time_delta", "frame.len",
+    "frame.cap_len", "frame.wlan_len",   "frame.peer",          "frame.kind"};
+
+/* "-1.250000000": seconds with nine decimals, its sign first. */
+std::string Seconds(int64_t nanos)
+{
+    uint64_t magnitude = nanos < 0 ? 0 - (uint64_t)nanos : (uint64_t)nanos;
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%llu.%09llu", nanos < 0 ? "-" : "",
+                  (unsigned long long)(magnitude / 1000000000),
+                  (unsigned long long)(magnitude % 1000000000));
+    return text;
+}
 
 bool IsKey(const std::string &word)
 {
@@ -90,11 +108,9 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
     }
     out.scopeKey = scope;
     out.keys.assign(words.begin() + 1, words.end());
-    if (out.scopeKey.empty() && out.keys.size() == 1) {
-        for (int i = 0; i < kRecordFields; i++) {
-            if (out.keys[0] == kRecordFieldNames[i])
-                out.recordField = i;
-        }
+    for (int i = 0; i < kRecordFields; i++) {
+        if (text == kRecordFieldNames[i])
+            out.recordField = i;
     }
     return true;
 }
@@ -129,10 +145,13 @@ void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *
 
 void FrameFields::MakeRecordFields()
 {
-    char epoch[40];
-    std::snprintf(epoch, sizeof epoch, "%lld.%09lld", (long long)(record_.unixNanos / 1000000000),
-                  (long long)(record_.unixNanos % 1000000000));
-    recordText_ = {std::to_string(number_), epoch, std::to_string(record_.originalSize),
+    recordText_ = {std::to_string(number_),
+                   Seconds(record_.unixNanos),
+                   Seconds(record_.relativeNanos),
+                   Seconds(record_.deltaNanos),
+                   std::to_string(record_.wireLength),
+                   std::to_string(record_.capturedLength),
+                   std::to_string(record_.originalSize),
                    record_.peer ? FormatAddress(record_.peer) : "",
                    record_.hasKind ? std::to_string(record_.frameKind) : ""};
     for (int i = 0; i < kRecordFields; i++) {

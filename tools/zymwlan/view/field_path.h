@@ -7,9 +7,11 @@
  *   wfd.KEY     inside the Wi-Fi Display elements
  *   p2p.p2p_client_info.device_name         a key beneath another
  *
- * and the record's own: frame.number, frame.time_epoch, frame.len (the
- * frame's length), frame.peer and frame.kind (from the driver's event, in
- * captures the monitor wrote). */
+ * and the record's own: frame.number; frame.time_epoch, frame.time_relative
+ * and frame.time_delta (seconds with nine decimals); frame.len and
+ * frame.cap_len (the packet on the wire and as captured, radiotap header and
+ * FCS included); frame.wlan_len (the 802.11 frame on the wire); frame.peer
+ * and frame.kind (from the driver's event, in captures the monitor wrote). */
 #ifndef ZYMWLAN_FIELD_PATH_H
 #define ZYMWLAN_FIELD_PATH_H
 

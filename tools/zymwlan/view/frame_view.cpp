@@ -54,6 +54,8 @@ FrameRecord RecordOf(const capture::CapturedFrame &frame)
     record.data = frame.data();
     record.size = frame.size();
     record.originalSize = frame.originalSize();
+    record.capturedLength = frame.size();
+    record.wireLength = frame.originalSize();
     return record;
 }
 

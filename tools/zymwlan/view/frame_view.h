@@ -20,8 +20,15 @@ struct FrameRecord {
     uint32_t frameKind = 0;
     bool hasFrame = true; /* false: the event held no frame */
     const uint8_t *data = nullptr;
-    size_t size = 0; /* bytes kept */
+    size_t size = 0; /* bytes kept of the 802.11 frame */
     size_t originalSize = 0;
+    /* The whole packet, radiotap header and FCS included: as captured and on
+     * the wire. */
+    size_t capturedLength = 0;
+    size_t wireLength = 0;
+    /* Since the first packet and since the one before it. */
+    int64_t relativeNanos = 0;
+    int64_t deltaNanos = 0;
     const capture::Radiotap *radiotap = nullptr;
 };
 FrameRecord RecordOf(const capture::CapturedFrame &frame);
