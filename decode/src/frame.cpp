@@ -165,22 +165,19 @@ void Action(Item frame, const Span &s, size_t at)
     Rest(frame, s, at, "action_body", "Action Body");
 }
 
-const char *const kSubtypes[16] = {"association request",
-                                   "association response",
-                                   "reassociation request",
-                                   "reassociation response",
-                                   "probe request",
-                                   "probe response",
-                                   "timing advertisement",
-                                   nullptr,
-                                   "beacon",
-                                   "atim",
-                                   "disassociation",
-                                   "authentication",
-                                   "deauthentication",
-                                   "action",
-                                   "action no ack",
-                                   nullptr};
+// Subtype names by type: management, control, data (null: unnamed).
+const char *const kSubtypes[3][16] = {
+    {"association request", "association response", "reassociation request",
+     "reassociation response", "probe request", "probe response", "timing advertisement", nullptr,
+     "beacon", "atim", "disassociation", "authentication", "deauthentication", "action",
+     "action no ack", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, "beamforming report poll", "vht ndp announcement",
+     "control frame extension", "control wrapper", "block ack request", "block ack", "ps-poll",
+     "rts", "cts", "ack", "cf-end", "cf-end + cf-ack"},
+    {"data", "data + cf-ack", "data + cf-poll", "data + cf-ack + cf-poll", "null", "cf-ack",
+     "cf-poll", "cf-ack + cf-poll", "qos data", "qos data + cf-ack", "qos data + cf-poll",
+     "qos data + cf-ack + cf-poll", "qos null", nullptr, "qos cf-poll", "qos cf-ack + cf-poll"},
+};
 
 // A fixed field of a frame body.
 struct FixedDef {
@@ -246,7 +243,7 @@ void FrameControl(Item frame, const Span &s)
     Item fc = Leaf(frame, s, 0, 2, "frame_control", "Frame Control", Hex(b0 << 8 | b1, 4));
     Leaf(fc, s, 0, 1, "protocol_version", "Protocol Version", Dec(b0 & 3));
     Leaf(fc, s, 0, 1, "type", "Type", types[type]);
-    const char *name = type == 0 ? kSubtypes[subtype] : nullptr;
+    const char *name = type < 3 ? kSubtypes[type][subtype] : nullptr;
     Leaf(fc, s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype));
     Leaf(fc, s, 1, 1, "flags", "Flags", Bits(b1, 2, flags));
 }
@@ -277,6 +274,145 @@ size_t P2pActionElements(const Span &s, size_t at)
     return at + 6 <= s.size ? at + 6 : 0;  // OUI, type, subtype, dialog token
 }
 
+// What an address of the MAC header stands for, as tshark names it.
+struct Role {
+    const char *key;
+    const char *name;
+};
+const Role kRa = {"ra", "Receiver Address"};
+const Role kTa = {"ta", "Transmitter Address"};
+const Role kDa = {"da", "Destination Address"};
+const Role kSa = {"sa", "Source Address"};
+const Role kBssid = {"bssid", "BSSID"};
+
+// The addresses of a header in order, each with its one or two roles; the
+// first names the address.  Unused slots are null.
+struct Addresses {
+    const Role *roles[4][2];
+};
+
+const Addresses kManagementAddresses = {{{&kDa, &kRa}, {&kSa, &kTa}, {&kBssid}}};
+// By the to-DS and from-DS bits.
+const Addresses kDataAddresses[4] = {
+    {{{&kDa, &kRa}, {&kSa, &kTa}, {&kBssid}}},
+    {{{&kBssid, &kRa}, {&kSa, &kTa}, {&kDa}}},
+    {{{&kDa, &kRa}, {&kBssid, &kTa}, {&kSa}}},
+    {{{&kRa}, {&kTa}, {&kDa}, {&kSa}}},
+};
+// Control frames by subtype (those before 4 are reserved).
+const Addresses kReceiverOnly = {{{&kRa}}};
+const Addresses kReceiverTransmitter = {{{&kRa}, {&kTa}}};
+const Addresses kControlAddresses[16] = {
+    kReceiverOnly,
+    kReceiverOnly,
+    kReceiverOnly,
+    kReceiverOnly,
+    kReceiverTransmitter,
+    kReceiverTransmitter,
+    kReceiverOnly,
+    kReceiverOnly,
+    kReceiverTransmitter,
+    kReceiverTransmitter,
+    {{{&kBssid, &kRa}, {&kTa}}},
+    kReceiverTransmitter,
+    kReceiverOnly,
+    kReceiverOnly,
+    {{{&kRa}, {&kBssid, &kTa}}},
+    {{{&kRa}, {&kBssid, &kTa}}},
+};
+
+const char *const kAddressKeys[4] = {"addr1", "addr2", "addr3", "addr4"};
+
+// Address `index` of the header at `at`, a child for each of its roles;
+// false when cut.
+bool HeaderAddress(Item frame, const Span &s, size_t &at, const Addresses &layout, size_t index)
+{
+    const Role *const *roles = layout.roles[index];
+    if (s.size - at < 6)
+        return Fixed(frame, s, at, 6, kAddressKeys[index], roles[0]->name, Address);
+    std::string mac = Mac(s, at);
+    Item address = Leaf(frame, s, at, 6, kAddressKeys[index], roles[0]->name, mac);
+    for (size_t r = 0; r < 2 && roles[r]; r++)
+        Leaf(address, s, at, 6, roles[r]->key, roles[r]->name, mac);
+    at += 6;
+    return true;
+}
+
+// The addresses of `layout` from `first` up to `end` (or the first slot unused).
+bool HeaderAddresses(Item frame, const Span &s, size_t &at, const Addresses &layout, size_t first,
+                     size_t end)
+{
+    for (size_t i = first; i < end && layout.roles[i][0]; i++)
+        if (!HeaderAddress(frame, s, at, layout, i))
+            return false;
+    return true;
+}
+
+bool SequenceControl(Item frame, const Span &s, size_t &at)
+{
+    if (s.size - at < 2)
+        return Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16);
+    Leaf(frame, s, at, 2, "fragment_number", "Fragment Number", Fragment(s, at));
+    Leaf(frame, s, at, 2, "sequence_number", "Sequence Number", Sequence(s, at));
+    at += 2;
+    return true;
+}
+
+std::string Hex16(const Span &s, size_t at)
+{
+    return Hex(s.Le16(at), 4);
+}
+std::string Tid(const Span &s, size_t at)
+{
+    return Dec(s.U8(at) & 15);
+}
+std::string Association(const Span &s, size_t at)
+{
+    return Dec(s.Le16(at) & 0x3fff);
+}
+
+// Block Ack Request and Block Ack: control, then for the basic and compressed
+// variants the starting sequence number; the rest (the bitmap) as bytes.
+void BlockAck(Item frame, const Span &s, size_t at, bool request)
+{
+    if (!Fixed(frame, s, at, 2, "block_ack_control",
+               request ? "Block Ack Request Control" : "Block Ack Control", Hex16))
+        return;
+    Leaf(frame, s, at - 1, 1, "ba_tid", "TID", Dec(s.U8(at - 1) >> 4));
+    bool multiTid = s.U8(at - 2) & 0x02;
+    if (!multiTid &&
+        !Fixed(frame, s, at, 2, "starting_sequence_number", "Starting Sequence Number", Sequence))
+        return;
+    Rest(frame, s, at, request ? "bar_information" : "block_ack_bitmap",
+         request ? "BAR Information" : "Block Ack Bitmap");
+}
+
+void ControlFrame(Item frame, const Span &s, size_t at, unsigned subtype)
+{
+    if (!HeaderAddresses(frame, s, at, kControlAddresses[subtype], 0, 4))
+        return;
+    if (subtype == 8 || subtype == 9)
+        return BlockAck(frame, s, at, subtype == 8);
+    Rest(frame, s, at, "body", "Frame Body");
+}
+
+void DataFrame(Item frame, const Span &s, size_t at, unsigned subtype)
+{
+    const Addresses &layout = kDataAddresses[s.U8(1) & 3];
+    if (!HeaderAddresses(frame, s, at, layout, 0, 3) || !SequenceControl(frame, s, at) ||
+        !HeaderAddresses(frame, s, at, layout, 3, 4))
+        return;
+    bool qos = subtype & 8;
+    if (qos) {
+        if (!Fixed(frame, s, at, 2, "qos_control", "QoS Control", Hex16))
+            return;
+        Leaf(frame, s, at - 2, 1, "qos_tid", "TID", Tid(s, at - 2));
+        if (s.U8(1) & 0x80 && !Fixed(frame, s, at, 4, "ht_control", "HT Control", Hex32))
+            return;
+    }
+    Rest(frame, s, at, "body", "Frame Body");
+}
+
 // The MAC header and the body after it.
 void Frame(Item frame, const Span &s)
 {
@@ -287,27 +423,23 @@ void Frame(Item frame, const Span &s)
     }
     FrameControl(frame, s);
     at = 2;
-    if (!Fixed(frame, s, at, 2, "duration", "Duration", Micros))
+    unsigned type = s.U8(0) >> 2 & 3, subtype = s.U8(0) >> 4;
+    bool psPoll = type == 1 && subtype == 10;  // the duration field holds the AID
+    if (!Fixed(frame, s, at, 2, psPoll ? "aid" : "duration", psPoll ? "Association ID" : "Duration",
+               psPoll ? Association : Micros))
         return;
-    bool management = (s.U8(0) >> 2 & 3) == 0;
-    if (!management)
+    if (type == 1)
+        return ControlFrame(frame, s, at, subtype);
+    if (type == 2)
+        return DataFrame(frame, s, at, subtype);
+    if (type != 0)
         return Rest(frame, s, at, "body", "Frame Body");
-    if (!Fixed(frame, s, at, 6, "addr1", "Destination Address", Address))
+    if (!HeaderAddresses(frame, s, at, kManagementAddresses, 0, 3) ||
+        !SequenceControl(frame, s, at))
         return;
-    if (!Fixed(frame, s, at, 6, "addr2", "Source Address", Address))
-        return;
-    if (!Fixed(frame, s, at, 6, "addr3", "BSSID", Address))
-        return;
-    if (s.size - at < 2) {
-        Fixed(frame, s, at, 2, "sequence_control", "Sequence Control", U16);
-        return;
-    }
-    Leaf(frame, s, at, 2, "fragment_number", "Fragment Number", Fragment(s, at));
-    Leaf(frame, s, at, 2, "sequence_number", "Sequence Number", Sequence(s, at));
-    at += 2;
     if (s.U8(1) & 0x80 && !Fixed(frame, s, at, 4, "ht_control", "HT Control", Hex32))
         return;
-    ManagementBody(frame, s, at, s.U8(0) >> 4);
+    ManagementBody(frame, s, at, subtype);
 }
 
 }  // namespace

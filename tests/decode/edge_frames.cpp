@@ -227,6 +227,52 @@ std::vector<EdgeFrame> EdgeFrames()
         {"truncated element",
          ProbeResponse(Ssid("DIRECT-ab") + Bytes({221, 40, 0x50, 0x6f, 0x9a, 0x09, 2, 2, 0})),
          nullptr},
+        {"ack", Bytes({0xd4, 0x00}).Le16(0).Add(Mac(1)), nullptr},
+        {"rts", Bytes({0xb4, 0x00}).Le16(44).Add(Mac(1)).Add(Mac(2)), nullptr},
+        {"cts", Bytes({0xc4, 0x00}).Le16(30).Add(Mac(1)), nullptr},
+        {"ps-poll", Bytes({0xa4, 0x00}).Le16(0xc001).Add(Mac(1)).Add(Mac(2)), nullptr},
+        {"cf-end", Bytes({0xe4, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2)),
+         "tshark gives the second address as the BSS Id alone; the standard names it BSSID (TA), "
+         "and it is the transmitter's address too"},
+        {"block ack request",
+         Bytes({0x84, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2)).Le16(0x5004).Le16(291 << 4), nullptr},
+        {"block ack",
+         Bytes({0x94, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2)).Le16(0x5005).Le16(291 << 4).Zeros(8),
+         nullptr},
+        {"data from the ds",
+         Bytes({0x08, 0x02})
+             .Le16(44)
+             .Add(Mac(1))
+             .Add(Mac(2))
+             .Add(Mac(3))
+             .Le16(291 << 4 | 3)
+             .Add({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0xb5, 1, 2}),
+         nullptr},
+        {"qos data to the ds",
+         Bytes({0x88, 0x01})
+             .Le16(44)
+             .Add(Mac(1))
+             .Add(Mac(2))
+             .Add(Mac(3))
+             .Le16(7 << 4)
+             .Le16(6)
+             .Add({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0xb5, 1, 2}),
+         nullptr},
+        {"data between two ds",
+         Bytes({0x08, 0x03})
+             .Le16(0)
+             .Add(Mac(1))
+             .Add(Mac(2))
+             .Add(Mac(3))
+             .Le16(8 << 4)
+             .Add(Mac(4))
+             .Add({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0xb5, 1, 2}),
+         nullptr},
+        {"null", Bytes({0x48, 0x11}).Le16(0).Add(Mac(1)).Add(Mac(2)).Add(Mac(1)).Le16(9 << 4),
+         nullptr},
+        {"qos null",
+         Bytes({0xc8, 0x01}).Le16(0).Add(Mac(1)).Add(Mac(2)).Add(Mac(1)).Le16(10 << 4).Le16(0),
+         nullptr},
     };
 }
 

@@ -127,27 +127,88 @@ TEST(Frame, OrderBitAddsHtControlBeforeTheBody)
     EXPECT_EQ(Value(f, "flags"), "0x80 (+htc/order)");
 }
 
-TEST(Frame, OtherTypesKeepTheirBodyRaw)
+// Control and data frames by name, each address under the roles tshark gives
+// it: "ra ta da sa bssid" in that order, "-" where the frame has none.
+TEST(Frame, ControlAndDataFramesNamedWithTheirAddressesByRole)
 {
-    Bytes frame = Bytes({0x08, 0x02}).Le16(0).Add(Mac(1)).Add({0xaa, 0xbb});
-    Tree f = Decode(frame);
-    EXPECT_EQ(Value(f, "type"), "data");
-    EXPECT_EQ(Value(f, "subtype"), "subtype 0");
-    EXPECT_EQ(Value(f, "flags"), "0x02 (from ds)");
-    EXPECT_EQ(Value(f, "body"), "021122334401aabb");
+    const struct {
+        const char *subtype;
+        const char *roles;  // the last byte of each role's address
+        const char *sequence, *fragment;
+        const char *other, *value;  // one more field
+    } kCases[] = {
+        {"ack", "1 - - - -", "<absent>", "<absent>", "duration", "0 us"},
+        {"rts", "1 2 - - -", "<absent>", "<absent>", "duration", "44 us"},
+        {"cts", "1 - - - -", "<absent>", "<absent>", "duration", "30 us"},
+        {"ps-poll", "1 2 - - 1", "<absent>", "<absent>", "aid", "1"},
+        {"cf-end", "1 2 - - 2", "<absent>", "<absent>", "body", "<absent>"},
+        {"block ack request", "1 2 - - -", "<absent>", "<absent>", "starting_sequence_number",
+         "291"},
+        {"block ack", "1 2 - - -", "<absent>", "<absent>", "block_ack_bitmap", "0000000000000000"},
+        {"data", "1 2 1 3 2", "291", "3", "body", "aaaa0300000088b50102"},
+        {"qos data", "1 2 3 2 1", "7", "0", "qos_tid", "6"},
+        {"data", "1 2 3 4 -", "8", "0", "body", "aaaa0300000088b50102"},
+        {"null", "1 2 1 2 1", "9", "0", "flags", "0x11 (to ds, power management)"},
+        {"qos null", "1 2 1 2 1", "10", "0", "qos_control", "0x0000"},
+    };
+    const char *const kRoles[] = {"ra", "ta", "da", "sa", "bssid"};
+    std::vector<EdgeFrame> edges = EdgeFrames();
+    size_t first = 0;
+    while (std::string(edges[first].name) != "ack")
+        first++;
+    for (size_t i = 0; i < sizeof kCases / sizeof *kCases; i++) {
+        const auto &c = kCases[i];
+        const EdgeFrame &e = edges[first + i];
+        SCOPED_TRACE(e.name);
+        Tree f = Decode(e.bytes);
+        EXPECT_EQ(FirstProblem(f), nullptr);
+        EXPECT_EQ(Value(f, "subtype"), c.subtype);
+        std::string roles;
+        for (const char *role : kRoles) {
+            const Field *a = f.Find(role);
+            roles += roles.empty() ? "" : " ";
+            roles += a ? std::to_string(Raw(*a)[5]) : "-";
+        }
+        EXPECT_EQ(roles, c.roles);
+        EXPECT_EQ(Value(f, "sequence_number"), c.sequence);
+        EXPECT_EQ(Value(f, "fragment_number"), c.fragment);
+        EXPECT_EQ(Value(f, c.other), c.value);
+    }
+}
+
+TEST(Frame, BlockAckVariantsAndCutControlFrames)
+{
+    // Multi-TID: no starting sequence of its own, the rest as bytes.
+    Bytes multi = Bytes({0x94, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2)).Le16(0x3003).Add({1, 2});
+    Tree f = Decode(multi);
+    EXPECT_EQ(Value(f, "ba_tid"), "3");
+    EXPECT_EQ(Value(f, "starting_sequence_number"), "<absent>");
+    EXPECT_EQ(Value(f, "block_ack_bitmap"), "0102");
+    // An RTS one byte short of its transmitter.
+    Bytes rts = Bytes({0xb4, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2));
+    rts.v.pop_back();
+    Tree cut = Decode(rts);
+    EXPECT_EQ(StatusOf(cut, "addr2"), FieldStatus::Truncated);
+    EXPECT_EQ(cut.Find("ta"), nullptr);
+    EXPECT_EQ(Value(cut, "ra"), "02:11:22:33:44:01");
+    // A data frame cut inside its fourth address.
+    Bytes wds = Bytes({0x08, 0x03}).Le16(0).Add(Mac(1)).Add(Mac(2)).Add(Mac(3)).Le16(0).Add({2});
+    EXPECT_EQ(StatusOf(Decode(wds), "addr4"), FieldStatus::Truncated);
 }
 
 // Every prefix of every edge frame: fields stay inside the input, and a frame
-// cut inside its fixed part is marked truncated.
+// cut inside its fixed part (10 bytes for the shortest control frame, 24 for
+// the others) is marked truncated.
 TEST(Frame, EveryPrefixStaysInsideItsSpan)
 {
     for (const EdgeFrame &e : EdgeFrames()) {
+        size_t fixed = (e.bytes.v[0] >> 2 & 3) == 1 ? 10 : 24;
         for (size_t n = 0; n <= e.bytes.size(); n++) {
             Bytes cut;
             cut.v.assign(e.bytes.v.begin(), e.bytes.v.begin() + n);
             Tree f = Decode(cut);
             ExpectInside(f, cut);
-            if (n < 24) {
+            if (n < fixed) {
                 EXPECT_NE(FirstProblem(f), nullptr) << e.name << " cut at " << n;
             }
         }

@@ -131,6 +131,35 @@ std::string Column(const std::string &key, const Bytes &frame)
     return columns.Line(fields);
 }
 
+// A QoS data frame to the DS: address 1 the BSSID and receiver, 2 the source
+// and transmitter, 3 the destination.
+TEST(Filter, WlanKeysNameTheHeaderAsTsharkDoes)
+{
+    Bytes frame = Bytes({0x88, 0x01}).Le16(44).Add(zymtest::Mac(1)).Add(zymtest::Mac(2));
+    frame.Add(zymtest::Mac(3)).Le16(7 << 4 | 2).Le16(6);
+    const struct {
+        const char *expression;
+        bool matches;
+    } kCases[] = {
+        {"wlan.ra == 02:11:22:33:44:01", true},
+        {"wlan.bssid == 02:11:22:33:44:01", true},
+        {"wlan.ta == 02:11:22:33:44:02", true},
+        {"wlan.sa == 02:11:22:33:44:02", true},
+        {"wlan.da == 02:11:22:33:44:03", true},
+        {"wlan.ta == 02:11:22:33:44:01", false},
+        {"wlan.seq == 7", true},
+        {"wlan.frag == 2", true},
+        {"frame.subtype == \"qos data\"", true},
+        {"frame.addr1 == 02:11:22:33:44:01", true},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.expression);
+        Verdict v = Judge(c.expression, frame);
+        ASSERT_TRUE(v.parsed) << v.error;
+        EXPECT_EQ(v.matches, c.matches);
+    }
+}
+
 TEST(FieldColumns, AValueNotDecodedWholeCarriesItsMark)
 {
     const std::string k32(32, 'n'), k33 = k32 + "x";

@@ -13,10 +13,16 @@ const struct {
     const char *name;
     const char *key; /* of the tree's container; "" for the whole frame */
 } kScopes[] = {
-    {"frame", ""},
-    {"p2p", "ie_p2p"},
-    {"wps", "ie_wps"},
-    {"wfd", "ie_wfd"},
+    {"frame", ""}, {"wlan", ""}, {"p2p", "ie_p2p"}, {"wps", "ie_wps"}, {"wfd", "ie_wfd"},
+};
+
+/* tshark's names of fields that the tree keys otherwise. */
+const struct {
+    const char *name;
+    const char *path;
+} kAliases[] = {
+    {"wlan.seq", "frame.sequence_number"},
+    {"wlan.frag", "frame.fragment_number"},
 };
 
 /* The record's own fields, by their whole names, in the order of
@@ -89,7 +95,12 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
 {
     out = FieldPath();
     out.text = text;
-    std::vector<std::string> words = Split(text);
+    std::string path = text;
+    for (const auto &alias : kAliases) {
+        if (text == alias.name)
+            path = alias.path;
+    }
+    std::vector<std::string> words = Split(path);
     const char *scope = nullptr;
     for (const auto &entry : kScopes) {
         if (words[0] == entry.name) {
@@ -102,7 +113,7 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
         keysOk = keysOk && IsKey(words[i]);
     if (!scope || !keysOk) {
         error = "'" + text +
-                "' names no field: a field is frame.KEY, p2p.KEY, wps.KEY or "
+                "' names no field: a field is frame.KEY, wlan.KEY, p2p.KEY, wps.KEY or "
                 "wfd.KEY, with the keys of the decoded tree (lower case, digits, '_')";
         return false;
     }

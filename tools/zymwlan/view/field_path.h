@@ -2,6 +2,9 @@
  * of the decoded tree, each found anywhere beneath the one before.
  *
  *   frame.KEY   anywhere in the frame       (frame.subtype, frame.ssid)
+ *   wlan.KEY    the same, as tshark names the 802.11 header's fields
+ *               (wlan.ra, wlan.ta, wlan.da, wlan.sa, wlan.bssid; wlan.seq
+ *               and wlan.frag for frame.sequence_number and fragment_number)
  *   p2p.KEY     inside the P2P elements     (p2p.device_name)
  *   wps.KEY     inside the WPS elements     (wps.uuid_e)
  *   wfd.KEY     inside the Wi-Fi Display elements
