@@ -94,20 +94,32 @@ const char *const kP2pPublicFrames[] = {"go negotiation request",
 const char *const kP2pActionFrames[] = {"notice of absence", "presence request",
                                         "presence response", "go discoverability request"};
 
+// The P2P frames of a public action and of a vendor-specific action frame:
+// their subtypes are numbered apart, each under a key of its own.
+struct P2pFrames {
+    const char *key;
+    const char *name;
+    const char *const *names;
+    size_t count;
+};
+const P2pFrames kP2pPublic = {"p2p_public_action_subtype", "P2P Public Action Subtype",
+                              kP2pPublicFrames, 9};
+const P2pFrames kP2pAction = {"p2p_action_subtype", "P2P Action Subtype", kP2pActionFrames, 4};
+
 // After the category: OUI 50:6f:9a, type 9, subtype, dialog token, elements.
-bool P2pAction(Item frame, const Span &s, size_t at, const char *const *names, size_t count)
+bool P2pAction(Item frame, const Span &s, size_t at, const P2pFrames &frames)
 {
     if (s.size - at < 4 || s.Be32(at) != 0x506f9a09)
         return false;
     Fixed(frame, s, at, 3, "oui", "OUI", Oui);
     Fixed(frame, s, at, 1, "oui_type", "OUI Type", Byte);
     if (at == s.size) {
-        Fixed(frame, s, at, 1, "p2p_frame_type", "P2P Frame Type", Byte);
+        Fixed(frame, s, at, 1, frames.key, frames.name, Byte);
         return true;
     }
     unsigned type = s.U8(at);
-    Leaf(frame, s, at, 1, "p2p_frame_type", "P2P Frame Type",
-         type < count ? names[type] : "subtype " + Dec(type));
+    Leaf(frame, s, at, 1, frames.key, frames.name,
+         type < frames.count ? frames.names[type] : "subtype " + Dec(type));
     at++;
     if (Fixed(frame, s, at, 1, "dialog_token", "Dialog Token", Byte))
         Elements(frame, s, at);
@@ -157,9 +169,9 @@ void Action(Item frame, const Span &s, size_t at)
         Leaf(frame, s, at, 1, "public_action", "Public Action",
              action == 9 ? "9 (vendor specific)" : Dec(action));
         at++;
-        if (action == 9 && P2pAction(frame, s, at, kP2pPublicFrames, 9))
+        if (action == 9 && P2pAction(frame, s, at, kP2pPublic))
             return;
-    } else if (category == 127 && P2pAction(frame, s, at, kP2pActionFrames, 4)) {
+    } else if (category == 127 && P2pAction(frame, s, at, kP2pAction)) {
         return;
     }
     Rest(frame, s, at, "action_body", "Action Body");

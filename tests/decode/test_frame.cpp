@@ -94,7 +94,8 @@ TEST(Frame, P2pFrameNamesAndDialogTokens)
     for (unsigned i = 0; i < 9; i++) {
         Bytes frame = P2pPublic(i, 40 + i, Bytes());
         Tree f = Decode(frame);
-        EXPECT_EQ(Value(f, "p2p_frame_type"), publicNames[i]);
+        EXPECT_EQ(Value(f, "p2p_public_action_subtype"), publicNames[i]);
+        EXPECT_EQ(f.Find("p2p_action_subtype"), nullptr);
         EXPECT_EQ(Value(f, "dialog_token"), std::to_string(40 + i));
         EXPECT_EQ(Value(f, "category"), "4 (public)");
     }
@@ -103,15 +104,16 @@ TEST(Frame, P2pFrameNamesAndDialogTokens)
     for (unsigned i = 0; i < 4; i++) {
         Bytes frame = P2pAction(i, 7, Bytes());
         Tree f = Decode(frame);
-        EXPECT_EQ(Value(f, "p2p_frame_type"), actionNames[i]);
+        EXPECT_EQ(Value(f, "p2p_action_subtype"), actionNames[i]);
+        EXPECT_EQ(f.Find("p2p_public_action_subtype"), nullptr);
         EXPECT_EQ(Value(f, "dialog_token"), "7");
     }
     Bytes unnamed = P2pPublic(9, 1, Bytes());
-    EXPECT_EQ(Value(Decode(unnamed), "p2p_frame_type"), "subtype 9");
+    EXPECT_EQ(Value(Decode(unnamed), "p2p_public_action_subtype"), "subtype 9");
     // Vendor-specific public action of another OUI is not a P2P frame.
     Bytes vendor = Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1});
     Tree other = Decode(vendor);
-    EXPECT_EQ(other.Find("p2p_frame_type"), nullptr);
+    EXPECT_EQ(other.Find("p2p_public_action_subtype"), nullptr);
     EXPECT_EQ(Value(other, "action_body"), "0010180907"
                                            "01");
 }

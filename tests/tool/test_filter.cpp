@@ -46,6 +46,23 @@ std::string Repeat(const std::string &part, size_t times)
 const Bytes kFrame = zymtest::ProbeResponse(
     zymtest::P2pIe(zymtest::P2pAttr(13, zymtest::DeviceInfo("Phone-A"))));
 
+// Expressions that parse, each with whether it holds for its frame.
+struct MatchCase {
+    const Bytes *frame;
+    const char *expression;
+    bool matches;
+};
+
+void ExpectMatches(const std::vector<MatchCase> &cases)
+{
+    for (const MatchCase &c : cases) {
+        SCOPED_TRACE(c.expression);
+        Verdict v = Judge(c.expression, *c.frame);
+        ASSERT_TRUE(v.parsed) << v.error;
+        EXPECT_EQ(v.matches, c.matches);
+    }
+}
+
 TEST(Filter, NestingIsBoundedWithTheColumnWhereItPassesTheLimit)
 {
     const size_t kLimit = cli::kFilterMaxNesting;
@@ -137,27 +154,49 @@ TEST(Filter, WlanKeysNameTheHeaderAsTsharkDoes)
 {
     Bytes frame = Bytes({0x88, 0x01}).Le16(44).Add(zymtest::Mac(1)).Add(zymtest::Mac(2));
     frame.Add(zymtest::Mac(3)).Le16(7 << 4 | 2).Le16(6);
-    const struct {
-        const char *expression;
-        bool matches;
-    } kCases[] = {
-        {"wlan.ra == 02:11:22:33:44:01", true},
-        {"wlan.bssid == 02:11:22:33:44:01", true},
-        {"wlan.ta == 02:11:22:33:44:02", true},
-        {"wlan.sa == 02:11:22:33:44:02", true},
-        {"wlan.da == 02:11:22:33:44:03", true},
-        {"wlan.ta == 02:11:22:33:44:01", false},
-        {"wlan.seq == 7", true},
-        {"wlan.frag == 2", true},
-        {"frame.subtype == \"qos data\"", true},
-        {"frame.addr1 == 02:11:22:33:44:01", true},
-    };
-    for (const auto &c : kCases) {
-        SCOPED_TRACE(c.expression);
-        Verdict v = Judge(c.expression, frame);
-        ASSERT_TRUE(v.parsed) << v.error;
-        EXPECT_EQ(v.matches, c.matches);
-    }
+    ExpectMatches({
+        {&frame, "wlan.ra == 02:11:22:33:44:01", true},
+        {&frame, "wlan.bssid == 02:11:22:33:44:01", true},
+        {&frame, "wlan.ta == 02:11:22:33:44:02", true},
+        {&frame, "wlan.sa == 02:11:22:33:44:02", true},
+        {&frame, "wlan.da == 02:11:22:33:44:03", true},
+        {&frame, "wlan.ta == 02:11:22:33:44:01", false},
+        {&frame, "wlan.seq == 7", true},
+        {&frame, "wlan.frag == 2", true},
+        {&frame, "frame.subtype == \"qos data\"", true},
+        {&frame, "frame.addr1 == 02:11:22:33:44:01", true},
+    });
+}
+
+// Keys that once named two things: the P2P public action and action
+// subtypes, the listen and operating channels, the sender's own interface
+// address and a group client's.
+TEST(Filter, KeysNameOneThingEach)
+{
+    using zymtest::Mac;
+    using zymtest::P2pAttr;
+    Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0).Be16(0x0080).Add(zymtest::Tablet()).U8(0);
+    client.Be16(0x1011).Be16(8).Str("Client-1");
+    Bytes attrs = P2pAttr(6, Bytes().Str("XX").U8(4).U8(81).U8(6)) +
+                  P2pAttr(17, Bytes().Str("XX").U8(4).U8(81).U8(11)) + P2pAttr(9, Mac(0xe1)) +
+                  P2pAttr(14, Bytes().U8(uint8_t(client.size())).Add(client));
+    Bytes negotiation = zymtest::P2pPublic(0, 1, zymtest::P2pIe(attrs));
+    Bytes absence = zymtest::P2pAction(0, 1, zymtest::P2pIe(P2pAttr(12, {1, 0})));
+    ExpectMatches({
+        {&negotiation, "frame.p2p_public_action_subtype == 0", true},
+        {&negotiation, "frame.p2p_action_subtype == 0", false},
+        {&absence, "frame.p2p_action_subtype == 0", true},
+        {&absence, "frame.p2p_public_action_subtype == 0", false},
+        {&negotiation, "p2p.listen_channel == 6", true},
+        {&negotiation, "p2p.listen_channel == 11", false},
+        {&negotiation, "p2p.operating_channel == 11", true},
+        {&negotiation, "p2p.operating_channel == 6", false},
+        {&negotiation, "p2p.interface_address == 02:11:22:33:44:e1", true},
+        {&negotiation, "p2p.interface_address == 02:11:22:33:44:d1", false},
+        {&negotiation, "p2p.p2p_client_info.interface_address == 02:11:22:33:44:d1", true},
+        {&negotiation, "p2p.p2p_group_info.p2p_client_info.device_name == \"Client-1\"", true},
+        {&negotiation, "exists frame.device_name", false},
+    });
 }
 
 TEST(FieldColumns, AValueNotDecodedWholeCarriesItsMark)

@@ -1,6 +1,7 @@
 #include "view/field_path.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "text/parse.h"
 #include "text/text.h"
@@ -78,14 +79,20 @@ std::vector<std::string> Split(const std::string &text)
     }
 }
 
+/* A group client's descriptor: its fields describe another device than the
+ * frame's sender, and are found only beneath it. */
+const char kClientKey[] = "p2p_client_info";
+
 /* The fields keyed `key` beneath the field at `from` (itself included),
- * depth-first. */
+ * depth-first, passing over the inside of a client's descriptor below it. */
 void Collect(const DecodedTree &tree, uint32_t from, const std::string &key,
              std::vector<uint32_t> &out)
 {
     for (uint32_t i = from, end = tree.End(from); i < end; i++) {
         if (key == tree[i].key)
             out.push_back(i);
+        if (i != from && std::strcmp(tree[i].key, kClientKey) == 0)
+            i = tree.End(i) - 1;
     }
 }
 

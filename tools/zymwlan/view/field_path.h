@@ -10,6 +10,10 @@
  *   wfd.KEY     inside the Wi-Fi Display elements
  *   p2p.p2p_client_info.device_name         a key beneath another
  *
+ * A group client's fields (beneath p2p_client_info) describe another device
+ * than the sender: a path finds them only through p2p_client_info, so that
+ * p2p.device_name is the sender's own.
+ *
  * and the record's own: frame.number; frame.time_epoch, frame.time_relative
  * and frame.time_delta (seconds with nine decimals); frame.len and
  * frame.cap_len (the packet on the wire and as captured, radiotap header and

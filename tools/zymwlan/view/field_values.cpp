@@ -17,7 +17,8 @@ const struct {
 } kNamedNumbers[] = {
     {"type", 2, 3},
     {"subtype", 4, 15},
-    {"p2p_frame_type", 0, 255},
+    {"p2p_public_action_subtype", 0, 255},
+    {"p2p_action_subtype", 0, 255},
 };
 
 bool NamedNumber(const ZymDecodeField &field, uint64_t &out)

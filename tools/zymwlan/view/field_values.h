@@ -11,7 +11,8 @@
 namespace cli {
 
 /* True with `out` set for a whole field that holds a number: one shown by
- * name (the frame's type and subtype, the P2P frame type) or one whose text
+ * name (the frame's type and subtype, the P2P public action and action
+ * subtypes) or one whose text
  * leads with it ("10", "0x0188 (display, ...)", "100 TU").  Text and byte
  * strings are no numbers, even of digits only. */
 bool FieldNumber(const ZymDecodeField &field, uint64_t &out);
