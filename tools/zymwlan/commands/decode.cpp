@@ -111,6 +111,7 @@ class Shower {
         record.relativeNanos = item.relativeNanos;
         record.deltaNanos = item.deltaNanos;
         record.radiotap = wlan.hasRadiotap ? &wlan.radiotap : nullptr;
+        record.fcs = wlan.hasFcs ? &wlan.fcs : nullptr;
         DecodedTree tree = DecodedTree::OfFrame(wlan.data, wlan.size);
         FrameFields fields(item.packet.number, record, tree);
         seen.Look(fields);
@@ -456,11 +457,14 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         "Fields: frame.KEY or wlan.KEY (anywhere in the frame; wlan.ra, wlan.ta, wlan.da,\n"
         "wlan.sa, wlan.bssid, wlan.seq, wlan.frag as tshark names them), p2p.KEY, wps.KEY,\n"
         "wfd.KEY (inside those elements), KEY.KEY (a key beneath another), with the keys of\n"
-        "the decoded tree\n"
-        "(--json --verbose shows them); frame.number, frame.time_epoch, frame.time_relative,\n"
-        "frame.time_delta, frame.len and frame.cap_len (the packet on the wire and as\n"
-        "captured, radiotap and FCS included), frame.wlan_len (the 802.11 frame on the wire),\n"
-        "frame.peer, frame.kind.\n"
+        "the decoded tree (--json --verbose shows them); frame.number, frame.time_epoch,\n"
+        "frame.time_relative, frame.time_delta, frame.len and frame.cap_len (the packet on\n"
+        "the wire and as captured, radiotap and FCS included), frame.wlan_len (the 802.11\n"
+        "frame on the wire), frame.peer, frame.kind; radiotap.dbm_antsignal, "
+        "radiotap.channel.freq,\n"
+        "radiotap.datarate, radiotap.flags, radiotap.flags.fcs, radiotap.flags.badfcs;\n"
+        "wlan.fcs and wlan.fcs.status (\"good\" 1, \"bad\" 0: the FCS checked with CRC-32;\n"
+        "a frame whose FCS fails ends its line in [bad fcs]).\n"
         "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains and\n"
         "VALUE a number (10, 0x0a), a \"string\" or an address; joined by and, or, not and\n"
         "parentheses (also && || !), which with not nest at most " +

@@ -26,24 +26,6 @@ const struct {
     {"wlan.frag", "frame.fragment_number"},
 };
 
-/* The record's own fields, by their whole names, in the order of
- * FrameFields::MakeRecordFields. */
-enum RecordField {
-    kNumber,
-    kTimeEpoch,
-    kTimeRelative,
-    kTimeDelta,
-    kLength,
-    kCapturedLength,
-    kWlanLength,
-    kPeer,
-    kKind,
-    kRecordFields
-};
-const char *const kRecordFieldNames[kRecordFields] = {
-    "frame.number",  "frame.time_epoch", "frame.time_relative", "frame.time_delta", "frame.len",
-    "frame.cap_len", "frame.wlan_len",   "frame.peer",          "frame.kind"};
-
 /* "-1.250000000": seconds with nine decimals, its sign first. */
 std::string Seconds(int64_t nanos)
 {
@@ -54,6 +36,73 @@ std::string Seconds(int64_t nanos)
                   (unsigned long long)(magnitude % 1000000000));
     return text;
 }
+
+std::string Flag(bool set)
+{
+    return set ? "1" : "0";
+}
+
+/* The record's own fields: the text of each, "" where the frame has none. */
+using RecordText = std::string (*)(uint64_t number, const FrameRecord &r);
+const struct {
+    const char *name;
+    RecordText text;
+} kRecordFields[] = {
+    {"frame.number", [](uint64_t n, const FrameRecord &) { return std::to_string(n); }},
+    {"frame.time_epoch", [](uint64_t, const FrameRecord &r) { return Seconds(r.unixNanos); }},
+    {"frame.time_relative",
+     [](uint64_t, const FrameRecord &r) { return Seconds(r.relativeNanos); }},
+    {"frame.time_delta", [](uint64_t, const FrameRecord &r) { return Seconds(r.deltaNanos); }},
+    {"frame.len", [](uint64_t, const FrameRecord &r) { return std::to_string(r.wireLength); }},
+    {"frame.cap_len",
+     [](uint64_t, const FrameRecord &r) { return std::to_string(r.capturedLength); }},
+    {"frame.wlan_len",
+     [](uint64_t, const FrameRecord &r) { return std::to_string(r.originalSize); }},
+    {"frame.peer",
+     [](uint64_t, const FrameRecord &r) { return r.peer ? FormatAddress(r.peer) : ""; }},
+    {"frame.kind",
+     [](uint64_t, const FrameRecord &r) { return r.hasKind ? std::to_string(r.frameKind) : ""; }},
+    {"radiotap.dbm_antsignal",
+     [](uint64_t, const FrameRecord &r) {
+         return r.radiotap && r.radiotap->hasSignal ? std::to_string(r.radiotap->signalDbm) : "";
+     }},
+    {"radiotap.channel.freq",
+     [](uint64_t, const FrameRecord &r) {
+         return r.radiotap && r.radiotap->hasFrequency ? std::to_string(r.radiotap->frequencyMhz)
+                                                       : "";
+     }},
+    {"radiotap.datarate",
+     [](uint64_t, const FrameRecord &r) {
+         if (!r.radiotap || !r.radiotap->hasRate)
+             return std::string();
+         return std::to_string(r.radiotap->rate / 2) + (r.radiotap->rate % 2 ? ".5" : "");
+     }},
+    {"radiotap.flags",
+     [](uint64_t, const FrameRecord &r) {
+         return r.radiotap && r.radiotap->hasFlags ? "0x" + Hex(&r.radiotap->flags, 1) : "";
+     }},
+    {"radiotap.flags.fcs",
+     [](uint64_t, const FrameRecord &r) {
+         bool set = r.radiotap && r.radiotap->flags & capture::kRadiotapFcsAtEnd;
+         return r.radiotap && r.radiotap->hasFlags ? Flag(set) : "";
+     }},
+    {"radiotap.flags.badfcs",
+     [](uint64_t, const FrameRecord &r) {
+         bool set = r.radiotap && r.radiotap->flags & capture::kRadiotapBadFcs;
+         return r.radiotap && r.radiotap->hasFlags ? Flag(set) : "";
+     }},
+    {"wlan.fcs",
+     [](uint64_t, const FrameRecord &r) {
+         char text[16];
+         std::snprintf(text, sizeof text, "0x%08lx", r.fcs ? (unsigned long)r.fcs->fcs : 0ul);
+         return r.fcs ? std::string(text) : "";
+     }},
+    {kFcsStatusKey,
+     [](uint64_t, const FrameRecord &r) {
+         return r.fcs ? std::string(r.fcs->good ? "good" : "bad") : "";
+     }},
+};
+const size_t kRecordFieldCount = sizeof kRecordFields / sizeof *kRecordFields;
 
 bool IsKey(const std::string &word)
 {
@@ -107,6 +156,12 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
         if (text == alias.name)
             path = alias.path;
     }
+    for (size_t i = 0; i < kRecordFieldCount; i++) {
+        if (text == kRecordFields[i].name) {
+            out.recordField = int(i);
+            return true;
+        }
+    }
     std::vector<std::string> words = Split(path);
     const char *scope = nullptr;
     for (const auto &entry : kScopes) {
@@ -126,10 +181,6 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
     }
     out.scopeKey = scope;
     out.keys.assign(words.begin() + 1, words.end());
-    for (int i = 0; i < kRecordFields; i++) {
-        if (text == kRecordFieldNames[i])
-            out.recordField = i;
-    }
     return true;
 }
 
@@ -163,20 +214,18 @@ void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *
 
 void FrameFields::MakeRecordFields()
 {
-    recordText_ = {std::to_string(number_),
-                   Seconds(record_.unixNanos),
-                   Seconds(record_.relativeNanos),
-                   Seconds(record_.deltaNanos),
-                   std::to_string(record_.wireLength),
-                   std::to_string(record_.capturedLength),
-                   std::to_string(record_.originalSize),
-                   record_.peer ? FormatAddress(record_.peer) : "",
-                   record_.hasKind ? std::to_string(record_.frameKind) : ""};
-    for (int i = 0; i < kRecordFields; i++) {
+    recordText_.resize(kRecordFieldCount);
+    fcsStatus_ = record_.fcs && record_.fcs->good ? kFcsGood : kFcsBad;
+    for (size_t i = 0; i < kRecordFieldCount; i++) {
+        recordText_[i] = kRecordFields[i].text(number_, record_);
         ZymDecodeField field = {sizeof field};
-        field.key = kRecordFieldNames[i];
-        field.name = kRecordFieldNames[i];
-        field.value = recordText_[(size_t)i].c_str();
+        field.key = kRecordFields[i].name;
+        field.name = kRecordFields[i].name;
+        field.value = recordText_[i].c_str();
+        if (std::strcmp(field.key, kFcsStatusKey) == 0) {
+            field.raw = &fcsStatus_;
+            field.rawLength = 1;
+        }
         recordFields_.push_back(field);
     }
 }

@@ -18,7 +18,11 @@
  * and frame.time_delta (seconds with nine decimals); frame.len and
  * frame.cap_len (the packet on the wire and as captured, radiotap header and
  * FCS included); frame.wlan_len (the 802.11 frame on the wire); frame.peer
- * and frame.kind (from the driver's event, in captures the monitor wrote). */
+ * and frame.kind (from the driver's event, in captures the monitor wrote);
+ * from a radiotap header radiotap.dbm_antsignal, radiotap.channel.freq,
+ * radiotap.datarate (Mb/s), radiotap.flags, radiotap.flags.fcs and
+ * radiotap.flags.badfcs; where the packet holds the frame's FCS, wlan.fcs
+ * and wlan.fcs.status ("good" or "bad", numbered as tshark numbers them). */
 #ifndef ZYMWLAN_FIELD_PATH_H
 #define ZYMWLAN_FIELD_PATH_H
 
@@ -29,6 +33,10 @@
 #include "view/decoded_tree.h"
 
 namespace cli {
+
+/* The FCS check's field, a number by name: tshark's bad 0, good 1. */
+const char kFcsStatusKey[] = "wlan.fcs.status";
+const uint8_t kFcsBad = 0, kFcsGood = 1;
 
 struct FieldPath {
     std::string text;     /* as written */
@@ -57,6 +65,7 @@ class FrameFields {
     const FrameRecord &record_;
     const DecodedTree &tree_;
     std::vector<std::string> recordText_;
+    uint8_t fcsStatus_ = 0;
     std::vector<ZymDecodeField> recordFields_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "text/parse.h"
 #include "text/text.h"
+#include "view/field_path.h"
 
 namespace cli {
 
@@ -19,6 +20,7 @@ const struct {
     {"subtype", 4, 15},
     {"p2p_public_action_subtype", 0, 255},
     {"p2p_action_subtype", 0, 255},
+    {kFcsStatusKey, 0, 255},
 };
 
 bool NamedNumber(const ZymDecodeField &field, uint64_t &out)

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "capture/frame_check.h"
 #include "capture/frame_queue.h"
 #include "capture/radiotap.h"
 #include "view/decoded_tree.h"
@@ -30,12 +31,15 @@ struct FrameRecord {
     int64_t relativeNanos = 0;
     int64_t deltaNanos = 0;
     const capture::Radiotap *radiotap = nullptr;
+    const capture::FrameCheck *fcs = nullptr; /* nullptr: the packet holds no whole FCS */
 };
 FrameRecord RecordOf(const capture::CapturedFrame &frame);
 
 /* The views of a frame decoded into `tree`.  Where the peer is not known
  * the line shows the frame's source address; "kind N" only where known;
- * signal and frequency where a radiotap header gave them. */
+ * signal and frequency where a radiotap header gave them; " [bad fcs]"
+ * after the summary when the FCS fails or the radiotap header says it
+ * failed (JSON: "fcs": "good" or "bad" where the packet holds it). */
 void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
                     bool verbose, bool hex);
 std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
