@@ -668,6 +668,11 @@ class Decode(Case):
             ('frame.subtype == "probe request" and (frame.number > 2 or wps.uuid_e)', [1]),
             ('p2p.device_name != "TV-C"', [2]),
             ("p2p.config_methods == 0x188 and frame.len < 80", [2]),
+            ("frame.time_epoch > 1798060484.5", [3]),
+            ("frame.time_epoch >= 1798060484.5", [2, 3]),
+            ("frame.time_relative in {0..1}", [1, 2]),
+            ('p2p.device_name matches "^t" && frame.subtype in {4 5}', [1, 2]),
+            ("frame.capability & 0x1 or frame.flags & 0x08", []),
         ]
         for expression, numbers in cases:
             with self.subTest(expression=expression):
@@ -684,6 +689,7 @@ class Decode(Case):
             (["--filter", 'p2p.device_name == "TV'], "column 20: the string has no closing"),
             (["--filter", "frame.subtype = 4"], "column 15: unexpected '='"),
             (["-e", "P2P.Name"], "-e: 'P2P.Name' names no field"),
+            (["--filter", 'p2p.device_name == "\\x4"'], "--filter: column 21: \\x takes two hex digits"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

@@ -465,8 +465,10 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         "radiotap.datarate, radiotap.flags, radiotap.flags.fcs, radiotap.flags.badfcs;\n"
         "wlan.fcs and wlan.fcs.status (\"good\" 1, \"bad\" 0: the FCS checked with CRC-32;\n"
         "a frame whose FCS fails ends its line in [bad fcs]).\n"
-        "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains and\n"
-        "VALUE a number (10, 0x0a), a \"string\" or an address; joined by and, or, not and\n"
+        "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains,\n"
+        "matches (a regular expression, either case alike) or & (a bit of a whole number),\n"
+        "FIELD in {VALUE ... LOW..HIGH}; VALUE a number (10, -48, 0.25, 0x0a), a \"string\"\n"
+        "(\\xNN a byte) or an address; joined by and, or, not and\n"
         "parentheses (also && || !), which with not nest at most " +
         std::to_string(kFilterMaxNesting) +
         " deep.\nA comparison holds when some occurrence satisfies it.  A column of a field\n"
