@@ -227,6 +227,18 @@ std::vector<EdgeFrame> EdgeFrames()
         {"truncated element",
          ProbeResponse(Ssid("DIRECT-ab") + Bytes({221, 40, 0x50, 0x6f, 0x9a, 0x09, 2, 2, 0})),
          nullptr},
+        {"Wi-Fi Display extended capability and session information",
+         ProbeResponse(Ssid("DIRECT-ab") + WfdIe(WfdSub(0, {0x00, 0x10, 0x1c, 0x44, 0x00, 0x32}) +
+                                                 WfdSub(7, {0x00, 0x21}) +
+                                                 WfdSub(9, Bytes()
+                                                               .U8(23)
+                                                               .Add(Mac(0xd1))
+                                                               .Add(Mac(0xb0))
+                                                               .Add({0x00, 0x11})
+                                                               .Be16(300)
+                                                               .U8(1)
+                                                               .Add(Mac(0xb1))))),
+         nullptr},
         {"ack", Bytes({0xd4, 0x00}).Le16(0).Add(Mac(1)), nullptr},
         {"rts", Bytes({0xb4, 0x00}).Le16(44).Add(Mac(1)).Add(Mac(2)), nullptr},
         {"cts", Bytes({0xc4, 0x00}).Le16(30).Add(Mac(1)), nullptr},
