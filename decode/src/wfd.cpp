@@ -74,38 +74,22 @@ void ExtendedCapability(Item item, const Span &b)
 // One device information descriptor of a group's session information.
 constexpr size_t kDescriptorBytes = 23;
 
-// `whole` is the descriptor with its length byte; one not as its layout says
-// keeps its bytes.
-void Descriptor(Item item, const Span &whole)
+void Descriptor(Item item, const Span &d)
 {
-    Span d = whole.From(1);
-    if (Need(item, d, kDescriptorBytes)) {
-        Leaf(item, d, 0, 6, "device_address", "Device Address", Mac(d, 0));
-        Leaf(item, d, 6, 6, "associated_bssid", "Associated BSSID", Mac(d, 6));
-        InfoBits(item, d, 12);
-        Leaf(item, d, 14, 2, "max_throughput", "Maximum Throughput", Throughput(d, 14));
-        CoupledSinkAt(item, d, 16);
-        Extra(item, d, kDescriptorBytes);
-    }
-    if (item->status != FieldStatus::Ok)
-        SetRaw(item, whole);
+    if (!Need(item, d, kDescriptorBytes))
+        return;
+    Leaf(item, d, 0, 6, "device_address", "Device Address", Mac(d, 0));
+    Leaf(item, d, 6, 6, "associated_bssid", "Associated BSSID", Mac(d, 6));
+    InfoBits(item, d, 12);
+    Leaf(item, d, 14, 2, "max_throughput", "Maximum Throughput", Throughput(d, 14));
+    CoupledSinkAt(item, d, 16);
+    Extra(item, d, kDescriptorBytes);
 }
 
-// Descriptors, each led by its length.
 void SessionInfo(Item item, const Span &b)
 {
-    for (size_t at = 0; at < b.size;) {
-        size_t length = b.U8(at);
-        Span d = b.Sub(at + 1, length);
-        if (d.size < length)
-            return Cut(item, b, at, "wfd_device_descriptor", "WFD Device Information Descriptor");
-        Item descriptor = Node(item, b, at, 1 + length, "wfd_device_descriptor",
-                               "WFD Device Information Descriptor");
-        Descriptor(descriptor, b.Sub(at, 1 + length));
-        if (descriptor->status != FieldStatus::Ok)
-            item->status = FieldStatus::Malformed;
-        at += 1 + length;
-    }
+    LengthLedItems(item, b, "wfd_device_descriptor", "WFD Device Information Descriptor",
+                   Descriptor);
 }
 
 const ItemDef kSubelements[] = {
