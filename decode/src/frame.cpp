@@ -2,29 +2,43 @@
 #include "decoders.h"
 
 namespace zymdecode {
-namespace {
 
-using Format = std::string (*)(const Span &s, size_t at);
+bool Fixed(Item frame, const Span &s, size_t &at, size_t n, const char *key, const char *name,
+           Format format)
+{
+    if (s.size - at < n) {
+        Leaf(frame, s, at, n, key, name, Dec(s.size - at) + " of " + Dec(n) + " bytes")->status =
+            FieldStatus::Truncated;
+        frame->status = FieldStatus::Truncated;
+        return false;
+    }
+    Leaf(frame, s, at, n, key, name, format(s, at));
+    at += n;
+    return true;
+}
 
 std::string U16(const Span &s, size_t at)
 {
     return Dec(s.Le16(at));
 }
-std::string Micros(const Span &s, size_t at)
+std::string Byte(const Span &s, size_t at)
 {
-    return Dec(s.Le16(at)) + " us";
+    return Dec(s.U8(at));
 }
 std::string TimeUnits(const Span &s, size_t at)
 {
     return Dec(s.Le16(at)) + " TU";
 }
+
+namespace {
+
+std::string Micros(const Span &s, size_t at)
+{
+    return Dec(s.Le16(at)) + " us";
+}
 std::string Address(const Span &s, size_t at)
 {
     return Mac(s, at);
-}
-std::string Byte(const Span &s, size_t at)
-{
-    return Dec(s.U8(at));
 }
 std::string Hex32(const Span &s, size_t at)
 {
@@ -54,21 +68,6 @@ std::string Capability(const Span &s, size_t at)
                                        "delayed block ack",
                                        "immediate block ack"};
     return Bits(s.Le16(at), 4, bits);
-}
-
-// A field of n bytes at `at`, or what is left of it marked truncated; false when cut.
-bool Fixed(Item frame, const Span &s, size_t &at, size_t n, const char *key, const char *name,
-           Format format)
-{
-    if (s.size - at < n) {
-        Leaf(frame, s, at, n, key, name, Dec(s.size - at) + " of " + Dec(n) + " bytes")->status =
-            FieldStatus::Truncated;
-        frame->status = FieldStatus::Truncated;
-        return false;
-    }
-    Leaf(frame, s, at, n, key, name, format(s, at));
-    at += n;
-    return true;
 }
 
 void Elements(Item frame, const Span &s, size_t at)
@@ -166,11 +165,26 @@ void Action(Item frame, const Span &s, size_t at)
             return;
         }
         unsigned action = s.U8(at);
-        Leaf(frame, s, at, 1, "public_action", "Public Action",
-             action == 9 ? "9 (vendor specific)" : Dec(action));
+        static const char *const actions[] = {nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              "vendor specific",
+                                              "gas initial request",
+                                              "gas initial response",
+                                              "gas comeback request",
+                                              "gas comeback response"};
+        Leaf(frame, s, at, 1, "public_action", "Public Action", Enum(action, actions));
         at++;
         if (action == 9 && P2pAction(frame, s, at, kP2pPublic))
             return;
+        if (action >= 10 && action <= 13)
+            return GasFrame(frame, s, at, action);
     } else if (category == 127 && P2pAction(frame, s, at, kP2pAction)) {
         return;
     }

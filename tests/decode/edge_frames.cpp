@@ -109,6 +109,39 @@ Bytes Split(const Bytes &attrs, size_t at)
 
 }  // namespace
 
+Bytes Gas(unsigned action, const Bytes &fixed, const Bytes &query)
+{
+    return Header(13)
+        .U8(4)
+        .U8(action)
+        .U8(7)
+        .Add(fixed)
+        .Add({108, 2, 0x00, 0x00})
+        .Le16(query.size())
+        .Add(query);
+}
+
+Bytes SdElement(const Bytes &tlvs)
+{
+    Bytes body = Bytes({0x50, 0x6f, 0x9a, 0x09}).Le16(1).Add(tlvs);
+    return Bytes().Le16(56797).Le16(body.size()).Add(body);
+}
+
+// A Bonjour query (_ipp._tcp then a pointer, type PTR, version 1) and a
+// UPnP response (version 0x10, a USN).
+Bytes SdQuery()
+{
+    Bytes data = Bytes().U8(4).Str("_ipp").U8(4).Str("_tcp").Add({0xc0, 0x0c}).Be16(12).U8(1);
+    Bytes tlv = Bytes().U8(1).U8(3).Add(data);
+    return SdElement(Bytes().Le16(tlv.size()).Add(tlv));
+}
+
+Bytes SdResponse()
+{
+    Bytes tlv = Bytes().U8(2).U8(3).U8(0).U8(0x10).Str("uuid:6859dede::upnp:rootdevice");
+    return SdElement(Bytes().Le16(tlv.size()).Add(tlv));
+}
+
 std::vector<EdgeFrame> EdgeFrames()
 {
     Bytes noa = P2pAttr(12, Bytes()
@@ -239,6 +272,9 @@ std::vector<EdgeFrame> EdgeFrames()
                                                                .U8(1)
                                                                .Add(Mac(0xb1))))),
          nullptr},
+        {"gas initial request for bonjour", Gas(10, Bytes(), SdQuery()), nullptr},
+        {"gas initial response with upnp", Gas(11, Bytes().Le16(0).Le16(0), SdResponse()), nullptr},
+        {"gas comeback request", Header(13).Add({4, 12, 7}), nullptr},
         {"ack", Bytes({0xd4, 0x00}).Le16(0).Add(Mac(1)), nullptr},
         {"rts", Bytes({0xb4, 0x00}).Le16(44).Add(Mac(1)).Add(Mac(2)), nullptr},
         {"cts", Bytes({0xc4, 0x00}).Le16(30).Add(Mac(1)), nullptr},

@@ -68,7 +68,7 @@ TEST(Frame, FixedFieldsBySubtype)
         {"action no ack", Header(14).U8(21).U8(2), "category", "21 (vht)"},
         {"action", Header(13).U8(3).U8(0).U8(1), "category", "3 (block ack)"},
         {"action", Header(13).U8(3).U8(0).U8(1), "action_body", "0001"},
-        {"action", Header(13).U8(4).U8(10).U8(1), "public_action", "10"},
+        {"action", Header(13).U8(4).U8(14).U8(1), "public_action", "14"},
         {"action", Header(13).U8(127).Add({0x00, 0x10, 0x18, 1}), "category",
          "127 (vendor-specific)"},
     };
@@ -196,6 +196,89 @@ TEST(Frame, BlockAckVariantsAndCutControlFrames)
     // A data frame cut inside its fourth address.
     Bytes wds = Bytes({0x08, 0x03}).Le16(0).Add(Mac(1)).Add(Mac(2)).Add(Mac(3)).Le16(0).Add({2});
     EXPECT_EQ(StatusOf(Decode(wds), "addr4"), FieldStatus::Truncated);
+}
+
+TEST(Frame, GasFramesWithP2pServiceDiscovery)
+{
+    Bytes request = Gas(10, Bytes(), SdQuery());
+    Tree q = Decode(request);
+    EXPECT_EQ(FirstProblem(q), nullptr);
+    const std::pair<const char *, const char *> kRequest[] = {
+        {"public_action", "10 (gas initial request)"},
+        {"dialog_token", "7"},
+        {"advertisement_protocol_id", "0 (anqp)"},
+        {"query_request_length", "29"},
+        {"anqp_info_id", "56797 (vendor specific)"},
+        {"service_update_indicator", "1"},
+        {"service_protocol_type", "1 (bonjour)"},
+        {"service_transaction_id", "3"},
+        {"bonjour_name", "_ipp._tcp.(pointer 12)"},
+        {"bonjour_type", "12"},
+        {"bonjour_version", "1"},
+    };
+    for (const auto &[key, value] : kRequest)
+        EXPECT_EQ(Value(q, key), value) << key;
+    EXPECT_EQ(q.Find("status_code"), nullptr);
+
+    Bytes response = Gas(11, Bytes().Le16(0).Le16(100), SdResponse());
+    Tree r = Decode(response);
+    EXPECT_EQ(FirstProblem(r), nullptr);
+    const std::pair<const char *, const char *> kResponse[] = {
+        {"status_code", "0"},
+        {"gas_comeback_delay", "100 TU"},
+        {"service_status", "0 (success)"},
+        {"service_protocol_type", "2 (upnp)"},
+        {"upnp_version", "16"},
+        {"upnp_text", "uuid:6859dede::upnp:rootdevice"},
+    };
+    for (const auto &[key, value] : kResponse)
+        EXPECT_EQ(Value(r, key), value) << key;
+
+    // A fragment other than a whole first one stays bytes; other protocols'
+    // data too.
+    Bytes fragment = Gas(13, Bytes().Le16(0).U8(0x81).Le16(0), Bytes({1, 2, 3}));
+    Tree f = Decode(fragment);
+    EXPECT_EQ(Value(f, "gas_fragment_id"), "1 (more fragments)");
+    EXPECT_EQ(Value(f, "query_response"), "010203");
+    Bytes wfd = Gas(10, Bytes(), SdElement(Bytes().Le16(3).Add({4, 9, 0xaa})));
+    EXPECT_EQ(Value(Decode(wfd), "query_data"), "aa");
+    Bytes comeback = Header(13).Add({4, 12, 7});
+    Tree c = Decode(comeback);
+    EXPECT_EQ(FirstProblem(c), nullptr);
+    EXPECT_EQ(Value(c, "dialog_token"), "7");
+}
+
+// Each length of a GAS frame one past what follows it: the item is cut and
+// what came before it stays.
+TEST(Frame, GasLengthsOnePastTheirBytes)
+{
+    Bytes query = SdQuery();
+    Bytes frame = Gas(10, Bytes(), query);
+    size_t start = frame.size() - query.size();  // the ANQP element
+    struct Case {
+        const char *name;
+        size_t at;  // of the little-endian length raised by one
+        const char *cut;
+    } kCases[] = {
+        {"query request length", start - 2, "query_request"},
+        {"ANQP element length", start + 2, "anqp_element"},
+        {"service TLV length", start + 10, "service_tlv"},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        Bytes longer = frame;
+        longer.v[c.at]++;
+        Tree t = Decode(longer);
+        ExpectInside(t, longer);
+        EXPECT_EQ(StatusOf(t, c.cut), FieldStatus::Truncated);
+        EXPECT_EQ(Value(t, "dialog_token"), "7");
+    }
+    // A Bonjour name whose last label runs one past the data.
+    Bytes name = Bytes().U8(1).U8(3).U8(4).Str("_ip");
+    Bytes bonjour = Gas(10, Bytes(), SdElement(Bytes().Le16(name.size()).Add(name)));
+    Tree b = Decode(bonjour);
+    EXPECT_EQ(StatusOf(b, "bonjour_name"), FieldStatus::Truncated);
+    EXPECT_EQ(Value(b, "service_transaction_id"), "3");
 }
 
 // Every prefix of every edge frame: fields stay inside the input, and a frame
