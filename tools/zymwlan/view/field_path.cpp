@@ -188,9 +188,7 @@ void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *
 {
     out.clear();
     if (path.recordField >= 0) {
-        if (recordFields_.empty())
-            MakeRecordFields();
-        const ZymDecodeField &field = recordFields_[(size_t)path.recordField];
+        const ZymDecodeField &field = RecordField((size_t)path.recordField);
         if (*field.value)
             out.push_back(&field);
         return;
@@ -212,22 +210,26 @@ void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *
         out.push_back(&tree_[index]);
 }
 
-void FrameFields::MakeRecordFields()
+const ZymDecodeField &FrameFields::RecordField(size_t i)
 {
-    recordText_.resize(kRecordFieldCount);
-    fcsStatus_ = record_.fcs && record_.fcs->good ? kFcsGood : kFcsBad;
-    for (size_t i = 0; i < kRecordFieldCount; i++) {
-        recordText_[i] = kRecordFields[i].text(number_, record_);
-        ZymDecodeField field = {sizeof field};
-        field.key = kRecordFields[i].name;
-        field.name = kRecordFields[i].name;
-        field.value = recordText_[i].c_str();
-        if (std::strcmp(field.key, kFcsStatusKey) == 0) {
-            field.raw = &fcsStatus_;
-            field.rawLength = 1;
-        }
-        recordFields_.push_back(field);
+    if (recordFields_.empty()) {
+        recordText_.resize(kRecordFieldCount);
+        recordFields_.resize(kRecordFieldCount);
     }
+    ZymDecodeField &field = recordFields_[i];
+    if (field.size)
+        return field;
+    recordText_[i] = kRecordFields[i].text(number_, record_);
+    field.size = sizeof field;
+    field.key = kRecordFields[i].name;
+    field.name = kRecordFields[i].name;
+    field.value = recordText_[i].c_str();
+    if (std::strcmp(field.key, kFcsStatusKey) == 0) {
+        fcsStatus_ = record_.fcs && record_.fcs->good ? kFcsGood : kFcsBad;
+        field.raw = &fcsStatus_;
+        field.rawLength = 1;
+    }
+    return field;
 }
 
 }  // namespace cli

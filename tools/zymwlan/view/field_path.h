@@ -48,8 +48,8 @@ struct FieldPath {
 /* False with `error` set when `text` names no field. */
 bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error);
 
-/* One frame with its decoded tree; the record's own fields are made when a
- * path first asks for them. */
+/* One frame with its decoded tree; each of the record's own fields is made
+ * when a path first asks for it. */
 class FrameFields {
   public:
     FrameFields(uint64_t number, const FrameRecord &record, const DecodedTree &tree)
@@ -59,7 +59,8 @@ class FrameFields {
     void Find(const FieldPath &path, std::vector<const ZymDecodeField *> &out);
 
   private:
-    void MakeRecordFields();
+    /* The record's own field `i`, made when first asked for. */
+    const ZymDecodeField &RecordField(size_t i);
 
     uint64_t number_;
     const FrameRecord &record_;
