@@ -331,20 +331,22 @@ class Parser {
         bool ordered = op == Op::Less || op == Op::LessEqual || op == Op::Greater ||
                        op == Op::GreaterEqual;
         bool stringOnly = op == Op::Contains || op == Op::Matches;
-        if (value.kind == Token::Number && !stringOnly &&
-            (op != Op::BitAnd || value.number.IsWhole())) {
-            out.isNumber = true;
-            out.number = out.high = value.number;
-        } else if (value.kind == Token::String && !ordered && op != Op::BitAnd) {
-            out.text = value.text;
-        } else if (op == Op::In && Range(value, out)) {
-        } else {
+        bool number = value.kind == Token::Number && !stringOnly &&
+                      (op != Op::BitAnd || value.number.IsWhole());
+        bool string = value.kind == Token::String && !ordered && op != Op::BitAnd;
+        if (!number && !string && !(op == Op::In && Range(value, out))) {
             std::string after = std::string(" after '") + text + "'";
             Expected(op == Op::BitAnd ? "a whole number" + after
                      : ordered        ? "a number" + after
                      : stringOnly     ? "a string" + after
                                       : "a number or a string" + after);
             return false;
+        }
+        if (number) {
+            out.isNumber = true;
+            out.number = out.high = value.number;
+        } else if (string) {
+            out.text = value.text;
         }
         at_++;
         return true;
