@@ -1,6 +1,7 @@
-/* zymdecode: 802.11 management frames, information elements and the P2P,
- * WPS and Wi-Fi Display attributes they carry, decoded into a tree of named
- * fields.  Bytes in, fields out; nothing here reads outside the span given.
+/* zymdecode: 802.11 frames (management frames with their information
+ * elements and the P2P, WPS and Wi-Fi Display attributes they carry, GAS
+ * frames with ANQP and P2P service discovery, control and data frames by
+ * their headers), decoded into a tree of named fields.  Bytes in, fields out; nothing here reads outside the span given.
  *
  * Every item is checked against what remains of its span.  An item whose
  * declared length runs past the end is marked Truncated, one whose body is too
@@ -191,7 +192,7 @@ class Tree {
     size_t left_ = 0;
 };
 
-/* An 802.11 management frame, MAC header first, no FCS. */
+/* An 802.11 frame, MAC header first, no FCS. */
 Tree DecodeFrame(const uint8_t *data, size_t size);
 /* A stream of elements: id, length, body. */
 Tree DecodeElements(const uint8_t *data, size_t size);

@@ -61,6 +61,24 @@ void Extra(Item f, const Span &s, size_t used)
     Leaf(f, rest, 0, rest.size, "extra", "Extra bytes", HexBytes(rest));
 }
 
+void LengthLedItems(Item item, const Span &s, const char *key, const char *name,
+                    void (*each)(Item, const Span &body))
+{
+    for (size_t at = 0; at < s.size;) {
+        size_t length = s.U8(at);
+        Span whole = s.Sub(at, 1 + length);
+        if (whole.size < 1 + length)
+            return Cut(item, s, at, key, name);
+        Item one = Node(item, s, at, 1 + length, key, name);
+        each(one, whole.From(1));
+        if (one->status != FieldStatus::Ok) {
+            SetRaw(one, whole);
+            item->status = FieldStatus::Malformed;
+        }
+        at += 1 + length;
+    }
+}
+
 std::string Dec(uint64_t v)
 {
     return std::to_string(v);

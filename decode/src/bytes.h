@@ -106,6 +106,12 @@ bool Need(Item f, const Span &s, size_t need);
 void Cut(Item item, const Span &s, size_t at, const char *key, const char *name);
 // Bytes of s past used: marks f Overlong and adds them as "extra".
 void Extra(Item f, const Span &s, size_t used);
+// Items of s each led by a one-byte length: a container `key` over each, its
+// length byte included, filled by `each` from the bytes after that.  One that
+// runs past s is cut; one not as its layout says keeps its bytes and makes
+// item Malformed.
+void LengthLedItems(Item item, const Span &s, const char *key, const char *name,
+                    void (*each)(Item, const Span &body));
 
 // Display formats.
 std::string Dec(uint64_t v);

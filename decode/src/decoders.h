@@ -21,6 +21,20 @@ Tree DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const cha
 // (or is cut before them).
 size_t FrameElementsAt(const Span &s);
 
+// A fixed field of n bytes of s at `at` shown by `format`, `at` moved past
+// it; or what is left of it marked truncated, and the frame with it: false.
+using Format = std::string (*)(const Span &s, size_t at);
+bool Fixed(Item frame, const Span &s, size_t &at, size_t n, const char *key, const char *name,
+           Format format);
+// Formats of fixed fields: a byte, a little-endian 16-bit number, one in TU.
+std::string Byte(const Span &s, size_t at);
+std::string U16(const Span &s, size_t at);
+std::string TimeUnits(const Span &s, size_t at);
+
+// The body of a GAS public action frame (`action` 10 to 13) from its dialog
+// token on, with the ANQP elements of its query or response.
+void GasFrame(Item frame, const Span &s, size_t at, unsigned action);
+
 // Item bodies.
 void P2pDeviceInfo(Item item, const Span &body);
 void P2pGroupInfo(Item item, const Span &body);

@@ -44,11 +44,26 @@ void ConfigTimeout(Item item, const Span &b)
          Dec(b.U8(1) * 10u) + " ms");
 }
 
-void ChannelAt(Item item, const Span &b)
+// The listen and the operating channel, each under keys of its own.
+void ChannelAt(Item item, const Span &b, const char *const (&keys)[3])
 {
-    TextLeaf(item, b, 0, 3, "country", "Country String");
-    Leaf(item, b, 3, 1, "operating_class", "Operating Class", Dec(b.U8(3)));
-    Leaf(item, b, 4, 1, "channel", "Channel Number", Dec(b.U8(4)));
+    TextLeaf(item, b, 0, 3, keys[0], "Country String");
+    Leaf(item, b, 3, 1, keys[1], "Operating Class", Dec(b.U8(3)));
+    Leaf(item, b, 4, 1, keys[2], "Channel Number", Dec(b.U8(4)));
+}
+
+void ListenChannel(Item item, const Span &b)
+{
+    static const char *const keys[3] = {"listen_channel_country", "listen_channel_class",
+                                        "listen_channel"};
+    ChannelAt(item, b, keys);
+}
+
+void OperatingChannel(Item item, const Span &b)
+{
+    static const char *const keys[3] = {"operating_channel_country", "operating_channel_class",
+                                        "operating_channel"};
+    ChannelAt(item, b, keys);
 }
 
 void ListenTiming(Item item, const Span &b)
@@ -131,7 +146,7 @@ const ItemDef kAttributes[] = {
     {3, "device_id", "P2P Device ID", 6, 6, MacValue},
     {4, "p2p_group_owner_intent", "Group Owner Intent", 1, 1, GoIntent},
     {5, "p2p_configuration_timeout", "Configuration Timeout", 2, 2, ConfigTimeout},
-    {6, "p2p_listen_channel", "Listen Channel", 5, 5, ChannelAt},
+    {6, "p2p_listen_channel", "Listen Channel", 5, 5, ListenChannel},
     {7, "group_bssid", "P2P Group BSSID", 6, 6, MacValue},
     {8, "p2p_extended_listen_timing", "Extended Listen Timing", 4, 4, ListenTiming},
     {9, "interface_address", "Intended P2P Interface Address", 6, 6, MacValue},
@@ -142,7 +157,7 @@ const ItemDef kAttributes[] = {
     {14, "p2p_group_info", "P2P Group Info", 0, kAny, P2pGroupInfo},
     {15, "p2p_group_id", "P2P Group ID", 6, 6 + 32, GroupId},
     {16, "p2p_interface", "P2P Interface", 7, kAny, Interface},
-    {17, "p2p_operating_channel", "Operating Channel", 5, 5, ChannelAt},
+    {17, "p2p_operating_channel", "Operating Channel", 5, 5, OperatingChannel},
     {18, "invitation_flags", "Invitation Flags", 1, 1, InvitationFlags},
     {19, "p2p_oob_go_negotiation_channel", "Out-of-Band GO Negotiation Channel", 0, kAny, nullptr},
     {21, "p2p_service_hash", "Service Hash", 0, kAny, nullptr},

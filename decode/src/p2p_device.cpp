@@ -55,7 +55,7 @@ void P2pDeviceInfo(Item item, const Span &b)
 static void ClientInfo(Item client, const Span &d)
 {
     if (!Need(client, d, 13))
-        return SetRaw(client, d);
+        return;
     Leaf(client, d, 0, 6, "device_address", "P2P Device Address", Mac(d, 0));
     Leaf(client, d, 6, 6, "interface_address", "P2P Interface Address", Mac(d, 6));
     Leaf(client, d, 12, 1, "device_capability", "Device Capability", DeviceCapability(d.U8(12)));
@@ -64,17 +64,7 @@ static void ClientInfo(Item client, const Span &d)
 
 void P2pGroupInfo(Item item, const Span &b)
 {
-    for (size_t at = 0; at < b.size;) {
-        size_t length = b.U8(at);
-        Span d = b.Sub(at + 1, length);
-        if (d.size < length)
-            return Cut(item, b, at, "p2p_client_info", "Client Info Descriptor");
-        Item client = Node(item, b, at, 1 + length, "p2p_client_info", "Client Info Descriptor");
-        ClientInfo(client, d);
-        if (client->status != FieldStatus::Ok)
-            item->status = FieldStatus::Malformed;
-        at += 1 + length;
-    }
+    LengthLedItems(item, b, "p2p_client_info", "Client Info Descriptor", ClientInfo);
 }
 
 }  // namespace zymdecode

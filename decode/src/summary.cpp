@@ -79,7 +79,9 @@ SummaryParts FindSummaryParts(const Tree &frame)
 {
     SummaryParts parts;
     parts.subtype = frame.Find("subtype");
-    parts.p2pFrameType = frame.Find("p2p_frame_type");
+    parts.p2pFrameType = frame.Find("p2p_public_action_subtype");
+    if (!parts.p2pFrameType)
+        parts.p2pFrameType = frame.Find("p2p_action_subtype");
     parts.dialogToken = frame.Find("dialog_token");
     parts.deviceName = FindFact(frame, "device_name");
     return parts;

@@ -20,6 +20,7 @@ import tempfile
 import termios
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wine_output import without_wine_lines  # noqa: E402
@@ -680,11 +681,12 @@ def pcap(frames, link_type=105, big=False):
     return out
 
 
-def radiotap(frame):
-    """The frame behind a radiotap header (flags: FCS at the end; 2437 MHz; -48 dBm), FCS added."""
-    header = struct.pack("<BBHI", 0, 0, 24, 0x2F) + bytes(8) + bytes([0x10, 2]) + \
+def radiotap(frame, fcs=None, flags=0x10, rate=2):
+    """The frame behind a radiotap header (flags: FCS at the end; 1 Mb/s; 2437 MHz; -48 dBm),
+    its FCS added (the CRC-32 of the frame unless `fcs` is given)."""
+    header = struct.pack("<BBHI", 0, 0, 24, 0x2F) + bytes(8) + bytes([flags, rate]) + \
         struct.pack("<HHbB", 2437, 0x00A0, -48, 0)
-    return header + frame + b"\x12\x34\x56\x78"
+    return header + frame + struct.pack("<I", zlib.crc32(frame) if fcs is None else fcs)
 
 
 class Decode(Case):
@@ -728,6 +730,11 @@ class Decode(Case):
             ('frame.subtype == "probe request" and (frame.number > 2 or wps.uuid_e)', [1]),
             ('p2p.device_name != "TV-C"', [2]),
             ("p2p.config_methods == 0x188 and frame.len < 80", [2]),
+            ("frame.time_epoch > 1798060484.5", [3]),
+            ("frame.time_epoch >= 1798060484.5", [2, 3]),
+            ("frame.time_relative in {0..1}", [1, 2]),
+            ('p2p.device_name matches "^t" && frame.subtype in {4 5}', [1, 2]),
+            ("frame.capability & 0x1 or frame.flags & 0x08", []),
         ]
         for expression, numbers in cases:
             with self.subTest(expression=expression):
@@ -744,6 +751,7 @@ class Decode(Case):
             (["--filter", 'p2p.device_name == "TV'], "column 20: the string has no closing"),
             (["--filter", "frame.subtype = 4"], "column 15: unexpected '='"),
             (["-e", "P2P.Name"], "-e: 'P2P.Name' names no field"),
+            (["--filter", 'p2p.device_name == "\\x4"'], "--filter: column 21: \\x takes two hex digits"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -770,6 +778,58 @@ class Decode(Case):
         for ours, theirs in zip(out.splitlines(), plain):
             self.assertEqual(ours.replace("-48 dBm  2437 MHz  ", ""), theirs)
             self.assertIn("  -48 dBm  2437 MHz  ", ours)
+
+    def test_lengths_and_times_are_the_packets_as_tshark_gives_them(self):
+        frame = FRAMES[1]
+        packet = radiotap(frame)
+        cut = struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 127)
+        cut += struct.pack("<IIII", 100, 250000, len(packet), len(packet)) + packet
+        cut += struct.pack("<IIII", 101, 0, 40, len(packet)) + packet[:40]  # snapped
+        cut += struct.pack("<IIII", 100, 750000, len(packet), len(packet)) + packet  # earlier
+        code, out, err = run("decode", self.capture("len.pcap", cut), "-e", "frame.len", "-e", "frame.cap_len",
+                             "-e", "frame.wlan_len", "-e", "frame.time_relative", "-e", "frame.time_delta")
+        self.assertEqual((code, err), (0, ""))
+        whole, wlan = len(packet), len(frame)
+        self.assertEqual(out.splitlines(), [
+            "%d\t%d\t%d\t0.000000000\t0.000000000" % (whole, whole, wlan),
+            "%d\t40\t%d\t0.750000000\t0.750000000" % (whole, wlan),
+            "%d\t%d\t%d\t0.500000000\t-0.250000000" % (whole, whole, wlan)])
+
+    RADIO_FIELDS = ["radiotap.dbm_antsignal", "radiotap.channel.freq", "radiotap.datarate", "radiotap.flags",
+                    "radiotap.flags.fcs", "radiotap.flags.badfcs", "wlan.fcs", "wlan.fcs.status"]
+
+    def radio_capture(self):
+        frame = FRAMES[1]
+        return self.capture("fcs.pcap", pcap([radiotap(frame), radiotap(frame, zlib.crc32(frame) ^ 1, rate=11),
+                                              radiotap(frame, flags=0x40, rate=108)[:-4]], 127))
+
+    def test_radiotap_fields_and_the_fcs_checked(self):
+        path = self.radio_capture()
+        args = [a for f in self.RADIO_FIELDS for a in ("-e", f)]
+        code, out, err = run("decode", path, *args)
+        self.assertEqual((code, err), (0, ""))
+        fcs = "0x%08x" % zlib.crc32(FRAMES[1])
+        self.assertEqual(out.splitlines(), [
+            "-48\t2437\t1\t0x10\t1\t0\t%s\t1" % fcs,
+            "-48\t2437\t5.5\t0x10\t1\t0\t0x%08x\t0" % (zlib.crc32(FRAMES[1]) ^ 1),
+            "-48\t2437\t54\t0x40\t0\t1\t\t"])
+        self.assertEqual(self.numbers(path, "--filter", 'wlan.fcs.status == "bad"'), [2])
+        self.assertEqual(self.numbers(path, "--filter", "wlan.fcs.status == 1"), [1])
+        self.assertEqual(self.numbers(path, "--filter", "radiotap.flags.badfcs == 1"), [3])
+        lines = run("decode", path)[1].splitlines()
+        self.assertEqual([line.endswith(" [bad fcs]") for line in lines], [False, True, True])
+        self.assertEqual([json.loads(r).get("fcs") for r in run("--json", "decode", path)[1].splitlines()[:3]],
+                         ["good", "bad", None])
+
+    @unittest.skipUnless(shutil.which("tshark"), "needs tshark")
+    def test_radiotap_fields_agree_with_tshark(self):
+        path = self.radio_capture()
+        args = [a for f in self.RADIO_FIELDS for a in ("-e", f)]
+        ours = run("decode", path, *args)[1].splitlines()
+        theirs = subprocess.run(["tshark", "-o", "wlan.check_fcs:TRUE", "-o", "wlan.check_checksum:TRUE", "-r", path, "-T", "fields"] + args,
+                                check=True, text=True, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL).stdout.splitlines()
+        self.assertEqual(ours, theirs)
 
     @unittest.skipUnless(shutil.which("editcap"), "needs editcap")
     def test_pcapng_written_by_wireshark_tools(self):

@@ -109,6 +109,39 @@ Bytes Split(const Bytes &attrs, size_t at)
 
 }  // namespace
 
+Bytes Gas(unsigned action, const Bytes &fixed, const Bytes &query)
+{
+    return Header(13)
+        .U8(4)
+        .U8(action)
+        .U8(7)
+        .Add(fixed)
+        .Add({108, 2, 0x00, 0x00})
+        .Le16(query.size())
+        .Add(query);
+}
+
+Bytes SdElement(const Bytes &tlvs)
+{
+    Bytes body = Bytes({0x50, 0x6f, 0x9a, 0x09}).Le16(1).Add(tlvs);
+    return Bytes().Le16(56797).Le16(body.size()).Add(body);
+}
+
+// A Bonjour query (_ipp._tcp then a pointer, type PTR, version 1) and a
+// UPnP response (version 0x10, a USN).
+Bytes SdQuery()
+{
+    Bytes data = Bytes().U8(4).Str("_ipp").U8(4).Str("_tcp").Add({0xc0, 0x0c}).Be16(12).U8(1);
+    Bytes tlv = Bytes().U8(1).U8(3).Add(data);
+    return SdElement(Bytes().Le16(tlv.size()).Add(tlv));
+}
+
+Bytes SdResponse()
+{
+    Bytes tlv = Bytes().U8(2).U8(3).U8(0).U8(0x10).Str("uuid:6859dede::upnp:rootdevice");
+    return SdElement(Bytes().Le16(tlv.size()).Add(tlv));
+}
+
 std::vector<EdgeFrame> EdgeFrames()
 {
     Bytes noa = P2pAttr(12, Bytes()
@@ -226,6 +259,67 @@ std::vector<EdgeFrame> EdgeFrames()
          nullptr},
         {"truncated element",
          ProbeResponse(Ssid("DIRECT-ab") + Bytes({221, 40, 0x50, 0x6f, 0x9a, 0x09, 2, 2, 0})),
+         nullptr},
+        {"Wi-Fi Display extended capability and session information",
+         ProbeResponse(Ssid("DIRECT-ab") + WfdIe(WfdSub(0, {0x00, 0x10, 0x1c, 0x44, 0x00, 0x32}) +
+                                                 WfdSub(7, {0x00, 0x21}) +
+                                                 WfdSub(9, Bytes()
+                                                               .U8(23)
+                                                               .Add(Mac(0xd1))
+                                                               .Add(Mac(0xb0))
+                                                               .Add({0x00, 0x11})
+                                                               .Be16(300)
+                                                               .U8(1)
+                                                               .Add(Mac(0xb1))))),
+         nullptr},
+        {"gas initial request for bonjour", Gas(10, Bytes(), SdQuery()), nullptr},
+        {"gas initial response with upnp", Gas(11, Bytes().Le16(0).Le16(0), SdResponse()), nullptr},
+        {"gas comeback request", Header(13).Add({4, 12, 7}), nullptr},
+        {"ack", Bytes({0xd4, 0x00}).Le16(0).Add(Mac(1)), nullptr},
+        {"rts", Bytes({0xb4, 0x00}).Le16(44).Add(Mac(1)).Add(Mac(2)), nullptr},
+        {"cts", Bytes({0xc4, 0x00}).Le16(30).Add(Mac(1)), nullptr},
+        {"ps-poll", Bytes({0xa4, 0x00}).Le16(0xc001).Add(Mac(1)).Add(Mac(2)), nullptr},
+        {"cf-end", Bytes({0xe4, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2)),
+         "tshark gives the second address as the BSS Id alone; the standard names it BSSID (TA), "
+         "and it is the transmitter's address too"},
+        {"block ack request",
+         Bytes({0x84, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2)).Le16(0x5004).Le16(291 << 4), nullptr},
+        {"block ack",
+         Bytes({0x94, 0x00}).Le16(0).Add(Mac(1)).Add(Mac(2)).Le16(0x5005).Le16(291 << 4).Zeros(8),
+         nullptr},
+        {"data from the ds",
+         Bytes({0x08, 0x02})
+             .Le16(44)
+             .Add(Mac(1))
+             .Add(Mac(2))
+             .Add(Mac(3))
+             .Le16(291 << 4 | 3)
+             .Add({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0xb5, 1, 2}),
+         nullptr},
+        {"qos data to the ds",
+         Bytes({0x88, 0x01})
+             .Le16(44)
+             .Add(Mac(1))
+             .Add(Mac(2))
+             .Add(Mac(3))
+             .Le16(7 << 4)
+             .Le16(6)
+             .Add({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0xb5, 1, 2}),
+         nullptr},
+        {"data between two ds",
+         Bytes({0x08, 0x03})
+             .Le16(0)
+             .Add(Mac(1))
+             .Add(Mac(2))
+             .Add(Mac(3))
+             .Le16(8 << 4)
+             .Add(Mac(4))
+             .Add({0xaa, 0xaa, 0x03, 0, 0, 0, 0x88, 0xb5, 1, 2}),
+         nullptr},
+        {"null", Bytes({0x48, 0x11}).Le16(0).Add(Mac(1)).Add(Mac(2)).Add(Mac(1)).Le16(9 << 4),
+         nullptr},
+        {"qos null",
+         Bytes({0xc8, 0x01}).Le16(0).Add(Mac(1)).Add(Mac(2)).Add(Mac(1)).Le16(10 << 4).Le16(0),
          nullptr},
     };
 }

@@ -19,6 +19,15 @@ struct EdgeFrame {
 
 std::vector<EdgeFrame> EdgeFrames();
 
+// GAS frames of public action 10 to 13: dialog token 7, `fixed` (status,
+// fragment id, delay), the ANQP Advertisement Protocol element, the query.
+Bytes Gas(unsigned action, const Bytes &fixed, const Bytes &query);
+// A vendor-specific ANQP element of P2P service discovery around `tlvs`.
+Bytes SdElement(const Bytes &tlvs);
+// A Bonjour query and a UPnP response, each in its element.
+Bytes SdQuery();
+Bytes SdResponse();
+
 }  // namespace zymtest
 
 #endif

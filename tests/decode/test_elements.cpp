@@ -100,6 +100,52 @@ TEST(Elements, EveryElementByName)
         ExpectValue(Elements(c.input), c);
 }
 
+// A descriptor of the session information: device address, BSSID, device
+// information, throughput, coupled sink status and address.
+Bytes WfdDescriptor(unsigned last, size_t drop = 0)
+{
+    Bytes d = Mac(last).Add(Mac(0xb0)).Add({0x00, 0x11}).Be16(300).U8(1).Add(Mac(0xb1));
+    d.v.resize(d.size() - drop);
+    return Bytes().U8(d.size()).Add(d);
+}
+
+// A descriptor with its length `length` (23 when whole) and `size` of its
+// 23 bytes.
+Bytes WfdDescriptorOf(size_t length, size_t size)
+{
+    Bytes d = WfdDescriptor(0xd1);
+    d.v[0] = uint8_t(length);
+    d.v.resize(1 + size, 0xee);
+    return d;
+}
+
+TEST(Elements, WfdExtendedCapabilityAndSessionInformation)
+{
+    Bytes ie = WfdIe(WfdSub(7, {0x00, 0x21}));
+    Tree ext = Elements(ie);
+    EXPECT_EQ(Value(ext, "wfd_extended_capability"), "0x0021 (uibc, tdls persistent bssid)");
+    EXPECT_EQ(FirstProblem(ext), nullptr);
+
+    Bytes two = WfdIe(WfdSub(9, WfdDescriptor(0xd1) + WfdDescriptor(0xd2)));
+    Tree session = Elements(two);
+    EXPECT_EQ(FirstProblem(session), nullptr);
+    const Field *info = session.Find("wfd_session_info");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->children().size(), 2u);
+    const Field &second = info->children()[1];
+    const std::pair<const char *, const char *> kExpected[] = {
+        {"device_address", "02:11:22:33:44:d2"},
+        {"associated_bssid", "02:11:22:33:44:b0"},
+        {"wfd_device_type", "1 (primary sink)"},
+        {"session_availability", "1 (available)"},
+        {"max_throughput", "300 Mbps"},
+        {"coupled_sink_status", "1 (coupled)"},
+        {"coupled_sink_address", "02:11:22:33:44:b1"},
+    };
+    for (const auto &[key, value] : kExpected)
+        EXPECT_EQ(Value(second, key), value) << key;
+}
+
 TEST(Elements, TruncatedOverlongUnknownAndMalformed)
 {
     const BadCase cases[] = {
@@ -124,6 +170,16 @@ TEST(Elements, TruncatedOverlongUnknownAndMalformed)
          FieldStatus::Malformed},
         {"WFD subelement past the end", WfdIe(Bytes({1, 0, 9}).Add(Mac(1))), "associated_bssid",
          FieldStatus::Truncated},
+        {"WFD extended capability of one byte", WfdIe(WfdSub(7, {1})), "wfd_extended_capability",
+         FieldStatus::Malformed},
+        {"WFD extended capability of three bytes", WfdIe(WfdSub(7, {0, 1, 2})),
+         "wfd_extended_capability", FieldStatus::Overlong},
+        {"WFD descriptor of 22 bytes", WfdIe(WfdSub(9, WfdDescriptorOf(22, 22))),
+         "wfd_device_descriptor", FieldStatus::Malformed},
+        {"WFD descriptor of 24 bytes", WfdIe(WfdSub(9, WfdDescriptorOf(24, 24))),
+         "wfd_device_descriptor", FieldStatus::Overlong},
+        {"WFD descriptor one past its subelement", WfdIe(WfdSub(9, WfdDescriptorOf(24, 23))),
+         "wfd_device_descriptor", FieldStatus::Truncated},
     };
     for (const BadCase &c : cases)
         ExpectMarked(Elements(c.input), c);
@@ -153,7 +209,8 @@ TEST(Elements, CutVendorElementKeepsItsWholeItems)
          "ie_p2p",
          3,
          {{P2pAttr(4, {7 << 1 | 1}), "p2p_group_owner_intent", "intent", "7"},
-          {P2pAttr(6, Bytes().Str("XX").U8(4).U8(81).U8(6)), "p2p_listen_channel", "channel", "6"},
+          {P2pAttr(6, Bytes().Str("XX").U8(4).U8(81).U8(6)), "p2p_listen_channel", "listen_channel",
+           "6"},
           {P2pAttr(8, Bytes().Le16(100).Le16(500)), "p2p_extended_listen_timing",
            "availability_interval", "500 ms"},
           {P2pAttr(9, Mac(0xe1)), "interface_address", "interface_address", "02:11:22:33:44:e1"}}},

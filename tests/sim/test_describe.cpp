@@ -144,7 +144,7 @@ TEST_F(DescribedPeerTest, EveryFrameKindDecodesWholeWithItsNameAndToken)
         EXPECT_EQ(FirstFault(frame), "") << c.kind;
         EXPECT_EQ(ValueOf(frame, "subtype"), c.subtype) << c.kind;
         if (c.p2pFrameType) {
-            EXPECT_EQ(ValueOf(frame, "p2p_frame_type"), c.p2pFrameType);
+            EXPECT_EQ(ValueOf(frame, "p2p_public_action_subtype"), c.p2pFrameType);
             EXPECT_EQ(ValueOf(frame, "dialog_token"), std::to_string(token)) << c.kind;
         }
     }

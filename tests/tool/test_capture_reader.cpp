@@ -360,6 +360,45 @@ TEST(Radiotap, HeaderIsSkippedWithTheFcsAndGivesSignalAndChannel)
     EXPECT_EQ(frame.originalSize, kFrame.size());
 }
 
+TEST(Radiotap, FcsIsCheckedWhereThePacketHoldsItWhole)
+{
+    const uint8_t kCheck[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(capture::Crc32(kCheck, sizeof kCheck), 0xcbf43926u);
+    EXPECT_EQ(capture::Crc32(kCheck, 0), 0u);
+    /* kFrame's CRC-32, least significant byte first */
+    const std::vector<uint8_t> kGood = {0x30, 0xb9, 0xbc, 0x00};
+    const struct {
+        const char *name;
+        uint8_t flags;
+        std::vector<uint8_t> fcs;
+        size_t cut; /* bytes the capture leaves out */
+        bool hasFcs, good;
+    } kCases[] = {
+        {"good", 0x10, kGood, 0, true, true},
+        {"one bit off", 0x10, {0x31, 0xb9, 0xbc, 0x00}, 0, true, false},
+        {"last byte off", 0x10, {0x30, 0xb9, 0xbc, 0x01}, 0, true, false},
+        {"cut by one byte", 0x10, kGood, 1, false, false},
+        {"no FCS flagged", 0x00, kGood, 0, false, false},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = Radiotap(c.flags).Add(kFrame).Add(c.fcs);
+        Packet packet;
+        packet.linkType = 127;
+        packet.data = bytes.data();
+        packet.originalSize = bytes.size();
+        packet.size = bytes.size() - c.cut;
+        capture::WlanFrame frame;
+        std::string error;
+        ASSERT_TRUE(capture::FrameOfPacket(packet, frame, error)) << error;
+        EXPECT_EQ(frame.hasFcs, c.hasFcs);
+        EXPECT_EQ(frame.hasFcs && frame.fcs.good, c.good);
+        EXPECT_EQ(frame.radiotap.flags, c.flags);
+        EXPECT_TRUE(frame.radiotap.hasRate);
+        EXPECT_EQ(frame.radiotap.rate, 2u);
+    }
+}
+
 TEST(Radiotap, DamagedHeadersAreRefused)
 {
     Bytes chained;

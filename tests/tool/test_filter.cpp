@@ -2,6 +2,8 @@
 // that never pass a cut value for a whole one.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "builder.h"
 #include "view/field_columns.h"
 #include "view/filter.h"
@@ -19,7 +21,9 @@ struct Verdict {
 
 std::string Column(const std::string &key, const Bytes &frame);
 
-Verdict Judge(const std::string &expression, const Bytes &frame)
+/* `base` gives the record's own fields (times, radiotap) where a case needs them. */
+Verdict Judge(const std::string &expression, const Bytes &frame,
+              const cli::FrameRecord &base = cli::FrameRecord())
 {
     cli::Filter filter;
     Verdict verdict{false, false, ""};
@@ -27,7 +31,7 @@ Verdict Judge(const std::string &expression, const Bytes &frame)
     if (!verdict.parsed)
         return verdict;
     cli::DecodedTree tree = cli::DecodedTree::OfFrame(frame.data(), frame.size());
-    cli::FrameRecord record;
+    cli::FrameRecord record = base;
     record.data = frame.data();
     record.size = record.originalSize = frame.size();
     cli::FrameFields fields(1, record, tree);
@@ -45,6 +49,40 @@ std::string Repeat(const std::string &part, size_t times)
 
 const Bytes kFrame = zymtest::ProbeResponse(
     zymtest::P2pIe(zymtest::P2pAttr(13, zymtest::DeviceInfo("Phone-A"))));
+
+// Expressions that parse, each with whether it holds for its frame.
+struct MatchCase {
+    const Bytes *frame;
+    std::string expression;
+    bool matches;
+};
+
+void ExpectMatches(const std::vector<MatchCase> &cases,
+                   const cli::FrameRecord &record = cli::FrameRecord())
+{
+    for (const MatchCase &c : cases) {
+        SCOPED_TRACE(c.expression);
+        Verdict v = Judge(c.expression, *c.frame, record);
+        ASSERT_TRUE(v.parsed) << v.error;
+        EXPECT_EQ(v.matches, c.matches);
+    }
+}
+
+// Expressions refused, each with a part of its error.
+struct RefusedCase {
+    std::string expression;
+    const char *error;
+};
+
+void ExpectRefused(const std::vector<RefusedCase> &cases, const Bytes &frame)
+{
+    for (const RefusedCase &c : cases) {
+        SCOPED_TRACE(c.expression.substr(0, 60));
+        Verdict v = Judge(c.expression, frame);
+        EXPECT_FALSE(v.parsed);
+        EXPECT_NE(v.error.find(c.error), std::string::npos) << v.error;
+    }
+}
 
 TEST(Filter, NestingIsBoundedWithTheColumnWhereItPassesTheLimit)
 {
@@ -129,6 +167,215 @@ std::string Column(const std::string &key, const Bytes &frame)
     record.size = record.originalSize = frame.size();
     cli::FrameFields fields(1, record, tree);
     return columns.Line(fields);
+}
+
+// A QoS data frame to the DS: address 1 the BSSID and receiver, 2 the source
+// and transmitter, 3 the destination.
+TEST(Filter, WlanKeysNameTheHeaderAsTsharkDoes)
+{
+    Bytes frame = Bytes({0x88, 0x01}).Le16(44).Add(zymtest::Mac(1)).Add(zymtest::Mac(2));
+    frame.Add(zymtest::Mac(3)).Le16(7 << 4 | 2).Le16(6);
+    ExpectMatches({
+        {&frame, "wlan.ra == 02:11:22:33:44:01", true},
+        {&frame, "wlan.bssid == 02:11:22:33:44:01", true},
+        {&frame, "wlan.ta == 02:11:22:33:44:02", true},
+        {&frame, "wlan.sa == 02:11:22:33:44:02", true},
+        {&frame, "wlan.da == 02:11:22:33:44:03", true},
+        {&frame, "wlan.ta == 02:11:22:33:44:01", false},
+        {&frame, "wlan.seq == 7", true},
+        {&frame, "wlan.frag == 2", true},
+        {&frame, "frame.subtype == \"qos data\"", true},
+        {&frame, "frame.addr1 == 02:11:22:33:44:01", true},
+    });
+}
+
+// Keys that once named two things: the P2P public action and action
+// subtypes, the listen and operating channels, the sender's own interface
+// address and a group client's.
+TEST(Filter, KeysNameOneThingEach)
+{
+    using zymtest::Mac;
+    using zymtest::P2pAttr;
+    Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0).Be16(0x0080).Add(zymtest::Tablet()).U8(0);
+    client.Be16(0x1011).Be16(8).Str("Client-1");
+    Bytes attrs = P2pAttr(6, Bytes().Str("XX").U8(4).U8(81).U8(6)) +
+                  P2pAttr(17, Bytes().Str("XX").U8(4).U8(81).U8(11)) + P2pAttr(9, Mac(0xe1)) +
+                  P2pAttr(14, Bytes().U8(uint8_t(client.size())).Add(client));
+    Bytes negotiation = zymtest::P2pPublic(0, 1, zymtest::P2pIe(attrs));
+    Bytes absence = zymtest::P2pAction(0, 1, zymtest::P2pIe(P2pAttr(12, {1, 0})));
+    ExpectMatches({
+        {&negotiation, "frame.p2p_public_action_subtype == 0", true},
+        {&negotiation, "frame.p2p_action_subtype == 0", false},
+        {&absence, "frame.p2p_action_subtype == 0", true},
+        {&absence, "frame.p2p_public_action_subtype == 0", false},
+        {&negotiation, "p2p.listen_channel == 6", true},
+        {&negotiation, "p2p.listen_channel == 11", false},
+        {&negotiation, "p2p.operating_channel == 11", true},
+        {&negotiation, "p2p.operating_channel == 6", false},
+        {&negotiation, "p2p.interface_address == 02:11:22:33:44:e1", true},
+        {&negotiation, "p2p.interface_address == 02:11:22:33:44:d1", false},
+        {&negotiation, "p2p.p2p_client_info.interface_address == 02:11:22:33:44:d1", true},
+        {&negotiation, "p2p.p2p_group_info.p2p_client_info.device_name == \"Client-1\"", true},
+        {&negotiation, "exists frame.device_name", false},
+    });
+}
+
+// Each comparison one below, at and one above the field's value, for a
+// whole number, a negative one and one with nine decimals.
+TEST(Filter, NumbersCompareExactlyWithSignsAndDecimals)
+{
+    capture::Radiotap radiotap;
+    radiotap.hasSignal = true;
+    radiotap.signalDbm = -48;
+    cli::FrameRecord record;
+    record.radiotap = &radiotap;
+    record.unixNanos = 1700000000005000000;
+    std::vector<MatchCase> cases;
+    const struct {
+        const char *field;
+        const char *below, *at, *above;
+    } kValues[] = {
+        {"frame.dialog_token", "0", "1", "2"}, /* P2pPublic(0, 1, ...) */
+        {"radiotap.dbm_antsignal", "-49", "-48", "-47"},
+        {"frame.time_epoch", "1700000000.004999999", "1700000000.005", "1700000000.005000001"},
+    };
+    Bytes frame = zymtest::P2pPublic(0, 1, Bytes());
+    for (const auto &v : kValues) {
+        const std::string f = v.field;
+        for (const auto &[op, below, at, above] :
+             std::vector<std::tuple<std::string, bool, bool, bool>>{{"==", false, true, false},
+                                                                    {"!=", true, false, true},
+                                                                    {"<", false, false, true},
+                                                                    {"<=", false, true, true},
+                                                                    {">", true, false, false},
+                                                                    {">=", true, true, false}}) {
+            cases.push_back({&frame, f + " " + op + " " + v.below, below});
+            cases.push_back({&frame, f + " " + op + " " + v.at, at});
+            cases.push_back({&frame, f + " " + op + " " + v.above, above});
+        }
+    }
+    cases.push_back({&frame, "frame.time_epoch == 1700000000.005000000", true});
+    cases.push_back({&frame, "frame.dialog_token == 1.0", true});
+    cases.push_back({&frame, "frame.dialog_token > -1", true});
+    cases.push_back({&frame, "wlan.frag == -0", true});
+    ExpectMatches(cases, record);
+
+    EXPECT_TRUE(Judge("frame.time_epoch == 1.123456789", frame).parsed);
+    Verdict ten = Judge("frame.time_epoch == 1.1234567891", frame);
+    EXPECT_FALSE(ten.parsed);
+    EXPECT_NE(ten.error.find("column 21: expected a number or a string after '=='"),
+              std::string::npos)
+        << ten.error;
+}
+
+TEST(Filter, BitwiseAndSetsAndRanges)
+{
+    Bytes null = Bytes({0x48, 0x11}).Le16(0).Add(zymtest::Mac(1)).Add(zymtest::Mac(2));
+    null.Add(zymtest::Mac(1)).Le16(6 << 4);
+    ExpectMatches({
+        {&null, "frame.flags & 0x10", true},
+        {&null, "frame.flags & 0x01", true},
+        {&null, "frame.flags & 0x20", false},
+        {&null, "frame.flags & 0xee", false},
+        {&null, "not frame.flags & 0x02", true},
+        {&null, "wlan.seq in {6}", true},
+        {&null, "wlan.seq in {5 7}", false},
+        {&null, "wlan.seq in {5, 7, 6}", true},
+        {&null, "wlan.seq in {1..5}", false},
+        {&null, "wlan.seq in {1..6}", true},
+        {&null, "wlan.seq in {6..7}", true},
+        {&null, "wlan.seq in {7..9}", false},
+        {&null, "frame.subtype in {\"ack\" \"null\"}", true},
+        {&null, "frame.subtype in {\"ack\", \"qos null\"}", false},
+    });
+    ExpectRefused(
+        {
+            {"frame.flags & -1", "column 15: expected a whole number after '&', found '-1'"},
+            {"frame.flags & 1.5", "column 15: expected a whole number after '&'"},
+            {"frame.flags & \"x\"", "column 15: expected a whole number after '&'"},
+            {"wlan.seq in 6", "column 13: expected '{' after 'in', found '6'"},
+            {"wlan.seq in {}", "column 14: expected a number or a string after 'in', found '}'"},
+            {"wlan.seq in {6",
+             "column 15: expected a number or a string after 'in', found the end"},
+            {"wlan.seq in {1..x}", "column 14: expected a number or a string after 'in'"},
+        },
+        null);
+}
+
+// A channel list entry whose text is exactly `size` characters: "operating
+// class 81:" and channels of three digits (4 characters each) and two (3),
+// its attribute split over two P2P elements.
+Bytes ChannelListOfText(size_t size)
+{
+    size_t rest = size - 19, narrow = 0;
+    while ((rest - 3 * narrow) % 4)
+        narrow++;
+    size_t wide = (rest - 3 * narrow) / 4;
+    Bytes entry = Bytes().U8(81).U8(uint8_t(wide + narrow));
+    for (size_t i = 0; i < wide; i++)
+        entry.U8(100);
+    for (size_t i = 0; i < narrow; i++)
+        entry.U8(36);
+    Bytes attr = zymtest::P2pAttr(11, Bytes().Str("XX").U8(4).Add(entry));
+    Bytes first, second;
+    first.v.assign(attr.v.begin(), attr.v.begin() + 200);
+    second.v.assign(attr.v.begin() + 200, attr.v.end());
+    return zymtest::P2pPublic(0, 1, zymtest::P2pIe(first) + zymtest::P2pIe(second));
+}
+
+TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
+{
+    Bytes at = ChannelListOfText(cli::kFilterMaxMatchText);
+    Bytes over = ChannelListOfText(cli::kFilterMaxMatchText + 1);
+    ASSERT_EQ(Column("p2p.channel_entry", at).size(), cli::kFilterMaxMatchText + 1);  // and "\n"
+    ASSERT_EQ(Column("p2p.channel_entry", over).size(), cli::kFilterMaxMatchText + 2);
+    ExpectMatches({
+        {&kFrame, "p2p.device_name matches \"^phone-[a-c]$\"", true},
+        {&kFrame, "p2p.device_name matches \"one\"", true},
+        {&kFrame, "p2p.device_name matches \"^one\"", false},
+        {&kFrame, "p2p.device_name matches \"Phone-A.\"", false},
+        {&at, "p2p.channel_entry matches \"^operating class 81:( 100)+( 36)*$\"", true},
+        {&over, "p2p.channel_entry matches \"^operating class 81:\"", false},
+        {&over, "p2p.channel_entry contains \"operating class 81:\"", true},
+    });
+    std::string longest(cli::kFilterMaxPattern, 'a');
+    EXPECT_TRUE(Judge("frame.ssid matches \"" + longest + "\"", kFrame).parsed);
+    ExpectRefused(
+        {
+            {"frame.ssid matches \"" + longest + "a\"",
+             "column 20: the regular expression is longer than 256 bytes"},
+            {"frame.ssid matches \"(\"", "column 20: not a regular expression"},
+            {"frame.ssid matches 5", "column 20: expected a string after 'matches', found '5'"},
+        },
+        kFrame);
+}
+
+// \xNN takes exactly two hex digits; a string equals a text from the air by
+// its display or by its bytes.
+TEST(Filter, StringEscapes)
+{
+    Bytes escaped = zymtest::ProbeResponse(
+        zymtest::P2pIe(zymtest::P2pAttr(13, zymtest::DeviceInfo("Ph\x1b"
+                                                                "one\\"))));
+    ExpectMatches({
+        {&kFrame, "p2p.device_name == \"\\x50hone-A\"", true},
+        {&kFrame, "p2p.device_name == \"Phone-\\x411\"", false},
+        {&kFrame, "p2p.device_name == \"Phone\\x2dA\"", true},
+        {&kFrame, "p2p.device_name contains \"\\x2d\"", true},
+        {&kFrame, "p2p.device_name contains \"\\x6F\\x6e\\x65\"", true},
+        {&escaped, "p2p.device_name == \"Ph\\x1bone\\\\\"", true},
+        {&escaped, "p2p.device_name == \"Ph\\\\x1bone\\\\\\\\\"", true},
+        {&escaped, "p2p.device_name contains \"\\x1b\"", true},
+        {&escaped, "p2p.device_name contains \"\\t\"", false},
+    });
+    ExpectRefused(
+        {
+            {"frame.ssid == \"\\x4\"", "column 16: \\x takes two hex digits"},
+            {"frame.ssid == \"\\x\"", "column 16: \\x takes two hex digits"},
+            {"frame.ssid == \"ab\\xg1\"", "column 18: \\x takes two hex digits"},
+            {"frame.ssid == \"\\x41", "column 15: the string has no closing"},
+        },
+        kFrame);
 }
 
 TEST(FieldColumns, AValueNotDecodedWholeCarriesItsMark)

@@ -5,7 +5,6 @@ namespace capture {
 namespace {
 
 const uint32_t kPresentMore = 1u << 31;
-const uint8_t kFlagFcsAtEnd = 0x10;
 
 /* The fields of the first presence word, in order, up to the last one the
  * tool reads: each is aligned to its natural size. */
@@ -73,9 +72,14 @@ bool ParseRadiotap(const uint8_t *data, size_t size, Radiotap &out, std::string 
         if (at + kFields[bit].size > length)
             return true; /* a field the header leaves out: the rest is unknown */
         const uint8_t *field = &data[at];
-        if (bit == kFlags)
-            out.fcsAtEnd = (field[0] & kFlagFcsAtEnd) != 0;
-        else if (bit == kChannel) {
+        if (bit == kFlags) {
+            out.hasFlags = true;
+            out.flags = field[0];
+            out.fcsAtEnd = (field[0] & kRadiotapFcsAtEnd) != 0;
+        } else if (bit == kRate) {
+            out.hasRate = true;
+            out.rate = field[0];
+        } else if (bit == kChannel) {
             out.frequencyMhz = field[0] | field[1] << 8;
             out.hasFrequency = out.frequencyMhz != 0;
         } else if (bit == kSignalDbm) {

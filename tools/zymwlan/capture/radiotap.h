@@ -10,9 +10,17 @@
 
 namespace capture {
 
+/* Bits of the radiotap flags field. */
+const uint8_t kRadiotapFcsAtEnd = 0x10;
+const uint8_t kRadiotapBadFcs = 0x40;
+
 struct Radiotap {
     size_t length = 0;     /* bytes of the header: the frame follows */
     bool fcsAtEnd = false; /* the frame ends in its 4-byte FCS */
+    bool hasFlags = false;
+    uint8_t flags = 0;
+    bool hasRate = false;
+    unsigned rate = 0; /* in 500 kb/s */
     bool hasSignal = false;
     int signalDbm = 0;
     bool hasFrequency = false;

@@ -28,14 +28,18 @@ bool FrameOfPacket(const Packet &packet, WlanFrame &out, std::string &error)
     if (!ParseRadiotap(packet.data, packet.size, out.radiotap, error))
         return false;
     size_t header = out.radiotap.length;
-    size_t fcs = out.radiotap.fcsAtEnd ? 4 : 0;
+    size_t fcs = out.radiotap.fcsAtEnd ? kFcsBytes : 0;
     out.hasRadiotap = true;
     out.data += header;
     out.size -= header;
     out.originalSize -= header;
-    /* The FCS ends the frame on the wire; what the packet kept of it goes. */
+    /* The FCS ends the frame on the wire; what the packet kept of it goes,
+     * checked when it is all there. */
     if (fcs && out.originalSize >= fcs) {
         out.originalSize -= fcs;
+        out.hasFcs = out.size >= out.originalSize + fcs;
+        if (out.hasFcs)
+            out.fcs = CheckFrame(out.data, out.originalSize);
         if (out.size > out.originalSize)
             out.size = out.originalSize;
     }

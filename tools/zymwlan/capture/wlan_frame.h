@@ -7,6 +7,7 @@
 #include <string>
 
 #include "capture/capture_reader.h"
+#include "capture/frame_check.h"
 #include "capture/radiotap.h"
 
 namespace capture {
@@ -19,6 +20,8 @@ struct WlanFrame {
     size_t originalSize = 0;
     bool hasRadiotap = false;
     Radiotap radiotap;
+    bool hasFcs = false; /* the packet holds the frame's FCS whole: `fcs` checks it */
+    FrameCheck fcs;
 };
 
 /* True for the link types whose packets hold 802.11 frames. */

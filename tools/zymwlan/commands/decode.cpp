@@ -51,6 +51,7 @@ struct Item {
     capture::Packet packet;
     capture::WlanFrame wlan;
     uint8_t peer[6] = {}; /* from the packet's comment */
+    int64_t relativeNanos = 0, deltaNanos = 0;
     std::string text;
     bool shown = false;
 };
@@ -105,7 +106,12 @@ class Shower {
         record.data = wlan.data;
         record.size = wlan.size;
         record.originalSize = wlan.originalSize;
+        record.capturedLength = item.packet.size;
+        record.wireLength = item.packet.originalSize;
+        record.relativeNanos = item.relativeNanos;
+        record.deltaNanos = item.deltaNanos;
         record.radiotap = wlan.hasRadiotap ? &wlan.radiotap : nullptr;
+        record.fcs = wlan.hasFcs ? &wlan.fcs : nullptr;
         DecodedTree tree = DecodedTree::OfFrame(wlan.data, wlan.size);
         FrameFields fields(item.packet.number, record, tree);
         seen.Look(fields);
@@ -237,6 +243,26 @@ struct OtherLinks {
     uint64_t packets = 0;
 };
 
+/* The times of the first packet and of the one before, for
+ * frame.time_relative and frame.time_delta as tshark gives them (a packet
+ * without a time keeps the one before). */
+struct PacketClock {
+    bool started = false;
+    int64_t first = 0, previous = 0;
+
+    void Tick(const capture::Packet &packet, Item &item)
+    {
+        int64_t now = packet.hasTime ? packet.unixNanos : previous;
+        if (!started) {
+            started = true;
+            first = previous = now;
+        }
+        item.relativeNanos = now - first;
+        item.deltaNanos = now - previous;
+        previous = now;
+    }
+};
+
 /* Packets read at once, and what the reading met on the way. */
 struct Batch {
     std::vector<Item> items;
@@ -270,7 +296,7 @@ bool WlanPacket(const capture::Packet &packet, OtherLinks &others, Batch &batch)
 
 /* Reads packets into batch until it is full or the reading ends. */
 void ReadBatch(capture::CaptureReader &reader, capture::Packet &packet, OtherLinks &others,
-               Batch &batch)
+               PacketClock &clock, Batch &batch)
 {
     batch.n = 0;
     batch.packets = 0;
@@ -291,9 +317,10 @@ void ReadBatch(capture::CaptureReader &reader, capture::Packet &packet, OtherLin
             return;
         }
         batch.packets++;
+        Item &item = batch.items[batch.n];
+        clock.Tick(packet, item);
         if (!WlanPacket(packet, others, batch))
             continue;
-        Item &item = batch.items[batch.n];
         Keep(packet, item);
         std::string error;
         if (!capture::FrameOfPacket(item.packet, item.wlan, error)) {
@@ -357,17 +384,18 @@ int RunDecode(const Options &options, const DecodeArgs &args)
 
     capture::Packet packet;
     OtherLinks others;
+    PacketClock clock;
     uint64_t packets = 0, skipped = 0, otherLinks = 0, shown = 0;
     std::string problem;
     const char *reason = nullptr;
-    ReadBatch(reader, packet, others, batches[0]);
+    ReadBatch(reader, packet, others, clock, batches[0]);
     for (size_t k = 0; !reason; k ^= 1) {
         Batch &now = batches[k], &next = batches[k ^ 1];
         renderers.Start(now.items, now.n);
         /* A file is read on while the batch renders; a pipe only once its frame is shown. */
         bool ahead = !live && !now.reason;
         if (ahead)
-            ReadBatch(reader, packet, others, next);
+            ReadBatch(reader, packet, others, clock, next);
         renderers.Wait();
         for (const std::string &note : now.notes)
             Warn(note);
@@ -393,7 +421,7 @@ int RunDecode(const Options &options, const DecodeArgs &args)
         if (live)
             std::cout.flush();
         if (!ahead && !reason)
-            ReadBatch(reader, packet, others, next);
+            ReadBatch(reader, packet, others, clock, next);
     }
     for (size_t t = 1; t < seen.size(); t++)
         seen[0].Merge(seen[t]);
@@ -445,12 +473,21 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         "line is the monitor's, with the frame's source address where the capture does not\n"
         "name the peer.  With --json one JSON object per frame, numbers as numbers with their\n"
         "text beside them, and last {\"record\": \"end\", \"reason\", \"packets\", \"frames\"}.\n"
-        "Fields: frame.KEY (anywhere in the frame), p2p.KEY, wps.KEY, wfd.KEY (inside those\n"
-        "elements), KEY.KEY (a key beneath another), with the keys of the decoded tree\n"
-        "(--json --verbose shows them); frame.number, frame.time_epoch, frame.len,\n"
-        "frame.peer, frame.kind.\n"
-        "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains and\n"
-        "VALUE a number (10, 0x0a), a \"string\" or an address; joined by and, or, not and\n"
+        "Fields: frame.KEY or wlan.KEY (anywhere in the frame; wlan.ra, wlan.ta, wlan.da,\n"
+        "wlan.sa, wlan.bssid, wlan.seq, wlan.frag as tshark names them), p2p.KEY, wps.KEY,\n"
+        "wfd.KEY (inside those elements), KEY.KEY (a key beneath another), with the keys of\n"
+        "the decoded tree (--json --verbose shows them); frame.number, frame.time_epoch,\n"
+        "frame.time_relative, frame.time_delta, frame.len and frame.cap_len (the packet on\n"
+        "the wire and as captured, radiotap and FCS included), frame.wlan_len (the 802.11\n"
+        "frame on the wire), frame.peer, frame.kind; radiotap.dbm_antsignal, "
+        "radiotap.channel.freq,\n"
+        "radiotap.datarate, radiotap.flags, radiotap.flags.fcs, radiotap.flags.badfcs;\n"
+        "wlan.fcs and wlan.fcs.status (\"good\" 1, \"bad\" 0: the FCS checked with CRC-32;\n"
+        "a frame whose FCS fails ends its line in [bad fcs]).\n"
+        "Filter: FIELD, exists FIELD, FIELD OP VALUE with OP == != < <= > >= contains,\n"
+        "matches (a regular expression, either case alike) or & (a bit of a whole number),\n"
+        "FIELD in {VALUE ... LOW..HIGH}; VALUE a number (10, -48, 0.25, 0x0a), a \"string\"\n"
+        "(\\xNN a byte) or an address; joined by and, or, not and\n"
         "parentheses (also && || !), which with not nest at most " +
         std::to_string(kFilterMaxNesting) +
         " deep.\nA comparison holds when some occurrence satisfies it.  A column of a field\n"

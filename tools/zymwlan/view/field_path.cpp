@@ -1,6 +1,7 @@
 #include "view/field_path.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "text/parse.h"
 #include "text/text.h"
@@ -13,22 +14,95 @@ const struct {
     const char *name;
     const char *key; /* of the tree's container; "" for the whole frame */
 } kScopes[] = {
-    {"frame", ""},
-    {"p2p", "ie_p2p"},
-    {"wps", "ie_wps"},
-    {"wfd", "ie_wfd"},
+    {"frame", ""}, {"wlan", ""}, {"p2p", "ie_p2p"}, {"wps", "ie_wps"}, {"wfd", "ie_wfd"},
 };
 
-enum RecordField {
-    kNumber,
-    kTimeEpoch,
-    kLength,
-    kPeer,
-    kKind,
-    kRecordFields
+/* tshark's names of fields that the tree keys otherwise. */
+const struct {
+    const char *name;
+    const char *path;
+} kAliases[] = {
+    {"wlan.seq", "frame.sequence_number"},
+    {"wlan.frag", "frame.fragment_number"},
 };
-const char *const kRecordFieldNames[kRecordFields] = {"number", "time_epoch", "len", "peer",
-                                                      "kind"};
+
+/* "-1.250000000": seconds with nine decimals, its sign first. */
+std::string Seconds(int64_t nanos)
+{
+    uint64_t magnitude = nanos < 0 ? 0 - (uint64_t)nanos : (uint64_t)nanos;
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%llu.%09llu", nanos < 0 ? "-" : "",
+                  (unsigned long long)(magnitude / 1000000000),
+                  (unsigned long long)(magnitude % 1000000000));
+    return text;
+}
+
+std::string Flag(bool set)
+{
+    return set ? "1" : "0";
+}
+
+/* The record's own fields: the text of each, "" where the frame has none. */
+using RecordText = std::string (*)(uint64_t number, const FrameRecord &r);
+const struct {
+    const char *name;
+    RecordText text;
+} kRecordFields[] = {
+    {"frame.number", [](uint64_t n, const FrameRecord &) { return std::to_string(n); }},
+    {"frame.time_epoch", [](uint64_t, const FrameRecord &r) { return Seconds(r.unixNanos); }},
+    {"frame.time_relative",
+     [](uint64_t, const FrameRecord &r) { return Seconds(r.relativeNanos); }},
+    {"frame.time_delta", [](uint64_t, const FrameRecord &r) { return Seconds(r.deltaNanos); }},
+    {"frame.len", [](uint64_t, const FrameRecord &r) { return std::to_string(r.wireLength); }},
+    {"frame.cap_len",
+     [](uint64_t, const FrameRecord &r) { return std::to_string(r.capturedLength); }},
+    {"frame.wlan_len",
+     [](uint64_t, const FrameRecord &r) { return std::to_string(r.originalSize); }},
+    {"frame.peer",
+     [](uint64_t, const FrameRecord &r) { return r.peer ? FormatAddress(r.peer) : ""; }},
+    {"frame.kind",
+     [](uint64_t, const FrameRecord &r) { return r.hasKind ? std::to_string(r.frameKind) : ""; }},
+    {"radiotap.dbm_antsignal",
+     [](uint64_t, const FrameRecord &r) {
+         return r.radiotap && r.radiotap->hasSignal ? std::to_string(r.radiotap->signalDbm) : "";
+     }},
+    {"radiotap.channel.freq",
+     [](uint64_t, const FrameRecord &r) {
+         return r.radiotap && r.radiotap->hasFrequency ? std::to_string(r.radiotap->frequencyMhz)
+                                                       : "";
+     }},
+    {"radiotap.datarate",
+     [](uint64_t, const FrameRecord &r) {
+         if (!r.radiotap || !r.radiotap->hasRate)
+             return std::string();
+         return std::to_string(r.radiotap->rate / 2) + (r.radiotap->rate % 2 ? ".5" : "");
+     }},
+    {"radiotap.flags",
+     [](uint64_t, const FrameRecord &r) {
+         return r.radiotap && r.radiotap->hasFlags ? "0x" + Hex(&r.radiotap->flags, 1) : "";
+     }},
+    {"radiotap.flags.fcs",
+     [](uint64_t, const FrameRecord &r) {
+         bool set = r.radiotap && r.radiotap->flags & capture::kRadiotapFcsAtEnd;
+         return r.radiotap && r.radiotap->hasFlags ? Flag(set) : "";
+     }},
+    {"radiotap.flags.badfcs",
+     [](uint64_t, const FrameRecord &r) {
+         bool set = r.radiotap && r.radiotap->flags & capture::kRadiotapBadFcs;
+         return r.radiotap && r.radiotap->hasFlags ? Flag(set) : "";
+     }},
+    {"wlan.fcs",
+     [](uint64_t, const FrameRecord &r) {
+         char text[16];
+         std::snprintf(text, sizeof text, "0x%08lx", r.fcs ? (unsigned long)r.fcs->fcs : 0ul);
+         return r.fcs ? std::string(text) : "";
+     }},
+    {kFcsStatusKey,
+     [](uint64_t, const FrameRecord &r) {
+         return r.fcs ? std::string(r.fcs->good ? "good" : "bad") : "";
+     }},
+};
+const size_t kRecordFieldCount = sizeof kRecordFields / sizeof *kRecordFields;
 
 bool IsKey(const std::string &word)
 {
@@ -54,14 +128,20 @@ std::vector<std::string> Split(const std::string &text)
     }
 }
 
+/* A group client's descriptor: its fields describe another device than the
+ * frame's sender, and are found only beneath it. */
+const char kClientKey[] = "p2p_client_info";
+
 /* The fields keyed `key` beneath the field at `from` (itself included),
- * depth-first. */
+ * depth-first, passing over the inside of a client's descriptor below it. */
 void Collect(const DecodedTree &tree, uint32_t from, const std::string &key,
              std::vector<uint32_t> &out)
 {
     for (uint32_t i = from, end = tree.End(from); i < end; i++) {
         if (key == tree[i].key)
             out.push_back(i);
+        if (i != from && std::strcmp(tree[i].key, kClientKey) == 0)
+            i = tree.End(i) - 1;
     }
 }
 
@@ -71,7 +151,18 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
 {
     out = FieldPath();
     out.text = text;
-    std::vector<std::string> words = Split(text);
+    std::string path = text;
+    for (const auto &alias : kAliases) {
+        if (text == alias.name)
+            path = alias.path;
+    }
+    for (size_t i = 0; i < kRecordFieldCount; i++) {
+        if (text == kRecordFields[i].name) {
+            out.recordField = int(i);
+            return true;
+        }
+    }
+    std::vector<std::string> words = Split(path);
     const char *scope = nullptr;
     for (const auto &entry : kScopes) {
         if (words[0] == entry.name) {
@@ -84,18 +175,12 @@ bool ParseFieldPath(const std::string &text, FieldPath &out, std::string &error)
         keysOk = keysOk && IsKey(words[i]);
     if (!scope || !keysOk) {
         error = "'" + text +
-                "' names no field: a field is frame.KEY, p2p.KEY, wps.KEY or "
+                "' names no field: a field is frame.KEY, wlan.KEY, p2p.KEY, wps.KEY or "
                 "wfd.KEY, with the keys of the decoded tree (lower case, digits, '_')";
         return false;
     }
     out.scopeKey = scope;
     out.keys.assign(words.begin() + 1, words.end());
-    if (out.scopeKey.empty() && out.keys.size() == 1) {
-        for (int i = 0; i < kRecordFields; i++) {
-            if (out.keys[0] == kRecordFieldNames[i])
-                out.recordField = i;
-        }
-    }
     return true;
 }
 
@@ -103,9 +188,7 @@ void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *
 {
     out.clear();
     if (path.recordField >= 0) {
-        if (recordFields_.empty())
-            MakeRecordFields();
-        const ZymDecodeField &field = recordFields_[(size_t)path.recordField];
+        const ZymDecodeField &field = RecordField((size_t)path.recordField);
         if (*field.value)
             out.push_back(&field);
         return;
@@ -127,21 +210,26 @@ void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *
         out.push_back(&tree_[index]);
 }
 
-void FrameFields::MakeRecordFields()
+const ZymDecodeField &FrameFields::RecordField(size_t i)
 {
-    char epoch[40];
-    std::snprintf(epoch, sizeof epoch, "%lld.%09lld", (long long)(record_.unixNanos / 1000000000),
-                  (long long)(record_.unixNanos % 1000000000));
-    recordText_ = {std::to_string(number_), epoch, std::to_string(record_.originalSize),
-                   record_.peer ? FormatAddress(record_.peer) : "",
-                   record_.hasKind ? std::to_string(record_.frameKind) : ""};
-    for (int i = 0; i < kRecordFields; i++) {
-        ZymDecodeField field = {sizeof field};
-        field.key = kRecordFieldNames[i];
-        field.name = kRecordFieldNames[i];
-        field.value = recordText_[(size_t)i].c_str();
-        recordFields_.push_back(field);
+    if (recordFields_.empty()) {
+        recordText_.resize(kRecordFieldCount);
+        recordFields_.resize(kRecordFieldCount);
     }
+    ZymDecodeField &field = recordFields_[i];
+    if (field.size)
+        return field;
+    recordText_[i] = kRecordFields[i].text(number_, record_);
+    field.size = sizeof field;
+    field.key = kRecordFields[i].name;
+    field.name = kRecordFields[i].name;
+    field.value = recordText_[i].c_str();
+    if (std::strcmp(field.key, kFcsStatusKey) == 0) {
+        fcsStatus_ = record_.fcs && record_.fcs->good ? kFcsGood : kFcsBad;
+        field.raw = &fcsStatus_;
+        field.rawLength = 1;
+    }
+    return field;
 }
 
 }  // namespace cli

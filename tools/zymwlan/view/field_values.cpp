@@ -4,6 +4,7 @@
 
 #include "text/parse.h"
 #include "text/text.h"
+#include "view/field_path.h"
 
 namespace cli {
 
@@ -17,7 +18,9 @@ const struct {
 } kNamedNumbers[] = {
     {"type", 2, 3},
     {"subtype", 4, 15},
-    {"p2p_frame_type", 0, 255},
+    {"p2p_public_action_subtype", 0, 255},
+    {"p2p_action_subtype", 0, 255},
+    {kFcsStatusKey, 0, 255},
 };
 
 bool NamedNumber(const ZymDecodeField &field, uint64_t &out)
@@ -32,17 +35,18 @@ bool NamedNumber(const ZymDecodeField &field, uint64_t &out)
 }
 
 /* The length of the number that leads `text` ("0x0188 (...)": 6), else 0:
- * decimal without leading zeros or 0x hex, then the end or a space. */
-size_t LeadingNumber(const std::string &text, uint64_t &out)
+ * the number then the end or a space; no leading zeros before the point. */
+size_t LeadingNumber(const std::string &text, Number &out)
 {
     size_t end = text.find(' ');
     if (end == std::string::npos)
         end = text.size();
     std::string token = text.substr(0, end);
-    bool hex = token.size() > 2 && token[1] == 'x';
-    if (!hex && token.size() > 1 && token[0] == '0')
+    size_t digits = token[0] == '-' ? 1 : 0;
+    bool hex = token.size() > digits + 2 && token[digits + 1] == 'x';
+    if (!hex && token.size() > digits + 1 && token[digits] == '0' && token[digits + 1] != '.')
         return 0;
-    return ParseWhole(token, UINT64_MAX, out) ? end : 0;
+    return ParseNumber(token, out) ? end : 0;
 }
 
 /* Text that is its own bytes, or the hex of them: a string, not a number. */
@@ -56,20 +60,66 @@ bool IsBytesText(const ZymDecodeField &field)
 
 }  // namespace
 
-bool FieldNumber(const ZymDecodeField &field, uint64_t &out)
+bool ParseNumber(const std::string &text, Number &out)
 {
+    out = Number();
+    size_t at = text.compare(0, 1, "-") == 0 ? 1 : 0;
+    std::string whole = text.substr(at), decimals;
+    size_t point = whole.find('.');
+    if (point != std::string::npos) {
+        decimals = whole.substr(point + 1);
+        whole.resize(point);
+        if (decimals.empty() || decimals.size() > kMaxDecimals ||
+            decimals.find_first_not_of("0123456789") != std::string::npos ||
+            whole.compare(0, 2, "0x") == 0 || whole.compare(0, 2, "0X") == 0)
+            return false;
+    }
+    if (!ParseWhole(whole, UINT64_MAX, out.whole))
+        return false;
+    decimals.resize(kMaxDecimals, '0');
+    for (char c : decimals)
+        out.billionths = out.billionths * 10 + uint32_t(c - '0');
+    out.negative = at == 1 && (out.whole || out.billionths);
+    return true;
+}
+
+int CompareNumbers(const Number &a, const Number &b)
+{
+    if (a.negative != b.negative)
+        return a.negative ? -1 : 1;
+    int sign = a.negative ? -1 : 1;
+    if (a.whole != b.whole)
+        return a.whole < b.whole ? -sign : sign;
+    if (a.billionths != b.billionths)
+        return a.billionths < b.billionths ? -sign : sign;
+    return 0;
+}
+
+bool FieldNumber(const ZymDecodeField &field, Number &out)
+{
+    out = Number();
     if (field.status != ZymDecodeFieldOk)
         return false;
-    if (NamedNumber(field, out))
+    if (NamedNumber(field, out.whole))
         return true;
     return !IsBytesText(field) && LeadingNumber(field.value, out) > 0;
 }
 
+bool FieldNumber(const ZymDecodeField &field, uint64_t &out)
+{
+    Number number;
+    if (!FieldNumber(field, number) || !number.IsWhole())
+        return false;
+    out = number.whole;
+    return true;
+}
+
 std::string FieldColumnText(const ZymDecodeField &field)
 {
-    uint64_t number;
-    if (field.status == ZymDecodeFieldOk && NamedNumber(field, number))
-        return std::to_string(number);
+    uint64_t named;
+    if (field.status == ZymDecodeFieldOk && NamedNumber(field, named))
+        return std::to_string(named);
+    Number number;
     if (field.status == ZymDecodeFieldOk && !IsBytesText(field)) {
         if (size_t length = LeadingNumber(field.value, number))
             return std::string(field.value, length);

@@ -1,7 +1,9 @@
 #include "view/filter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <regex>
 
 #include "text/parse.h"
 #include "text/text.h"
@@ -20,16 +22,26 @@ enum class Op {
     LessEqual,
     Greater,
     GreaterEqual,
-    Contains
+    Contains,
+    Matches,
+    BitAnd,
+    In
+};
+
+/* One value of a comparison or of a set: a number, a range of numbers
+ * (sets only) or a string. */
+struct Value {
+    bool isNumber = false;
+    Number number, high; /* high: a range's last number, else number */
+    std::string text;
 };
 
 struct Filter::Node {
     Op op;
     std::vector<std::shared_ptr<const Node>> terms; /* Or, And: all of them; Not: one */
     size_t field = 0;                               /* index into fields_ */
-    bool isNumber = false;
-    uint64_t number = 0;
-    std::string text;
+    std::vector<Value> values;                      /* one, or a set's */
+    std::shared_ptr<const std::regex> pattern;      /* Matches */
 };
 
 namespace {
@@ -44,7 +56,7 @@ struct Token {
     } kind;
     std::string text; /* a string's contents; else as written */
     size_t column;    /* 1-based */
-    uint64_t number = 0;
+    cli::Number number;
 };
 
 bool IsWordChar(char c)
@@ -52,11 +64,50 @@ bool IsWordChar(char c)
     return std::isalnum((unsigned char)c) || c == '_' || c == '.' || c == ':' || c == '-';
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = char(std::tolower((unsigned char)c));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+/* The string that opens at text[at] into `out`, its escapes undone: \xNN a
+ * byte, \n \r \t, a backslash before any other character that character.
+ * One past its closing quote, or 0 with `error`. */
+size_t String(const std::string &text, size_t at, std::string &out, std::string &error)
+{
+    for (size_t i = at + 1; i < text.size(); i++) {
+        char c = text[i];
+        if (c == '"')
+            return i + 1;
+        if (c != '\\' || i + 1 == text.size()) {
+            out.push_back(c);
+            continue;
+        }
+        c = text[++i];
+        if (c == 'x') {
+            int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+            int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+            if (high < 0 || low < 0) {
+                error = "column " + std::to_string(i) + ": \\x takes two hex digits";
+                return 0;
+            }
+            out.push_back(char(high << 4 | low));
+            i += 2;
+        } else {
+            out.push_back(c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c);
+        }
+    }
+    error = "column " + std::to_string(at + 1) + ": the string has no closing '\"'";
+    return 0;
+}
+
 /* Splits the expression; false with `error` at a bad character or string. */
 bool Tokenize(const std::string &text, std::vector<Token> &out, std::string &error)
 {
-    static const char *const kSymbols[] = {"==", "!=", "<=", ">=", "&&", "||",
-                                           "<",  ">",  "!",  "(",  ")"};
+    static const char *const kSymbols[] = {"==", "!=", "<=", ">=", "&&", "||", "<", ">",
+                                           "!",  "(",  ")",  "&",  "{",  "}",  ","};
     size_t at = 0;
     while (at < text.size()) {
         char c = text[at];
@@ -66,18 +117,11 @@ bool Tokenize(const std::string &text, std::vector<Token> &out, std::string &err
         }
         Token token{Token::Word, "", at + 1};
         if (c == '"') {
-            size_t i = at + 1;
-            for (; i < text.size() && text[i] != '"'; i++) {
-                if (text[i] == '\\' && i + 1 < text.size())
-                    i++;
-                token.text.push_back(text[i]);
-            }
-            if (i == text.size()) {
-                error = "column " + std::to_string(at + 1) + ": the string has no closing '\"'";
+            size_t end = String(text, at, token.text, error);
+            if (!end)
                 return false;
-            }
             token.kind = Token::String;
-            at = i + 1;
+            at = end;
         } else if (IsWordChar(c)) {
             size_t i = at;
             while (i < text.size() && IsWordChar(text[i]))
@@ -85,8 +129,9 @@ bool Tokenize(const std::string &text, std::vector<Token> &out, std::string &err
             token.text = text.substr(at, i - at);
             at = i;
             uint8_t address[6];
-            if (std::isdigit((unsigned char)c) &&
-                ParseWhole(token.text, UINT64_MAX, token.number)) {
+            bool numeric = std::isdigit((unsigned char)c) ||
+                           (c == '-' && std::isdigit((unsigned char)token.text[1]));
+            if (numeric && ParseNumber(token.text, token.number)) {
                 token.kind = Token::Number;
             } else if (token.text.size() == 17 && ParseAddress(token.text, address)) {
                 token.kind = Token::String;
@@ -129,9 +174,16 @@ const struct {
     const char *text;
     Op op;
 } kComparisons[] = {
-    {"==", Op::Equal},          {"!=", Op::NotEqual}, {"<", Op::Less},
-    {"<=", Op::LessEqual},      {">", Op::Greater},   {">=", Op::GreaterEqual},
+    {"==", Op::Equal},
+    {"!=", Op::NotEqual},
+    {"<", Op::Less},
+    {"<=", Op::LessEqual},
+    {">", Op::Greater},
+    {">=", Op::GreaterEqual},
     {"contains", Op::Contains},
+    {"matches", Op::Matches},
+    {"&", Op::BitAnd},
+    {"in", Op::In},
 };
 
 /* Recursive descent over the tokens, one function a rule of the grammar. */
@@ -264,29 +316,99 @@ class Parser {
         for (const auto &comparison : kComparisons) {
             if (Take(comparison.text)) {
                 node->op = comparison.op;
-                return Value(*node, comparison.text) ? node : nullptr;
+                bool ok = node->op == Op::In ? Set(*node) : Operand(*node, comparison.text);
+                return ok ? node : nullptr;
             }
         }
         return node;
     }
 
-    bool Value(Filter::Node &node, const char *op)
+    /* A value at the current token, of what `op` compares; false with the
+     * error set. */
+    bool TakeValue(Op op, const char *text, Value &out)
     {
         const Token &value = Peek();
-        bool ordered = node.op != Op::Equal && node.op != Op::NotEqual && node.op != Op::Contains;
-        if (value.kind == Token::Number && node.op != Op::Contains) {
-            node.isNumber = true;
-            node.number = value.number;
-        } else if (value.kind == Token::String && !ordered) {
-            node.text = value.text;
-        } else {
-            Expected(ordered ? std::string("a number after '") + op + "'"
-                     : node.op == Op::Contains
-                         ? "a string after 'contains'"
-                         : std::string("a number or a string after '") + op + "'");
+        bool ordered = op == Op::Less || op == Op::LessEqual || op == Op::Greater ||
+                       op == Op::GreaterEqual;
+        bool stringOnly = op == Op::Contains || op == Op::Matches;
+        bool number = value.kind == Token::Number && !stringOnly &&
+                      (op != Op::BitAnd || value.number.IsWhole());
+        bool string = value.kind == Token::String && !ordered && op != Op::BitAnd;
+        if (!number && !string && !(op == Op::In && Range(value, out))) {
+            std::string after = std::string(" after '") + text + "'";
+            Expected(op == Op::BitAnd ? "a whole number" + after
+                     : ordered        ? "a number" + after
+                     : stringOnly     ? "a string" + after
+                                      : "a number or a string" + after);
             return false;
         }
+        if (number) {
+            out.isNumber = true;
+            out.number = out.high = value.number;
+        } else if (string) {
+            out.text = value.text;
+        }
         at_++;
+        return true;
+    }
+
+    /* "1..5" in a set. */
+    static bool Range(const Token &token, Value &out)
+    {
+        size_t dots = token.text.find("..");
+        if (token.kind != Token::Word || dots == std::string::npos)
+            return false;
+        if (!ParseNumber(token.text.substr(0, dots), out.number) ||
+            !ParseNumber(token.text.substr(dots + 2), out.high))
+            return false;
+        out.isNumber = true;
+        return true;
+    }
+
+    bool Operand(Filter::Node &node, const char *text)
+    {
+        Value value;
+        size_t column = Peek().column;
+        if (!TakeValue(node.op, text, value))
+            return false;
+        if (node.op == Op::Matches && !Compile(node, value.text, column))
+            return false;
+        node.values.push_back(value);
+        return true;
+    }
+
+    /* "{" VALUE { [","] VALUE } "}" */
+    bool Set(Filter::Node &node)
+    {
+        if (!Take("{")) {
+            Expected("'{' after 'in'");
+            return false;
+        }
+        do {
+            Value value;
+            if (!TakeValue(Op::In, "in", value))
+                return false;
+            node.values.push_back(value);
+            Take(",");
+        } while (!Take("}"));
+        return true;
+    }
+
+    bool Compile(Filter::Node &node, const std::string &pattern, size_t column)
+    {
+        std::string where = "column " + std::to_string(column) + ": ";
+        if (pattern.size() > kFilterMaxPattern) {
+            error_ = where + "the regular expression is longer than " +
+                     std::to_string(kFilterMaxPattern) + " bytes";
+            return false;
+        }
+        try {
+            node.pattern = std::make_shared<const std::regex>(
+                pattern, std::regex::ECMAScript | std::regex::icase | std::regex::nosubs);
+        } catch (const std::regex_error &e) {
+            error_ = where + "not a regular expression: " + e.what();
+            return false;
+        }
         return true;
     }
 
@@ -297,26 +419,75 @@ class Parser {
     std::string error_;
 };
 
+/* A field's display text, or its bytes as they are (a text from the air
+ * with bytes that its display escapes), against a string. */
+bool TextEqual(const Value &value, const ZymDecodeField &field)
+{
+    const std::string &t = value.text;
+    return t == field.value ||
+           (field.rawLength == t.size() && std::memcmp(field.raw, t.data(), t.size()) == 0);
+}
+
+bool TextContains(const Value &value, const ZymDecodeField &field)
+{
+    const std::string &t = value.text;
+    if (std::strstr(field.value, t.c_str()))
+        return true;
+    const char *raw = reinterpret_cast<const char *>(field.raw);
+    return field.raw &&
+           std::search(raw, raw + field.rawLength, t.begin(), t.end()) != raw + field.rawLength;
+}
+
+bool TextMatches(const std::regex &pattern, const ZymDecodeField &field)
+{
+    size_t size = std::strlen(field.value);
+    if (size > kFilterMaxMatchText)
+        return false;
+    try {
+        return std::regex_search(field.value, field.value + size, pattern);
+    } catch (const std::regex_error &) {
+        return false; /* too complex for this text */
+    }
+}
+
+bool NumberIs(Op op, const Value &value, const Number &number)
+{
+    int order = CompareNumbers(number, value.number);
+    switch (op) {
+    case Op::Less:
+        return order < 0;
+    case Op::LessEqual:
+        return order <= 0;
+    case Op::Greater:
+        return order > 0;
+    case Op::GreaterEqual:
+        return order >= 0;
+    case Op::BitAnd:
+        return number.IsWhole() && (number.whole & value.number.whole) != 0;
+    case Op::In:
+        return order >= 0 && CompareNumbers(number, value.high) <= 0;
+    default:
+        return order == 0;
+    }
+}
+
+bool Compare(const Filter::Node &node, const Value &value, const ZymDecodeField &field)
+{
+    if (node.op == Op::Matches)
+        return TextMatches(*node.pattern, field);
+    if (!value.isNumber)
+        return node.op == Op::Contains ? TextContains(value, field) : TextEqual(value, field);
+    cli::Number number;
+    return FieldNumber(field, number) && NumberIs(node.op, value, number);
+}
+
 bool Compare(const Filter::Node &node, const ZymDecodeField &field)
 {
-    if (!node.isNumber)
-        return node.op == Op::Contains ? std::strstr(field.value, node.text.c_str()) != nullptr
-                                       : node.text == field.value;
-    uint64_t number;
-    if (!FieldNumber(field, number))
-        return false;
-    switch (node.op) {
-    case Op::Less:
-        return number < node.number;
-    case Op::LessEqual:
-        return number <= node.number;
-    case Op::Greater:
-        return number > node.number;
-    case Op::GreaterEqual:
-        return number >= node.number;
-    default:
-        return number == node.number;
+    for (const Value &value : node.values) {
+        if (Compare(node, value, field))
+            return true;
     }
+    return false;
 }
 
 bool Evaluate(const Filter::Node &node, const std::vector<FieldPath> &fields, FrameFields &frame,

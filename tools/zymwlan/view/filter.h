@@ -3,16 +3,26 @@
  *   expr    := and { ("or" | "||") and }
  *   and     := unary { ("and" | "&&") unary }
  *   unary   := ("not" | "!") unary | "(" expr ")" | "exists" FIELD
- *            | FIELD [ OP VALUE ]
- *   OP      := "==" | "!=" | "<" | "<=" | ">" | ">=" | "contains"
- *   VALUE   := NUMBER (decimal, or hex after 0x) | "STRING" | ADDRESS
+ *            | FIELD [ OP VALUE | "in" "{" ITEM { [","] ITEM } "}" ]
+ *   OP      := "==" | "!=" | "<" | "<=" | ">" | ">=" | "contains" | "matches" | "&"
+ *   VALUE   := NUMBER | "STRING" | ADDRESS
+ *   ITEM    := VALUE | NUMBER..NUMBER
+ *   NUMBER  := [-] decimal digits [. up to 9 digits] | 0x hex
  *
  * FIELD is a field path (field_path.h); a FIELD alone is "exists FIELD".  A
  * comparison holds when some occurrence of the field satisfies it ("!=":
  * the field is there and no occurrence equals).  A number compares with a
- * field's number, a string with its display text (== exactly, contains a
- * part of it); an address (02:aa:bb:cc:dd:01 or with '-') is the string of
- * its usual form.  <, <=, > and >= take numbers only.
+ * field's number, exactly, fractions and signs included; a string with its
+ * display text or its bytes (== exactly, contains a part of either); an
+ * address (02:aa:bb:cc:dd:01 or with '-') is the string of its usual form.
+ * In a string \xNN is a byte, \n \r \t what they are in C, and a backslash
+ * before any other character that character.  <, <=, > and >= take numbers
+ * only; "&" a whole number, holding when the field's number has one of its
+ * bits; "in" holds when the field equals one of the set's values or lies
+ * in one of its ranges (both ends included).  "matches" takes an ECMAScript
+ * regular expression of at most kFilterMaxPattern bytes, found anywhere in
+ * the display text, letters of either case alike (as tshark matches); a
+ * text longer than kFilterMaxMatchText bytes matches no expression.
  *
  * '(' and 'not' nest at most kFilterMaxNesting levels deep, far below what
  * a thread's stack holds; a deeper expression is refused with its column.
@@ -29,6 +39,10 @@
 namespace cli {
 
 const int kFilterMaxNesting = 64;
+/* Bounds of "matches": what a regular expression engine that recurses on
+ * the stack is given. */
+const size_t kFilterMaxPattern = 256;
+const size_t kFilterMaxMatchText = 1024;
 
 class Filter {
   public:

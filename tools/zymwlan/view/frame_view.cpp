@@ -11,9 +11,20 @@ namespace cli {
 
 namespace {
 
+/* Whether the frame came damaged: its FCS fails, or the radiotap header
+ * says that it failed. */
+bool BadFcs(const FrameRecord &frame)
+{
+    if (frame.fcs)
+        return !frame.fcs->good;
+    return frame.radiotap && frame.radiotap->flags & capture::kRadiotapBadFcs;
+}
+
 std::string Summary(const FrameRecord &frame, const DecodedTree &tree)
 {
-    return frame.hasFrame ? tree.Summary() : "no frame";
+    if (!frame.hasFrame)
+        return "no frame";
+    return BadFcs(frame) ? tree.Summary() + " [bad fcs]" : tree.Summary();
 }
 
 /* 16 bytes a line, each line led by its offset. */
@@ -54,6 +65,8 @@ FrameRecord RecordOf(const capture::CapturedFrame &frame)
     record.data = frame.data();
     record.size = frame.size();
     record.originalSize = frame.originalSize();
+    record.capturedLength = frame.size();
+    record.wireLength = frame.originalSize();
     return record;
 }
 
@@ -94,6 +107,8 @@ std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, boo
         line["signalDbm"] = frame.radiotap->signalDbm;
     if (frame.radiotap && frame.radiotap->hasFrequency)
         line["frequencyMhz"] = frame.radiotap->frequencyMhz;
+    if (frame.fcs)
+        line["fcs"] = frame.fcs->good ? "good" : "bad";
     line["summary"] = Summary(frame, tree);
     if (frame.hasFrame) {
         ZymDecodeSummaryParts parts = tree.SummaryParts();

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "capture/frame_check.h"
 #include "capture/frame_queue.h"
 #include "capture/radiotap.h"
 #include "view/decoded_tree.h"
@@ -20,15 +21,25 @@ struct FrameRecord {
     uint32_t frameKind = 0;
     bool hasFrame = true; /* false: the event held no frame */
     const uint8_t *data = nullptr;
-    size_t size = 0; /* bytes kept */
+    size_t size = 0; /* bytes kept of the 802.11 frame */
     size_t originalSize = 0;
+    /* The whole packet, radiotap header and FCS included: as captured and on
+     * the wire. */
+    size_t capturedLength = 0;
+    size_t wireLength = 0;
+    /* Since the first packet and since the one before it. */
+    int64_t relativeNanos = 0;
+    int64_t deltaNanos = 0;
     const capture::Radiotap *radiotap = nullptr;
+    const capture::FrameCheck *fcs = nullptr; /* nullptr: the packet holds no whole FCS */
 };
 FrameRecord RecordOf(const capture::CapturedFrame &frame);
 
 /* The views of a frame decoded into `tree`.  Where the peer is not known
  * the line shows the frame's source address; "kind N" only where known;
- * signal and frequency where a radiotap header gave them. */
+ * signal and frequency where a radiotap header gave them; " [bad fcs]"
+ * after the summary when the FCS fails or the radiotap header says it
+ * failed (JSON: "fcs": "good" or "bad" where the packet holds it). */
 void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
                     bool verbose, bool hex);
 std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
