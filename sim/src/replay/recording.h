@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "recording_format.h"
+
 namespace zymsim {
 
-enum RecordKind : uint8_t {
-    kRecordControl = 1,
-    kRecordNotification = 2,
-    kRecordClientOpen = 3,
-    kRecordDeviceListOpen = 4,
-    kRecordDeviceEnum = 5,
-    kRecordDeviceProperty = 6,
-    kRecordAdapterList = 7,
-    kRecordDrops = 8
-};
+/* The record kinds, as the format names them. */
+using zymrec::kRecordAdapterList;
+using zymrec::kRecordClientOpen;
+using zymrec::kRecordControl;
+using zymrec::kRecordDeviceEnum;
+using zymrec::kRecordDeviceListOpen;
+using zymrec::kRecordDeviceProperty;
+using zymrec::kRecordDrops;
+using zymrec::kRecordNotification;
 
 struct RecordedFrame {
     uint64_t time; /* microseconds since 1970 */

@@ -1,23 +1,13 @@
 #include "capture/recording.h"
 
 #include "capture/capture_reader.h"
+#include "recording_format.h"
 
 namespace capture {
 
 namespace {
 
-const uint32_t kLinkIeee80211 = 105;
-const uint32_t kLinkUser0 = 147;
-const uint32_t kRecordHeaderSize = 16;
-const uint8_t kKindControl = 1, kKindDeviceEnum = 5, kKindDeviceProperty = 6;
-const size_t kControlFixedSize = 44;
-/* More than any buffer that the library offers; a larger size is refused. */
-const uint32_t kMaxExchangeBytes = 16u << 20;
-
-uint32_t Le32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
+using namespace zymrec;
 
 TrimmedBuffer Trimmed(const uint8_t *p, uint32_t recorded, uint32_t size)
 {
@@ -28,19 +18,17 @@ bool Control(const uint8_t *b, size_t size, RecordedControl &out, std::string &e
 {
     if (size < kControlFixedSize)
         return error = "a WlanIhvControl record shorter than 44 bytes", false;
-    for (int i = 0; i < 16; i++)
-        out.interfaceGuid[i] = b[i];
-    out.type = Le32(b + 16);
-    uint32_t inSize = Le32(b + 20), outSize = Le32(b + 24);
-    out.result = Le32(b + 28);
-    out.returned = Le32(b + 32);
-    uint32_t requestLength = Le32(b + 36), replyLength = Le32(b + 40);
-    size_t rest = size - kControlFixedSize;
-    if (inSize > kMaxExchangeBytes || outSize > kMaxExchangeBytes || requestLength > rest ||
-        replyLength > rest - requestLength || requestLength > inSize || replyLength > outSize)
+    ControlFields fields;
+    if (!ReadControlFields(b, size, &fields))
         return error = "a WlanIhvControl record whose lengths do not fit it", false;
-    out.request = Trimmed(b + kControlFixedSize, requestLength, inSize);
-    out.reply = Trimmed(b + kControlFixedSize + requestLength, replyLength, outSize);
+    for (int i = 0; i < 16; i++)
+        out.interfaceGuid[i] = b[kControlGuid + i];
+    out.type = fields.type;
+    out.result = fields.result;
+    out.returned = fields.returned;
+    const uint8_t *request = b + kControlFixedSize;
+    out.request = Trimmed(request, fields.requestLength, fields.inSize);
+    out.reply = Trimmed(request + fields.requestLength, fields.replyLength, fields.outSize);
     return true;
 }
 
@@ -48,15 +36,16 @@ bool Control(const uint8_t *b, size_t size, RecordedControl &out, std::string &e
  * value length, the value}; only values that were read are kept. */
 bool Property(const uint8_t *b, size_t size, uint32_t node, Recording &out, std::string &error)
 {
-    if (size < 44 || Le32(b + 40) > size - 44)
+    if (size < kPropertyFixedSize || Le32(b + kPropertyValueLength) > size - kPropertyFixedSize)
         return error = "a device property record whose lengths do not fit it", false;
-    if (Le32(b + 20) != 1)
+    if (Le32(b + kPropertySucceeded) != 1)
         return true;
     RecordedProperty property;
     property.node = node;
-    for (int i = 0; i < 20; i++)
+    for (uint32_t i = 0; i < kPropertyKeySize; i++)
         property.key[i] = b[i];
-    property.value.assign(b + 44, b + 44 + Le32(b + 40));
+    const uint8_t *value = b + kPropertyFixedSize;
+    property.value.assign(value, value + Le32(b + kPropertyValueLength));
     out.properties.push_back(std::move(property));
     return true;
 }
@@ -66,20 +55,21 @@ bool Dialogue(const Packet &packet, Recording &out, uint32_t &node, std::string 
     const uint8_t *data = packet.data;
     if (packet.size < kRecordHeaderSize)
         return error = "a dialogue record shorter than its header", false;
-    if (data[0] != 1)
-        return error = "a dialogue record of format version " + std::to_string(data[0]) +
-                       " (this reader knows 1)",
+    if (data[kRecordVersionAt] != kRecordVersion)
+        return error = "a dialogue record of format version " +
+                       std::to_string(data[kRecordVersionAt]) + " (this reader knows 1)",
                false;
-    uint32_t headerLength = (uint32_t)(data[2] | data[3] << 8), bodyLength = Le32(data + 12);
-    if (headerLength < kRecordHeaderSize || headerLength > packet.size ||
-        bodyLength > packet.size - headerLength)
+    if (!RecordLengthsFit(data, (uint32_t)packet.size))
         return error = "a dialogue record whose lengths do not fit it", false;
+    uint32_t headerLength = Le16(data + kRecordHeaderLengthAt);
+    uint32_t bodyLength = (uint32_t)packet.size - headerLength;
     const uint8_t *body = data + headerLength;
-    if (data[1] == kKindDeviceEnum && bodyLength >= 4)
+    uint8_t kind = data[kRecordKindAt];
+    if (kind == kRecordDeviceEnum && bodyLength >= 4)
         node = Le32(body);
-    if (data[1] == kKindDeviceProperty)
+    if (kind == kRecordDeviceProperty)
         return Property(body, bodyLength, node, out, error);
-    if (data[1] != kKindControl)
+    if (kind != kRecordControl)
         return true;
     RecordedControl control;
     if (!Control(data + headerLength, bodyLength, control, error))
