@@ -210,20 +210,28 @@ static std::vector<uint8_t> Restored(const uint8_t *p, uint32_t recorded, uint32
     return bytes;
 }
 
-bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string *error)
+bool ParseControlFields(const DialogueRecord &record, ControlFields *out, std::string *error)
 {
     const std::vector<uint8_t> &b = record.body;
     std::string where = "record " + std::to_string(record.sequence) + ": ";
-    ControlFields fields;
     if (record.kind != kRecordControl || b.size() < kControlFixedSize)
         return *error = where + "not a whole WlanIhvControl record", false;
-    bool fit = ReadControlFields(b.data(), b.size(), &fields);
-    if (fields.inSize > kMaxExchangeBytes || fields.outSize > kMaxExchangeBytes)
+    bool fit = ReadControlFields(b.data(), b.size(), out);
+    if (out->inSize > kMaxExchangeBytes || out->outSize > kMaxExchangeBytes)
         return *error = where + "an in or out size over " + std::to_string(kMaxExchangeBytes) +
                         " bytes",
                false;
     if (!fit)
         return *error = where + "request and reply lengths that do not fit the record", false;
+    return true;
+}
+
+bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string *error)
+{
+    ControlFields fields;
+    if (!ParseControlFields(record, &fields, error))
+        return false;
+    const std::vector<uint8_t> &b = record.body;
     Guid(b.data() + kControlGuid, out->interfaceGuid);
     out->type = fields.type;
     out->inSize = fields.inSize;

@@ -62,6 +62,10 @@ void AppendWpsDevice(Bytes &out, const PeerDescription &d);
 /* The version 2 vendor extension. */
 void AppendWpsVersion2(Bytes &out);
 
+/* The OUI and type that begin a P2P and a WPS IE body. */
+const uint8_t kP2pOuiType[4] = {0x50, 0x6f, 0x9a, 0x09};
+const uint8_t kWpsOuiType[4] = {0x00, 0x50, 0xf2, 0x04};
+
 /* IE bodies from the OUI on: P2P (50:6f:9a:09), WPS (00:50:f2:04), WFD
  * (50:6f:9a:0a) around the attributes given. */
 Bytes P2pIeBody(const Bytes &attributes);

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "commands/commands.h"
-#include "commands/scenario_recording.h"
 #include "platform/tool_platform.h"
 #include "session/sim_link.h"
 #include "terminal/files.h"
@@ -50,15 +49,10 @@ static int MakeFromRecording(const FromRecording &args)
     std::FILE *in = platform::OpenFile(args.recording, "rb");
     if (!in)
         return ReportError(args.recording + ": cannot open it", kExitUsage);
-    capture::Recording recording;
-    std::string error, notes;
-    bool read = capture::ReadRecording(in, recording, error);
     std::fclose(in);
-    if (!read)
-        return ReportError(args.recording + ": " + error, kExitUsage);
-    std::string text;
-    if (!ScenarioFromRecording(recording, args.anonymize, text, notes, error))
-        return ReportError(args.recording + ": " + error, kExitUsage);
+    std::string text, notes, error;
+    if (!SimScenarioFromRecording(args.recording, args.anonymize, text, notes, error))
+        return ReportError(error, kExitUsage);
     for (size_t at = 0, end; (end = notes.find('\n', at)) != std::string::npos; at = end + 1)
         Warn(args.recording + ": " + notes.substr(at, end - at));
     if (args.output.empty()) {

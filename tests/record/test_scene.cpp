@@ -1,54 +1,42 @@
-/* The tool's recording reader and the scenario made from a recording: the
- * sizes a file claims cost no memory, the zeros a recording leaves out come
- * back where a scenario takes them, and no more than the cap of them. */
+/* The scenario made from a recording: the sizes a file claims cost no
+ * memory, the zeros a recording leaves out come back where a scenario
+ * takes them, and no more than the cap of them. */
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include <nlohmann/json.hpp>
 
-#include "capture/recording.h"
-#include "capture_bytes.h"
-#include "commands/scenario_recording.h"
+#include "recording_file.h"
+#include "from_recording/scene.h"
 
 namespace {
 
-using namespace capturetest;
-using capture::RecordedControl;
-using capture::Recording;
+using namespace zymtest;
+using zymsim::DialogueRecord;
+using zymsim::Recording;
 
 const uint32_t kGet = 0xFFFEDA3F, kVariableGet = 0xFFE41526, kMarker = 0xABADCEDE;
 const uint32_t kDeviceList = 0x0E050106;
 const uint32_t kSixteenMiB = 16u << 20;
 
-/* A driver-dialogue block: the record header, then a WlanIhvControl body. */
-Bytes ControlBlock(uint32_t number, uint32_t inSize, uint32_t outSize, uint32_t returned,
-                   const Bytes &request, const Bytes &reply)
+void PutText(Bytes &out, const std::string &text)
 {
-    Bytes body = Order(false);
-    for (int i = 0; i < 16; i++)
-        body.U8(0x11);
-    body.U32(1).U32(inSize).U32(outSize).U32(0).U32(returned);
-    body.U32((uint32_t)request.size()).U32((uint32_t)reply.size()).Add(request).Add(reply);
-    Bytes record = Order(false).U8(1).U8(1).U16(16).U32(number).U32(7).U32((uint32_t)body.size());
-    return Enhanced(false, 1, number, record.Add(body));
+    out.insert(out.end(), text.begin(), text.end());
 }
 
-Bytes RecordingFile(const std::vector<Bytes> &blocks)
+/* A driver WlanIhvControl record: its request and reply as recorded, in a
+ * buffer of `inSize` and `outSize` bytes. */
+DialogueRecord Control(const Bytes &request, uint32_t inSize, const Bytes &reply, uint32_t outSize,
+                       uint32_t returned)
 {
-    Bytes file = Section(false);
-    file.Add(Interface(false, 105)).Add(Interface(false, 147));
-    for (const Bytes &block : blocks)
-        file.Add(block);
-    return file;
-}
-
-bool Read(const Bytes &file, Recording &recording, std::string &error)
-{
-    std::FILE *f = FileOf(file);
-    bool read = capture::ReadRecording(f, recording, error);
-    std::fclose(f);
-    return read;
+    Bytes body(16, 0x11);
+    for (uint32_t word :
+         {1u, inSize, outSize, 0u, returned, (uint32_t)request.size(), (uint32_t)reply.size()})
+        PutLe32(body, word);
+    body.insert(body.end(), request.begin(), request.end());
+    body.insert(body.end(), reply.begin(), reply.end());
+    return DialogueRecord{0, zymsim::kRecordControl, 1, 7, body};
 }
 
 struct Converted {
@@ -60,45 +48,39 @@ struct Converted {
 Converted Convert(const Recording &recording, bool anonymize = false)
 {
     Converted out;
-    std::string text, notes;
-    out.ok = cli::ScenarioFromRecording(recording, anonymize, text, notes, out.error);
-    if (out.ok)
-        out.scenario = nlohmann::json::parse(text);
+    zymsim::Scene scene;
+    out.ok = zymsim::SceneFromRecording(recording, &scene, &out.error);
+    if (!out.ok)
+        return out;
+    if (anonymize)
+        zymsim::AnonymizeScene(scene);
+    out.scenario = nlohmann::json::parse(zymsim::SceneJson(scene));
     return out;
 }
 
-RecordedControl Control(const Bytes &request, uint32_t inSize, const Bytes &reply, uint32_t outSize,
-                        uint32_t returned)
-{
-    RecordedControl c;
-    c.type = 1;
-    c.returned = returned;
-    c.request = {request, inSize};
-    c.reply = {reply, outSize};
-    return c;
-}
-
 /* A read of variable `name`, its reply's value after the 16-byte header. */
-RecordedControl VariableRead(const std::string &name, const Bytes &reply, uint32_t returned,
-                             uint32_t inSize = 64)
+DialogueRecord VariableRead(const std::string &name, const Bytes &reply, uint32_t returned,
+                            uint32_t inSize = 64)
 {
-    Bytes request = Order(false).U32(kGet).U32(kVariableGet).U32(0).U32(0);
-    for (char c : name)
-        request.U8((uint8_t)c);
+    Bytes request;
+    for (uint32_t word : {kGet, kVariableGet, 0u, 0u})
+        PutLe32(request, word);
+    PutText(request, name);
     return Control(request, inSize, reply, 64, returned);
 }
 
 /* A device-list get whose reply holds `records` (recorded) in a list of
  * `listLength` bytes and `count` records, `returned` bytes in all. */
-RecordedControl DeviceListRead(const Bytes &records, uint32_t listLength, uint32_t count,
-                               uint32_t returned)
+DialogueRecord DeviceListRead(const Bytes &records, uint32_t listLength, uint32_t count,
+                              uint32_t returned)
 {
-    Bytes request =
-        Order(false).U32(kGet).U32(0).U32(kMarker).U32(24).U32(kDeviceList).U32(0).U32(0);
-    Bytes reply = Order(false);
-    for (int i = 0; i < 28; i++)
-        reply.U8(0);
-    reply.U32(0).U32(listLength).U32(count).Add(records);
+    Bytes request;
+    for (uint32_t word : {kGet, 0u, kMarker, 24u, kDeviceList, 0u, 0u})
+        PutLe32(request, word);
+    Bytes reply(28, 0);
+    for (uint32_t word : {0u, listLength, count})
+        PutLe32(reply, word);
+    reply.insert(reply.end(), records.begin(), records.end());
     return Control(request, (uint32_t)request.size(), reply, returned, returned);
 }
 
@@ -106,50 +88,66 @@ RecordedControl DeviceListRead(const Bytes &records, uint32_t listLength, uint32
  * of which `recorded1` are recorded (0xB1) and the rest left out. */
 Bytes DeviceRecord(uint8_t address, uint32_t length1, uint32_t recorded1)
 {
-    Bytes r = Order(false);
-    for (int i = 0; i < 16; i++)
-        r.U8(0);
-    r.Add({0x02, 0, 0, 0, 0, address});
-    while (r.size() < 76)
-        r.U8(0);
-    r.U32(96).U32(length1).U32(96).U32(0);
-    while (r.size() < 96)
-        r.U8(0);
-    for (uint32_t i = 0; i < recorded1; i++)
-        r.U8(0xB1);
+    Bytes r(16, 0);
+    r.insert(r.end(), {0x02, 0, 0, 0, 0, address});
+    r.resize(76, 0);
+    for (uint32_t word : {96u, length1, 96u, 0u})
+        PutLe32(r, word);
+    r.resize(96, 0);
+    r.resize(96 + recorded1, 0xB1);
     return r;
 }
 
-TEST(Recording, ClaimedSizesCostNoMemory)
+std::string Converts(const Bytes &file, std::string *notes = nullptr)
+{
+    std::string text, ignored, error;
+    bool ok = zymsim::ScenarioFromRecording(file.data(), file.size(), false, &text,
+                                            notes ? notes : &ignored, &error);
+    return ok ? "" : error;
+}
+
+}  // namespace
+
+TEST(RecordingScenario, ClaimedSizesCostNoMemory)
 {
     /* The file that once took gigabytes: every record claims 16 MiB in and
      * out and records nothing of either. */
     std::vector<Bytes> blocks;
-    for (uint32_t i = 1; i <= 1000; i++)
-        blocks.push_back(ControlBlock(i, kSixteenMiB, kSixteenMiB, kSixteenMiB, {}, {}));
-    Recording recording;
-    std::string error;
-    ASSERT_TRUE(Read(RecordingFile(blocks), recording, error)) << error;
-    ASSERT_EQ(recording.controls.size(), 1000u);
-    for (const RecordedControl &c : recording.controls) {
-        EXPECT_EQ(c.request.size, kSixteenMiB);
-        EXPECT_EQ(c.reply.size, kSixteenMiB);
-        EXPECT_EQ(c.request.recorded.capacity() + c.reply.recorded.capacity(), 0u);
+    for (uint32_t i = 1; i <= 1000; i++) {
+        DialogueRecord r = Control({}, kSixteenMiB, {}, kSixteenMiB, kSixteenMiB);
+        blocks.push_back(DialoguePacket(r.kind, r.body, i));
     }
-    Converted converted = Convert(recording);
-    ASSERT_TRUE(converted.ok) << converted.error;
-    EXPECT_TRUE(converted.scenario["peers"].empty());
+    std::string notes;
+    EXPECT_EQ(Converts(File(blocks), &notes), "");
+    EXPECT_NE(notes.find("no peers"), std::string::npos) << notes;
 
     /* One byte over the largest buffer is refused. */
-    blocks = {ControlBlock(1, kSixteenMiB + 1, 0, 0, {}, {})};
-    EXPECT_FALSE(Read(RecordingFile(blocks), recording, error));
-    EXPECT_NE(error.find("lengths do not fit"), std::string::npos) << error;
+    Recording recording;
+    recording.records = {Control({}, kSixteenMiB + 1, {}, 0, 0)};
+    Converted converted = Convert(recording);
+    EXPECT_FALSE(converted.ok);
+    EXPECT_NE(converted.error.find("size over"), std::string::npos) << converted.error;
 }
 
-TEST(Recording, LeftOutZerosAreReadBackAtEveryBoundary)
+TEST(RecordingScenario, WhatIsNoRecordingOfTheLibraryIsRefused)
+{
+    const struct {
+        Bytes file;
+        const char *error;
+    } cases[] = {
+        {Bytes(), "empty"},
+        {HexBytes("d4c3b2a1020004000000000000000000ffff000069000000"), "classic pcap"},
+        {HexBytes("a1b2c3d4000200040000000000000000"), "classic pcap"},
+        {HexBytes("0a0d0d0a"), "not a pcapng file"},
+        {File({}), "no driver dialogue"},
+    };
+    for (const auto &c : cases)
+        EXPECT_NE(Converts(c.file).find(c.error), std::string::npos) << c.error;
+}
+
+TEST(RecordingScenario, LeftOutZerosAreReadBackAtEveryBoundary)
 {
     /* Index 0x0201 after the 16-byte header: its high bytes may be left out. */
-    Bytes header = Order(false).U32(0).U32(0).U32(0).U32(0);
     struct Case {
         uint32_t recorded, returned;
         int64_t index; /* -1: none (fewer than 4 bytes returned) */
@@ -158,11 +156,11 @@ TEST(Recording, LeftOutZerosAreReadBackAtEveryBoundary)
     for (const Case &c : cases) {
         SCOPED_TRACE("recorded " + std::to_string(c.recorded) + ", returned " +
                      std::to_string(c.returned));
-        Bytes reply = header;
-        reply.Add({0x01, 0x02, 0, 0});
+        Bytes reply(16, 0);
+        reply.insert(reply.end(), {0x01, 0x02, 0, 0});
         reply.resize(c.recorded);
         Recording recording;
-        recording.controls.push_back(VariableRead("p2p_dev", reply, c.returned));
+        recording.records.push_back(VariableRead("p2p_dev", reply, c.returned));
         Converted converted = Convert(recording);
         ASSERT_TRUE(converted.ok) << converted.error;
         const nlohmann::json &adapter = converted.scenario["adapter"];
@@ -173,65 +171,70 @@ TEST(Recording, LeftOutZerosAreReadBackAtEveryBoundary)
     }
 }
 
-TEST(Recording, AVariableNameEndsAtItsNulRecordedOrLeftOut)
+TEST(RecordingScenario, AVariableNameEndsAtItsNulRecordedOrLeftOut)
 {
     /* "p2p_dev" is 7 bytes after the 16-byte header; its NUL is left out. */
-    Bytes reply = Order(false).U32(0).U32(0).U32(0).U32(0).U32(5);
+    Bytes reply(16, 0);
+    PutLe32(reply, 5);
     for (uint32_t inSize : {23u, 24u}) {
         SCOPED_TRACE(inSize);
         Recording recording;
-        recording.controls.push_back(VariableRead("p2p_dev", reply, 20, inSize));
+        recording.records.push_back(VariableRead("p2p_dev", reply, 20, inSize));
         Converted converted = Convert(recording);
         ASSERT_TRUE(converted.ok) << converted.error;
         EXPECT_EQ(converted.scenario["adapter"].contains("p2pDeviceIndex"), inSize == 24);
     }
 }
 
-TEST(Recording, AVersionThatIsNotUtf8StillMakesJson)
+TEST(RecordingScenario, AVersionThatIsNotUtf8StillMakesJson)
 {
-    Bytes reply = Order(false).U32(0).U32(0).U32(0).U32(0).Add({'z', 'y', 'm', 0xA0, '7'});
+    Bytes reply(16, 0);
+    reply.insert(reply.end(), {'z', 'y', 'm', 0xA0, '7'});
     Recording recording;
-    recording.controls.push_back(VariableRead("ver", reply, (uint32_t)reply.size()));
+    recording.records.push_back(VariableRead("ver", reply, (uint32_t)reply.size()));
     Converted converted = Convert(recording);
     ASSERT_TRUE(converted.ok) << converted.error;
     EXPECT_EQ(converted.scenario["adapter"]["version"], "zym\xEF\xBF\xBD"
                                                         "7");
 }
 
-TEST(Recording, RestoredZerosStopAtTheCap)
+TEST(RecordingScenario, RestoredZerosStopAtTheCap)
 {
-    /* A block of one recorded byte and the rest left out: kMaxRestoredZeros
-     * zeros are given back, one more is refused. */
-    for (uint64_t zeros : {cli::kMaxRestoredZeros, cli::kMaxRestoredZeros + 1}) {
-        SCOPED_TRACE(zeros);
-        uint32_t length1 = (uint32_t)zeros + 1, listLength = 96 + length1;
+    /* Two lists, each a block of one recorded byte and the rest left out:
+     * kMaxRestoredZeros zeros in all are given back, one more is refused. */
+    const uint32_t half = (uint32_t)(zymsim::kMaxRestoredZeros / 2);
+    for (uint32_t extra : {0u, 1u}) {
+        SCOPED_TRACE(extra);
         Recording recording;
-        recording.controls.push_back(
-            DeviceListRead(DeviceRecord(1, length1, 1), listLength, 1, 28 + 12 + listLength));
+        for (uint32_t zeros : {half, half + extra}) {
+            uint32_t length1 = zeros + 1, listLength = 96 + length1;
+            recording.records.push_back(
+                DeviceListRead(DeviceRecord((uint8_t)recording.records.size(), length1, 1),
+                               listLength, 1, 28 + 12 + listLength));
+        }
         Converted converted = Convert(recording);
-        if (zeros > cli::kMaxRestoredZeros) {
+        if (extra) {
             EXPECT_FALSE(converted.ok);
             EXPECT_NE(converted.error.find("more than 16 MiB of the zeros"), std::string::npos)
                 << converted.error;
             continue;
         }
         ASSERT_TRUE(converted.ok) << converted.error;
-        std::string block1 = converted.scenario["peers"][0]["block1"];
-        ASSERT_EQ(block1.size(), 2 * (size_t)length1);
+        std::string block1 = converted.scenario["peers"][1]["block1"];
+        ASSERT_EQ(block1.size(), 2 * (size_t)(half + 1));
         EXPECT_EQ(block1.substr(0, 4), "b100");
         EXPECT_EQ(block1.find_first_not_of('0', 2), std::string::npos);
     }
 }
 
-TEST(Recording, DeviceRecordsPastTheRecordedBytesAreTakenOnce)
+TEST(RecordingScenario, DeviceRecordsPastTheRecordedBytesAreTakenOnce)
 {
     /* Two recorded records, then a list that claims a million more of zeros. */
-    Bytes records = DeviceRecord(1, 2, 2);
-    records.Add(DeviceRecord(2, 2, 2));
+    Bytes records = DeviceRecord(1, 2, 2), second = DeviceRecord(2, 2, 2);
+    records.insert(records.end(), second.begin(), second.end());
     uint32_t listLength = 98 * 2 + 96 * 100000;
     Recording recording;
-    recording.controls.push_back(
-        DeviceListRead(records, listLength, 1000000, 28 + 12 + listLength));
+    recording.records.push_back(DeviceListRead(records, listLength, 1000000, 28 + 12 + listLength));
     Converted converted = Convert(recording);
     ASSERT_TRUE(converted.ok) << converted.error;
     const nlohmann::json &peers = converted.scenario["peers"];
@@ -242,25 +245,21 @@ TEST(Recording, DeviceRecordsPastTheRecordedBytesAreTakenOnce)
     EXPECT_EQ(peers[2]["block1"], "");
 }
 
-TEST(Recording, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
+TEST(RecordingScenario, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
 {
     struct Case {
-        int64_t first, second;
-        int64_t intervalMs; /* 0: none */
+        uint64_t first, second; /* microseconds */
+        uint64_t intervalMs;    /* 0: none */
     } cases[] = {
-        {0, 2499999, 2},
-        {0, 2500000, 3},
-        {0, 499999, 1},
-        {5, 5, 0},
-        {7, 5, 0},
-        {INT64_MIN, INT64_MAX, INT64_MAX / 1000000 + 1},
-        {INT64_MAX, INT64_MIN, 0},
+        {0, 2499, 2},       {0, 2500, 3}, {0, 499, 1},
+        {5, 5, 0},          {7, 5, 0},    {0, UINT64_MAX, UINT64_MAX / 1000 + 1},
+        {UINT64_MAX, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
         Recording recording;
-        for (int64_t when : {c.first, c.second}) {
-            capture::RecordedFrame frame{when, std::vector<uint8_t>(24, 0)};
+        for (uint64_t when : {c.first, c.second}) {
+            zymsim::RecordedFrame frame{when, std::vector<uint8_t>(24, 0)};
             frame.bytes[0] = 0x40;
             recording.frames.push_back(frame);
         }
@@ -274,11 +273,12 @@ TEST(Recording, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
     }
 }
 
+namespace {
+
 /* A management frame of `subtype` from 02:00:00:00:00:`sender` with `body`. */
-capture::RecordedFrame FrameFrom(uint8_t subtype, uint8_t sender, const Bytes &body)
+zymsim::RecordedFrame FrameFrom(uint8_t subtype, uint8_t sender, const Bytes &body)
 {
-    capture::RecordedFrame frame;
-    frame.bytes.assign(24, 0);
+    zymsim::RecordedFrame frame{1000, std::vector<uint8_t>(24, 0)};
     frame.bytes[0] = (uint8_t)(subtype << 4);
     frame.bytes[10] = 0x02;
     frame.bytes[15] = sender;
@@ -288,20 +288,24 @@ capture::RecordedFrame FrameFrom(uint8_t subtype, uint8_t sender, const Bytes &b
 
 Bytes WpsNameElement(const std::string &name)
 {
-    Bytes e = Order(false).U8(221).U8((uint8_t)(8 + name.size())).Add({0x00, 0x50, 0xF2, 0x04});
-    e.Add({0x10, 0x11, 0, (uint8_t)name.size()}).Add({name.begin(), name.end()});
+    Bytes e = {221, (uint8_t)(8 + name.size()), 0x00, 0x50, 0xF2, 0x04};
+    e.insert(e.end(), {0x10, 0x11, 0, (uint8_t)name.size()});
+    PutText(e, name);
     return e;
 }
 
 /* A beacon's body: 12 bytes of fixed fields, then the SSID element. */
 Bytes BeaconWithSsid(const std::string &ssid)
 {
-    Bytes body = Order(false);
-    body.resize(12, 0);
-    return body.U8(0).U8((uint8_t)ssid.size()).Add({ssid.begin(), ssid.end()});
+    Bytes body(12, 0);
+    body.insert(body.end(), {0, (uint8_t)ssid.size()});
+    PutText(body, ssid);
+    return body;
 }
 
-TEST(Recording, AnonymizedSsidsTakeTheLongestNameAtEachPlace)
+}  // namespace
+
+TEST(RecordingScenario, AnonymizedSsidsTakeTheLongestNameAtEachPlace)
 {
     struct Case {
         std::string ssid, anonymized;
@@ -330,13 +334,12 @@ TEST(Recording, AnonymizedSsidsTakeTheLongestNameAtEachPlace)
     }
 }
 
-TEST(Recording, AnonymizedAddressesStayDistinctPast65536)
+TEST(RecordingScenario, AnonymizedAddressesStayDistinctPast65536)
 {
     /* A probe request from each of 65,537 senders. */
     Recording recording;
     for (uint32_t i = 0; i <= 0x10000; i++) {
-        capture::RecordedFrame frame;
-        frame.bytes.assign(24, 0);
+        zymsim::RecordedFrame frame{1000, std::vector<uint8_t>(24, 0)};
         frame.bytes[0] = 0x40;
         for (int b = 0; b < 4; b++)
             frame.bytes[12 + b] = (uint8_t)(i >> (24 - 8 * b));
@@ -350,5 +353,3 @@ TEST(Recording, AnonymizedAddressesStayDistinctPast65536)
     EXPECT_EQ(addresses.size(), 0x10001u);
     EXPECT_EQ(addresses.count("02:00:5e:11:00:00"), 1u);
 }
-
-}  // namespace

@@ -1,0 +1,225 @@
+/* Anonymizing a scene: addresses byte for byte everywhere, names where the
+ * P2P device info and WPS device name attributes carry them. */
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "from_recording/scene.h"
+#include "scenario/p2p_ies.h"
+
+namespace zymsim {
+
+namespace {
+
+/* Anonymizing: addresses byte for byte everywhere, names where the P2P
+ * device info and WPS device name attributes carry them (their lengths
+ * and those of the elements around them made to fit). */
+struct Anonymizer {
+    std::map<Address, Address> addresses;
+    std::map<std::string, std::string, std::less<>> nameOf;
+    std::set<size_t> nameLengths;
+
+    /* 02:00:5e:10:00:00 on, one for each address met (the fourth byte
+     * counts on past 65,536, so that no two share one). */
+    Address Of(const Address &a)
+    {
+        size_t n = addresses.size();
+        Address fresh = {0x02,      0x00, 0x5E, (uint8_t)(0x10 + (n >> 16)), (uint8_t)(n >> 8),
+                         (uint8_t)n};
+        return addresses.emplace(a, fresh).first->second;
+    }
+    std::string Name(const std::string &name)
+    {
+        if (name.empty())
+            return name;
+        auto found = nameOf.emplace(name, "Device-" + std::to_string(nameOf.size() + 1));
+        nameLengths.insert(name.size());
+        return found.first->second;
+    }
+    /* The longest name at `at` in `text`, or nullptr: one look-up for each
+     * length of name met, so that the work does not grow with their number. */
+    const std::pair<const std::string, std::string> *NameAt(std::string_view text, size_t at)
+    {
+        const std::pair<const std::string, std::string> *longest = nullptr;
+        for (size_t length : nameLengths) {
+            if (length > text.size() - at)
+                break;
+            auto found = nameOf.find(text.substr(at, length));
+            if (found != nameOf.end())
+                longest = &*found;
+        }
+        return longest;
+    }
+    /* An SSID ("DIRECT-xy-NAME") with the names in it replaced, left to
+     * right, the longest where several start at one place. */
+    Bytes Ssid(const Bytes &in)
+    {
+        std::string text(in.begin(), in.end()), out;
+        for (size_t at = 0; at < text.size();) {
+            const std::pair<const std::string, std::string> *name = NameAt(text, at);
+            if (!name) {
+                out.push_back(text[at++]);
+                continue;
+            }
+            out += name->second;
+            at += name->first.size();
+        }
+        return out.size() <= 32 ? Bytes(out.begin(), out.end()) : in;
+    }
+    /* Every known address in `b`, left to right. */
+    void Addresses(Bytes &b)
+    {
+        for (size_t i = 0; i + 6 <= b.size(); i++) {
+            Address a;
+            std::copy(b.begin() + i, b.begin() + i + 6, a.begin());
+            auto found = addresses.find(a);
+            if (found == addresses.end())
+                continue;
+            std::copy(found->second.begin(), found->second.end(), b.begin() + i);
+            i += 5;
+        }
+    }
+    /* WPS TLVs (big-endian type and length): the device name, 0x1011. */
+    Bytes Wps(const Bytes &in)
+    {
+        Bytes out;
+        size_t at = 0;
+        while (in.size() - at >= 4) {
+            uint16_t type = (uint16_t)(in[at] << 8 | in[at + 1]);
+            size_t length = (size_t)(in[at + 2] << 8 | in[at + 3]);
+            if (length > in.size() - at - 4)
+                break;
+            const uint8_t *value = &in[at + 4];
+            if (type == 0x1011) {
+                std::string name = Name(std::string(value, value + length)).substr(0, 255);
+                out.insert(out.end(), {0x10, 0x11, 0, (uint8_t)name.size()});
+                out.insert(out.end(), name.begin(), name.end());
+            } else {
+                out.insert(out.end(), in.begin() + at, in.begin() + at + 4 + length);
+            }
+            at += 4 + length;
+        }
+        out.insert(out.end(), in.begin() + at, in.end());
+        return out;
+    }
+    /* P2P attributes (id, little-endian length): the device info, 13, ends
+     * with a WPS device name TLV after the secondary types. */
+    Bytes P2p(const Bytes &in)
+    {
+        Bytes out;
+        size_t at = 0;
+        while (in.size() - at >= 3) {
+            uint8_t id = in[at];
+            size_t length = (size_t)(in[at + 1] | in[at + 2] << 8);
+            if (length > in.size() - at - 3)
+                break;
+            Bytes value(in.begin() + at + 3, in.begin() + at + 3 + length);
+            size_t nameAt = length >= 17 ? 17 + 8 * (size_t)value[16] : SIZE_MAX;
+            if (id == 13 && nameAt <= length) {
+                Bytes tail = Wps(Bytes(value.begin() + nameAt, value.end()));
+                value.resize(nameAt);
+                value.insert(value.end(), tail.begin(), tail.end());
+            } else if (id == 15 && length >= 6) { /* group id: device address, SSID */
+                Bytes ssid = Ssid(Bytes(value.begin() + 6, value.end()));
+                value.resize(6);
+                value.insert(value.end(), ssid.begin(), ssid.end());
+            }
+            out.push_back(id);
+            out.push_back((uint8_t)value.size());
+            out.push_back((uint8_t)(value.size() >> 8));
+            out.insert(out.end(), value.begin(), value.end());
+            at += 3 + length;
+        }
+        out.insert(out.end(), in.begin() + at, in.end());
+        return out;
+    }
+    /* An element's data by its vendor OUI and type. */
+    Bytes ElementData(uint32_t id, const Bytes &data)
+    {
+        if (id != 221 || data.size() < 4)
+            return data;
+        Bytes head(data.begin(), data.begin() + 4), rest(data.begin() + 4, data.end());
+        if (std::equal(head.begin(), head.end(), kP2pOuiType))
+            rest = P2p(rest);
+        else if (std::equal(head.begin(), head.end(), kWpsOuiType))
+            rest = Wps(rest);
+        head.insert(head.end(), rest.begin(), rest.end());
+        return head;
+    }
+    /* A frame body: fixed fields of `fixed` bytes, then elements. */
+    Bytes Elements(const Bytes &in, size_t fixed)
+    {
+        if (in.size() < fixed)
+            return in;
+        Bytes out(in.begin(), in.begin() + fixed);
+        size_t at = fixed;
+        while (in.size() - at >= 2 && in[at + 1] <= in.size() - at - 2) {
+            uint8_t id = in[at], length = in[at + 1];
+            Bytes data(in.begin() + at + 2, in.begin() + at + 2 + length);
+            data = id == 0 ? Ssid(data) : ElementData(id, data);
+            if (data.size() > 255)
+                data = Bytes(in.begin() + at + 2, in.begin() + at + 2 + length);
+            out.push_back(id);
+            out.push_back((uint8_t)data.size());
+            out.insert(out.end(), data.begin(), data.end());
+            at += 2 + length;
+        }
+        out.insert(out.end(), in.begin() + at, in.end());
+        return out;
+    }
+    static size_t FixedFields(const SceneFrame &f)
+    {
+        if (f.kind == "beacon" || f.kind == "probe-response")
+            return 12;
+        if (f.kind == "action") /* a P2P public action frame: category to dialog token */
+            return f.body.size() >= 8 && f.body[0] == 4 && f.body[1] == 9 ? 8 : f.body.size();
+        return 0;
+    }
+
+    void Apply(Scene &scene)
+    {
+        for (ScenePeer &peer : scene.peers) {
+            Of(peer.deviceAddress);
+            if (peer.interfaceAddress)
+                Of(*peer.interfaceAddress);
+        }
+        /* The names first, so that SSIDs anywhere find them all. */
+        for (ScenePeer &peer : scene.peers) {
+            P2p(peer.block1);
+            Wps(peer.block2);
+            if (peer.ies)
+                for (SceneIe &ie : *peer.ies)
+                    ElementData(ie.elementId, ie.data);
+            for (SceneFrame &f : peer.frames)
+                Elements(f.body, FixedFields(f));
+        }
+        for (ScenePeer &peer : scene.peers) {
+            peer.deviceAddress = Of(peer.deviceAddress);
+            if (peer.interfaceAddress)
+                peer.interfaceAddress = Of(*peer.interfaceAddress);
+            Addresses(peer.block1);
+            Addresses(peer.block2);
+            peer.block1 = P2p(peer.block1);
+            peer.block2 = Wps(peer.block2);
+            if (peer.ies)
+                for (SceneIe &ie : *peer.ies) {
+                    Addresses(ie.data);
+                    ie.data = ElementData(ie.elementId, ie.data);
+                }
+            for (SceneFrame &f : peer.frames) {
+                Addresses(f.body);
+                f.body = Elements(f.body, FixedFields(f));
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void AnonymizeScene(Scene &scene)
+{
+    Anonymizer().Apply(scene);
+}
+
+}  // namespace zymsim
