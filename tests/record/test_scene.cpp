@@ -353,3 +353,51 @@ TEST(RecordingScenario, AnonymizedAddressesStayDistinctPast65536)
     EXPECT_EQ(addresses.size(), 0x10001u);
     EXPECT_EQ(addresses.count("02:00:5e:11:00:00"), 1u);
 }
+
+namespace {
+
+Bytes WpsElement(const std::vector<std::pair<uint16_t, Bytes>> &attributes)
+{
+    Bytes data = {0x00, 0x50, 0xF2, 0x04};
+    for (const auto &a : attributes) {
+        data.insert(data.end(),
+                    {(uint8_t)(a.first >> 8), (uint8_t)a.first, 0, (uint8_t)a.second.size()});
+        data.insert(data.end(), a.second.begin(), a.second.end());
+    }
+    Bytes e = {221, (uint8_t)data.size()};
+    e.insert(e.end(), data.begin(), data.end());
+    return e;
+}
+
+std::string HexOf(const std::string &text)
+{
+    return zymsim::FormatHex((const uint8_t *)text.data(), text.size());
+}
+
+}  // namespace
+
+TEST(RecordingScenario, AnonymizedWpsSerialModelNumberAndUuidAreReplacedAlike)
+{
+    const Bytes uuid = HexBytes("6b9a3c10a1b24c5d8e7f001122334455");
+    Bytes wps = WpsElement({{0x1042, {'S', 'N', '4', '2', '7', '7'}},
+                            {0x1024, {'X', '1', '0', '0'}},
+                            {0x1047, uuid},
+                            {0x1023, {'T', 'V'}}});
+    Recording recording;
+    recording.frames.push_back(FrameFrom(4, 1, wps));
+    recording.frames.push_back(FrameFrom(4, 2, wps));
+    Converted converted = Convert(recording, true);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    std::string first = converted.scenario["peers"][0]["frames"][0]["body"];
+    std::string second = converted.scenario["peers"][1]["frames"][0]["body"];
+    EXPECT_EQ(first, second);
+    for (const std::string &original :
+         {HexOf("SN4277"), HexOf("X100"), zymsim::FormatHex(uuid.data(), uuid.size())})
+        EXPECT_EQ(first.find(original), std::string::npos) << original;
+    EXPECT_NE(first.find(HexOf("Serial-")), std::string::npos) << first;
+    EXPECT_NE(first.find("1023"
+                         "0002" +
+                         HexOf("TV")),
+              std::string::npos)
+        << "the model name stays";
+}

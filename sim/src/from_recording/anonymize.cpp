@@ -1,5 +1,6 @@
 /* Anonymizing a scene: addresses byte for byte everywhere, names where the
- * P2P device info and WPS device name attributes carry them. */
+ * P2P device info and WPS device name attributes carry them, and the WPS
+ * serial number, model number and UUIDs. */
 #include <algorithm>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@ struct Anonymizer {
     std::map<Address, Address> addresses;
     std::map<std::string, std::string, std::less<>> nameOf;
     std::set<size_t> nameLengths;
+    std::map<std::pair<uint16_t, Bytes>, Bytes> wpsValues; /* by type and original */
 
     /* 02:00:5e:10:00:00 on, one for each address met (the fourth byte
      * counts on past 65,536, so that no two share one). */
@@ -80,7 +82,29 @@ struct Anonymizer {
             i += 5;
         }
     }
-    /* WPS TLVs (big-endian type and length): the device name, 0x1011. */
+    /* A WPS serial number, model number or UUID: the same original gives
+     * the same one, numbered in the order met. */
+    Bytes WpsValue(uint16_t type, const Bytes &original)
+    {
+        auto found = wpsValues.find({type, original});
+        if (found != wpsValues.end())
+            return found->second;
+        size_t n = wpsValues.size() + 1;
+        std::string text = (type == kWpsSerialNumber ? "Serial-" : "Model-") + std::to_string(n);
+        Bytes fresh(text.begin(), text.end());
+        if (type == kWpsUuidE || type == kWpsUuidR) {
+            fresh = {0x02, 0x00, 0x5e, 0x10, 0, 0, 0x40, 0, 0x80, 0, 0, 0};
+            for (int shift = 24; shift >= 0; shift -= 8)
+                fresh.push_back((uint8_t)(n >> shift));
+        }
+        return wpsValues.emplace(std::make_pair(type, original), fresh).first->second;
+    }
+    static bool Replaced(uint16_t type, size_t length)
+    {
+        return type == kWpsSerialNumber || type == kWpsModelNumber ||
+               ((type == kWpsUuidE || type == kWpsUuidR) && length == 16);
+    }
+    /* WPS TLVs (big-endian type and length). */
     Bytes Wps(const Bytes &in)
     {
         Bytes out;
@@ -91,10 +115,14 @@ struct Anonymizer {
             if (length > in.size() - at - 4)
                 break;
             const uint8_t *value = &in[at + 4];
-            if (type == 0x1011) {
+            if (type == kWpsDeviceName) {
                 std::string name = Name(std::string(value, value + length)).substr(0, 255);
                 out.insert(out.end(), {0x10, 0x11, 0, (uint8_t)name.size()});
                 out.insert(out.end(), name.begin(), name.end());
+            } else if (Replaced(type, length)) {
+                Bytes fresh = WpsValue(type, Bytes(value, value + length));
+                out.insert(out.end(), {in[at], in[at + 1], 0, (uint8_t)fresh.size()});
+                out.insert(out.end(), fresh.begin(), fresh.end());
             } else {
                 out.insert(out.end(), in.begin() + at, in.begin() + at + 4 + length);
             }
@@ -116,11 +144,11 @@ struct Anonymizer {
                 break;
             Bytes value(in.begin() + at + 3, in.begin() + at + 3 + length);
             size_t nameAt = length >= 17 ? 17 + 8 * (size_t)value[16] : SIZE_MAX;
-            if (id == 13 && nameAt <= length) {
+            if (id == kP2pDeviceInfo && nameAt <= length) {
                 Bytes tail = Wps(Bytes(value.begin() + nameAt, value.end()));
                 value.resize(nameAt);
                 value.insert(value.end(), tail.begin(), tail.end());
-            } else if (id == 15 && length >= 6) { /* group id: device address, SSID */
+            } else if (id == kP2pGroupId && length >= 6) { /* device address, SSID */
                 Bytes ssid = Ssid(Bytes(value.begin() + 6, value.end()));
                 value.resize(6);
                 value.insert(value.end(), ssid.begin(), ssid.end());

@@ -39,6 +39,7 @@ enum : uint16_t {
     kWpsSerialNumber = 0x1042,
     kWpsState = 0x1044,
     kWpsUuidE = 0x1047,
+    kWpsUuidR = 0x1048,
     kWpsVendorExtension = 0x1049,
     kWpsVersion = 0x104a,
     kWpsPrimaryDeviceType = 0x1054,
