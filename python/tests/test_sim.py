@@ -193,8 +193,10 @@ def test_a_scenario_from_a_recording(sim, tmp_path):
     peer = sim.scenario_from_recording(path)["peers"][0]
     assert (peer["deviceAddress"], peer["block1"]) == ("02:11:22:33:44:55", "b1b2")
     assert sim.scenario_notes() == []
-    assert sim.scenario_from_recording(path, anonymize=True)["peers"][0]["deviceAddress"] == \
+    assert sim.scenario_from_recording(path, anonymize=True, verify=True)["peers"][0]["deviceAddress"] == \
         "02:00:5e:10:00:00"
+    with pytest.raises(SimError, match="still holds 021122334455"):
+        sim.scenario_from_recording(path, verify=True)
     path.write_bytes(b"")
     with pytest.raises(SimError, match="the file is empty"):
         sim.scenario_from_recording(path)

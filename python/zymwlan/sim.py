@@ -192,11 +192,13 @@ class Simulator:
         return json.loads(self._c.zymsim_default_scenario())
 
     def scenario_from_recording(self, path: Union[str, "os.PathLike[str]"],
-                                anonymize: bool = False) -> Dict[str, Any]:
+                                anonymize: bool = False, verify: bool = False) -> Dict[str, Any]:
         """The scenario that a recording (ZYMWLAN_RECORD) saw, made as
         `zymwlan scenario --from-recording` makes it; anonymize replaces every
-        address and device name.  scenario_notes() says what it left unsaid."""
-        name, flags = os.fsencode(path), 1 if anonymize else 0  # ZYMSIM_SCENARIO_ANONYMIZE
+        address and device name, verify raises SimError when the text still
+        holds one.  scenario_notes() says what it left unsaid."""
+        # ZYMSIM_SCENARIO_ANONYMIZE, ZYMSIM_SCENARIO_VERIFY
+        name, flags = os.fsencode(path), (1 if anonymize else 0) | (2 if verify else 0)
         length = self._c.zymsim_scenario_from_recording(name, flags, None, 0)
         if length >= 0:
             text = create_string_buffer(length + 1)

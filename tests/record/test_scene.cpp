@@ -101,8 +101,8 @@ Bytes DeviceRecord(uint8_t address, uint32_t length1, uint32_t recorded1)
 std::string Converts(const Bytes &file, std::string *notes = nullptr)
 {
     std::string text, ignored, error;
-    bool ok = zymsim::ScenarioFromRecording(file.data(), file.size(), false, &text,
-                                            notes ? notes : &ignored, &error);
+    bool ok = zymsim::ScenarioFromRecording(file.data(), file.size(), zymsim::ScenarioOptions(),
+                                            &text, notes ? notes : &ignored, &error);
     return ok ? "" : error;
 }
 
@@ -400,4 +400,77 @@ TEST(RecordingScenario, AnonymizedWpsSerialModelNumberAndUuidAreReplacedAlike)
                          HexOf("TV")),
               std::string::npos)
         << "the model name stays";
+}
+
+namespace {
+
+/* A P2P device info attribute naming the device, split over two vendor
+ * elements after `cut` bytes of the attribute stream (its name from 24). */
+Bytes SplitDeviceInfo(const std::string &name, size_t cut)
+{
+    Bytes info(6, 0x02);
+    info.insert(info.end(),
+                {0x01, 0x88, 0, 7, 0, 0x50, 0xF2, 0x04, 0, 1, 0}); /* pdt, no secondary */
+    info.insert(info.end(), {0x10, 0x11, 0, (uint8_t)name.size()});
+    PutText(info, name);
+    Bytes stream = {13, (uint8_t)info.size(), 0};
+    stream.insert(stream.end(), info.begin(), info.end());
+    cut = std::min(cut, stream.size());
+    Bytes body(12, 0);
+    for (const Bytes &part :
+         {Bytes(stream.begin(), stream.begin() + cut), Bytes(stream.begin() + cut, stream.end())}) {
+        body.insert(body.end(), {221, (uint8_t)(4 + part.size()), 0x50, 0x6F, 0x9A, 0x09});
+        body.insert(body.end(), part.begin(), part.end());
+    }
+    return body;
+}
+
+std::string Verified(const Recording &recording)
+{
+    zymsim::Scene scene;
+    std::string error;
+    EXPECT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+    std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+    zymsim::AnonymizeScene(scene);
+    return zymsim::FindOriginal(zymsim::SceneJson(scene), originals);
+}
+
+}  // namespace
+
+TEST(RecordingScenario, TheCheckFindsANameSplitAcrossIes)
+{
+    const struct {
+        std::string name;
+        size_t cut;
+        bool found;
+    } cases[] = {
+        {"Anna's TV", SIZE_MAX, false}, /* whole in the first element: replaced */
+        {"Anna's TV", 27, true},        /* split in the name: left, and found whole */
+        {"Anna's TV", 10, true},        /* split before it */
+        {"Ann", 25, true},              /* the shortest value looked for */
+        {"An", 25, false},              /* shorter: not looked for */
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name + ", cut at " + std::to_string(c.cut));
+        Recording recording;
+        recording.frames.push_back(FrameFrom(5, 1, SplitDeviceInfo(c.name, c.cut)));
+        std::string found = Verified(recording);
+        EXPECT_EQ(found, c.found ? HexOf(c.name) : "");
+    }
+}
+
+TEST(RecordingScenario, TheCheckFindsAnAddressLeftInAnyBlock)
+{
+    /* An address that no device record names is no original: a peer's is. */
+    Recording recording;
+    Bytes records = DeviceRecord(1, 6, 0);
+    records.insert(records.end(), {0x02, 0, 0, 0, 0, 1});
+    recording.records.push_back(DeviceListRead(records, 102, 1, 28 + 12 + 102));
+    EXPECT_EQ(Verified(recording), "");
+    zymsim::Scene scene;
+    std::string error;
+    ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+    std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+    std::string text = zymsim::SceneJson(scene); /* not anonymized */
+    EXPECT_EQ(zymsim::FindOriginal(text, originals), "020000000001");
 }

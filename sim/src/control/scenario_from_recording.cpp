@@ -18,10 +18,11 @@ int64_t zymsim_scenario_from_recording(const char *path, uint32_t flags, char *b
 {
     std::string text, notes, error;
     std::vector<uint8_t> bytes;
+    ScenarioOptions options;
+    options.anonymize = (flags & ZYMSIM_SCENARIO_ANONYMIZE) != 0;
+    options.verify = (flags & ZYMSIM_SCENARIO_VERIFY) != 0;
     bool made = path && LoadRecordingFile(path, &bytes, &error) &&
-                ScenarioFromRecording(bytes.data(), bytes.size(),
-                                      (flags & ZYMSIM_SCENARIO_ANONYMIZE) != 0, &text, &notes,
-                                      &error);
+                ScenarioFromRecording(bytes.data(), bytes.size(), options, &text, &notes, &error);
     {
         std::lock_guard<std::mutex> lock(g_notesMutex);
         g_notes = notes;

@@ -196,15 +196,6 @@ struct Anonymizer {
         out.insert(out.end(), in.begin() + at, in.end());
         return out;
     }
-    static size_t FixedFields(const SceneFrame &f)
-    {
-        if (f.kind == "beacon" || f.kind == "probe-response")
-            return 12;
-        if (f.kind == "action") /* a P2P public action frame: category to dialog token */
-            return f.body.size() >= 8 && f.body[0] == 4 && f.body[1] == 9 ? 8 : f.body.size();
-        return 0;
-    }
-
     void Apply(Scene &scene)
     {
         for (ScenePeer &peer : scene.peers) {
@@ -220,7 +211,7 @@ struct Anonymizer {
                 for (SceneIe &ie : *peer.ies)
                     ElementData(ie.elementId, ie.data);
             for (SceneFrame &f : peer.frames)
-                Elements(f.body, FixedFields(f));
+                Elements(f.body, FrameFixedFields(f.kind, f.body));
         }
         for (ScenePeer &peer : scene.peers) {
             peer.deviceAddress = Of(peer.deviceAddress);
@@ -237,7 +228,7 @@ struct Anonymizer {
                 }
             for (SceneFrame &f : peer.frames) {
                 Addresses(f.body);
-                f.body = Elements(f.body, FixedFields(f));
+                f.body = Elements(f.body, FrameFixedFields(f.kind, f.body));
             }
         }
     }

@@ -378,6 +378,15 @@ bool SceneFromRecording(const Recording &recording, Scene *out, std::string *err
     return true;
 }
 
+size_t FrameFixedFields(const std::string &kind, const Bytes &body)
+{
+    if (kind == "beacon" || kind == "probe-response")
+        return 12;
+    if (kind == "action") /* a P2P public action frame: category to dialog token */
+        return body.size() >= 8 && body[0] == 4 && body[1] == 9 ? 8 : body.size();
+    return 0;
+}
+
 /* A classic pcap file begins with its magic in either byte order, in
  * microseconds or nanoseconds. */
 static bool ClassicPcap(const uint8_t *data, size_t size)
@@ -387,8 +396,8 @@ static bool ClassicPcap(const uint8_t *data, size_t size)
            std::find(std::begin(kMagics), std::end(kMagics), LoadLe32(data)) != std::end(kMagics);
 }
 
-bool ScenarioFromRecording(const uint8_t *data, size_t size, bool anonymize, std::string *text,
-                           std::string *notes, std::string *error)
+bool ScenarioFromRecording(const uint8_t *data, size_t size, const ScenarioOptions &options,
+                           std::string *text, std::string *notes, std::string *error)
 {
     if (size == 0)
         return *error = "the file is empty", false;
@@ -402,10 +411,14 @@ bool ScenarioFromRecording(const uint8_t *data, size_t size, bool anonymize, std
     Scene scene;
     if (!SceneFromRecording(recording, &scene, error))
         return false;
-    if (anonymize)
+    std::vector<Bytes> originals = options.verify ? SceneOriginals(scene) : std::vector<Bytes>();
+    if (options.anonymize)
         AnonymizeScene(scene);
     *text = SceneJson(scene);
     *notes = scene.notes;
+    std::string found = options.verify ? FindOriginal(*text, originals) : std::string();
+    if (!found.empty())
+        return *error = "the scenario still holds " + found + " of the recording", false;
     return true;
 }
 

@@ -67,13 +67,31 @@ struct Scene {
  * more than kMaxRestoredZeros of the zeros it leaves out, or a record does
  * not fit. */
 bool SceneFromRecording(const Recording &recording, Scene *out, std::string *error);
-/* The scenario's JSON text of the recording in `data`, anonymized when
- * asked, with `notes`; false with `error` when the bytes are no recording
- * of the library or the scene cannot be read from them. */
-bool ScenarioFromRecording(const uint8_t *data, size_t size, bool anonymize, std::string *text,
-                           std::string *notes, std::string *error);
+struct ScenarioOptions {
+    bool anonymize = false;
+    /* The text re-read: refused when it holds any of the scene's originals. */
+    bool verify = false;
+};
+
+/* The scenario's JSON text of the recording in `data`, with `notes`; false
+ * with `error` when the bytes are no recording of the library, the scene
+ * cannot be read from them, or a verified text holds an original. */
+bool ScenarioFromRecording(const uint8_t *data, size_t size, const ScenarioOptions &options,
+                           std::string *text, std::string *notes, std::string *error);
+/* The fixed fields before the elements of a frame body of `kind`. */
+size_t FrameFixedFields(const std::string &kind, const Bytes &body);
 /* Replaces every device and interface address and every device name. */
 void AnonymizeScene(Scene &scene);
+/* What anonymizing must leave nowhere: every device and interface address,
+ * and each name, WPS serial number, model number and UUID that the P2P and
+ * WPS attributes carry, read with the attributes of one IE list or frame
+ * joined across its IEs. */
+std::vector<Bytes> SceneOriginals(const Scene &scene);
+/* Re-reads a scenario's JSON text: "" when none of `originals` is in it,
+ * else the first one found, and where.  An original is looked for as text,
+ * as hex in any case, in the data of each IE and frame and in the attributes
+ * joined across them. */
+std::string FindOriginal(const std::string &text, const std::vector<Bytes> &originals);
 /* The scenario's JSON text, ending in a newline. */
 std::string SceneJson(const Scene &scene);
 

@@ -58,7 +58,7 @@ bool SimScenarioText(const std::string &scenario, std::string &text, std::string
                             : ReadWholeFile(scenario, text, error);
 }
 
-bool SimScenarioFromRecording(const std::string &path, bool anonymize, std::string &text,
+bool SimScenarioFromRecording(const std::string &path, uint32_t flags, std::string &text,
                               std::string &notes, std::string &error)
 {
     platform::SimFunctions f;
@@ -66,7 +66,6 @@ bool SimScenarioFromRecording(const std::string &path, bool anonymize, std::stri
         return false;
     if (!f.scenarioFromRecording || !f.scenarioNotes)
         return error = "this simulator cannot make a scenario from a recording", false;
-    uint32_t flags = anonymize ? ZYMSIM_SCENARIO_ANONYMIZE : 0;
     int64_t length = f.scenarioFromRecording(path.c_str(), flags, nullptr, 0);
     if (length >= 0) {
         text.assign((size_t)length + 1, '\0');
