@@ -437,25 +437,76 @@ std::string Verified(const Recording &recording)
 
 }  // namespace
 
-TEST(RecordingScenario, TheCheckFindsANameSplitAcrossIes)
+namespace {
+
+/* The P2P attributes of a probe response body, joined across its elements. */
+Bytes JoinedP2p(const Bytes &body)
 {
-    const struct {
-        std::string name;
-        size_t cut;
-        bool found;
-    } cases[] = {
-        {"Anna's TV", SIZE_MAX, false}, /* whole in the first element: replaced */
-        {"Anna's TV", 27, true},        /* split in the name: left, and found whole */
-        {"Anna's TV", 10, true},        /* split before it */
-        {"Ann", 25, true},              /* the shortest value looked for */
-        {"An", 25, false},              /* shorter: not looked for */
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name + ", cut at " + std::to_string(c.cut));
+    Bytes out;
+    for (size_t at = 12; at + 2 <= body.size(); at += 2 + body[at + 1])
+        if (body[at] == 221 && body[at + 1] >= 4 && body[at + 2] == 0x50)
+            out.insert(out.end(), body.begin() + at + 6, body.begin() + at + 2 + body[at + 1]);
+    return out;
+}
+
+}  // namespace
+
+TEST(RecordingScenario, ANameSplitAcrossIesIsReplacedWholeAndCutAgain)
+{
+    const Bytes name = {'A', 'n', 'n', 'a', '\'', 's', ' ', 'T', 'V'};
+    for (size_t cut : {SIZE_MAX, (size_t)27, (size_t)10}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
         Recording recording;
-        recording.frames.push_back(FrameFrom(5, 1, SplitDeviceInfo(c.name, c.cut)));
-        std::string found = Verified(recording);
-        EXPECT_EQ(found, c.found ? HexOf(c.name) : "");
+        recording.frames.push_back(FrameFrom(5, 1, SplitDeviceInfo("Anna's TV", cut)));
+        zymsim::Scene scene;
+        std::string error;
+        ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+        std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+        EXPECT_EQ(std::count(originals.begin(), originals.end(), name), 1);
+        zymsim::AnonymizeScene(scene);
+        EXPECT_EQ(zymsim::FindOriginal(zymsim::SceneJson(scene), originals), "");
+        const Bytes &body = scene.peers[0].frames[0].body;
+        EXPECT_EQ(std::count(body.begin() + 12, body.end(), 221), 2) << "two elements still";
+        Bytes joined = JoinedP2p(body);
+        std::string hex = zymsim::FormatHex(joined.data(), joined.size());
+        EXPECT_NE(hex.find(HexOf("Device-1")), std::string::npos) << hex;
+    }
+}
+
+TEST(RecordingScenario, ANameSplitAcrossIeListEntriesIsReplacedWhole)
+{
+    /* The same stream as two entries of the IE list of one frame mask. */
+    Bytes body = SplitDeviceInfo("Anna's TV", 27);
+    zymsim::Scene scene;
+    scene.peers.emplace_back();
+    scene.peers[0].deviceAddress = {2, 0, 0, 0, 0, 1};
+    scene.peers[0].ies.emplace();
+    for (size_t at = 12; at < body.size(); at += 2 + body[at + 1])
+        scene.peers[0].ies->push_back(zymsim::SceneIe{
+            221, 0x10, Bytes(body.begin() + at + 2, body.begin() + at + 2 + body[at + 1])});
+    std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+    zymsim::AnonymizeScene(scene);
+    EXPECT_EQ(zymsim::FindOriginal(zymsim::SceneJson(scene), originals), "");
+    ASSERT_EQ(scene.peers[0].ies->size(), 2u);
+    Bytes joined;
+    for (const zymsim::SceneIe &ie : *scene.peers[0].ies)
+        joined.insert(joined.end(), ie.data.begin() + 4, ie.data.end());
+    std::string hex = zymsim::FormatHex(joined.data(), joined.size());
+    EXPECT_NE(hex.find(HexOf("Device-1")), std::string::npos) << hex;
+}
+
+TEST(RecordingScenario, TheCheckLooksForValuesOfThreeBytesOrMore)
+{
+    for (const std::string name : {"Ann", "An"}) {
+        SCOPED_TRACE(name);
+        Recording recording;
+        recording.frames.push_back(FrameFrom(4, 1, WpsNameElement(name)));
+        zymsim::Scene scene;
+        std::string error;
+        ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+        std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+        EXPECT_EQ(std::count(originals.begin(), originals.end(), Bytes(name.begin(), name.end())),
+                  name.size() >= 3 ? 1 : 0);
     }
 }
 

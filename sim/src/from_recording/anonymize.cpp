@@ -1,6 +1,7 @@
 /* Anonymizing a scene: addresses byte for byte everywhere, names where the
  * P2P device info and WPS device name attributes carry them, and the WPS
- * serial number, model number and UUIDs. */
+ * serial number, model number and UUIDs; the attributes of a run of IEs of
+ * one OUI and type read joined. */
 #include <algorithm>
 #include <map>
 #include <set>
@@ -162,18 +163,37 @@ struct Anonymizer {
         out.insert(out.end(), in.begin() + at, in.end());
         return out;
     }
-    /* An element's data by its vendor OUI and type. */
-    Bytes ElementData(uint32_t id, const Bytes &data)
+    /* Whether an element's data is P2P or WPS attributes, which may run on
+     * into the next element of the same OUI and type. */
+    static bool Attributes(uint32_t id, const Bytes &data)
     {
-        if (id != 221 || data.size() < 4)
-            return data;
-        Bytes head(data.begin(), data.begin() + 4), rest(data.begin() + 4, data.end());
-        if (std::equal(head.begin(), head.end(), kP2pOuiType))
-            rest = P2p(rest);
-        else if (std::equal(head.begin(), head.end(), kWpsOuiType))
-            rest = Wps(rest);
-        head.insert(head.end(), rest.begin(), rest.end());
-        return head;
+        return id == 221 && data.size() >= 4 &&
+               (std::equal(data.begin(), data.begin() + 4, kP2pOuiType) ||
+                std::equal(data.begin(), data.begin() + 4, kWpsOuiType));
+    }
+    static bool SameStream(const Bytes &a, const Bytes &b)
+    {
+        return std::equal(a.begin(), a.begin() + 4, b.begin());
+    }
+    /* The data of a run of elements of one OUI and type: their attributes
+     * joined, rewritten, and cut again where they were cut (the last one
+     * takes the rest, split further past 255 bytes). */
+    std::vector<Bytes> Run(const std::vector<Bytes> &parts)
+    {
+        Bytes head(parts[0].begin(), parts[0].begin() + 4), stream;
+        for (const Bytes &part : parts)
+            stream.insert(stream.end(), part.begin() + 4, part.end());
+        stream = std::equal(head.begin(), head.end(), kP2pOuiType) ? P2p(stream) : Wps(stream);
+        std::vector<Bytes> out;
+        size_t at = 0;
+        for (size_t i = 0; i < parts.size() || at < stream.size(); i++) {
+            size_t room = i + 1 < parts.size() ? parts[i].size() - 4 : 251;
+            size_t take = std::min(room, stream.size() - at);
+            out.push_back(head);
+            out.back().insert(out.back().end(), stream.begin() + at, stream.begin() + at + take);
+            at += take;
+        }
+        return out;
     }
     /* A frame body: fixed fields of `fixed` bytes, then elements. */
     Bytes Elements(const Bytes &in, size_t fixed)
@@ -182,19 +202,61 @@ struct Anonymizer {
             return in;
         Bytes out(in.begin(), in.begin() + fixed);
         size_t at = fixed;
-        while (in.size() - at >= 2 && in[at + 1] <= in.size() - at - 2) {
-            uint8_t id = in[at], length = in[at + 1];
-            Bytes data(in.begin() + at + 2, in.begin() + at + 2 + length);
-            data = id == 0 ? Ssid(data) : ElementData(id, data);
-            if (data.size() > 255)
-                data = Bytes(in.begin() + at + 2, in.begin() + at + 2 + length);
+        auto next = [&in, &at](uint8_t &id, Bytes &data) {
+            if (in.size() - at < 2 || in[at + 1] > in.size() - at - 2)
+                return false;
+            id = in[at];
+            data.assign(in.begin() + at + 2, in.begin() + at + 2 + in[at + 1]);
+            return true;
+        };
+        auto put = [&out](uint8_t id, const Bytes &data) {
             out.push_back(id);
             out.push_back((uint8_t)data.size());
             out.insert(out.end(), data.begin(), data.end());
-            at += 2 + length;
+        };
+        uint8_t id;
+        Bytes data;
+        while (next(id, data)) {
+            at += 2 + data.size();
+            if (!Attributes(id, data)) {
+                Bytes ssid = id == 0 ? Ssid(data) : data;
+                put(id, ssid.size() <= 255 ? ssid : data);
+                continue;
+            }
+            std::vector<Bytes> run = {data};
+            uint8_t nextId;
+            Bytes nextData;
+            while (next(nextId, nextData) && Attributes(nextId, nextData) &&
+                   SameStream(nextData, data)) {
+                run.push_back(nextData);
+                at += 2 + nextData.size();
+            }
+            for (const Bytes &part : Run(run))
+                put(id, part);
         }
         out.insert(out.end(), in.begin() + at, in.end());
         return out;
+    }
+    /* An IE list: each run of P2P or WPS entries of one frame mask joined. */
+    void Ies(std::vector<SceneIe> &ies)
+    {
+        std::vector<SceneIe> out;
+        for (size_t i = 0; i < ies.size();) {
+            if (!Attributes(ies[i].elementId, ies[i].data)) {
+                out.push_back(ies[i++]);
+                continue;
+            }
+            std::vector<Bytes> run;
+            size_t first = i;
+            for (; i < ies.size() && ies[i].frameMask == ies[first].frameMask &&
+                   Attributes(ies[i].elementId, ies[i].data) &&
+                   SameStream(ies[i].data, ies[first].data);
+                 i++)
+                run.push_back(ies[i].data);
+            for (Bytes &part : Run(run))
+                out.push_back(SceneIe{ies[first].elementId, ies[first].frameMask, std::move(part)});
+        }
+        ies = std::move(out);
     }
     void Apply(Scene &scene)
     {
@@ -207,9 +269,10 @@ struct Anonymizer {
         for (ScenePeer &peer : scene.peers) {
             P2p(peer.block1);
             Wps(peer.block2);
-            if (peer.ies)
-                for (SceneIe &ie : *peer.ies)
-                    ElementData(ie.elementId, ie.data);
+            if (peer.ies) {
+                std::vector<SceneIe> ies = *peer.ies;
+                Ies(ies);
+            }
             for (SceneFrame &f : peer.frames)
                 Elements(f.body, FrameFixedFields(f.kind, f.body));
         }
@@ -221,11 +284,11 @@ struct Anonymizer {
             Addresses(peer.block2);
             peer.block1 = P2p(peer.block1);
             peer.block2 = Wps(peer.block2);
-            if (peer.ies)
-                for (SceneIe &ie : *peer.ies) {
+            if (peer.ies) {
+                for (SceneIe &ie : *peer.ies)
                     Addresses(ie.data);
-                    ie.data = ElementData(ie.elementId, ie.data);
-                }
+                Ies(*peer.ies);
+            }
             for (SceneFrame &f : peer.frames) {
                 Addresses(f.body);
                 f.body = Elements(f.body, FrameFixedFields(f.kind, f.body));
