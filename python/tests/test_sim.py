@@ -1,5 +1,6 @@
 """zymwlan.sim: scenarios, rules, peers and leak counts."""
 import json
+import struct
 
 import pytest
 
@@ -167,3 +168,35 @@ def test_a_library_without_the_simulator_is_refused(zym_sim):
         path = "/nowhere/libzymwlanapi.so"
     with pytest.raises(SimError, match="/nowhere"):
         Simulator(Bare())
+
+
+def _recording(address):
+    """A recording of one device-list get whose reply lists one peer."""
+    pad = lambda b: b + bytes(-len(b) % 4)
+    block = lambda kind, body: struct.pack("<II", kind, 12 + len(pad(body))) + pad(body) + \
+        struct.pack("<I", 12 + len(pad(body)))
+    out = block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
+    out += block(1, struct.pack("<HHI", 105, 0, 0)) + block(1, struct.pack("<HHI", 147, 0, 0))
+    request = struct.pack("<7I", 0xFFFEDA3F, 0, 0xABADCEDE, 24, 0x0E050106, 0, 0)
+    record = bytes(16) + bytes(address) + bytes(54) + struct.pack("<4I", 96, 2, 98, 0) + \
+        bytes(4) + b"\xb1\xb2"
+    reply = bytes(28) + struct.pack("<3I", 0, len(record), 1) + record
+    control = bytes(16) + struct.pack("<7I", 1, len(request), len(reply), 0, len(reply),
+                                      len(request), len(reply)) + request + reply
+    dialogue = struct.pack("<BBHIII", 1, 1, 16, 1, 7, len(control)) + control
+    return out + block(6, struct.pack("<IIIII", 1, 0, 1, len(dialogue), len(dialogue)) + dialogue)
+
+
+def test_a_scenario_from_a_recording(sim, tmp_path):
+    path = tmp_path / "rec.pcapng"
+    path.write_bytes(_recording([2, 0x11, 0x22, 0x33, 0x44, 0x55]))
+    peer = sim.scenario_from_recording(path)["peers"][0]
+    assert (peer["deviceAddress"], peer["block1"]) == ("02:11:22:33:44:55", "b1b2")
+    assert sim.scenario_notes() == []
+    assert sim.scenario_from_recording(path, anonymize=True, verify=True)["peers"][0]["deviceAddress"] == \
+        "02:00:5e:10:00:00"
+    with pytest.raises(SimError, match="still holds 021122334455"):
+        sim.scenario_from_recording(path, verify=True)
+    path.write_bytes(b"")
+    with pytest.raises(SimError, match="the file is empty"):
+        sim.scenario_from_recording(path)

@@ -9,8 +9,8 @@ import ctypes
 import json
 import os
 import time
-from ctypes import (POINTER, byref, c_char_p, c_int, c_int32, c_size_t, c_uint8, c_uint32, c_uint64,
-                    c_void_p)
+from ctypes import (POINTER, byref, c_char_p, c_int, c_int32, c_int64, c_size_t, c_uint8, c_uint32,
+                    c_uint64, c_void_p, create_string_buffer)
 from dataclasses import dataclass
 from typing import Any, Callable, Dict, List, Mapping, Optional, Union
 
@@ -30,6 +30,8 @@ PROTOTYPES: Dict[str, Any] = {
     "zymsim_load_scenario_text": ([c_char_p, c_size_t], c_int),
     "zymsim_last_error": ([], c_char_p),
     "zymsim_default_scenario": ([], c_char_p),
+    "zymsim_scenario_from_recording": ([c_char_p, c_uint32, c_char_p, c_uint64], c_int64),
+    "zymsim_scenario_notes": ([c_char_p, c_uint32], c_uint32),
     "zymsim_interface_guid": ([], c_char_p),
     "zymsim_add_rule": ([POINTER(r.SimRule)], c_int),
     "zymsim_rules_pending": ([], c_uint32),
@@ -193,6 +195,31 @@ class Simulator:
 
     def default_scenario(self) -> Dict[str, Any]:
         return json.loads(self._c.zymsim_default_scenario())
+
+    def scenario_from_recording(self, path: Union[str, "os.PathLike[str]"],
+                                anonymize: bool = False, verify: bool = False) -> Dict[str, Any]:
+        """The scenario that a recording (ZYMWLAN_RECORD) saw, made as
+        `zymwlan scenario --from-recording` makes it; anonymize replaces every
+        address and device name, verify raises SimError when the text still
+        holds one.  scenario_notes() says what it left unsaid."""
+        # ZYMSIM_SCENARIO_ANONYMIZE, ZYMSIM_SCENARIO_VERIFY
+        name, flags = os.fsencode(path), (1 if anonymize else 0) | (2 if verify else 0)
+        length = self._c.zymsim_scenario_from_recording(name, flags, None, 0)
+        if length >= 0:
+            text = create_string_buffer(length + 1)
+            length = self._c.zymsim_scenario_from_recording(name, flags, text, len(text))
+            if length >= len(text):
+                raise SimError(f"{os.fsdecode(name)}: it changed while it was read")
+        if length < 0:
+            raise SimError(self._c.zymsim_last_error().decode("utf-8", errors="replace"))
+        return json.loads(text.raw[:length].decode("utf-8"))
+
+    def scenario_notes(self) -> List[str]:
+        """What the last scenario_from_recording() left unsaid, one line each."""
+        size = self._c.zymsim_scenario_notes(None, 0)
+        text = create_string_buffer(size + 1)
+        self._c.zymsim_scenario_notes(text, len(text))
+        return text.value.decode("utf-8", errors="replace").splitlines()
 
     def interface_guid(self) -> str:
         return self._c.zymsim_interface_guid().decode("ascii")

@@ -11,6 +11,15 @@ local kinds = {
     [4] = "SetupDiGetClassDevs", [5] = "SetupDiEnumDeviceInfo",
     [6] = "SetupDiGetDeviceProperty", [7] = "GetAdaptersAddresses", [8] = "records dropped",
 }
+-- The record header and the WlanIhvControl body: byte offsets, and each one's size.
+local header = {
+    version = 0, kind = 1, header_length = 2, sequence = 4, thread = 8, body_length = 12,
+    size = 16,
+}
+local control = {
+    guid = 0, type = 16, in_size = 20, out_size = 24, result = 28, returned = 32,
+    request_length = 36, reply_length = 40, size = 44,
+}
 local control_types = { [0] = "service", [1] = "driver" }
 local commands = {
     [0x0E050105] = "discovery start", [0x0E050106] = "device list",
@@ -85,32 +94,36 @@ local function request_name(request, control_type)
 end
 
 local function dissect_control(body, tree, pinfo)
-    if body:len() < 44 then return "truncated control record" end
-    tree:add(f.interface, body(0, 16))
-    local control_type = le32(body, 16)
-    tree:add_le(f.type, body(16, 4))
-    tree:add_le(f.in_size, body(20, 4))
-    tree:add_le(f.out_size, body(24, 4))
-    tree:add_le(f.result, body(28, 4))
-    tree:add_le(f.returned, body(32, 4))
-    tree:add_le(f.request_recorded, body(36, 4))
-    tree:add_le(f.reply_recorded, body(40, 4))
-    local request_length, reply_length = le32(body, 36), le32(body, 40)
-    if 44 + request_length + reply_length > body:len() then return "truncated control record" end
-    local request = request_length > 0 and body(44, request_length) or nil
+    local c = control
+    if body:len() < c.size then return "truncated control record" end
+    tree:add(f.interface, body(c.guid, 16))
+    local control_type = le32(body, c.type)
+    tree:add_le(f.type, body(c.type, 4))
+    tree:add_le(f.in_size, body(c.in_size, 4))
+    tree:add_le(f.out_size, body(c.out_size, 4))
+    tree:add_le(f.result, body(c.result, 4))
+    tree:add_le(f.returned, body(c.returned, 4))
+    tree:add_le(f.request_recorded, body(c.request_length, 4))
+    tree:add_le(f.reply_recorded, body(c.reply_length, 4))
+    local request_length, reply_length = le32(body, c.request_length), le32(body, c.reply_length)
+    if c.size + request_length + reply_length > body:len() then
+        return "truncated control record"
+    end
+    local request = request_length > 0 and body(c.size, request_length) or nil
     local dir, name = "?", "?"
     if request then
         dir, name = request_name(request:tvb(), control_type)
         tree:add(f.request, request)
     end
-    if reply_length > 0 then tree:add(f.reply, body(44 + request_length, reply_length)) end
+    if reply_length > 0 then tree:add(f.reply, body(c.size + request_length, reply_length)) end
     tree:add(f.direction, dir)
     tree:add(f.name, name)
     if control_type == 0 and request and request_length >= 28 + 14 then
-        tree:add(f.peer, body(44 + 28 + 8, 6))
+        tree:add(f.peer, body(c.size + 28 + 8, 6))
     end
     return string.format("%s %s: result %d, %d bytes sent, %d offered, %d returned", dir, name,
-                         le32(body, 28), le32(body, 20), le32(body, 24), le32(body, 32))
+                         le32(body, c.result), le32(body, c.in_size), le32(body, c.out_size),
+                         le32(body, c.returned))
 end
 
 local function dissect_notification(body, tree)
@@ -144,23 +157,24 @@ end
 local function dissect(tvb, pinfo, root)
     pinfo.cols.protocol = "ZYMREC"
     local tree = root:add(proto, tvb())
-    if tvb:len() < 16 then
+    local h = header
+    if tvb:len() < h.size then
         pinfo.cols.info = "truncated record"
         return
     end
-    tree:add(f.version, tvb(0, 1))
-    tree:add(f.kind, tvb(1, 1))
-    tree:add_le(f.header_length, tvb(2, 2))
-    tree:add_le(f.sequence, tvb(4, 4))
-    tree:add_le(f.thread, tvb(8, 4))
-    tree:add_le(f.body_length, tvb(12, 4))
-    local kind, header = tvb(1, 1):uint(), tvb(2, 2):le_uint()
-    local length = math.min(le32(tvb, 12), tvb:len() - math.min(header, tvb:len()))
-    if header < 16 or header > tvb:len() then
+    tree:add(f.version, tvb(h.version, 1))
+    tree:add(f.kind, tvb(h.kind, 1))
+    tree:add_le(f.header_length, tvb(h.header_length, 2))
+    tree:add_le(f.sequence, tvb(h.sequence, 4))
+    tree:add_le(f.thread, tvb(h.thread, 4))
+    tree:add_le(f.body_length, tvb(h.body_length, 4))
+    local kind, start = tvb(h.kind, 1):uint(), tvb(h.header_length, 2):le_uint()
+    local length = math.min(le32(tvb, h.body_length), tvb:len() - math.min(start, tvb:len()))
+    if start < h.size or start > tvb:len() then
         pinfo.cols.info = "bad record header"
         return
     end
-    local body = tvb(header, length):tvb()
+    local body = tvb(start, length):tvb()
     local info
     if kind == 1 then
         info = dissect_control(body, tree, pinfo)
@@ -187,7 +201,7 @@ local function dissect(tvb, pinfo, root)
     else
         info = "record of kind " .. kind
     end
-    pinfo.cols.info = string.format("#%d %s", le32(tvb, 4), info)
+    pinfo.cols.info = string.format("#%d %s", le32(tvb, h.sequence), info)
 end
 
 function proto.dissector(tvb, pinfo, root)

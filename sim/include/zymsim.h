@@ -826,6 +826,38 @@ ZYMSIM_API void zymsim_replay_end(void);
  * \param size bytes at `text`.
  * \return the reason's full length. */
 ZYMSIM_API uint32_t zymsim_replay_stop_reason(char *text, uint32_t size);
+
+/** zymsim_scenario_from_recording() flag: every device and interface
+ * address and every device name replaced, the same for the same original
+ * everywhere (docs/recording.md). */
+#define ZYMSIM_SCENARIO_ANONYMIZE 0x1u
+/** zymsim_scenario_from_recording() flag: the text made is read back and
+ * refused when it holds any address, device name, WPS serial number, model
+ * number or UUID of the recording: in a block, IE or frame, as an address,
+ * or in P2P or WPS attributes joined across IEs (values of three bytes or
+ * more). */
+#define ZYMSIM_SCENARIO_VERIFY 0x2u
+/** Makes a scenario (JSON, docs/scenario.md) that reproduces what a
+ * recording saw: the adapter's answers, and the peers of its device lists,
+ * IE replies and frames.  The simulator's state is neither used nor changed.
+ * \param path the recording.
+ * \param flags 0, or ZYMSIM_SCENARIO_ANONYMIZE with ZYMSIM_SCENARIO_VERIFY or not.
+ * \param buffer receives the text, NUL-terminated, when all of it fits (a
+ *        `size` over the length returned), else ""; may be NULL with `size` 0.
+ * \param size bytes at `buffer`.
+ * \return the text's length, without the NUL; or -1 with zymsim_last_error():
+ *         the file cannot be read, is over 1 GiB or is no recording of the
+ *         library, a record's lengths do not fit it, its replies would take
+ *         more than 16 MiB of the zeros that a recording leaves out, or a
+ *         verified text holds an original. */
+ZYMSIM_API int64_t zymsim_scenario_from_recording(const char *path, uint32_t flags, char *buffer,
+                                                  uint64_t size);
+/** \param text receives what the last zymsim_scenario_from_recording() left
+ *        unsaid, one line each (a last block cut short, no peers), or ""
+ *        (NUL-terminated, cut to `size`).
+ * \param size bytes at `text`.
+ * \return the notes' full length. */
+ZYMSIM_API uint32_t zymsim_scenario_notes(char *text, uint32_t size);
 /** @} */
 
 #ifdef __cplusplus

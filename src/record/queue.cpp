@@ -2,9 +2,11 @@
 
 #include "core/bytes.h"
 #include "core/memory.h"
-#include "record/format.h"
+#include "recording_format.h"
 #include "record/queue.h"
 #include "record/ring.h"
+
+using namespace zymrec;
 
 int OpenQueue(RecordQueue *queue, uint32_t capacity)
 {
@@ -44,11 +46,11 @@ uint32_t PacketBlockHeader(uint8_t header[28], uint32_t interfaceId, uint64_t ti
     uint32_t total = kPacketHeaderSize + Padded4(dataLength) + kBlockTrailerSize;
     StoreLe32(header + 0, kBlockEnhancedPacket);
     StoreLe32(header + 4, total);
-    StoreLe32(header + 8, interfaceId);
-    StoreLe32(header + 12, (uint32_t)(time >> 32));
-    StoreLe32(header + 16, (uint32_t)time);
-    StoreLe32(header + 20, dataLength);
-    StoreLe32(header + 24, dataLength);
+    StoreLe32(header + kPacketInterface, interfaceId);
+    StoreLe32(header + kPacketTimeHigh, (uint32_t)(time >> 32));
+    StoreLe32(header + kPacketTimeLow, (uint32_t)time);
+    StoreLe32(header + kPacketCaptured, dataLength);
+    StoreLe32(header + kPacketOriginal, dataLength);
     return total;
 }
 
@@ -69,11 +71,6 @@ static uint64_t DataLength(const RecordBlock *block)
     return length;
 }
 
-static uint64_t BlockLength(uint64_t dataLength)
-{
-    return kPacketHeaderSize + ((dataLength + 3) & ~(uint64_t)3) + kBlockTrailerSize;
-}
-
 /* Puts one block into the ring `at` bytes past the committed position. */
 static void PutBlock(RecordQueue *queue, uint32_t at, const RecordBlock *block, uint32_t sequence,
                      uint32_t threadId, uint64_t time)
@@ -86,13 +83,13 @@ static void PutBlock(RecordQueue *queue, uint32_t at, const RecordBlock *block, 
     at += sizeof header;
     if (block->interfaceId == kInterfaceDialogue) {
         uint8_t record[kRecordHeaderSize];
-        record[0] = kRecordVersion;
-        record[1] = block->kind;
-        record[2] = (uint8_t)kRecordHeaderSize;
-        record[3] = 0;
-        StoreLe32(record + 4, sequence);
-        StoreLe32(record + 8, threadId);
-        StoreLe32(record + 12, dataLength - kRecordHeaderSize);
+        record[kRecordVersionAt] = kRecordVersion;
+        record[kRecordKindAt] = block->kind;
+        record[kRecordHeaderLengthAt] = (uint8_t)kRecordHeaderSize;
+        record[kRecordHeaderLengthAt + 1] = 0;
+        StoreLe32(record + kRecordSequenceAt, sequence);
+        StoreLe32(record + kRecordThreadAt, threadId);
+        StoreLe32(record + kRecordBodyLengthAt, dataLength - kRecordHeaderSize);
         PutBytes(queue, at, record, sizeof record);
         at += sizeof record;
     }
@@ -111,7 +108,7 @@ void QueueBlocks(RecordQueue *queue, const RecordBlock *blocks, int count)
 {
     uint64_t total = 0;
     for (int i = 0; i < count; i++)
-        total += BlockLength(DataLength(&blocks[i]));
+        total += PacketBlockSize(DataLength(&blocks[i]));
     uint32_t threadId = GetCurrentThreadId();
 
     EnterCriticalSection(&queue->lock);
@@ -129,7 +126,7 @@ void QueueBlocks(RecordQueue *queue, const RecordBlock *blocks, int count)
     for (int i = 0; i < count; i++) {
         uint32_t sequence = blocks[i].interfaceId == kInterfaceDialogue ? ++queue->sequence : 0;
         PutBlock(queue, at, &blocks[i], sequence, threadId, time);
-        at += (uint32_t)BlockLength(DataLength(&blocks[i]));
+        at += (uint32_t)PacketBlockSize(DataLength(&blocks[i]));
     }
     uint64_t half = queue->capacity / 2;
     int crossedHalf = queue->committed - queue->written < half &&

@@ -4,9 +4,11 @@
 
 #include "core/bytes.h"
 #include "core/memory.h"
-#include "record/format.h"
+#include "recording_format.h"
 #include "record/recorder.h"
 #include "record/session.h"
+
+using namespace zymrec;
 
 /* The length of `data` without its trailing zero bytes. */
 static uint32_t TrimmedLength(const void *data, uint32_t length)
@@ -50,11 +52,12 @@ DWORD RecordedIhvControl(HANDLE client, const GUID *interfaceGuid, WLAN_IHV_CONT
     DWORD resultError = GetLastError();
 
     uint32_t replyLength = out ? TrimmedLength(out, outSize) : 0;
-    uint8_t fixed[44];
-    StoreGuid(fixed, interfaceGuid);
+    uint8_t fixed[kControlFixedSize];
+    StoreGuid(fixed + kControlGuid, interfaceGuid);
     uint32_t words[] = {(uint32_t)type,           inSize,        outSize,    result,
                         returned ? *returned : 0, requestLength, replyLength};
-    StoreWords(fixed + 16, words, 7);
+    static_assert(sizeof words == kControlFixedSize - kControlType, "the control words");
+    StoreWords(fixed + kControlType, words, 7);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {request, requestLength}, {out, replyLength}};
     QueueDialogue(kRecordControl, pieces, 3);
     HeapFree(GetProcessHeap(), 0, request);
@@ -65,11 +68,11 @@ DWORD RecordedIhvControl(HANDLE client, const GUID *interfaceGuid, WLAN_IHV_CONT
 void RecordNotification(const WLAN_NOTIFICATION_DATA *notification, const uint8_t *frame,
                         uint32_t frameLength)
 {
-    uint8_t fixed[28];
+    uint8_t fixed[kNotificationFixedSize];
     StoreGuid(fixed, &notification->InterfaceGuid);
     uint32_t length = notification->pData ? notification->dwDataSize : 0;
     uint32_t words[] = {notification->NotificationSource, notification->NotificationCode, length};
-    StoreWords(fixed + 16, words, 3);
+    StoreWords(fixed + kNotificationSource, words, 3);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {notification->pData, length}};
     RecordPiece framePiece = {frame, frameLength};
     RecordBlock blocks[] = {{kInterfaceDialogue, kRecordNotification, pieces, 2},
@@ -79,7 +82,7 @@ void RecordNotification(const WLAN_NOTIFICATION_DATA *notification, const uint8_
 
 void RecordClientOpen(DWORD requestedVersion, DWORD result, DWORD negotiatedVersion)
 {
-    uint8_t fixed[12];
+    uint8_t fixed[kDeviceCallSize];
     uint32_t words[] = {requestedVersion, result, negotiatedVersion};
     StoreWords(fixed, words, 3);
     RecordPiece piece = {fixed, sizeof fixed};
@@ -88,7 +91,7 @@ void RecordClientOpen(DWORD requestedVersion, DWORD result, DWORD negotiatedVers
 
 void RecordDeviceListOpen(DWORD flags, HDEVINFO list)
 {
-    uint8_t fixed[12];
+    uint8_t fixed[kDeviceCallSize];
     DWORD error = GetLastError();
     uint32_t words[] = {flags, list != INVALID_HANDLE_VALUE,
                         list != INVALID_HANDLE_VALUE ? 0 : error};
@@ -100,7 +103,7 @@ void RecordDeviceListOpen(DWORD flags, HDEVINFO list)
 
 void RecordDeviceEnum(DWORD index, BOOL ok)
 {
-    uint8_t fixed[12];
+    uint8_t fixed[kDeviceCallSize];
     DWORD error = GetLastError();
     uint32_t words[] = {index, ok != 0, ok ? 0 : error};
     StoreWords(fixed, words, 3);
@@ -112,12 +115,12 @@ void RecordDeviceEnum(DWORD index, BOOL ok)
 void RecordDeviceProperty(const DEVPROPKEY *key, BOOL ok, DEVPROPTYPE type, DWORD required,
                           const void *buffer, DWORD size)
 {
-    uint8_t fixed[44];
+    uint8_t fixed[kPropertyFixedSize];
     DWORD error = GetLastError();
     StoreGuid(fixed, &key->fmtid);
     uint32_t length = ok && required <= size ? required : 0;
     uint32_t words[] = {key->pid, ok != 0, ok ? 0 : error, ok ? type : 0, required, size, length};
-    StoreWords(fixed + 16, words, 7);
+    StoreWords(fixed + kPropertyPid, words, 7);
     RecordPiece pieces[] = {{fixed, sizeof fixed}, {buffer, length}};
     QueueDialogue(kRecordDeviceProperty, pieces, 2);
     SetLastError(error);
@@ -125,7 +128,7 @@ void RecordDeviceProperty(const DEVPROPKEY *key, BOOL ok, DEVPROPTYPE type, DWOR
 
 void RecordAdapterList(ULONG result, ULONG roomOffered, ULONG roomReported, const void *buffer)
 {
-    uint8_t fixed[28];
+    uint8_t fixed[kAdapterFixedSize];
     uint64_t base = (uint64_t)(uintptr_t)buffer;
     uint32_t length = result == 0 && buffer ? TrimmedLength(buffer, roomOffered) : 0;
     uint32_t words[] = {result,         roomOffered,

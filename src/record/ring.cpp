@@ -1,8 +1,10 @@
 #include <string.h>
 
 #include "core/bytes.h"
-#include "record/format.h"
+#include "recording_format.h"
 #include "record/ring.h"
+
+using namespace zymrec;
 
 /* Copies out of the ring from `at` bytes past the oldest block, wrapping. */
 static void GetBytes(const RecordQueue *queue, uint64_t at, void *out, uint32_t length)
@@ -18,8 +20,8 @@ static uint32_t OldestBlock(const RecordQueue *queue, uint64_t *time)
 {
     uint8_t header[kPacketHeaderSize];
     GetBytes(queue, 0, header, sizeof header);
-    *time = (uint64_t)LoadLe32(header + 12) << 32 | LoadLe32(header + 16);
-    return LoadLe32(header + 4);
+    *time = (uint64_t)LoadLe32(header + kPacketTimeHigh) << 32 | LoadLe32(header + kPacketTimeLow);
+    return LoadLe32(header + kBlockLengthAt);
 }
 
 static void LetGoOldest(RecordQueue *queue)

@@ -8,9 +8,11 @@
 #include "zymwlanapi.h"
 #include "record/dump_request.h"
 #include "record/flight.h"
-#include "record/format.h"
+#include "recording_format.h"
 #include "record/recorder.h"
 #include "record/session.h"
+
+using namespace zymrec;
 
 int g_recording;
 
@@ -182,7 +184,7 @@ static uint32_t SectionHeader(uint8_t *block)
     block[12] = 1, block[13] = 0, block[14] = 0, block[15] = 0; /* version 1.0 */
     memset(block + 16, 0xFF, 8);                                /* section length unknown */
     uint8_t *at = block + 24;
-    at += PutOption(at, 4, "zymwlanapi " ZYMWLAN_VERSION_STRING); /* shb_userappl */
+    at += PutOption(at, kOptionUserApplication, "zymwlanapi " ZYMWLAN_VERSION_STRING);
     return EndBlock(block, at);
 }
 
@@ -193,15 +195,15 @@ static uint32_t InterfaceBlock(uint8_t *block, uint16_t linkType, const char *na
     block[10] = 0, block[11] = 0;
     StoreLe32(block + 12, 0); /* no snapshot length */
     uint8_t *at = block + 16;
-    at += PutOption(at, 2, name); /* if_name */
+    at += PutOption(at, kOptionIfName, name);
     return EndBlock(block, at);
 }
 
 uint32_t FileHeaderBlocks(uint8_t blocks[kFileHeaderRoom])
 {
     uint32_t n = SectionHeader(blocks);
-    n += InterfaceBlock(blocks + n, kLinkIeee80211, "802.11 management frames received");
-    n += InterfaceBlock(blocks + n, kLinkUser0, "zymwlanapi driver dialogue");
+    n += InterfaceBlock(blocks + n, kLinkIeee80211, kFramesInterfaceName);
+    n += InterfaceBlock(blocks + n, kLinkUser0, kDialogueInterfaceName);
     return n;
 }
 
@@ -215,16 +217,17 @@ static int WriteFileHeader(void)
 
 uint32_t DropsRecord(uint8_t block[kDropsRecordSize], uint64_t dropped, uint64_t time)
 {
-    uint32_t total = PacketBlockHeader(block, kInterfaceDialogue, time, kRecordHeaderSize + 8);
+    uint32_t total = PacketBlockHeader(block, kInterfaceDialogue, time,
+                                       kRecordHeaderSize + kDropsSize);
     uint8_t *record = block + kPacketHeaderSize;
     memset(record, 0, kRecordHeaderSize);
-    record[0] = kRecordVersion;
-    record[1] = kRecordDrops;
-    record[2] = (uint8_t)kRecordHeaderSize;
-    StoreLe32(record + 8, GetCurrentThreadId());
-    StoreLe32(record + 12, 8);
-    StoreLe32(record + 16, (uint32_t)dropped);
-    StoreLe32(record + 20, (uint32_t)(dropped >> 32));
+    record[kRecordVersionAt] = kRecordVersion;
+    record[kRecordKindAt] = kRecordDrops;
+    record[kRecordHeaderLengthAt] = (uint8_t)kRecordHeaderSize;
+    StoreLe32(record + kRecordThreadAt, GetCurrentThreadId());
+    StoreLe32(record + kRecordBodyLengthAt, kDropsSize);
+    StoreLe32(record + kRecordHeaderSize, (uint32_t)dropped);
+    StoreLe32(record + kRecordHeaderSize + 4, (uint32_t)(dropped >> 32));
     StoreLe32(block + total - 4, total);
     return total;
 }

@@ -3,13 +3,15 @@
 #define ZYMWLAN_RECORD_SESSION_H
 
 #include "record/queue.h"
+#include "recording_format.h"
 
 RecordQueue *RecordingQueue(void);
 
 /* A recording's first blocks (section header, interfaces 0 and 1). */
 enum : uint32_t {
     kFileHeaderRoom = 256u,
-    kDropsRecordSize = 28u + 16u + 8u + 4u
+    kDropsRecordSize = zymrec::kPacketHeaderSize + zymrec::kRecordHeaderSize + zymrec::kDropsSize +
+                       zymrec::kBlockTrailerSize
 };
 uint32_t FileHeaderBlocks(uint8_t blocks[kFileHeaderRoom]);
 

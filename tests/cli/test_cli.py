@@ -1329,7 +1329,7 @@ class ScenarioFromRecording(Case):
         self.assertEqual(len(json.loads(out)["peers"]), 3)
 
     def test_anonymized_scenario_keeps_nothing_of_the_original(self):
-        code, out, err = run("scenario", "--from-recording", self.recording(), "--anonymize")
+        code, out, err = run("scenario", "--from-recording", self.recording(), "--anonymize", "--verify")
         self.assertEqual((code, err), (0, ""))
         for original in self.ORIGINAL:
             spelled = original.replace(":", "") if ":" in original else original.encode().hex()

@@ -22,13 +22,15 @@
 
 #include "core/bytes.h"
 #include "record/flight.h"
-#include "record/format.h"
+#include "recording_format.h"
 #include "record/ring.h"
 #include "record/session.h"
 #include "record/recorder.h"
 #include "replay/recording.h"
 #include "run_program.h"
 #include "zymtest.h"
+
+using namespace zymrec;
 
 using namespace zymtest;
 

@@ -2,7 +2,11 @@
 
 #include <fstream>
 
+#include "recording_format.h"
+
 namespace zymtest {
+
+using namespace zymrec;
 
 static void PutLe16(Bytes &out, uint16_t v)
 {
@@ -13,7 +17,7 @@ static void PutLe16(Bytes &out, uint16_t v)
 Bytes Block(uint32_t type, const Bytes &body)
 {
     Bytes out;
-    uint32_t length = 12 + (uint32_t)((body.size() + 3) & ~size_t(3));
+    uint32_t length = kBlockMinSize + Padded4((uint32_t)body.size());
     PutLe32(out, type);
     PutLe32(out, length);
     out.insert(out.end(), body.begin(), body.end());
@@ -25,12 +29,12 @@ Bytes Block(uint32_t type, const Bytes &body)
 Bytes SectionHeader()
 {
     Bytes body;
-    PutLe32(body, 0x1A2B3C4D);
+    PutLe32(body, kByteOrderMagic);
     PutLe16(body, 1);
     PutLe16(body, 0);
     PutLe32(body, 0xFFFFFFFF);
     PutLe32(body, 0xFFFFFFFF);
-    return Block(0x0A0D0D0A, body);
+    return Block(kBlockSectionHeader, body);
 }
 
 Bytes Interface(uint16_t linkType)
@@ -39,7 +43,7 @@ Bytes Interface(uint16_t linkType)
     PutLe16(body, linkType);
     PutLe16(body, 0);
     PutLe32(body, 0);
-    return Block(1, body);
+    return Block(kBlockInterface, body);
 }
 
 Bytes Packet(uint32_t interfaceId, const Bytes &data, uint32_t captured, uint64_t time)
@@ -51,7 +55,7 @@ Bytes Packet(uint32_t interfaceId, const Bytes &data, uint32_t captured, uint64_
     PutLe32(body, captured);
     PutLe32(body, captured);
     body.insert(body.end(), data.begin(), data.end());
-    return Block(6, body);
+    return Block(kBlockEnhancedPacket, body);
 }
 
 Bytes Dialogue(uint8_t version, uint8_t kind, uint16_t headerLength, const Bytes &body,
@@ -69,7 +73,7 @@ Bytes Dialogue(uint8_t version, uint8_t kind, uint16_t headerLength, const Bytes
 Bytes File(const std::vector<Bytes> &blocks)
 {
     Bytes out = SectionHeader();
-    Bytes frames = Interface(105), dialogue = Interface(147);
+    Bytes frames = Interface(kLinkIeee80211), dialogue = Interface(kLinkUser0);
     out.insert(out.end(), frames.begin(), frames.end());
     out.insert(out.end(), dialogue.begin(), dialogue.end());
     for (const Bytes &b : blocks)
@@ -79,8 +83,8 @@ Bytes File(const std::vector<Bytes> &blocks)
 
 Bytes DialoguePacket(uint8_t kind, const Bytes &body, uint64_t time)
 {
-    Bytes record = Dialogue(1, kind, 16, body, (uint32_t)body.size());
-    return Packet(1, record, (uint32_t)record.size(), time);
+    Bytes record = Dialogue(kRecordVersion, kind, kRecordHeaderSize, body, (uint32_t)body.size());
+    return Packet(kInterfaceDialogue, record, (uint32_t)record.size(), time);
 }
 
 Bytes ControlBody(uint32_t type, const Bytes &request, uint32_t result, const Bytes &reply)

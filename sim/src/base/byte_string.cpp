@@ -35,6 +35,18 @@ bool ParseHex(const std::string &text, Bytes &out)
     return true;
 }
 
+std::string FormatHex(const uint8_t *data, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * size);
+    for (size_t i = 0; i < size; i++) {
+        out.push_back(digits[data[i] >> 4]);
+        out.push_back(digits[data[i] & 15]);
+    }
+    return out;
+}
+
 std::string FormatAddress(const Address &a)
 {
     char text[18];

@@ -51,6 +51,8 @@ inline uint32_t SaturatingAdd(uint32_t a, uint32_t b)
 int HexDigit(char c);
 /* "0a1b2c", "0a:1b:2c" or "0a 1b 2c"; false on anything else. */
 bool ParseHex(const std::string &text, Bytes &out);
+/* "0a1b2c" */
+std::string FormatHex(const uint8_t *data, size_t size);
 /* "02:11:22:33:44:55" */
 std::string FormatAddress(const Address &address);
 

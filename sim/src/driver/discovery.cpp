@@ -21,14 +21,14 @@ static const uint32_t kCancelDelayMs = 5;
 
 static Bytes DeviceRecord(const PeerSpec &peer)
 {
-    Bytes record(96, 0);
-    std::memcpy(&record[16], peer.deviceAddress.data(), 6);
-    StoreLe32(&record[36], peer.deviceWord);
+    Bytes record(kDeviceRecordHeaderSize, 0);
+    std::memcpy(&record[kDeviceRecordAddress], peer.deviceAddress.data(), 6);
+    StoreLe32(&record[kDeviceRecordWord], peer.deviceWord);
     uint32_t length1 = (uint32_t)peer.block1.size();
-    StoreLe32(&record[76], 96);
-    StoreLe32(&record[80], length1);
-    StoreLe32(&record[84], 96 + length1);
-    StoreLe32(&record[88], (uint32_t)peer.block2.size());
+    StoreLe32(&record[kDeviceRecordBlock1], kDeviceRecordHeaderSize);
+    StoreLe32(&record[kDeviceRecordBlock1 + 4], length1);
+    StoreLe32(&record[kDeviceRecordBlock2], kDeviceRecordHeaderSize + length1);
+    StoreLe32(&record[kDeviceRecordBlock2 + 4], (uint32_t)peer.block2.size());
     record.insert(record.end(), peer.block1.begin(), peer.block1.end());
     record.insert(record.end(), peer.block2.begin(), peer.block2.end());
     return record;

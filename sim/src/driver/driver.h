@@ -30,6 +30,16 @@ const uint32_t kCommandHeaderSize = 28;
 const uint32_t kVariableGetHeaderSize = 16;
 const uint32_t kVariableSetHeaderSize = 12;
 
+/* A device record of the device-list reply: this header (device address,
+ * device word, the offset and length of each block), then the blocks. */
+const uint32_t kDeviceRecordAddress = 16;
+const uint32_t kDeviceRecordWord = 36;
+const uint32_t kDeviceRecordBlock1 = 76; /* offset, then length */
+const uint32_t kDeviceRecordBlock2 = 84;
+const uint32_t kDeviceRecordHeaderSize = 96;
+/* The device-list payload: 0, the records' length, their count. */
+const uint32_t kDeviceListHeaderSize = 12;
+
 enum class RequestKind {
     Command,
     Variable

@@ -14,8 +14,16 @@ namespace zymsim {
 const uint32_t kServiceHeaderSize = 28;
 const uint32_t kServiceLengthOffset = 24;
 
-/* The IE info reply for a peer's records: 16-byte header (recordsLength at
- * offset 8), then one record each, data at offset 14, padded to 4 bytes. */
+/* The IE query after the request header: the peer's address at 8. */
+const uint32_t kIeQuerySize = 16;
+const uint32_t kIeQueryPeer = 8;
+
+/* The IE info reply for a peer's records: 16-byte header {1, count,
+ * records length, 0}, then one record each {length, frame mask (2),
+ * element id, 0, data length, data offset (2)}, data at offset 14, padded
+ * to 4 bytes. */
+const uint32_t kIeReplyHeaderSize = 16;
+const uint32_t kIeRecordHeaderSize = 14;
 Bytes BuildIeReply(const std::vector<IeRecordSpec> &records);
 
 /* Answers for the peers around the adapter, or in a replay (`replayed`) as

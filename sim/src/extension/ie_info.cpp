@@ -14,23 +14,22 @@
 namespace zymsim {
 
 static const uint32_t kIeRequestId = 0x00181000u;
-static const uint32_t kIeQuerySize = 16;
 
 Bytes BuildIeReply(const std::vector<IeRecordSpec> &records)
 {
     Bytes body;
     for (const IeRecordSpec &r : records) {
-        uint32_t length = (uint32_t)(14 + r.data.size() + 3) & ~3u;
+        uint32_t length = (uint32_t)(kIeRecordHeaderSize + r.data.size() + 3) & ~3u;
         AppendLe32(body, length);
         body.push_back((uint8_t)r.frameMask);
         body.push_back((uint8_t)(r.frameMask >> 8));
         body.push_back(r.elementId);
         body.push_back(0);
         AppendLe32(body, (uint32_t)r.data.size());
-        body.push_back(14);
+        body.push_back((uint8_t)kIeRecordHeaderSize);
         body.push_back(0);
         body.insert(body.end(), r.data.begin(), r.data.end());
-        body.resize(body.size() + (length - 14 - r.data.size()), 0);
+        body.resize(body.size() + (length - kIeRecordHeaderSize - r.data.size()), 0);
     }
     Bytes reply;
     AppendLe32(reply, 1); /* reply version */
@@ -62,7 +61,7 @@ static bool DecodeIeRequest(const Bytes &request, uint32_t outSize, uint32_t &of
     if (LoadLe32(query) != 0 || LoadLe32(query + 4) != kIeQuerySize || query[14] || query[15])
         return false;
     offered = length;
-    std::memcpy(peer.data(), query + 8, peer.size());
+    std::memcpy(peer.data(), query + kIeQueryPeer, peer.size());
     return true;
 }
 

@@ -7,32 +7,7 @@ namespace zymsim {
 
 namespace {
 
-const uint32_t kSectionHeader = 0x0A0D0D0Au;
-const uint32_t kInterfaceBlock = 1u;
-const uint32_t kEnhancedPacket = 6u;
-const uint32_t kByteOrderMagic = 0x1A2B3C4Du;
-const uint16_t kLinkIeee80211 = 105;
-const uint16_t kLinkUser0 = 147;
-const uint32_t kRecordHeaderSize = 16u;
-const uint32_t kPacketHeaderSize = 28u; /* block type .. original length */
-/* More than any in or out buffer that the library offers: a larger size is
- * no recording of it (and would only ask for memory). */
-const uint32_t kMaxExchangeBytes = 16u << 20;
-
-uint32_t Le32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-uint16_t Le16(const uint8_t *p)
-{
-    return (uint16_t)(p[0] | p[1] << 8);
-}
-
-uint32_t Padded4(uint32_t n)
-{
-    return (n + 3u) & ~3u;
-}
+using namespace zymrec;
 
 std::string At(size_t offset, const std::string &what)
 {
@@ -45,11 +20,11 @@ std::string ApplicationOption(const uint8_t *options, size_t length)
     size_t at = 0;
     while (at + 4 <= length) {
         uint16_t code = Le16(options + at), size = Le16(options + at + 2);
-        if (code == 0 || at + 4 + size > length)
+        if (code == kOptionEnd || at + 4 + size > length)
             break;
-        if (code == 4)
+        if (code == kOptionUserApplication)
             return std::string((const char *)options + at + 4, size);
-        at += 4 + ((size + 3u) & ~3u);
+        at += 4 + Padded4(size);
     }
     return std::string();
 }
@@ -60,16 +35,18 @@ struct Reader {
 
     bool Packet(const uint8_t *block, uint32_t length, size_t offset, std::string *error)
     {
-        if (length < 32)
+        if (length < kPacketMinSize)
             return *error = At(offset, "a packet block shorter than 32 bytes"), false;
-        uint32_t interfaceId = Le32(block + 8);
-        uint64_t time = (uint64_t)Le32(block + 12) << 32 | Le32(block + 16);
-        uint32_t captured = Le32(block + 20);
-        if (captured > length - 32)
+        uint32_t interfaceId = Le32(block + kPacketInterface);
+        uint64_t time = (uint64_t)Le32(block + kPacketTimeHigh) << 32 |
+                        Le32(block + kPacketTimeLow);
+        uint32_t captured = Le32(block + kPacketCaptured);
+        if (captured > length - kPacketMinSize)
             return *error = At(offset, "the packet's length runs past its block"), false;
         if (interfaceId >= linkTypes.size())
             return *error = At(offset, "a packet on an interface not described"), false;
-        if (!OptionsFit(block + kPacketHeaderSize + Padded4(captured), block + length - 4))
+        if (!OptionsFit(block + kPacketHeaderSize + Padded4(captured),
+                        block + length - kBlockTrailerSize))
             return *error = At(offset, "options after the packet that do not fit its block "
                                        "(a damaged packet length)"),
                    false;
@@ -88,19 +65,19 @@ struct Reader {
     {
         if (length < kRecordHeaderSize)
             return *error = At(offset, "a dialogue record shorter than its header"), false;
-        if (data[0] != 1)
+        if (data[kRecordVersionAt] != kRecordVersion)
             return *error = At(offset, "a dialogue record of format version " +
-                                           std::to_string(data[0]) + " (this reader knows 1)"),
+                                           std::to_string(data[kRecordVersionAt]) +
+                                           " (this reader knows 1)"),
                    false;
-        uint16_t headerLength = Le16(data + 2);
-        uint32_t bodyLength = Le32(data + 12);
-        if (headerLength < kRecordHeaderSize || headerLength > length ||
-            bodyLength != length - headerLength)
+        if (!RecordLengthsFit(data, length))
             return *error = At(offset, "a dialogue record whose lengths do not fit it"), false;
+        uint16_t headerLength = Le16(data + kRecordHeaderLengthAt);
+        uint32_t bodyLength = length - headerLength;
         DialogueRecord record{
-            time, data[1], Le32(data + 4), Le32(data + 8),
+            time, data[kRecordKindAt], Le32(data + kRecordSequenceAt), Le32(data + kRecordThreadAt),
             std::vector<uint8_t>(data + headerLength, data + headerLength + bodyLength)};
-        if (record.kind == kRecordDrops && bodyLength >= 8)
+        if (record.kind == kRecordDrops && bodyLength >= kDropsSize)
             out->dropped = (uint64_t)Le32(record.body.data() + 4) << 32 | Le32(record.body.data());
         out->records.push_back(std::move(record));
         return true;
@@ -109,23 +86,23 @@ struct Reader {
     bool Block(const uint8_t *block, uint32_t type, uint32_t length, size_t offset,
                std::string *error)
     {
-        if (type == kSectionHeader) {
+        if (type == kBlockSectionHeader) {
             if (offset != 0)
                 return *error = At(offset, "a second section (one is written)"), false;
-            if (length < 28)
+            if (length < kSectionHeaderMinSize)
                 return *error = At(offset, "a section header shorter than 28 bytes"), false;
-            out->application = ApplicationOption(block + 24, length - 28);
+            out->application = ApplicationOption(block + 24, length - kSectionHeaderMinSize);
             return true;
         }
         if (offset == 0)
             return *error = "not a pcapng file: it does not begin with a section header", false;
-        if (type == kInterfaceBlock) {
-            if (length < 20)
+        if (type == kBlockInterface) {
+            if (length < kInterfaceMinSize)
                 return *error = At(offset, "an interface block shorter than 20 bytes"), false;
             linkTypes.push_back(Le16(block + 8));
             return true;
         }
-        if (type == kEnhancedPacket)
+        if (type == kBlockEnhancedPacket)
             return Packet(block, length, offset, error);
         return true; /* other blocks are skipped */
     }
@@ -141,35 +118,32 @@ struct Reader {
             return *error = "the section header " + cut, false;
         if (linkTypes.size() < 2) /* a recording describes its two interfaces first */
             return *error = At(offset, "a block before the interfaces are described " + cut), false;
-        if (left >= 4 && Le32(block) != kEnhancedPacket)
+        if (left >= 4 && Le32(block) != kBlockEnhancedPacket)
             return *error = At(offset, "a block that is no packet block " + cut), false;
         if (left < 8)
             return true;
         uint32_t length = Le32(block + 4);
-        if (left >= 24 && length != FilledBy(Le32(block + 20)))
+        uint32_t captured = left >= kPacketCaptured + 4 ? Le32(block + kPacketCaptured) : 0;
+        if (left >= kPacketCaptured + 4 && length != PacketBlockSize(captured))
             return *error = At(offset, "length " + std::to_string(length) + " " + cut +
-                                           ", and its packet of " +
-                                           std::to_string(Le32(block + 20)) +
+                                           ", and its packet of " + std::to_string(captured) +
                                            " bytes would not fill it: a damaged length"),
                    false;
-        if (left >= 12 && Le32(block + 8) >= linkTypes.size())
+        if (left >= kPacketInterface + 4 && Le32(block + kPacketInterface) >= linkTypes.size())
             return *error = At(offset, "a packet on an interface not described"), false;
-        if (left >= 28 && Le32(block + 24) != Le32(block + 20))
+        if (left >= kPacketHeaderSize && Le32(block + kPacketOriginal) != captured)
             return *error = At(offset, "a packet cut short whose lengths differ"), false;
         const uint8_t *record = block + kPacketHeaderSize;
-        bool dialogue = left >= 12 && linkTypes[Le32(block + 8)] == kLinkUser0;
+        bool dialogue = left >= kPacketInterface + 4 &&
+                        linkTypes[Le32(block + kPacketInterface)] == kLinkUser0;
         if (dialogue && left >= kPacketHeaderSize + kRecordHeaderSize &&
-            (record[0] != 1 || Le16(record + 2) < kRecordHeaderSize ||
-             (uint64_t)Le16(record + 2) + Le32(record + 12) != Le32(block + 20)))
+            (record[kRecordVersionAt] != kRecordVersion ||
+             Le16(record + kRecordHeaderLengthAt) < kRecordHeaderSize ||
+             (uint64_t)Le16(record + kRecordHeaderLengthAt) + Le32(record + kRecordBodyLengthAt) !=
+                 captured))
             return *error = At(offset, "a dialogue record cut short whose lengths do not fit it"),
                    false;
         return true;
-    }
-
-    /* The length of a packet block of `captured` bytes and no options. */
-    static uint64_t FilledBy(uint32_t captured)
-    {
-        return kPacketHeaderSize + (((uint64_t)captured + 3) & ~3ull) + 4;
     }
 
     /* pcapng options from `at` to `end`: each one's length within them. */
@@ -177,7 +151,7 @@ struct Reader {
     {
         while (end - at >= 4) {
             uint16_t code = Le16(at), size = Le16(at + 2);
-            if (code == 0)
+            if (code == kOptionEnd)
                 return true;
             if ((size_t)(end - at - 4) < Padded4(size))
                 return false;
@@ -192,7 +166,7 @@ struct Reader {
 bool ReadRecording(const uint8_t *data, size_t size, Recording *out, std::string *error)
 {
     *out = Recording();
-    if (size < 12 || Le32(data) != kSectionHeader)
+    if (size < kBlockMinSize || Le32(data) != kBlockSectionHeader)
         return *error = "not a pcapng file: it does not begin with a section header", false;
     if (Le32(data + 8) != kByteOrderMagic)
         return *error = "a pcapng file in big-endian order (recordings are little-endian)", false;
@@ -202,7 +176,7 @@ bool ReadRecording(const uint8_t *data, size_t size, Recording *out, std::string
         const uint8_t *block = data + offset;
         size_t left = size - offset;
         uint32_t length = left >= 8 ? Le32(block + 4) : 0;
-        if (left >= 8 && (length < 12 || length % 4 != 0))
+        if (left >= 8 && (length < kBlockMinSize || length % 4 != 0))
             return *error = At(offset, "length " + std::to_string(length) +
                                            " (a block length is a multiple of 4, at least 12)"),
                    false;
@@ -213,7 +187,7 @@ bool ReadRecording(const uint8_t *data, size_t size, Recording *out, std::string
             break;
         }
         uint32_t type = Le32(block);
-        if (Le32(block + length - 4) != length)
+        if (Le32(block + length - kBlockTrailerSize) != length)
             return *error = At(offset, "the length at its end differs from the one at its start"),
                    false;
         if (!reader.Block(block, type, length, offset, error))
@@ -236,28 +210,37 @@ static std::vector<uint8_t> Restored(const uint8_t *p, uint32_t recorded, uint32
     return bytes;
 }
 
-bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string *error)
+bool ParseControlFields(const DialogueRecord &record, ControlFields *out, std::string *error)
 {
     const std::vector<uint8_t> &b = record.body;
     std::string where = "record " + std::to_string(record.sequence) + ": ";
-    if (record.kind != kRecordControl || b.size() < 44)
+    if (record.kind != kRecordControl || b.size() < kControlFixedSize)
         return *error = where + "not a whole WlanIhvControl record", false;
-    Guid(b.data(), out->interfaceGuid);
-    out->type = Le32(&b[16]);
-    out->inSize = Le32(&b[20]);
-    out->outSize = Le32(&b[24]);
-    out->result = Le32(&b[28]);
-    out->returned = Le32(&b[32]);
-    uint32_t requestLength = Le32(&b[36]), replyLength = Le32(&b[40]);
+    bool fit = ReadControlFields(b.data(), b.size(), out);
     if (out->inSize > kMaxExchangeBytes || out->outSize > kMaxExchangeBytes)
         return *error = where + "an in or out size over " + std::to_string(kMaxExchangeBytes) +
                         " bytes",
                false;
-    if (requestLength > b.size() - 44 || replyLength > b.size() - 44 - requestLength ||
-        requestLength > out->inSize || replyLength > out->outSize)
+    if (!fit)
         return *error = where + "request and reply lengths that do not fit the record", false;
-    out->request = Restored(b.data() + 44, requestLength, out->inSize);
-    out->reply = Restored(b.data() + 44 + requestLength, replyLength, out->outSize);
+    return true;
+}
+
+bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string *error)
+{
+    ControlFields fields;
+    if (!ParseControlFields(record, &fields, error))
+        return false;
+    const std::vector<uint8_t> &b = record.body;
+    Guid(b.data() + kControlGuid, out->interfaceGuid);
+    out->type = fields.type;
+    out->inSize = fields.inSize;
+    out->outSize = fields.outSize;
+    out->result = fields.result;
+    out->returned = fields.returned;
+    const uint8_t *request = b.data() + kControlFixedSize;
+    out->request = Restored(request, fields.requestLength, fields.inSize);
+    out->reply = Restored(request + fields.requestLength, fields.replyLength, fields.outSize);
     return true;
 }
 
@@ -265,15 +248,16 @@ bool ParseNotification(const DialogueRecord &record, NotificationRecord *out, st
 {
     const std::vector<uint8_t> &b = record.body;
     std::string where = "record " + std::to_string(record.sequence) + ": ";
-    if (record.kind != kRecordNotification || b.size() < 28)
+    if (record.kind != kRecordNotification || b.size() < kNotificationFixedSize)
         return *error = where + "not a whole notification record", false;
     Guid(b.data(), out->interfaceGuid);
-    out->source = Le32(&b[16]);
-    out->code = Le32(&b[20]);
-    out->dataSize = Le32(&b[24]);
-    if (out->dataSize > b.size() - 28)
+    out->source = Le32(&b[kNotificationSource]);
+    out->code = Le32(&b[kNotificationCode]);
+    out->dataSize = Le32(&b[kNotificationDataSize]);
+    if (out->dataSize > b.size() - kNotificationFixedSize)
         return *error = where + "notification data longer than the record", false;
-    out->data.assign(b.begin() + 28, b.begin() + 28 + out->dataSize);
+    const uint8_t *data = b.data() + kNotificationFixedSize;
+    out->data.assign(data, data + out->dataSize);
     return true;
 }
 
@@ -355,7 +339,8 @@ void WalkAdapters(const std::vector<uint8_t> &list, uint64_t base, AdapterLayout
 bool ParseDeviceCall(const DialogueRecord &record, DeviceCallRecord *out, std::string *error)
 {
     const std::vector<uint8_t> &b = record.body;
-    if ((record.kind != kRecordDeviceListOpen && record.kind != kRecordDeviceEnum) || b.size() < 12)
+    if ((record.kind != kRecordDeviceListOpen && record.kind != kRecordDeviceEnum) ||
+        b.size() < kDeviceCallSize)
         return *error = Where(record) + "not a whole device-list record", false;
     out->word = Le32(&b[0]);
     out->succeeded = Le32(&b[4]) != 0;
@@ -366,18 +351,19 @@ bool ParseDeviceCall(const DialogueRecord &record, DeviceCallRecord *out, std::s
 bool ParseDeviceProperty(const DialogueRecord &record, PropertyRecord *out, std::string *error)
 {
     const std::vector<uint8_t> &b = record.body;
-    if (record.kind != kRecordDeviceProperty || b.size() < 44)
+    if (record.kind != kRecordDeviceProperty || b.size() < kPropertyFixedSize)
         return *error = Where(record) + "not a whole device property record", false;
     Guid(b.data(), out->fmtid);
-    out->pid = Le32(&b[16]);
-    out->succeeded = Le32(&b[20]) != 0;
-    out->error = Le32(&b[24]);
-    out->type = Le32(&b[28]);
-    out->required = Le32(&b[32]);
-    uint32_t length = Le32(&b[40]);
-    if (length > b.size() - 44)
+    out->pid = Le32(&b[kPropertyPid]);
+    out->succeeded = Le32(&b[kPropertySucceeded]) != 0;
+    out->error = Le32(&b[kPropertyError]);
+    out->type = Le32(&b[kPropertyType]);
+    out->required = Le32(&b[kPropertyRequired]);
+    uint32_t length = Le32(&b[kPropertyValueLength]);
+    if (length > b.size() - kPropertyFixedSize)
         return *error = Where(record) + "a property value longer than the record", false;
-    out->value.assign(b.begin() + 44, b.begin() + 44 + length);
+    const uint8_t *value = b.data() + kPropertyFixedSize;
+    out->value.assign(value, value + length);
     return true;
 }
 
@@ -385,23 +371,24 @@ bool ParseAdapterList(const DialogueRecord &record, bool *succeeded,
                       std::vector<AdapterRecord> *out, std::string *error)
 {
     const std::vector<uint8_t> &b = record.body;
-    if (record.kind != kRecordAdapterList || b.size() < 28)
+    if (record.kind != kRecordAdapterList || b.size() < kAdapterFixedSize)
         return *error = Where(record) + "not a whole adapter list record", false;
-    uint32_t result = Le32(&b[0]), offered = Le32(&b[4]), pointer = Le32(&b[12]);
-    uint32_t length = Le32(&b[24]);
-    uint64_t base = Le32(&b[16]) | (uint64_t)Le32(&b[20]) << 32;
+    uint32_t result = Le32(&b[kAdapterResult]), offered = Le32(&b[kAdapterOffered]);
+    uint32_t pointer = Le32(&b[kAdapterPointerSize]), length = Le32(&b[kAdapterBufferLength]);
+    uint64_t base = Le32(&b[kAdapterBase]) | (uint64_t)Le32(&b[kAdapterBase + 4]) << 32;
     if (pointer != 4 && pointer != 8)
         return *error = Where(record) + "a pointer size of " + std::to_string(pointer), false;
     if (offered > kMaxExchangeBytes)
         return *error = Where(record) + "a buffer over " + std::to_string(kMaxExchangeBytes) +
                         " bytes",
                false;
-    if (length > b.size() - 28 || length > offered)
+    if (length > b.size() - kAdapterFixedSize || length > offered)
         return *error = Where(record) + "a buffer length that does not fit the record", false;
     *succeeded = result == 0;
     out->clear();
     if (*succeeded)
-        WalkAdapters(Restored(b.data() + 28, length, offered), base, AdapterLayout{pointer}, out);
+        WalkAdapters(Restored(b.data() + kAdapterFixedSize, length, offered), base,
+                     AdapterLayout{pointer}, out);
     return true;
 }
 

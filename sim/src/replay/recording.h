@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "recording_format.h"
+
 namespace zymsim {
 
-enum RecordKind : uint8_t {
-    kRecordControl = 1,
-    kRecordNotification = 2,
-    kRecordClientOpen = 3,
-    kRecordDeviceListOpen = 4,
-    kRecordDeviceEnum = 5,
-    kRecordDeviceProperty = 6,
-    kRecordAdapterList = 7,
-    kRecordDrops = 8
-};
+/* The record kinds, as the format names them. */
+using zymrec::kRecordAdapterList;
+using zymrec::kRecordClientOpen;
+using zymrec::kRecordControl;
+using zymrec::kRecordDeviceEnum;
+using zymrec::kRecordDeviceListOpen;
+using zymrec::kRecordDeviceProperty;
+using zymrec::kRecordDrops;
+using zymrec::kRecordNotification;
 
 struct RecordedFrame {
     uint64_t time; /* microseconds since 1970 */
@@ -81,10 +82,21 @@ struct Recording {
     size_t truncatedAt = 0;
 };
 
+/* The largest recording file read: held whole while it is taken apart. */
+const uint64_t kMaxRecordingFileBytes = 1ull << 30;
+
+/* The bytes of the file at `path`; false with `error` when it cannot be
+ * read or is larger than kMaxRecordingFileBytes. */
+bool LoadRecordingFile(const std::string &path, std::vector<uint8_t> *out, std::string *error);
+
 /* False with `error` saying what and where when the bytes are no recording. */
 bool ReadRecording(const uint8_t *data, size_t size, Recording *out, std::string *error);
 
 bool ParseControl(const DialogueRecord &record, ControlRecord *out, std::string *error);
+/* The words of a WlanIhvControl record, its request and reply left as
+ * recorded (from kControlFixedSize on, without their trailing zeros). */
+bool ParseControlFields(const DialogueRecord &record, zymrec::ControlFields *out,
+                        std::string *error);
 bool ParseNotification(const DialogueRecord &record, NotificationRecord *out, std::string *error);
 bool ParseDeviceCall(const DialogueRecord &record, DeviceCallRecord *out, std::string *error);
 bool ParseDeviceProperty(const DialogueRecord &record, PropertyRecord *out, std::string *error);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
 #include "replay/platform.h"
@@ -18,8 +17,6 @@ const DWORD kStopped = 5023; /* ERROR_INVALID_STATE */
 const size_t kShownBytes = 48;
 /* The requests and replies that a replay holds, zeros restored, at most. */
 const uint64_t kMaxReplayBytes = 256u << 20;
-/* The largest recording file read: held whole while it is taken apart. */
-const uint64_t kMaxRecordingFileBytes = 1ull << 30;
 
 struct RecordedExchange {
     ControlRecord control;
@@ -173,20 +170,9 @@ void StartFromEnvironment()
 
 bool StartReplay(const std::string &path, bool lenient, std::string *error)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return *error = "cannot be read", false;
-    std::streamoff size = in.tellg();
-    if (size < 0)
-        return *error = "cannot be read", false;
-    if ((uint64_t)size > kMaxRecordingFileBytes)
-        return *error = "larger than " + std::to_string(kMaxRecordingFileBytes >> 30) +
-                        " GiB, the most a replay reads",
-               false;
-    Bytes bytes((size_t)size);
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char *>(bytes.data()), size))
-        return *error = "cannot be read", false;
+    Bytes bytes;
+    if (!LoadRecordingFile(path, &bytes, error))
+        return false;
     Recording recording;
     if (!ReadRecording(bytes.data(), bytes.size(), &recording, error))
         return false;

@@ -122,14 +122,14 @@ void AppendWpsVersion2(Bytes &out)
 
 Bytes P2pIeBody(const Bytes &attributes)
 {
-    Bytes body = {kWfaOui[0], kWfaOui[1], kWfaOui[2], 0x09};
+    Bytes body(kP2pOuiType, kP2pOuiType + 4);
     body.insert(body.end(), attributes.begin(), attributes.end());
     return body;
 }
 
 Bytes WpsIeBody(const Bytes &attributes)
 {
-    Bytes body = {0x00, 0x50, 0xf2, 0x04};
+    Bytes body(kWpsOuiType, kWpsOuiType + 4);
     body.insert(body.end(), attributes.begin(), attributes.end());
     return body;
 }

@@ -39,6 +39,7 @@ enum : uint16_t {
     kWpsSerialNumber = 0x1042,
     kWpsState = 0x1044,
     kWpsUuidE = 0x1047,
+    kWpsUuidR = 0x1048,
     kWpsVendorExtension = 0x1049,
     kWpsVersion = 0x104a,
     kWpsPrimaryDeviceType = 0x1054,
@@ -61,6 +62,10 @@ Bytes GroupIdBody(const PeerDescription &d, const PeerIdentity &who);
 void AppendWpsDevice(Bytes &out, const PeerDescription &d);
 /* The version 2 vendor extension. */
 void AppendWpsVersion2(Bytes &out);
+
+/* The OUI and type that begin a P2P and a WPS IE body. */
+const uint8_t kP2pOuiType[4] = {0x50, 0x6f, 0x9a, 0x09};
+const uint8_t kWpsOuiType[4] = {0x00, 0x50, 0xf2, 0x04};
 
 /* IE bodies from the OUI on: P2P (50:6f:9a:09), WPS (00:50:f2:04), WFD
  * (50:6f:9a:0a) around the attributes given. */

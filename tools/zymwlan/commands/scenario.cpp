@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "commands/commands.h"
-#include "commands/scenario_recording.h"
 #include "platform/tool_platform.h"
 #include "session/sim_link.h"
 #include "terminal/files.h"
@@ -42,7 +41,7 @@ static int CheckScenario(const std::string &path, const Options &options)
 
 struct FromRecording {
     std::string recording, output;
-    bool anonymize = false;
+    bool anonymize = false, verify = false;
 };
 
 static int MakeFromRecording(const FromRecording &args)
@@ -50,15 +49,12 @@ static int MakeFromRecording(const FromRecording &args)
     std::FILE *in = platform::OpenFile(args.recording, "rb");
     if (!in)
         return ReportError(args.recording + ": cannot open it", kExitUsage);
-    capture::Recording recording;
-    std::string error, notes;
-    bool read = capture::ReadRecording(in, recording, error);
     std::fclose(in);
-    if (!read)
-        return ReportError(args.recording + ": " + error, kExitUsage);
-    std::string text;
-    if (!ScenarioFromRecording(recording, args.anonymize, text, notes, error))
-        return ReportError(args.recording + ": " + error, kExitUsage);
+    std::string text, notes, error;
+    uint32_t flags = (args.anonymize ? ZYMSIM_SCENARIO_ANONYMIZE : 0) |
+                     (args.verify ? ZYMSIM_SCENARIO_VERIFY : 0);
+    if (!SimScenarioFromRecording(args.recording, flags, text, notes, error))
+        return ReportError(error, kExitUsage);
     for (size_t at = 0, end; (end = notes.find('\n', at)) != std::string::npos; at = end + 1)
         Warn(args.recording + ": " + notes.substr(at, end - at));
     if (args.output.empty()) {
@@ -89,10 +85,16 @@ void AddScenarioCommand(CLI::App &app, Options &options, Command &run)
                                      "(docs/recording.md)")
                                  ->type_name("FILE")
                                  ->excludes(check);
+    CLI::Option *anonymize =
+        scenario
+            ->add_flag("--anonymize", from->anonymize,
+                       "With --from-recording: replace every device address and device name")
+            ->needs(recording);
     scenario
-        ->add_flag("--anonymize", from->anonymize,
-                   "With --from-recording: replace every device address and device name")
-        ->needs(recording);
+        ->add_flag("--verify", from->verify,
+                   "With --anonymize: read the scenario back and fail (exit 2) if it still holds "
+                   "an address, name, serial number or UUID of the recording")
+        ->needs(anonymize);
     scenario
         ->add_option("-o,--output", from->output,
                      "With --from-recording: write to FILE, "
@@ -104,7 +106,7 @@ void AddScenarioCommand(CLI::App &app, Options &options, Command &run)
         "  zymwlan scenario --check my-adapter.json\n"
         "  zymwlan record session.pcapng -- --script commands.txt\n"
         "  zymwlan scenario --from-recording session.pcapng -o seen.json\n"
-        "  zymwlan scenario --from-recording session.pcapng --anonymize > shared.json");
+        "  zymwlan scenario --from-recording session.pcapng --anonymize --verify > shared.json");
     scenario->callback([&options, &run, check, recording, path, from] {
         run = [&options, check, recording, path, from] {
             if (recording->count())

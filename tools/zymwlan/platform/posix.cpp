@@ -543,6 +543,8 @@ bool LoadSimFunctions(SimFunctions &f)
     f.defaultScenario = zymsim_default_scenario;
     f.sendPeerFrame = zymsim_send_peer_frame;
     f.sendDescribedFrame = zymsim_send_described_frame;
+    f.scenarioFromRecording = zymsim_scenario_from_recording;
+    f.scenarioNotes = zymsim_scenario_notes;
     return true;
 }
 

@@ -164,6 +164,8 @@ struct SimFunctions {
     /* optional: NULL in a simulator without them */
     decltype(&zymsim_send_peer_frame) sendPeerFrame = nullptr;
     decltype(&zymsim_send_described_frame) sendDescribedFrame = nullptr;
+    decltype(&zymsim_scenario_from_recording) scenarioFromRecording = nullptr;
+    decltype(&zymsim_scenario_notes) scenarioNotes = nullptr;
 };
 bool LoadSimFunctions(SimFunctions &f);
 /* The interface GUID of the test kit's simulated adapter when the test

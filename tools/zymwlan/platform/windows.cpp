@@ -581,6 +581,8 @@ static bool LoadSimFunctionsFrom(const wchar_t *dll, SimFunctions &f)
     Resolve(module, "zymsim_default_scenario", f.defaultScenario);
     Resolve(module, "zymsim_send_peer_frame", f.sendPeerFrame);
     Resolve(module, "zymsim_send_described_frame", f.sendDescribedFrame);
+    Resolve(module, "zymsim_scenario_from_recording", f.scenarioFromRecording);
+    Resolve(module, "zymsim_scenario_notes", f.scenarioNotes);
     return f.reset && f.load && f.check && f.lastError && f.defaultScenario;
 }
 

@@ -58,6 +58,29 @@ bool SimScenarioText(const std::string &scenario, std::string &text, std::string
                             : ReadWholeFile(scenario, text, error);
 }
 
+bool SimScenarioFromRecording(const std::string &path, uint32_t flags, std::string &text,
+                              std::string &notes, std::string &error)
+{
+    platform::SimFunctions f;
+    if (!FindSimulator(f, error))
+        return false;
+    if (!f.scenarioFromRecording || !f.scenarioNotes)
+        return error = "this simulator cannot make a scenario from a recording", false;
+    int64_t length = f.scenarioFromRecording(path.c_str(), flags, nullptr, 0);
+    if (length >= 0) {
+        text.assign((size_t)length + 1, '\0');
+        length = f.scenarioFromRecording(path.c_str(), flags, &text[0], text.size());
+    }
+    if (length < 0)
+        return error = f.lastError(), false;
+    if ((size_t)length >= text.size())
+        return error = path + ": it changed while it was read", false;
+    text.resize((size_t)length);
+    notes.assign(f.scenarioNotes(nullptr, 0) + 1, '\0');
+    notes.resize(f.scenarioNotes(&notes[0], (uint32_t)notes.size()));
+    return true;
+}
+
 static const char kNoFrames[] = "this simulated adapter cannot make its peers send frames";
 
 const char kPeerFrameKinds[] =

@@ -23,6 +23,12 @@ bool CheckScenarioFile(const std::string &path, std::string &error);
 /* The scenario in force: the file's text, or the built-in one's. */
 bool SimScenarioText(const std::string &scenario, std::string &text, std::string &error);
 
+/* The scenario that the recording at `path` saw, made by the simulator
+ * (docs/recording.md) with the ZYMSIM_SCENARIO_* `flags`, with what the recording left unsaid in `notes`;
+ * false with `error` when the simulator is not there or refuses the file. */
+bool SimScenarioFromRecording(const std::string &path, uint32_t flags, std::string &text,
+                              std::string &notes, std::string &error);
+
 /* The frame kinds that the simulator builds from a peer's description. */
 extern const char kPeerFrameKinds[]; /* space-separated */
 

@@ -1,0 +1,116 @@
+/* A scene as scenario JSON (docs/scenario.md): the adapter's answers, then
+ * the peers in the order in which they first appear. */
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "from_recording/scene.h"
+
+namespace zymsim {
+
+namespace {
+
+std::string Quoted(const Bytes &b)
+{
+    return "\"" + FormatHex(b.data(), b.size()) + "\"";
+}
+
+std::string Json(const Scene &scene)
+{
+    std::ostringstream o;
+    const SceneAdapter &a = scene.adapter;
+    o << "{\n  \"adapter\": {";
+    const char *sep = "\n";
+    auto key = [&](const char *name) -> std::ostream & {
+        o << sep << "    \"" << name << "\": ";
+        sep = ",\n";
+        return o;
+    };
+    if (a.guid) {
+        char text[40];
+        const uint8_t *g = a.guid->data();
+        std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                      LoadLe32(g), g[4] | g[5] << 8, g[6] | g[7] << 8, g[8], g[9], g[10], g[11],
+                      g[12], g[13], g[14], g[15]);
+        key("interfaceGuid") << "\"" << text << "\"";
+    }
+    if (a.version) /* the driver's bytes: those that are not UTF-8 become U+FFFD */
+        key("version") << nlohmann::json(*a.version)
+                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (a.p2pDevice)
+        key("p2pDevice") << (*a.p2pDevice ? "true" : "false");
+    if (a.p2pDeviceIndex)
+        key("p2pDeviceIndex") << *a.p2pDeviceIndex;
+    if (a.eventMask)
+        key("eventMask") << Quoted(*a.eventMask);
+    if (a.ampdumacRead) {
+        if (a.ampdumac)
+            key("ampdumac") << *a.ampdumac;
+        else
+            key("ampdumac") << "null";
+    }
+    if (a.wmeTxParams)
+        key("wmeTxParams") << Quoted(*a.wmeTxParams);
+    if (!a.tidLimits.empty()) {
+        const uint8_t defaults[8] = {10, 11, 12, 13, 14, 15, 16, 17};
+        key("tidRetryLimits") << "[";
+        for (uint8_t tid = 0; tid < 8; tid++)
+            o << (tid ? ", " : "")
+              << (unsigned)(a.tidLimits.count(tid) ? a.tidLimits.at(tid) : defaults[tid]);
+        o << "]";
+    }
+    o << "\n  },\n  \"peers\": [";
+    sep = "\n";
+    for (const ScenePeer &p : scene.peers) {
+        o << sep << "    {\"deviceAddress\": \"" << FormatAddress(p.deviceAddress) << "\"";
+        sep = ",\n";
+        if (p.interfaceAddress)
+            o << ", \"interfaceAddress\": \"" << FormatAddress(*p.interfaceAddress) << "\"";
+        if (!p.listed)
+            o << ", \"inRange\": true";
+        if (p.rssi)
+            o << ", \"connected\": true, \"rssi\": " << *p.rssi;
+        if (p.listed)
+            o << ",\n     \"deviceWord\": " << p.word << ", \"block1\": " << Quoted(p.block1)
+              << ", \"block2\": " << Quoted(p.block2);
+        if (p.ies) {
+            o << ",\n     \"ies\": [";
+            const char *s = "";
+            for (const SceneIe &ie : *p.ies) {
+                o << s << "\n       {\"elementId\": " << ie.elementId
+                  << ", \"frameMask\": " << ie.frameMask << ", \"data\": " << Quoted(ie.data)
+                  << "}";
+                s = ",";
+            }
+            o << "]";
+        }
+        if (!p.frames.empty()) {
+            o << ",\n     \"frames\": [";
+            const char *s = "";
+            for (const SceneFrame &f : p.frames) {
+                o << s << "\n       {\"kind\": \"" << f.kind << "\"";
+                if (f.intervalMicros)
+                    o << ", \"intervalMs\": "
+                      << std::max<uint64_t>(1, f.intervalMicros / 1000 +
+                                                   (f.intervalMicros % 1000 >= 500));
+                o << ", \"body\": " << Quoted(f.body) << "}";
+                s = ",";
+            }
+            o << "]";
+        }
+        o << "}";
+    }
+    o << "\n  ]\n}";
+    return o.str();
+}
+
+}  // namespace
+
+std::string SceneJson(const Scene &scene)
+{
+    return Json(scene) + "\n";
+}
+
+}  // namespace zymsim
