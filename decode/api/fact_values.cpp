@@ -6,17 +6,6 @@
 
 namespace zymdecode {
 
-uint32_t StateOf(const Span &body, bool cut, size_t min, size_t max)
-{
-    if (cut)
-        return ZymDecodeTruncated;
-    if (body.size < min)
-        return ZymDecodeMalformed;
-    if (body.size > max)
-        return ZymDecodeOverlong;
-    return ZymDecodeComplete;
-}
-
 bool Takes(uint32_t current, uint32_t next)
 {
     return current == ZymDecodeAbsent ||

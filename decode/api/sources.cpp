@@ -3,6 +3,7 @@
 #include "api.h"
 
 #include "../src/decoders.h"
+#include "../src/tlv.h"
 
 namespace zymdecode {
 
@@ -72,11 +73,7 @@ class Joiner {
     }
     void Stream(const Span &s)
     {
-        for (size_t at = 0; s.size - at >= 2;) {
-            Span body = s.Sub(at + 2, s.U8(at + 1));
-            Element(s.U8(at), body);
-            at += 2 + body.size;
-        }
+        ForEachTlvItem(s, kElementHeader, [this](const TlvItem &e) { Element(e.id, e.body); });
     }
     void Flush(StreamVisitor &visitor)
     {

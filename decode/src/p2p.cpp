@@ -124,7 +124,7 @@ void GroupId(Item item, const Span &b)
     TextLeaf(item, b, 6, b.size - 6, "group_ssid", "SSID");
 }
 
-const ItemDef kAttributes[] = {
+constexpr ItemDef kAttributes[] = {
     {0, "status", "Status", 1, 1, Status},
     {1, "minor_reason_code", "Minor Reason Code", 1, 1, DecValue},
     {2, "p2p_capability", "P2P Capability", 2, 2, Capability},
@@ -155,16 +155,12 @@ const ItemDef kAttributes[] = {
     {28, "p2p_persistent_group", "Persistent Group Info", 0, kAny, nullptr},
     {221, "p2p_vendor_specific", "Vendor Specific", 0, kAny, nullptr},
 };
-
-const TlvFormat kP2pFormat = {1,
-                              2,
-                              false,
-                              kAttributes,
-                              sizeof kAttributes / sizeof *kAttributes,
-                              "p2p_unknown",
-                              "P2P Attribute"};
+static_assert(SortedById(kAttributes), "rows in order of id");
 
 }  // namespace
+
+const TlvFormat kP2pFormat = {kP2pHeader, kAttributes, sizeof kAttributes / sizeof *kAttributes,
+                              "p2p_unknown", "P2P Attribute"};
 
 void DecodeP2pStream(Item parent, const Span &s)
 {
