@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../src/names.h"
+#include "../src/tlv.h"
 
 namespace zymdecode {
 
@@ -108,7 +109,10 @@ void SetChannel(ZymDecodeChannel &fact, uint32_t state, const Span &s)
 }
 
 // The longest device name: WPS Device Name's limit.
-constexpr size_t kNameMax = 32;
+static size_t NameMax()
+{
+    return Row<kWpsFormat, 0x1011>().max;
+}
 
 static void SetPrimaryType(const DeviceFacts &out, uint32_t state, const Span &s, size_t at)
 {
@@ -156,7 +160,7 @@ void ReadDeviceTail(const DeviceFacts &out, uint32_t state, const Span &s, size_
         return SetText(*out.deviceName, past, Span{}, 0);
     size_t length = s.Be16(at + 2);
     Span name = s.Sub(at + 4, length);
-    SetText(*out.deviceName, name.size < length ? past : state, name, kNameMax);
+    SetText(*out.deviceName, name.size < length ? past : state, name, NameMax());
 }
 
 }  // namespace zymdecode

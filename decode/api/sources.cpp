@@ -53,22 +53,25 @@ class Joined {
     std::vector<uint8_t> bytes_;
 };
 
-struct VendorKind {
-    uint32_t ouiType;
+// The attribute streams facts are read from, by their format.
+struct StreamKind {
+    const TlvFormat *format;
     Attributes kind;
 };
-const VendorKind kVendorKinds[] = {
-    {0x506f9a09, Attributes::P2p}, {0x0050f204, Attributes::Wps}, {0x506f9a0a, Attributes::Wfd}};
+const StreamKind kStreamKinds[] = {
+    {&kP2pFormat, Attributes::P2p}, {&kWpsFormat, Attributes::Wps}, {&kWfdFormat, Attributes::Wfd}};
+constexpr size_t kKinds = sizeof kStreamKinds / sizeof *kStreamKinds;
 
 class Joiner {
   public:
     // One element body (for id 221 from the OUI on); a body cut short joins as it is.
     void Element(unsigned id, const Span &body)
     {
-        if (id != 221 || body.size < kVendorHeader)
+        const VendorKind *vendor = id == 221 ? VendorKindOf(body) : nullptr;
+        if (!vendor || !vendor->attributes)
             return;
-        for (size_t i = 0; i < 3; i++)
-            if (body.Be32(0) == kVendorKinds[i].ouiType)
+        for (size_t i = 0; i < kKinds; i++)
+            if (vendor->attributes == kStreamKinds[i].format)
                 joined_[i].Add(body.From(kVendorHeader));
     }
     void Stream(const Span &s)
@@ -77,12 +80,12 @@ class Joiner {
     }
     void Flush(StreamVisitor &visitor)
     {
-        for (size_t i = 0; i < 3; i++)
-            joined_[i].Flush(kVendorKinds[i].kind, visitor);
+        for (size_t i = 0; i < kKinds; i++)
+            joined_[i].Flush(kStreamKinds[i].kind, visitor);
     }
 
   private:
-    Joined joined_[3];
+    Joined joined_[kKinds];
 };
 
 Span SourceSpan(const ZymDecodeSource &s)

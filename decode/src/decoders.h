@@ -28,11 +28,13 @@ void VendorElement(Item item, const Span &body);
 
 // A kind of vendor element, by its OUI and type.  The bodies of those that
 // are attribute streams may continue from one element to the next.
+struct TlvFormat;
 struct VendorKind {
     uint32_t ouiType;  // OUI and type, as a big-endian number
     const char *key;
     const char *name;
-    Stream stream;  // null: shown as its bytes
+    Stream stream;                // null: shown as its bytes
+    const TlvFormat *attributes;  // the format of a stream of attributes, or null
 };
 // The kind of a vendor element's body (from the OUI on), or null.
 const VendorKind *VendorKindOf(const Span &body);

@@ -88,13 +88,14 @@ inline unsigned ReadTlvNumber(const Span &s, size_t at, size_t size, bool bigEnd
 inline bool ReadTlvItem(const Span &s, size_t at, const TlvHeader &h, TlvItem &out)
 {
     const size_t header = h.idSize + h.lenSize;
-    Span rest = s.From(at);
-    if (rest.size < header)
+    if (at > s.size || s.size - at < header)
         return false;
+    Span rest{s.data + at, s.size - at, s.base + at};
     out.id = ReadTlvNumber(rest, 0, h.idSize, h.bigEndian);
     out.length = ReadTlvNumber(rest, h.idSize, h.lenSize, h.bigEndian);
-    out.body = rest.Sub(header, out.length);
-    out.whole = Span{rest.data, header + out.body.size, rest.base};
+    size_t body = out.length < rest.size - header ? out.length : rest.size - header;
+    out.whole = Span{rest.data, header + body, rest.base};
+    out.body = Span{rest.data + header, body, rest.base + header};
     return true;
 }
 // What is left of s from at, too short for a header: a truncated field of parent.
