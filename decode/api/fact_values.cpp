@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "../src/decoders.h"
 #include "../src/names.h"
 #include "../src/tlv.h"
 
@@ -149,17 +150,17 @@ void ReadDeviceTail(const DeviceFacts &out, uint32_t state, const Span &s, size_
         return;
     }
     SetPrimaryType(out, state, s, at + 2);
-    if (s.size < at + 11)
+    if (s.size < at + kDeviceFixed)
         return SetText(*out.deviceName, past, Span{}, 0);
     size_t count = s.U8(at + 10);
-    at += 11;
+    at += kDeviceFixed;
     if (count)
         SetSecondaryTypes(out, s.size - at < 8 * count ? past : state, s, at, count);
     at += 8 * count;
-    if (s.size < at + 4)
+    if (s.size < at + kNameHeader)
         return SetText(*out.deviceName, past, Span{}, 0);
     size_t length = s.Be16(at + 2);
-    Span name = s.Sub(at + 4, length);
+    Span name = s.Sub(at + kNameHeader, length);
     SetText(*out.deviceName, name.size < length ? past : state, name, NameMax());
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "../src/decoders.h"
 #include "../src/tlv.h"
 #include "fact_values.h"
 
@@ -48,7 +49,8 @@ size_t ForEachClient(const Span &b, On on)
     for (size_t at = 0; at < b.size; count++) {
         size_t length = b.U8(at);
         Span d = b.Sub(at + 1, length);
-        on(d, d.size < length ? kTruncated : StateOf(d, false, 13 + 11 + 4, kAny));
+        on(d, d.size < length ? kTruncated
+                              : StateOf(d, false, kClientFixed + kDeviceFixed + kNameHeader, kAny));
         at += 1 + d.size;
     }
     return count;
@@ -235,17 +237,18 @@ class FactsReader : public StreamVisitor {
 void ReadClient(ZymDecodeGroupClient &c, const Span &d, uint32_t state)
 {
     c.state = state;
-    if (state == kMalformed && d.size < 13)
+    if (state == kMalformed && d.size < kClientFixed)
         return;
     uint32_t parts = state == kMalformed ? kComplete : state;
     SetAddress(c.deviceAddress, parts, d, 0);
     SetAddress(c.interfaceAddress, parts, d, 6);
-    SetNumber(c.deviceCapability, d.size >= 13 ? parts : kTruncated, d.size >= 13 ? d.U8(12) : 0);
-    if (d.size < 13)
+    bool whole = d.size >= kClientFixed;
+    SetNumber(c.deviceCapability, whole ? parts : kTruncated, whole ? d.U8(12) : 0);
+    if (!whole)
         return;
     DeviceFacts out = {&c.configMethods, &c.primaryTypeState, &c.primaryType, nullptr, nullptr,
                        nullptr,          &c.deviceName};
-    ReadDeviceTail(out, parts, d, 13);
+    ReadDeviceTail(out, parts, d, kClientFixed);
 }
 
 class ClientReader : public StreamVisitor {

@@ -21,6 +21,16 @@ Tree DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const cha
 // (or is cut before them).
 size_t FrameElementsAt(const Span &s);
 
+// The device description of P2P Device Info (after its address) and of each
+// client of P2P Group Info (after kClientFixed bytes): config methods, primary
+// device type and the count of secondary types (kDeviceFixed bytes), the
+// secondary types, then the name as a WPS attribute (kNameHeader bytes of
+// type and length before it).
+constexpr size_t kDeviceFixed = 11;
+constexpr size_t kNameHeader = 4;
+// A client's device and interface addresses and device capability.
+constexpr size_t kClientFixed = 13;
+
 // Item bodies.
 void P2pDeviceInfo(Item item, const Span &body);
 void P2pGroupInfo(Item item, const Span &body);

@@ -138,7 +138,7 @@ constexpr ItemDef kAttributes[] = {
     {10, "manageability", "P2P Manageability", 1, 1, Manageability},
     {11, "p2p_channel_list", "Channel List", 3, kAny, ChannelList},
     {12, "p2p_notice_of_absence", "Notice of Absence", 2, kAny, NoticeOfAbsence},
-    {13, "p2p_device_info", "P2P Device Info", 17, kAny, P2pDeviceInfo},
+    {13, "p2p_device_info", "P2P Device Info", 6 + kDeviceFixed, kAny, P2pDeviceInfo},
     {14, "p2p_group_info", "P2P Group Info", 0, kAny, P2pGroupInfo},
     {15, "p2p_group_id", "P2P Group ID", 6, 6 + 32, GroupId},
     {16, "p2p_interface", "P2P Interface", 7, kAny, Interface},
