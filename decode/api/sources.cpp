@@ -68,11 +68,8 @@ class Joiner {
     void Element(unsigned id, const Span &body)
     {
         const VendorKind *vendor = id == 221 ? VendorKindOf(body) : nullptr;
-        if (!vendor || !vendor->attributes)
-            return;
-        for (size_t i = 0; i < kKinds; i++)
-            if (vendor->attributes == kStreamKinds[i].format)
-                joined_[i].Add(body.From(kVendorHeader));
+        if (Joined *joined = vendor ? Of(vendor->attributes) : nullptr)
+            joined->Add(body.From(kVendorHeader));
     }
     void Stream(const Span &s)
     {
@@ -85,6 +82,15 @@ class Joiner {
     }
 
   private:
+    // The bodies joined for a format, or null when facts are not read from it.
+    Joined *Of(const TlvFormat *format)
+    {
+        for (size_t i = 0; i < kKinds; i++)
+            if (kStreamKinds[i].format == format)
+                return &joined_[i];
+        return nullptr;
+    }
+
     Joined joined_[kKinds];
 };
 
