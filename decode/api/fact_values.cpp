@@ -2,20 +2,11 @@
 
 #include <cstring>
 
+#include "../src/decoders.h"
 #include "../src/names.h"
+#include "../src/tlv.h"
 
 namespace zymdecode {
-
-uint32_t StateOf(const Span &body, bool cut, size_t min, size_t max)
-{
-    if (cut)
-        return ZymDecodeTruncated;
-    if (body.size < min)
-        return ZymDecodeMalformed;
-    if (body.size > max)
-        return ZymDecodeOverlong;
-    return ZymDecodeComplete;
-}
 
 bool Takes(uint32_t current, uint32_t next)
 {
@@ -119,7 +110,10 @@ void SetChannel(ZymDecodeChannel &fact, uint32_t state, const Span &s)
 }
 
 // The longest device name: WPS Device Name's limit.
-constexpr size_t kNameMax = 32;
+static size_t NameMax()
+{
+    return Row<kWpsFormat, 0x1011>().max;
+}
 
 static void SetPrimaryType(const DeviceFacts &out, uint32_t state, const Span &s, size_t at)
 {
@@ -156,18 +150,18 @@ void ReadDeviceTail(const DeviceFacts &out, uint32_t state, const Span &s, size_
         return;
     }
     SetPrimaryType(out, state, s, at + 2);
-    if (s.size < at + 11)
+    if (s.size < at + kDeviceFixed)
         return SetText(*out.deviceName, past, Span{}, 0);
     size_t count = s.U8(at + 10);
-    at += 11;
+    at += kDeviceFixed;
     if (count)
         SetSecondaryTypes(out, s.size - at < 8 * count ? past : state, s, at, count);
     at += 8 * count;
-    if (s.size < at + 4)
+    if (s.size < at + kNameHeader)
         return SetText(*out.deviceName, past, Span{}, 0);
     size_t length = s.Be16(at + 2);
-    Span name = s.Sub(at + 4, length);
-    SetText(*out.deviceName, name.size < length ? past : state, name, kNameMax);
+    Span name = s.Sub(at + kNameHeader, length);
+    SetText(*out.deviceName, name.size < length ? past : state, name, NameMax());
 }
 
 }  // namespace zymdecode

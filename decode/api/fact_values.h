@@ -8,7 +8,16 @@ namespace zymdecode {
 
 // The state of an item's fact from its body: cut (its declared length ran
 // past the input), shorter than min, longer than max, or complete.
-uint32_t StateOf(const Span &body, bool cut, size_t min, size_t max);
+inline uint32_t StateOf(const Span &body, bool cut, size_t min, size_t max)
+{
+    if (cut)
+        return ZymDecodeTruncated;
+    if (body.size < min)
+        return ZymDecodeMalformed;
+    if (body.size > max)
+        return ZymDecodeOverlong;
+    return ZymDecodeComplete;
+}
 
 // Whether a value in state `next` replaces a fact in state `current`: an
 // absent fact takes any, a partial one only a complete one.

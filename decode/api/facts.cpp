@@ -1,7 +1,10 @@
-// Peer facts straight from the attribute streams, without a tree of fields.
+// Peer facts straight from the attribute streams, without a tree of fields:
+// the decoder's walker gives the items, its rows their sizes.
 #include <cstring>
 #include <new>
 
+#include "../src/decoders.h"
+#include "../src/tlv.h"
 #include "fact_values.h"
 
 namespace zymdecode {
@@ -11,28 +14,17 @@ namespace {
 constexpr uint32_t kComplete = ZymDecodeComplete, kTruncated = ZymDecodeTruncated,
                    kMalformed = ZymDecodeMalformed, kOverlong = ZymDecodeOverlong;
 
-// One attribute of a stream: id, body (clipped to the stream) and whether
-// its declared length ran past the end.
-struct Item {
-    unsigned id;
-    Span body;
-    bool cut;
-};
-
-// Calls on(item) for each item of a stream whose header is idSize + lenSize bytes.
-template <typename On>
-void ForEachItem(const Span &s, size_t idSize, bool bigEndian, On on)
+// Whether an item's declared length ran past the end of its stream.
+bool Cut(const TlvItem &a)
 {
-    for (size_t at = 0; s.size - at >= idSize + 2;) {
-        unsigned id = idSize == 1 ? s.U8(at) : s.Be16(at);
-        size_t length = bigEndian ? s.Be16(at + idSize) : s.Le16(at + idSize);
-        Span body = s.Sub(at + idSize + 2, length);
-        on(Item{id, body, body.size < length});
-        at += idSize + 2 + body.size;
-    }
+    return a.body.size < a.length;
 }
 
-constexpr size_t kAny = SIZE_MAX;
+// The state of an item's fact by its row's sizes.
+uint32_t StateOf(const TlvItem &a, const ItemDef &row)
+{
+    return StateOf(a.body, Cut(a), row.min, row.max);
+}
 
 DeviceFacts OwnDevice(ZymDecodePeerFacts &f)
 {
@@ -57,38 +49,48 @@ size_t ForEachClient(const Span &b, On on)
     for (size_t at = 0; at < b.size; count++) {
         size_t length = b.U8(at);
         Span d = b.Sub(at + 1, length);
-        on(d, d.size < length ? kTruncated : StateOf(d, false, 13 + 11 + 4, kAny));
+        on(d, d.size < length ? kTruncated
+                              : StateOf(d, false, kClientFixed + kDeviceFixed + kNameHeader, kAny));
         at += 1 + d.size;
     }
     return count;
 }
 
-void P2pFact(ZymDecodePeerFacts &f, const Item &a)
+template <unsigned id>
+const ItemDef &P2pRow()
+{
+    return Row<kP2pFormat, id>();
+}
+template <unsigned id>
+const ItemDef &WpsRow()
+{
+    return Row<kWpsFormat, id>();
+}
+
+void P2pFact(ZymDecodePeerFacts &f, const TlvItem &a)
 {
     const Span &b = a.body;
     switch (a.id) {
     case 2: {  // P2P Capability
-        uint32_t state = StateOf(b, a.cut, 2, 2);
+        uint32_t state = StateOf(a, P2pRow<2>());
         SetNumber(f.deviceCapability, state, b.size >= 1 ? b.U8(0) : 0);
         SetNumber(f.groupCapability, b.size >= 2 ? state : kMalformed, b.size >= 2 ? b.U8(1) : 0);
         break;
     }
     case 4: {  // Group Owner Intent
-        uint32_t state = StateOf(b, a.cut, 1, 1);
+        uint32_t state = StateOf(a, P2pRow<4>());
         SetNumber(f.intent, state, b.size ? b.U8(0) >> 1 : 0);
         SetNumber(f.tieBreaker, state, b.size ? b.U8(0) & 1 : 0);
         break;
     }
     case 6:
-        SetChannel(f.listenChannel, StateOf(b, a.cut, 5, 5), b);
+        SetChannel(f.listenChannel, StateOf(a, P2pRow<6>()), b);
         break;
     case 17:
-        SetChannel(f.operatingChannel, StateOf(b, a.cut, 5, 5), b);
+        SetChannel(f.operatingChannel, StateOf(a, P2pRow<17>()), b);
         break;
     case 13: {  // P2P Device Info
-        uint32_t state = StateOf(b, a.cut, 17, kAny);
-        if (state == kOverlong)
-            state = kComplete;  // no limit
+        uint32_t state = StateOf(a, P2pRow<13>());
         if (state == kMalformed)
             return MarkDevice(OwnDevice(f), state);
         SetAddress(f.deviceAddress, state, b, 0);
@@ -96,7 +98,7 @@ void P2pFact(ZymDecodePeerFacts &f, const Item &a)
         break;
     }
     case 14: {  // P2P Group Info: only counted, never the peer's own facts
-        bool cut = a.cut;
+        bool cut = Cut(a);
         size_t count = ForEachClient(b, [&cut](const Span &, uint32_t state) {
             if (state == kTruncated)
                 cut = true;
@@ -105,10 +107,12 @@ void P2pFact(ZymDecodePeerFacts &f, const Item &a)
         break;
     }
     case 15: {  // P2P Group ID
-        uint32_t state = StateOf(b, a.cut, 6, 6 + 32);
+        const ItemDef &row = P2pRow<15>();
+        uint32_t state = StateOf(a, row);
+        const size_t address = row.min;  // the owner's address, then the SSID
         SetAddress(f.groupOwnerAddress, state, b, 0);
-        if (b.size >= 6)
-            SetText(f.groupSsid, state, b.From(6), 32);
+        if (b.size >= address)
+            SetText(f.groupSsid, state, b.From(address), row.max - address);
         else
             SetText(f.groupSsid, state == kTruncated ? state : kMalformed, Span{}, 0);
         break;
@@ -116,38 +120,40 @@ void P2pFact(ZymDecodePeerFacts &f, const Item &a)
     }
 }
 
-void WpsText(ZymDecodeText &fact, const Item &a, size_t max)
+// SetText, not the state, says when a text is longer than its row's maximum.
+void WpsText(ZymDecodeText &fact, const TlvItem &a, const ItemDef &row)
 {
-    SetText(fact, a.cut ? kTruncated : kComplete, a.body, max);
+    SetText(fact, StateOf(a.body, Cut(a), row.min, kAny), a.body, row.max);
 }
 
-void WpsFact(ZymDecodePeerFacts &f, const Item &a)
+void WpsFact(ZymDecodePeerFacts &f, const TlvItem &a)
 {
     const Span &b = a.body;
     switch (a.id) {
     case 0x1008: {
-        uint32_t state = StateOf(b, a.cut, 2, 2);
+        uint32_t state = StateOf(a, WpsRow<0x1008>());
         SetNumber(f.configMethods, state, b.size >= 2 ? b.Be16(0) : 0);
         break;
     }
     case 0x1011:
-        WpsText(f.deviceName, a, 32);
+        WpsText(f.deviceName, a, WpsRow<0x1011>());
         break;
     case 0x1021:
-        WpsText(f.manufacturer, a, 64);
+        WpsText(f.manufacturer, a, WpsRow<0x1021>());
         break;
     case 0x1023:
-        WpsText(f.modelName, a, 32);
+        WpsText(f.modelName, a, WpsRow<0x1023>());
         break;
     case 0x1024:
-        WpsText(f.modelNumber, a, 32);
+        WpsText(f.modelNumber, a, WpsRow<0x1024>());
         break;
     case 0x1042:
-        WpsText(f.serialNumber, a, 32);
+        WpsText(f.serialNumber, a, WpsRow<0x1042>());
         break;
     case 0x1047:
     case 0x1048: {
-        uint32_t state = StateOf(b, a.cut, 16, 16);
+        const ItemDef &row = a.id == 0x1047 ? WpsRow<0x1047>() : WpsRow<0x1048>();
+        uint32_t state = StateOf(a, row);
         if (!Takes(f.uuidState, state))
             break;
         f.uuidState = state;
@@ -157,7 +163,7 @@ void WpsFact(ZymDecodePeerFacts &f, const Item &a)
         break;
     }
     case 0x1054: {
-        uint32_t state = StateOf(b, a.cut, 8, 8);
+        uint32_t state = StateOf(a, WpsRow<0x1054>());
         if (!Takes(f.primaryTypeState, state))
             break;
         f.primaryTypeState = state;
@@ -167,7 +173,7 @@ void WpsFact(ZymDecodePeerFacts &f, const Item &a)
         break;
     }
     case 0x1055: {
-        uint32_t state = StateOf(b, a.cut, 8, 128);
+        uint32_t state = StateOf(a, WpsRow<0x1055>());
         if (state == kComplete && b.size % 8)
             state = kMalformed;
         if (!Takes(f.secondaryTypeState, state))
@@ -190,13 +196,14 @@ void WpsFact(ZymDecodePeerFacts &f, const Item &a)
     }
 }
 
-void WfdFact(ZymDecodePeerFacts &f, const Item &a)
+void WfdFact(ZymDecodePeerFacts &f, const TlvItem &a)
 {
     if (a.id != 0)
         return;  // WFD Device Information
     const Span &b = a.body;
-    uint32_t state = StateOf(b, a.cut, 6, 6);
-    bool whole = b.size >= 6;
+    const ItemDef &row = Row<kWfdFormat, 0>();
+    uint32_t state = StateOf(a, row);
+    bool whole = b.size >= row.min;
     SetNumber(f.displayInfo, whole ? state : kMalformed, whole ? b.Be16(0) : 0);
     SetNumber(f.displayControlPort, whole ? state : kMalformed, whole ? b.Be16(2) : 0);
     SetNumber(f.displayThroughput, whole ? state : kMalformed, whole ? b.Be16(4) : 0);
@@ -210,13 +217,13 @@ class FactsReader : public StreamVisitor {
         ZymDecodePeerFacts &f = facts_;
         switch (kind) {
         case Attributes::P2p:
-            ForEachItem(s, 1, false, [&f](const Item &a) { P2pFact(f, a); });
+            ForEachTlvItem(s, kP2pHeader, [&f](const TlvItem &a) { P2pFact(f, a); });
             break;
         case Attributes::Wps:
-            ForEachItem(s, 2, true, [&f](const Item &a) { WpsFact(f, a); });
+            ForEachTlvItem(s, kWpsHeader, [&f](const TlvItem &a) { WpsFact(f, a); });
             break;
         case Attributes::Wfd:
-            ForEachItem(s, 1, true, [&f](const Item &a) { WfdFact(f, a); });
+            ForEachTlvItem(s, kWfdHeader, [&f](const TlvItem &a) { WfdFact(f, a); });
             break;
         }
     }
@@ -230,17 +237,18 @@ class FactsReader : public StreamVisitor {
 void ReadClient(ZymDecodeGroupClient &c, const Span &d, uint32_t state)
 {
     c.state = state;
-    if (state == kMalformed && d.size < 13)
+    if (state == kMalformed && d.size < kClientFixed)
         return;
     uint32_t parts = state == kMalformed ? kComplete : state;
     SetAddress(c.deviceAddress, parts, d, 0);
     SetAddress(c.interfaceAddress, parts, d, 6);
-    SetNumber(c.deviceCapability, d.size >= 13 ? parts : kTruncated, d.size >= 13 ? d.U8(12) : 0);
-    if (d.size < 13)
+    bool whole = d.size >= kClientFixed;
+    SetNumber(c.deviceCapability, whole ? parts : kTruncated, whole ? d.U8(12) : 0);
+    if (!whole)
         return;
     DeviceFacts out = {&c.configMethods, &c.primaryTypeState, &c.primaryType, nullptr, nullptr,
                        nullptr,          &c.deviceName};
-    ReadDeviceTail(out, parts, d, 13);
+    ReadDeviceTail(out, parts, d, kClientFixed);
 }
 
 class ClientReader : public StreamVisitor {
@@ -250,7 +258,7 @@ class ClientReader : public StreamVisitor {
     {
         if (kind != Attributes::P2p)
             return;
-        ForEachItem(s, 1, false, [this](const Item &a) {
+        ForEachTlvItem(s, kP2pHeader, [this](const TlvItem &a) {
             if (a.id != 14)
                 return;
             ForEachClient(a.body, [this](const Span &d, uint32_t state) {

@@ -3,6 +3,7 @@
 #include "api.h"
 
 #include "../src/decoders.h"
+#include "../src/tlv.h"
 
 namespace zymdecode {
 
@@ -52,40 +53,45 @@ class Joined {
     std::vector<uint8_t> bytes_;
 };
 
-struct VendorKind {
-    uint32_t ouiType;
+// The attribute streams facts are read from, by their format.
+struct StreamKind {
+    const TlvFormat *format;
     Attributes kind;
 };
-const VendorKind kVendorKinds[] = {
-    {0x506f9a09, Attributes::P2p}, {0x0050f204, Attributes::Wps}, {0x506f9a0a, Attributes::Wfd}};
+const StreamKind kStreamKinds[] = {
+    {&kP2pFormat, Attributes::P2p}, {&kWpsFormat, Attributes::Wps}, {&kWfdFormat, Attributes::Wfd}};
+constexpr size_t kKinds = sizeof kStreamKinds / sizeof *kStreamKinds;
 
 class Joiner {
   public:
     // One element body (for id 221 from the OUI on); a body cut short joins as it is.
     void Element(unsigned id, const Span &body)
     {
-        if (id != 221 || body.size < kVendorHeader)
-            return;
-        for (size_t i = 0; i < 3; i++)
-            if (body.Be32(0) == kVendorKinds[i].ouiType)
-                joined_[i].Add(body.From(kVendorHeader));
+        const VendorKind *vendor = id == 221 ? VendorKindOf(body) : nullptr;
+        if (Joined *joined = vendor ? Of(vendor->attributes) : nullptr)
+            joined->Add(body.From(kVendorHeader));
     }
     void Stream(const Span &s)
     {
-        for (size_t at = 0; s.size - at >= 2;) {
-            Span body = s.Sub(at + 2, s.U8(at + 1));
-            Element(s.U8(at), body);
-            at += 2 + body.size;
-        }
+        ForEachTlvItem(s, kElementHeader, [this](const TlvItem &e) { Element(e.id, e.body); });
     }
     void Flush(StreamVisitor &visitor)
     {
-        for (size_t i = 0; i < 3; i++)
-            joined_[i].Flush(kVendorKinds[i].kind, visitor);
+        for (size_t i = 0; i < kKinds; i++)
+            joined_[i].Flush(kStreamKinds[i].kind, visitor);
     }
 
   private:
-    Joined joined_[3];
+    // The bodies joined for a format, or null when facts are not read from it.
+    Joined *Of(const TlvFormat *format)
+    {
+        for (size_t i = 0; i < kKinds; i++)
+            if (kStreamKinds[i].format == format)
+                return &joined_[i];
+        return nullptr;
+    }
+
+    Joined joined_[kKinds];
 };
 
 Span SourceSpan(const ZymDecodeSource &s)

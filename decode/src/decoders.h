@@ -35,6 +35,16 @@ std::string TimeUnits(const Span &s, size_t at);
 // token on, with the ANQP elements of its query or response.
 void GasFrame(Item frame, const Span &s, size_t at, unsigned action);
 
+// The device description of P2P Device Info (after its address) and of each
+// client of P2P Group Info (after kClientFixed bytes): config methods, primary
+// device type and the count of secondary types (kDeviceFixed bytes), the
+// secondary types, then the name as a WPS attribute (kNameHeader bytes of
+// type and length before it).
+constexpr size_t kDeviceFixed = 11;
+constexpr size_t kNameHeader = 4;
+// A client's device and interface addresses and device capability.
+constexpr size_t kClientFixed = 13;
+
 // Item bodies.
 void P2pDeviceInfo(Item item, const Span &body);
 void P2pGroupInfo(Item item, const Span &body);
@@ -42,11 +52,13 @@ void VendorElement(Item item, const Span &body);
 
 // A kind of vendor element, by its OUI and type.  The bodies of those that
 // are attribute streams may continue from one element to the next.
+struct TlvFormat;
 struct VendorKind {
     uint32_t ouiType;  // OUI and type, as a big-endian number
     const char *key;
     const char *name;
-    Stream stream;  // null: shown as its bytes
+    Stream stream;                // null: shown as its bytes
+    const TlvFormat *attributes;  // the format of a stream of attributes, or null
 };
 // The kind of a vendor element's body (from the OUI on), or null.
 const VendorKind *VendorKindOf(const Span &body);

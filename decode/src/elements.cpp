@@ -8,7 +8,7 @@
 namespace zymdecode {
 namespace {
 
-const ItemDef kElements[] = {
+constexpr ItemDef kElements[] = {
     {0, "ie_ssid", "SSID", 0, 32, SsidElement},
     {1, "ie_supported_rates", "Supported Rates", 1, 8, RatesElement},
     {3, "ie_ds_parameter_set", "DS Parameter Set", 1, 1, DsElement},
@@ -35,9 +35,14 @@ const ItemDef kElements[] = {
     {221, "ie_vendor", "Vendor Specific", 3, kAny, VendorElement, true},
     {255, "ie_extension", "Element ID Extension", 1, kAny, ExtensionElement},
 };
+static_assert(SortedById(kElements), "rows in order of id");
 
-const TlvFormat kElementFormat = {
-    1, 1, false, kElements, sizeof kElements / sizeof *kElements, "ie_unknown", "Element"};
+}  // namespace
+
+const TlvFormat kElementFormat = {kElementHeader, kElements, sizeof kElements / sizeof *kElements,
+                                  "ie_unknown", "Element"};
+
+namespace {
 
 // Where the bytes of a joined body came from.
 struct Piece {
@@ -85,11 +90,10 @@ class Joins {
   public:
     explicit Joins(const Span &s) : s_(s)
     {
-        TlvItem e;
-        for (size_t at = 0; at < s.size && ReadTlvItem(s, at, kElementFormat, e);
-             at += e.whole.size)
+        ForEachTlvItem(s, kElementHeader, [this](const TlvItem &e) {
             if (const VendorKind *kind = StreamKind(e))
                 Count(kind, e.whole.base);
+        });
     }
 
     // Adds e to parent if it is a part of a joined stream.
@@ -138,15 +142,13 @@ class Joins {
     {
         std::vector<Piece> pieces;
         size_t size = 0;
-        TlvItem e;
-        for (size_t at = 0; at < s_.size && ReadTlvItem(s_, at, kElementFormat, e);
-             at += e.whole.size) {
+        ForEachTlvItem(s_, kElementHeader, [&](const TlvItem &e) {
             if (StreamKind(e) != &kind)
-                continue;
+                return;
             Span body = e.body.From(kVendorHeader);
             pieces.push_back({size, body.base, body.size});
             size += body.size;
-        }
+        });
         uint8_t *joined = first.Allocate(size);
         for (const Piece &p : pieces)
             if (p.size)

@@ -139,7 +139,7 @@ void GroupId(Item item, const Span &b)
     TextLeaf(item, b, 6, b.size - 6, "group_ssid", "SSID");
 }
 
-const ItemDef kAttributes[] = {
+constexpr ItemDef kAttributes[] = {
     {0, "status", "Status", 1, 1, Status},
     {1, "minor_reason_code", "Minor Reason Code", 1, 1, DecValue},
     {2, "p2p_capability", "P2P Capability", 2, 2, Capability},
@@ -153,7 +153,7 @@ const ItemDef kAttributes[] = {
     {10, "manageability", "P2P Manageability", 1, 1, Manageability},
     {11, "p2p_channel_list", "Channel List", 3, kAny, ChannelList},
     {12, "p2p_notice_of_absence", "Notice of Absence", 2, kAny, NoticeOfAbsence},
-    {13, "p2p_device_info", "P2P Device Info", 17, kAny, P2pDeviceInfo},
+    {13, "p2p_device_info", "P2P Device Info", 6 + kDeviceFixed, kAny, P2pDeviceInfo},
     {14, "p2p_group_info", "P2P Group Info", 0, kAny, P2pGroupInfo},
     {15, "p2p_group_id", "P2P Group ID", 6, 6 + 32, GroupId},
     {16, "p2p_interface", "P2P Interface", 7, kAny, Interface},
@@ -170,16 +170,12 @@ const ItemDef kAttributes[] = {
     {28, "p2p_persistent_group", "Persistent Group Info", 0, kAny, nullptr},
     {221, "p2p_vendor_specific", "Vendor Specific", 0, kAny, nullptr},
 };
-
-const TlvFormat kP2pFormat = {1,
-                              2,
-                              false,
-                              kAttributes,
-                              sizeof kAttributes / sizeof *kAttributes,
-                              "p2p_unknown",
-                              "P2P Attribute"};
+static_assert(SortedById(kAttributes), "rows in order of id");
 
 }  // namespace
+
+const TlvFormat kP2pFormat = {kP2pHeader, kAttributes, sizeof kAttributes / sizeof *kAttributes,
+                              "p2p_unknown", "P2P Attribute"};
 
 void DecodeP2pStream(Item parent, const Span &s)
 {

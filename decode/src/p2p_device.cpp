@@ -8,14 +8,14 @@ namespace zymdecode {
 // from b[at] on; returns where the description ends.
 static size_t DeviceTail(Item item, const Span &b, size_t at)
 {
-    if (at + 11 > b.size) {
+    if (at + kDeviceFixed > b.size) {
         Cut(item, b, at, "device_tail", "Device Description");
         return b.size;
     }
     Leaf(item, b, at, 2, "config_methods", "Config Methods", ConfigMethods(b.Be16(at)));
     Leaf(item, b, at + 2, 8, "primary_device_type", "Primary Device Type", DeviceType(b, at + 2));
     size_t count = b.U8(at + 10);
-    at += 11;
+    at += kDeviceFixed;
     if (count) {
         if (at + 8 * count > b.size) {
             Cut(item, b, at, "secondary_device_types", "Secondary Device Types");
@@ -31,19 +31,19 @@ static size_t DeviceTail(Item item, const Span &b, size_t at)
         }
         SetValue(list, types);
     }
-    if (at + 4 > b.size) {
+    if (at + kNameHeader > b.size) {
         Cut(item, b, at, "device_name", "Device Name");
         return b.size;
     }
     size_t length = b.Be16(at + 2);
     if (b.Be16(at) != 0x1011)
         item->status = FieldStatus::Malformed;
-    if (at + 4 + length > b.size) {
-        Cut(item, b, at + 4, "device_name", "Device Name");
+    if (at + kNameHeader + length > b.size) {
+        Cut(item, b, at + kNameHeader, "device_name", "Device Name");
         return b.size;
     }
-    TextLeaf(item, b, at + 4, length, "device_name", "Device Name");
-    return at + 4 + length;
+    TextLeaf(item, b, at + kNameHeader, length, "device_name", "Device Name");
+    return at + kNameHeader + length;
 }
 
 void P2pDeviceInfo(Item item, const Span &b)
@@ -54,12 +54,12 @@ void P2pDeviceInfo(Item item, const Span &b)
 
 static void ClientInfo(Item client, const Span &d)
 {
-    if (!Need(client, d, 13))
+    if (!Need(client, d, kClientFixed))
         return;
     Leaf(client, d, 0, 6, "device_address", "P2P Device Address", Mac(d, 0));
     Leaf(client, d, 6, 6, "interface_address", "P2P Interface Address", Mac(d, 6));
     Leaf(client, d, 12, 1, "device_capability", "Device Capability", DeviceCapability(d.U8(12)));
-    Extra(client, d, DeviceTail(client, d, 13));
+    Extra(client, d, DeviceTail(client, d, kClientFixed));
 }
 
 void P2pGroupInfo(Item item, const Span &b)

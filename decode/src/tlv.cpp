@@ -2,19 +2,17 @@
 
 namespace zymdecode {
 
-static const ItemDef *Lookup(const TlvFormat &format, unsigned id)
+const ItemDef *FindItem(const TlvFormat &format, unsigned id)
 {
-    for (size_t i = 0; i < format.count; i++)
-        if (format.items[i].id == id)
-            return &format.items[i];
-    return nullptr;
-}
-
-static unsigned ReadNumber(const Span &s, size_t at, size_t size, bool bigEndian)
-{
-    if (size == 1)
-        return s.U8(at);
-    return bigEndian ? s.Be16(at) : s.Le16(at);
+    size_t low = 0, high = format.count;  // the row, if any, is in [low, high)
+    while (low < high) {
+        size_t mid = low + (high - low) / 2;
+        if (format.items[mid].id < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low < format.count && format.items[low].id == id ? &format.items[low] : nullptr;
 }
 
 static void DecodeBody(Item item, const ItemDef &def, const Span &body)
@@ -32,7 +30,7 @@ static void DecodeBody(Item item, const ItemDef &def, const Span &body)
 // The item's field: its key and name, then its body decoded.
 static void Fill(Item f, const TlvFormat &format, const TlvItem &item)
 {
-    const ItemDef *def = Lookup(format, item.id);
+    const ItemDef *def = FindItem(format, item.id);
     if (def) {
         f->key = def->key;
         f->name = def->name;
@@ -63,19 +61,6 @@ void DecodeTlvItem(Item parent, const TlvFormat &format, const TlvItem &item)
 void DecodeTlvBody(Tree &tree, const TlvFormat &format, unsigned id, const Span &body)
 {
     Fill(Item::Root(tree, body, "", ""), format, TlvItem{id, body.size, body, body});
-}
-
-bool ReadTlvItem(const Span &s, size_t at, const TlvFormat &format, TlvItem &out)
-{
-    const size_t header = format.idSize + format.lenSize;
-    Span rest = s.From(at);
-    if (rest.size < header)
-        return false;
-    out.id = ReadNumber(rest, 0, format.idSize, format.bigEndian);
-    out.length = ReadNumber(rest, format.idSize, format.lenSize, format.bigEndian);
-    out.whole = rest.Sub(0, header + out.length);
-    out.body = rest.Sub(header, out.length);
-    return true;
 }
 
 void AddTruncatedHeader(Item parent, const Span &s, size_t at)

@@ -24,15 +24,49 @@ struct ItemDef {
     bool stream = false;
 };
 
-struct TlvFormat {
+// An item's header: its id, then its body's length.
+struct TlvHeader {
     size_t idSize;   // 1 or 2
     size_t lenSize;  // 1 or 2
     bool bigEndian;
+};
+
+constexpr TlvHeader kElementHeader = {1, 1, false};
+constexpr TlvHeader kP2pHeader = {1, 2, false};
+constexpr TlvHeader kWpsHeader = {2, 2, true};
+constexpr TlvHeader kWfdHeader = {1, 2, true};
+
+struct TlvFormat {
+    TlvHeader header;
     const ItemDef *items;
     size_t count;
     const char *unknownKey;
     const char *unknownName;
 };
+
+// The formats whose rows facts and trees are read by.
+extern const TlvFormat kElementFormat, kP2pFormat, kWpsFormat, kWfdFormat;
+
+// Whether rows are in ascending order of id, as FindItem needs them.
+template <size_t N>
+constexpr bool SortedById(const ItemDef (&rows)[N])
+{
+    for (size_t i = 1; i < N; i++)
+        if (rows[i - 1].id >= rows[i].id)
+            return false;
+    return true;
+}
+
+// The row of id in format, or null when it has none.
+const ItemDef *FindItem(const TlvFormat &format, unsigned id);
+
+// The row of an id that a reader of the format knows it has, found once.
+template <const TlvFormat &format, unsigned id>
+const ItemDef &Row()
+{
+    static const ItemDef *const row = FindItem(format, id);
+    return *row;
+}
 
 // One item of a stream as its header gives it.
 struct TlvItem {
@@ -42,22 +76,53 @@ struct TlvItem {
     Span body;      // clipped to the stream
 };
 
+// A number of an item's header.
+inline unsigned ReadTlvNumber(const Span &s, size_t at, size_t size, bool bigEndian)
+{
+    if (size == 1)
+        return s.U8(at);
+    return bigEndian ? s.Be16(at) : s.Le16(at);
+}
+
 // The item at s[at], or false when what is left is shorter than a header.
-bool ReadTlvItem(const Span &s, size_t at, const TlvFormat &format, TlvItem &out);
+inline bool ReadTlvItem(const Span &s, size_t at, const TlvHeader &h, TlvItem &out)
+{
+    const size_t header = h.idSize + h.lenSize;
+    if (at > s.size || s.size - at < header)
+        return false;
+    Span rest{s.data + at, s.size - at, s.base + at};
+    out.id = ReadTlvNumber(rest, 0, h.idSize, h.bigEndian);
+    out.length = ReadTlvNumber(rest, h.idSize, h.lenSize, h.bigEndian);
+    size_t body = out.length < rest.size - header ? out.length : rest.size - header;
+    out.whole = Span{rest.data, header + body, rest.base};
+    out.body = Span{rest.data + header, body, rest.base + header};
+    return true;
+}
 // What is left of s from at, too short for a header: a truncated field of parent.
 void AddTruncatedHeader(Item parent, const Span &s, size_t at);
 
-// Calls each(item) for every item of s in turn; a header cut short is added
-// to parent as a truncated field and ends the stream.
+// Calls each(item) for every item of s in turn, up to a header cut short;
+// returns where the items end (s.size when no header is cut).
+template <typename Each>
+size_t ForEachTlvItem(const Span &s, const TlvHeader &header, Each each)
+{
+    TlvItem item;
+    size_t at = 0;
+    for (; at < s.size; at += item.whole.size) {
+        if (!ReadTlvItem(s, at, header, item))
+            break;
+        each(item);
+    }
+    return at;
+}
+
+// The same, adding a header cut short to parent as a truncated field.
 template <typename Each>
 void ForEachTlvItem(Item parent, const Span &s, const TlvFormat &format, Each each)
 {
-    TlvItem item;
-    for (size_t at = 0; at < s.size; at += item.whole.size) {
-        if (!ReadTlvItem(s, at, format, item))
-            return AddTruncatedHeader(parent, s, at);
-        each(item);
-    }
+    size_t end = ForEachTlvItem(s, format.header, each);
+    if (end < s.size)
+        AddTruncatedHeader(parent, s, end);
 }
 
 // Appends one field per item of s to parent.

@@ -1,15 +1,16 @@
 // Vendor-specific elements, by OUI and type.
 #include "decoders.h"
+#include "tlv.h"
 
 namespace zymdecode {
 namespace {
 
 const VendorKind kVendors[] = {
-    {0x506f9a09, "ie_p2p", "P2P", DecodeP2pStream},
-    {0x506f9a0a, "ie_wfd", "Wi-Fi Display", DecodeWfdStream},
-    {0x0050f204, "ie_wps", "WPS", DecodeWpsStream},
-    {0x0050f201, "ie_wpa", "WPA", nullptr},
-    {0x0050f202, "ie_wmm", "WMM/WME", nullptr},
+    {0x506f9a09, "ie_p2p", "P2P", DecodeP2pStream, &kP2pFormat},
+    {0x506f9a0a, "ie_wfd", "Wi-Fi Display", DecodeWfdStream, &kWfdFormat},
+    {0x0050f204, "ie_wps", "WPS", DecodeWpsStream, &kWpsFormat},
+    {0x0050f201, "ie_wpa", "WPA", nullptr, nullptr},
+    {0x0050f202, "ie_wmm", "WMM/WME", nullptr, nullptr},
 };
 
 }  // namespace

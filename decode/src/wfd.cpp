@@ -92,7 +92,7 @@ void SessionInfo(Item item, const Span &b)
                    Descriptor);
 }
 
-const ItemDef kSubelements[] = {
+constexpr ItemDef kSubelements[] = {
     {0, "wfd_device_info", "WFD Device Information", 6, 6, DeviceInfo},
     {1, "associated_bssid", "Associated BSSID", 6, 6, MacValue},
     {2, "wfd_audio_formats", "WFD Audio Formats", 0, kAny, nullptr},
@@ -105,16 +105,12 @@ const ItemDef kSubelements[] = {
     {9, "wfd_session_info", "WFD Session Information", 0, kAny, SessionInfo},
     {10, "wfd_alternative_mac", "Alternative MAC Address", 0, kAny, nullptr},
 };
-
-const TlvFormat kWfdFormat = {1,
-                              2,
-                              true,
-                              kSubelements,
-                              sizeof kSubelements / sizeof *kSubelements,
-                              "wfd_unknown",
-                              "WFD Subelement"};
+static_assert(SortedById(kSubelements), "rows in order of id");
 
 }  // namespace
+
+const TlvFormat kWfdFormat = {kWfdHeader, kSubelements, sizeof kSubelements / sizeof *kSubelements,
+                              "wfd_unknown", "WFD Subelement"};
 
 void DecodeWfdStream(Item parent, const Span &s)
 {

@@ -150,7 +150,7 @@ void Seconds(Item item, const Span &b)
     SetValue(item, Dec(b.U8(0)) + " s");
 }
 
-const ItemDef kWfaSubelements[] = {
+constexpr ItemDef kWfaSubelements[] = {
     {0, "version2", "Version2", 1, 1, Version2},
     {1, "authorized_macs", "AuthorizedMACs", 6, 30, AuthorizedMacs},
     {2, "network_key_shareable", "Network Key Shareable", 1, 1, BoolValue},
@@ -158,9 +158,8 @@ const ItemDef kWfaSubelements[] = {
     {4, "settings_delay_time", "Settings Delay Time", 1, 1, Seconds},
     {5, "registrar_config_methods", "Registrar Configuration Methods", 2, 2, Methods},
 };
-const TlvFormat kWfaFormat = {1,
-                              1,
-                              true,
+static_assert(SortedById(kWfaSubelements), "rows in order of id");
+const TlvFormat kWfaFormat = {{1, 1, true},
                               kWfaSubelements,
                               sizeof kWfaSubelements / sizeof *kWfaSubelements,
                               "wfa_unknown",
@@ -175,7 +174,7 @@ void VendorExtension(Item item, const Span &b)
         Leaf(item, b, 3, b.size, "vendor_data", "Vendor Data", HexBytes(b.From(3)));
 }
 
-const ItemDef kAttributes[] = {
+constexpr ItemDef kAttributes[] = {
     {0x1001, "ap_channel", "AP Channel", 2, 2, DecValue},
     {0x1002, "association_state", "Association State", 2, 2, AssociationState},
     {0x1003, "authentication_type", "Authentication Type", 2, 2, nullptr},
@@ -213,16 +212,12 @@ const ItemDef kAttributes[] = {
     {0x1057, "ap_setup_locked", "AP Setup Locked", 1, 1, BoolValue},
     {0x106a, "requested_device_type", "Requested Device Type", 8, 8, DeviceTypeValue},
 };
-
-const TlvFormat kWpsFormat = {2,
-                              2,
-                              true,
-                              kAttributes,
-                              sizeof kAttributes / sizeof *kAttributes,
-                              "wps_unknown",
-                              "WPS Attribute"};
+static_assert(SortedById(kAttributes), "rows in order of id");
 
 }  // namespace
+
+const TlvFormat kWpsFormat = {kWpsHeader, kAttributes, sizeof kAttributes / sizeof *kAttributes,
+                              "wps_unknown", "WPS Attribute"};
 
 void DecodeWpsStream(Item parent, const Span &s)
 {

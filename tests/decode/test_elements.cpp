@@ -146,6 +146,36 @@ TEST(Elements, WfdExtendedCapabilityAndSessionInformation)
         EXPECT_EQ(Value(second, key), value) << key;
 }
 
+// The first and last row of each table, and the ids just beside them.
+TEST(Elements, IdsAtTheEdgesOfEachTable)
+{
+    const struct {
+        Bytes input;
+        const char *key;
+    } cases[] = {
+        {Element(0, {}), "ie_ssid"},
+        {Element(2, {1}), "ie_unknown"},
+        {Element(4, {1}), "ie_unknown"},
+        {Element(254, {1}), "ie_unknown"},
+        {Element(255, {1}), "ie_extension"},
+        {P2pIe(P2pAttr(0, {0})), "status"},
+        {P2pIe(P2pAttr(20, {})), "p2p_unknown"},
+        {P2pIe(P2pAttr(220, {})), "p2p_unknown"},
+        {P2pIe(P2pAttr(221, {})), "p2p_vendor_specific"},
+        {P2pIe(P2pAttr(222, {})), "p2p_unknown"},
+        {WpsIe(WpsTlv(0x1000, {})), "wps_unknown"},
+        {WpsIe(WpsTlv(0x1001, {0, 6})), "ap_channel"},
+        {WpsIe(WpsTlv(0x1006, {})), "wps_unknown"},
+        {WpsIe(WpsTlv(0x106a, Phone())), "requested_device_type"},
+        {WpsIe(WpsTlv(0x106b, {})), "wps_unknown"},
+        {WfdIe(WfdSub(0, Bytes().Zeros(6))), "wfd_device_info"},
+        {WfdIe(WfdSub(10, {})), "wfd_alternative_mac"},
+        {WfdIe(WfdSub(11, {})), "wfd_unknown"},
+    };
+    for (const auto &c : cases)
+        EXPECT_NE(Elements(c.input).Find(c.key), nullptr) << c.key << " of " << c.input.size();
+}
+
 TEST(Elements, TruncatedOverlongUnknownAndMalformed)
 {
     const BadCase cases[] = {
