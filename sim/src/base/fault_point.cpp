@@ -62,11 +62,19 @@ std::string Field(const std::string &text, size_t &at)
 void WriteExitReport()
 {
     FaultState &s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.log && s.exitReport)
-        s.exitReport(s.log);
-    if (s.log)
-        std::fflush(s.log);
+    std::FILE *log;
+    decltype(s.exitReport) report;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        log = s.log;
+        report = s.exitReport;
+    }
+    /* Without the fault point's lock: the report takes the state lock, and
+     * the allocation path counts its allocations with the state lock held. */
+    if (log && report)
+        report(log);
+    if (log)
+        std::fflush(log);
 }
 
 [[noreturn]] void Refuse(const char *variable, const char *value, const std::string &why)
