@@ -29,10 +29,20 @@
  * and zymsim_check_scenario_text() do not count: they only describe the
  * kit).  Any other program, such as a production program
  * that finds the kit's DLL beside it by mistake, runs as on a machine
- * without the adapter: no WLAN interface, network adapter or device node,
- * so every request to the adapter fails.  The kit says so once, on stderr
- * and through `OutputDebugString`, with how to opt in.  A scenario load by
- * such a program fails too.
+ * whose WLAN service is not running: ZymWlanOpen() returns
+ * ::ZymWlanServiceError and leaves `GetLastError()` at
+ * #ZYMSIM_ERROR_NOT_OPTED_IN (1062, `ERROR_SERVICE_NOT_ACTIVE`), an answer
+ * that the kit gives for nothing else (unless a rule makes `WlanOpenHandle`
+ * fail with it), and there is no WLAN interface, network adapter or device
+ * node.  The kit also says so once, on stderr and through
+ * `OutputDebugString`, with how to opt in.  A scenario load by such a
+ * program fails too.
+ *
+ * \code
+ * if (ZymWlanOpen(guid, &handle) == ZymWlanServiceError &&
+ *     GetLastError() == ZYMSIM_ERROR_NOT_OPTED_IN)
+ *     ... the test kit's DLL is beside this program, which did not opt in
+ * \endcode
  *
  * \section testkit_scenario Scenarios
  *
@@ -83,6 +93,11 @@
 #define ZYMSIM_VERSION_PATCH 0        /**< Patch version. */
 #define ZYMSIM_VERSION_STRING "1.0.0" /**< "MAJOR.MINOR.PATCH". */
 /** @} */
+
+/** The last-error value that ZymWlanOpen() leaves, with ::ZymWlanServiceError,
+ * in a program that the kit does not serve (\ref testkit_optin):
+ * `ERROR_SERVICE_NOT_ACTIVE`, as when the WLAN service is not running. */
+#define ZYMSIM_ERROR_NOT_OPTED_IN 1062u
 
 /** \cond INTERNAL */
 #if defined(_WIN32)
