@@ -373,8 +373,12 @@ ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
  * Threads: any thread, not from a notification callback.
  * @{ */
 
-/** \return 1 where the simulator owns the process heap; 0 in the test kit,
- *          where it is Windows' own. */
+/** \return 1 where the simulator counts the library's heap blocks: always
+ *          in the test kit (the library takes them from the simulator) and
+ *          off Windows (the simulator is the process heap); 0 only in the
+ *          project's own Windows test builds, where the heap functions
+ *          below then read 0.  The application's own blocks are never
+ *          counted in the kit. */
 ZYMSIM_API int zymsim_heap_is_simulated(void);
 /** Fails the nth heap allocation from now on.
  * \param nth 1 for the next one; 0 disarms.
