@@ -166,6 +166,8 @@ ZYMSIM_API int zymsim_check_scenario(const char *json);
 ZYMSIM_API int zymsim_load_scenario_text(const char *text, size_t size);
 /** zymsim_check_scenario() of text given with its size, read as
  * zymsim_load_scenario_text() reads it.  Does not opt in.
+ * \param text the scenario's `size` bytes (NULL only with `size` 0).
+ * \param size bytes at `text`.
  * \return 0, or -1 with zymsim_last_error(). */
 ZYMSIM_API int zymsim_check_scenario_text(const char *text, size_t size);
 /** Why the calling thread's last failing `zymsim_` call failed.  Does not
