@@ -60,15 +60,19 @@ function(_zymwlan_dlls_of target out)
   set(seen "")
   while(queue)
     list(POP_FRONT queue item)
-    if(item IN_LIST seen OR NOT TARGET ${item})
+    if(item IN_LIST seen)
       continue()
     endif()
     list(APPEND seen ${item})
+    # By name: where the package was found in a subdirectory, its imported
+    # targets are not visible from the top-level directory that checks.
     if(item STREQUAL "zymwlanapi::zymwlanapi")
       list(APPEND found zymwlanapi)
       continue()
     elseif(item STREQUAL "zymwlanapi::testkit")
       list(APPEND found testkit)
+      continue()
+    elseif(NOT TARGET ${item})
       continue()
     endif()
     get_target_property(imported ${item} IMPORTED)
@@ -161,16 +165,22 @@ function(_zymwlan_note dir item)
   set_property(GLOBAL APPEND PROPERTY _ZYMWLAN_INSTALLED "${dir}|${item}")
 endfunction()
 
-set(_zymwlan_file_keywords TYPE DESTINATION PERMISSIONS CONFIGURATIONS COMPONENT RENAME
-    OPTIONAL EXCLUDE_FROM_ALL)
-set(_zymwlan_section_keywords ARCHIVE LIBRARY RUNTIME OBJECTS FRAMEWORK BUNDLE PRIVATE_HEADER
-    PUBLIC_HEADER RESOURCE FILE_SET CXX_MODULES_BMI INCLUDES)
-set(_zymwlan_target_keywords EXPORT RUNTIME_DEPENDENCIES RUNTIME_DEPENDENCY_SET
-    ${_zymwlan_section_keywords} ${_zymwlan_file_keywords} NAMELINK_COMPONENT NAMELINK_ONLY
-    NAMELINK_SKIP)
+# The keywords of install(): the rules are noted in whichever directory makes
+# them, so the lists live in global properties, not in variables.
+set_property(GLOBAL PROPERTY _ZYMWLAN_FILE_KEYWORDS TYPE DESTINATION PERMISSIONS CONFIGURATIONS
+             COMPONENT RENAME OPTIONAL EXCLUDE_FROM_ALL)
+set_property(GLOBAL PROPERTY _ZYMWLAN_SECTION_KEYWORDS ARCHIVE LIBRARY RUNTIME OBJECTS FRAMEWORK
+             BUNDLE PRIVATE_HEADER PUBLIC_HEADER RESOURCE FILE_SET CXX_MODULES_BMI INCLUDES)
+set_property(GLOBAL PROPERTY _ZYMWLAN_TARGET_KEYWORDS EXPORT RUNTIME_DEPENDENCIES
+             RUNTIME_DEPENDENCY_SET NAMELINK_COMPONENT NAMELINK_ONLY NAMELINK_SKIP)
+# Where the two DLLs lie, for rules that name a file.
+set_property(GLOBAL PROPERTY _ZYMWLAN_LOCATION_zymwlanapi "${_zymwlan_sdk}/${_zymwlan_arch}/ZYMWLANAPI.dll")
+set_property(GLOBAL PROPERTY _ZYMWLAN_LOCATION_testkit
+             "${_zymwlan_sdk}/testkit/${_zymwlan_arch}/ZYMWLANAPI.dll")
 
 # install(FILES|PROGRAMS files... DESTINATION dir | TYPE type ...)
 function(_zymwlan_note_files)
+  get_property(_zymwlan_file_keywords GLOBAL PROPERTY _ZYMWLAN_FILE_KEYWORDS)
   list(POP_FRONT ARGN)
   set(files "")
   set(dir "")
@@ -208,6 +218,10 @@ endfunction()
 # install(TARGETS|IMPORTED_RUNTIME_ARTIFACTS targets... [RUNTIME] DESTINATION dir ...):
 # programs and DLLs go to the RUNTIME destination, else the one for all.
 function(_zymwlan_note_targets)
+  get_property(_zymwlan_section_keywords GLOBAL PROPERTY _ZYMWLAN_SECTION_KEYWORDS)
+  get_property(_zymwlan_target_keywords GLOBAL PROPERTY _ZYMWLAN_TARGET_KEYWORDS)
+  get_property(file_keywords GLOBAL PROPERTY _ZYMWLAN_FILE_KEYWORDS)
+  list(APPEND _zymwlan_target_keywords ${_zymwlan_section_keywords} ${file_keywords})
   list(POP_FRONT ARGN)
   set(targets "")
   while(ARGN)
@@ -245,18 +259,17 @@ endfunction()
 # The zymwlanapi DLLs that an install item brings into its destination.
 function(_zymwlan_dlls_of_item item out)
   set(dlls "")
-  if(TARGET ${item})
+  foreach(dll zymwlanapi testkit)
+    get_property(location GLOBAL PROPERTY _ZYMWLAN_LOCATION_${dll})
+    if(item STREQUAL "zymwlanapi::${dll}" OR item STREQUAL location)
+      set(dlls ${dll})
+    endif()
+  endforeach()
+  if(NOT dlls AND TARGET ${item})
     get_target_property(type ${item} TYPE)
     if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
       _zymwlan_dlls_of(${item} dlls)
     endif()
-  else()
-    foreach(dll zymwlanapi testkit)
-      get_target_property(location zymwlanapi::${dll} IMPORTED_LOCATION)
-      if(item STREQUAL location)
-        set(dlls ${dll})
-      endif()
-    endforeach()
   endif()
   set(${out} ${dlls} PARENT_SCOPE)
 endfunction()
