@@ -24,7 +24,10 @@
  *
  * The SDK's test kit runs the same library on a simulated adapter, driven
  * by the functions of zymsim.h: \ref testkit, and the \ref scenario
- * "scenario format" of its simulated adapter.
+ * "scenario format" of its simulated adapter.  `ZYMWLAN_RECORD` records what
+ * the library exchanges with the system, for the kit to replay
+ * (\ref recording "recordings and replay"); the \ref python "Python package"
+ * wraps the library and the kit, with a pytest plugin.
  *
  * \section order Order of calls
  *
@@ -193,7 +196,9 @@ enum {
 
 /** The name of a status as it is written above, e.g. "ZymWlanServiceError";
  * "ZymWlanUnknownStatus" for a value that is not a status.  The text is static.
- * (An inline function of this header, not an export of the library.) */
+ * (An inline function of this header, not an export of the library.)
+ * \param status a status, or any other value.
+ * \return the name, never NULL. */
 static inline const char *ZymWlanStatusName(ZymWlanStatus status)
 {
     static const char *const names[] = {
@@ -343,9 +348,14 @@ typedef struct ZymWlanIeFilter {
  * first N IEs of that element id of every frame kind, so
  * ::ZYMWLAN_EVERY_IE_FILTERS of them bring back every IE of it (up to 16 of
  * one frame kind), a P2P IE split in two within one frame included
- * (\ref ie_filters).  Returns the number of filters written, for
- * ZymWlanIeListParams::filterCount; 0 when `filters` is NULL.
- * (An inline function of this header, not an export of the library.) */
+ * (\ref ie_filters).
+ * (An inline function of this header, not an export of the library.)
+ * \param filters where the filters go (NULL writes none).
+ * \param count how many to write; more than ::ZYMWLAN_MAX_IE_FILTERS write
+ *        that many.
+ * \param elementId the element id of every filter.
+ * \return the number of filters written, for ZymWlanIeListParams::filterCount;
+ *         0 when `filters` is NULL. */
 static inline uint32_t ZymWlanFillIeFilters(ZymWlanIeFilter *filters, uint32_t count,
                                             uint32_t elementId)
 {

@@ -2,8 +2,7 @@
 peers, a fault on the second RSSI request, a peer's frames and the manual
 clock.  The same file runs on Linux and on Windows beside the kit:
 
-    ZYMWLAN_LIBRARY=path/to/testkit/x64/ZYMWLANAPI.dll \
-    ZYMWLAN_DECODE_LIBRARY=path/to/x64/ZYMDECODE.dll pytest test_example.py
+    ZYMWLAN_LIBRARY=path/to/testkit/x64/ZYMWLANAPI.dll pytest test_example.py
 """
 import threading
 

@@ -37,6 +37,8 @@ f.header_length = ProtoField.uint16("zymrec.header_length", "Header length")
 f.sequence = ProtoField.uint32("zymrec.sequence", "Record number")
 f.thread = ProtoField.uint32("zymrec.thread", "Thread id")
 f.body_length = ProtoField.uint32("zymrec.body_length", "Body length")
+-- A GUID is recorded in its in-memory layout: added little-endian, it shows
+-- as Windows writes it ({6B29FC40-CA47-...} reads 6b29fc40-ca47-...).
 f.interface = ProtoField.guid("zymrec.interface", "Interface GUID")
 f.type = ProtoField.uint32("zymrec.type", "Control type", base.DEC, control_types)
 f.in_size = ProtoField.uint32("zymrec.in_size", "Request length")
@@ -96,7 +98,7 @@ end
 local function dissect_control(body, tree, pinfo)
     local c = control
     if body:len() < c.size then return "truncated control record" end
-    tree:add(f.interface, body(c.guid, 16))
+    tree:add_le(f.interface, body(c.guid, 16))
     local control_type = le32(body, c.type)
     tree:add_le(f.type, body(c.type, 4))
     tree:add_le(f.in_size, body(c.in_size, 4))
@@ -128,7 +130,7 @@ end
 
 local function dissect_notification(body, tree)
     if body:len() < 28 then return "truncated notification record" end
-    tree:add(f.interface, body(0, 16))
+    tree:add_le(f.interface, body(0, 16))
     tree:add_le(f.source, body(16, 4))
     tree:add_le(f.code, body(20, 4))
     tree:add_le(f.data_size, body(24, 4))
@@ -188,7 +190,7 @@ local function dissect(tvb, pinfo, root)
         info = kinds[kind]
     elseif kind == 6 then
         if body:len() >= 44 then
-            tree:add(f.interface, body(0, 16))
+            tree:add_le(f.interface, body(0, 16))
             dissect_words(body(16):tvb(), tree, { f.word, f.ok, f.last_error })
         end
         info = kinds[kind]

@@ -29,10 +29,20 @@
  * and zymsim_check_scenario_text() do not count: they only describe the
  * kit).  Any other program, such as a production program
  * that finds the kit's DLL beside it by mistake, runs as on a machine
- * without the adapter: no WLAN interface, network adapter or device node,
- * so every request to the adapter fails.  The kit says so once, on stderr
- * and through `OutputDebugString`, with how to opt in.  A scenario load by
- * such a program fails too.
+ * whose WLAN service is not running: ZymWlanOpen() returns
+ * ::ZymWlanServiceError and leaves `GetLastError()` at
+ * #ZYMSIM_ERROR_NOT_OPTED_IN (1062, `ERROR_SERVICE_NOT_ACTIVE`), an answer
+ * that the kit gives for nothing else (unless a rule makes `WlanOpenHandle`
+ * fail with it), and there is no WLAN interface, network adapter or device
+ * node.  The kit also says so once, on stderr and through
+ * `OutputDebugString`, with how to opt in.  A scenario load by such a
+ * program fails too.
+ *
+ * \code
+ * if (ZymWlanOpen(guid, &handle) == ZymWlanServiceError &&
+ *     GetLastError() == ZYMSIM_ERROR_NOT_OPTED_IN)
+ *     ... the test kit's DLL is beside this program, which did not opt in
+ * \endcode
  *
  * \section testkit_scenario Scenarios
  *
@@ -122,6 +132,11 @@
 #define ZYMSIM_VERSION_STRING "1.0.0" /**< "MAJOR.MINOR.PATCH". */
 /** @} */
 
+/** The last-error value that ZymWlanOpen() leaves, with ::ZymWlanServiceError,
+ * in a program that the kit does not serve (\ref testkit_optin):
+ * `ERROR_SERVICE_NOT_ACTIVE`, as when the WLAN service is not running. */
+#define ZYMSIM_ERROR_NOT_OPTED_IN 1062u
+
 /** \cond INTERNAL */
 #if defined(_WIN32)
 #if defined(ZYMSIM_BUILDING)
@@ -194,6 +209,8 @@ ZYMSIM_API int zymsim_check_scenario(const char *json);
 ZYMSIM_API int zymsim_load_scenario_text(const char *text, size_t size);
 /** zymsim_check_scenario() of text given with its size, read as
  * zymsim_load_scenario_text() reads it.  Does not opt in.
+ * \param text the scenario's `size` bytes (NULL only with `size` 0).
+ * \param size bytes at `text`.
  * \return 0, or -1 with zymsim_last_error(). */
 ZYMSIM_API int zymsim_check_scenario_text(const char *text, size_t size);
 /** Why the calling thread's last failing `zymsim_` call failed.  Does not
@@ -425,8 +442,12 @@ ZYMSIM_API void zymsim_overstate_ie_reply(uint32_t extra);
  * Threads: any thread, not from a notification callback.
  * @{ */
 
-/** \return 1 where the simulator owns the process heap; 0 in the test kit,
- *          where it is Windows' own. */
+/** \return 1 where the simulator counts the library's heap blocks: always
+ *          in the test kit (the library takes them from the simulator) and
+ *          off Windows (the simulator is the process heap); 0 only in the
+ *          project's own Windows test builds, where the heap functions
+ *          below then read 0.  The application's own blocks are never
+ *          counted in the kit. */
 ZYMSIM_API int zymsim_heap_is_simulated(void);
 /** Fails the nth heap allocation from now on.
  * \param nth 1 for the next one; 0 disarms.

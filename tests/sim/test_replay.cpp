@@ -154,3 +154,91 @@ TEST_F(WlanTest, ReplayRefusesARecordingOverItsSizeCap)
     EXPECT_NE(std::string(reason).find("larger than 1 GiB"), std::string::npos) << reason;
     std::remove(path.c_str());
 }
+
+namespace {
+
+/* A variable set of "ab" to 01 02 03 04: header 0-11, name 12-14 (its NUL
+ * included), value 15-18. */
+Bytes VariableSet()
+{
+    return HexBytes("3edafeff"
+                    "decead ab"
+                    "2715e4ff"
+                    "616200"
+                    "01020304");
+}
+
+/* The rssi command with parameter 1 and a 2-byte payload: header 0-27
+ * (code 16-19, parameter 20-23), payload 28-29. */
+Bytes RssiCommand()
+{
+    return HexBytes("3fdafeff"
+                    "00000000"
+                    "decead ab"
+                    "18000000"
+                    "9f14e4ff"
+                    "01000000"
+                    "00000000"
+                    "aabb");
+}
+
+Bytes Changed(Bytes bytes, size_t at)
+{
+    if (at < bytes.size())
+        bytes[at] ^= 0xff;
+    else
+        bytes.push_back(0);
+    return bytes;
+}
+
+}  // namespace
+
+/* A request that differs is named, with the part of it that differs and the
+ * record number that the dissector shows, at each edge of each part. */
+TEST_F(WlanTest, ReplayNamesTheRequestAndThePartThatDiffers)
+{
+    struct Case {
+        Bytes recorded;
+        size_t at;
+        const char *name;
+        const char *field;
+    };
+    const Case cases[] = {
+        {VariableSet(), 11, "set \"ab\"", "its header"},
+        {VariableSet(), 12, "set \"ab\"", "its name"},
+        {VariableSet(), 14, "set \"ab\"", "its name"},
+        {VariableSet(), 15, "set \"ab\"", "byte 0 of its value"},
+        {VariableSet(), 18, "set \"ab\"", "byte 3 of its value"},
+        {VariableSet(), 19, "set \"ab\"", "past its end"},
+        {RssiCommand(), 15, "get command rssi", "its header"},
+        {RssiCommand(), 16, "get command rssi", "its command code"},
+        {RssiCommand(), 19, "get command rssi", "its command code"},
+        {RssiCommand(), 20, "get command rssi", "its parameter word"},
+        {RssiCommand(), 23, "get command rssi", "its parameter word"},
+        {RssiCommand(), 24, "get command rssi", "its header"},
+        {RssiCommand(), 27, "get command rssi", "its header"},
+        {RssiCommand(), 28, "get command rssi", "byte 0 of its payload"},
+        {RssiCommand(), 29, "get command rssi", "byte 1 of its payload"},
+    };
+    const std::string path = "replay-names.pcapng";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.at));
+        Bytes first = HexBytes("01020304");
+        Bytes second = DialoguePacket(1, ControlBody(1, c.recorded, 0, {}), kStart + 1);
+        second[28 + 4] = 9; /* the record number, in the packet's record header */
+        ASSERT_TRUE(WriteFile(
+            path, File({DialoguePacket(1, ControlBody(1, first, 0, {}), kStart), second})));
+        ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0);
+        EXPECT_EQ(Exchange(first), 0u);
+        Bytes actual = Changed(c.recorded, c.at);
+        EXPECT_EQ(Exchange(actual), 5023u);
+        char reason[1024];
+        zymsim_replay_stop_reason(reason, sizeof reason);
+        std::string expected = "request 2 differs from the recording's record 9 (" +
+                               std::string(c.name) + ") at byte " + std::to_string(c.at) + " (" +
+                               c.field + ")\n";
+        EXPECT_EQ(std::string(reason).substr(0, expected.size()), expected) << reason;
+        zymsim_replay_end();
+    }
+    std::remove(path.c_str());
+}

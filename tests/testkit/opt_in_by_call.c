@@ -1,9 +1,11 @@
 /* A program that makes one zymsim_ call before ZymWlanInitialize, which opts
- * it in to the kit, and then opens the adapter and asks for its details
- * (which fail on a kit that does not serve the program).
+ * it in to the kit, and then opens the adapter and asks for its details.  A
+ * kit that does not serve the program refuses the open with the documented
+ * status and last error, which it prints.
  * Usage: opt_in_by_call replay|replay-end|none GUID */
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include "zymsim.h"
 #include "zymwlanapi.h"
@@ -25,7 +27,13 @@ int main(int argc, char **argv)
     if (ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, NULL) != ZymWlanSuccess)
         return 1;
     ZymWlanHandle *handle = NULL;
+    SetLastError(0);
     ZymWlanStatus status = ZymWlanOpen(guid, &handle);
+    if (status != ZymWlanSuccess)
+        printf("open: %s, last error %lu%s\n", ZymWlanStatusName(status), GetLastError(),
+               status == ZymWlanServiceError && GetLastError() == ZYMSIM_ERROR_NOT_OPTED_IN
+                   ? " (not opted in)"
+                   : "");
     if (status == ZymWlanSuccess) {
         ZymWlanHandleInfoRecord info;
         memset(&info, 0, sizeof info);

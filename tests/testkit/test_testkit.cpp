@@ -134,7 +134,27 @@ TEST_F(Testkit, ControlApiAndLibraryShareOneAdapter)
     int32_t rssi = 0;
     ASSERT_EQ(ZymWlanGetRssi(opened.handle, peer, &rssi), ZymWlanSuccess);
     EXPECT_EQ(rssi, -33);
-    EXPECT_EQ(zymsim_heap_is_simulated(), 0);
+}
+
+/* The kit counts the library's heap blocks: a handle holds some until it is
+ * closed, and an armed heap failure reaches the library. */
+TEST_F(Testkit, CountsTheLibrarysHeapBlocks)
+{
+    EXPECT_EQ(zymsim_heap_is_simulated(), 1);
+    ASSERT_EQ(zymsim_heap_outstanding(), 0u);
+    {
+        Opened opened;
+        ASSERT_EQ(opened.status, ZymWlanSuccess);
+        EXPECT_GT(zymsim_heap_outstanding(), 0u);
+    }
+    EXPECT_EQ(zymsim_heap_outstanding(), 0u);
+    EXPECT_GT(zymsim_heap_allocations(), 0u);
+
+    ASSERT_EQ(zymsim_fail_heap_alloc(1), 0) << zymsim_last_error();
+    Opened failed;
+    EXPECT_EQ(failed.status, ZymWlanOutOfMemory);
+    EXPECT_EQ(zymsim_alloc_fault_fired(), 1);
+    EXPECT_EQ(zymsim_heap_outstanding(), 0u);
 }
 
 }  // namespace

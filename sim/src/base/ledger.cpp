@@ -110,4 +110,16 @@ Ledger &WlanLedger()
     return *ledger;
 }
 
+#ifdef ZYMSIM_TESTKIT
+void *KitHeapAllocZeroed(size_t size)
+{
+    return HeapLedger().Allocate(size, true);
+}
+
+void KitHeapFree(void *block)
+{
+    HeapLedger().Free(block);
+}
+#endif
+
 }  // namespace zymsim

@@ -47,6 +47,12 @@ class Ledger {
 Ledger &HeapLedger();
 Ledger &WlanLedger();
 
+#ifdef ZYMSIM_TESTKIT
+/* The test kit's library takes its heap blocks here (src/core/memory.h). */
+void *KitHeapAllocZeroed(size_t size);
+void KitHeapFree(void *block);
+#endif
+
 }  // namespace zymsim
 
 #endif

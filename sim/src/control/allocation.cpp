@@ -11,10 +11,13 @@
 
 using namespace zymsim;
 
-#ifdef _WIN32
-static const bool kHeapSimulated = false;
-#else
+/* Off Windows the simulator is the process heap; in the test kit the
+ * library's blocks come from its ledger (src/core/memory.h); the project's
+ * own Windows builds leave the heap to Windows. */
+#if !defined(_WIN32) || defined(ZYMSIM_TESTKIT)
 static const bool kHeapSimulated = true;
+#else
+static const bool kHeapSimulated = false;
 #endif
 
 int zymsim_heap_is_simulated(void)
@@ -34,8 +37,8 @@ int zymsim_fail_heap_alloc(uint32_t nth)
 {
     NoteControlCall();
     if (nth && !kHeapSimulated) {
-        SetLastErrorText("zymsim_fail_heap_alloc: the process heap is Windows' own here, "
-                         "not the simulator's (zymsim_heap_is_simulated() is 0)");
+        SetLastErrorText("zymsim_fail_heap_alloc: the library's heap blocks are Windows' own "
+                         "here, not the simulator's (zymsim_heap_is_simulated() is 0)");
         return -1;
     }
     if (nth)

@@ -1,5 +1,6 @@
 #include "replay/replay.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ const uint64_t kMaxReplayBytes = 256u << 20;
 
 struct RecordedExchange {
     ControlRecord control;
+    uint32_t sequence = 0; /* its record number, as the dissector shows it */
     uint64_t time;
     std::vector<NotificationRecord> followers; /* with their offsets below */
     std::vector<uint64_t> offsets;             /* microseconds after the exchange */
@@ -37,6 +39,20 @@ struct Replay {
 };
 
 std::mutex g_mutex;
+std::atomic<RequestDescriber> g_describe{nullptr};
+
+RequestDescription Describe(DWORD type, const Bytes &request, size_t at)
+{
+    RequestDescriber describe = g_describe;
+    return describe ? describe(type, request, at) : RequestDescription{};
+}
+
+/* " (NAME)", or nothing without a name. */
+std::string Named(const std::string &name)
+{
+    return name.empty() ? "" : " (" + name + ")";
+}
+
 Replay &State()
 {
     static Replay *replay = new Replay;
@@ -69,10 +85,15 @@ std::string Mismatch(uint32_t number, const RecordedExchange &recorded, DWORD ty
     const ControlRecord &c = recorded.control;
     size_t at = FirstDifference(c.request, request);
     size_t from = at > 8 ? (at - 8) & ~size_t(3) : 0;
-    return "request " + std::to_string(number) + " differs from the recording at byte " +
-           std::to_string(at) + "\n  recorded: type " + std::to_string(c.type) + ", " +
-           std::to_string(c.request.size()) + " bytes, from byte " + std::to_string(from) + ": " +
-           Hex(c.request, from) + "\n  actual:   type " + std::to_string(type) + ", " +
+    RequestDescription was = Describe(c.type, c.request, at);
+    RequestDescription is = Describe(type, request, at);
+    std::string field = was.field.empty() ? "" : " (" + was.field + ")";
+    std::string record = "record " + std::to_string(recorded.sequence);
+    return "request " + std::to_string(number) + " differs from the recording's " + record +
+           Named(was.name) + " at byte " + std::to_string(at) + field + "\n  recorded: type " +
+           std::to_string(c.type) + Named(was.name) + ", " + std::to_string(c.request.size()) +
+           " bytes, from byte " + std::to_string(from) + ": " + Hex(c.request, from) +
+           "\n  actual:   type " + std::to_string(type) + Named(is.name) + ", " +
            std::to_string(request.size()) + " bytes, from byte " + std::to_string(from) + ": " +
            Hex(request, from);
 }
@@ -93,11 +114,13 @@ RecordedExchange *Match(Replay &replay, DWORD type, const Bytes &request)
                 return &e;
         }
         replay.stopReason = "request " + std::to_string(number) +
+                            Named(Describe(type, request, 0).name) +
                             " has no unused identical request in the recording";
         return nullptr;
     }
     if (replay.next >= replay.exchanges.size()) {
-        replay.stopReason = "request " + std::to_string(number) + " is past the recording's " +
+        replay.stopReason = "request " + std::to_string(number) +
+                            Named(Describe(type, request, 0).name) + " is past the recording's " +
                             std::to_string(replay.exchanges.size()) + " requests";
         return nullptr;
     }
@@ -135,6 +158,7 @@ bool Collect(const Recording &recording, std::vector<RecordedExchange> *out, std
                                 std::to_string(kMaxReplayBytes >> 20) + " MiB",
                        false;
             e.time = record.time;
+            e.sequence = record.sequence;
             out->push_back(std::move(e));
         } else if (record.kind == kRecordNotification && !out->empty()) {
             NotificationRecord n;
@@ -191,6 +215,11 @@ void StopReplay()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     State() = Replay();
+}
+
+void SetRequestDescriber(RequestDescriber describe)
+{
+    g_describe = describe;
 }
 
 std::string ReplayStopReason()

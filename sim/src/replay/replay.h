@@ -39,6 +39,18 @@ bool ReplayedNetworkAdapters(std::vector<NetworkAdapterSpec> *out);
 bool StartReplay(const std::string &path, bool lenient, std::string *error);
 void StopReplay();
 
+/* A request's name ("get \"p2p_dev\"", "set command 0x0E050105") and the
+ * part of it that holds byte `at` ("its name", "byte 2 of its value"; `at`
+ * its size: "past its end"), for the report of a request that differs.  The
+ * WLAN functions, which know the envelopes, set it; without one a request
+ * goes by its number alone. */
+struct RequestDescription {
+    std::string name;
+    std::string field;
+};
+using RequestDescriber = RequestDescription (*)(DWORD type, const Bytes &request, size_t at);
+void SetRequestDescriber(RequestDescriber describe);
+
 /* Why the replay stopped, or "". */
 std::string ReplayStopReason();
 

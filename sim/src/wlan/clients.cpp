@@ -1,5 +1,6 @@
 /* WLAN client handles and notification registration. */
 #include "notify/notify.h"
+#include "world/opt_in.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -10,6 +11,13 @@ ZYMSIM_ENTRY DWORD WINAPI WlanOpenHandle(DWORD dwClientVersion, PVOID pReserved,
     uint32_t error;
     if (FunctionFails("WlanOpenHandle", &error))
         return error;
+    /* A process that the test kit does not serve finds no WLAN service: its
+     * ZymWlanOpen returns ZymWlanServiceError and leaves this as the last
+     * error, as zymsim.h documents. */
+    if (!Serving()) {
+        SetLastError(ERROR_SERVICE_NOT_ACTIVE);
+        return ERROR_SERVICE_NOT_ACTIVE;
+    }
     if (pReserved || !pdwNegotiatedVersion || !phClientHandle)
         return ERROR_INVALID_PARAMETER;
     if (dwClientVersion != 1 && dwClientVersion != 2)

@@ -8,6 +8,7 @@
 #include "notify/notify.h"
 #include "rules/table.h"
 #include "replay/replay.h"
+#include "wlan/describe.h"
 #include "wlan/request_fault.h"
 #include "wlan/responder.h"
 #include "world/world.h"
@@ -63,6 +64,10 @@ static uint32_t Route(World &world, HANDLE client, const GUID *interfaceGuid, DW
         return ERROR_NOT_SUPPORTED;
     uint8_t *outBytes = static_cast<uint8_t *>(out);
     bool replaying = ReplayInForce();
+    if (replaying) {
+        static const bool described = (SetRequestDescriber(&DescribeRequest), true);
+        (void)described;
+    }
     switch (type) {
     case wlan_ihv_control_type_driver:
         return DriverControl(world, request, replaying, outBytes, outSize, bytesReturned);

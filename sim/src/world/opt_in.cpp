@@ -20,7 +20,9 @@ std::atomic<bool> g_controlCalled{false};
 #ifdef ZYMSIM_TESTKIT
 const char kNotice[] =
     "zymsim: this ZYMWLANAPI.dll is the zymwlanapi test kit, a simulated adapter for tests;\n"
-    "zymsim: it serves no program that has not opted in, so the adapter is not available.\n"
+    "zymsim: it serves no program that has not opted in, so the adapter is not available:\n"
+    "zymsim: ZymWlanOpen returns ZymWlanServiceError, last error 1062 (the service is not\n"
+    "zymsim: running).\n"
     "zymsim: A test opts in by setting ZYMSIM_SCENARIO to a scenario file or to \"builtin\"\n"
     "zymsim: (or ZYMSIM_REPLAY to a recording), or by calling a zymsim_ function before\n"
     "zymsim: ZymWlanInitialize.  Programs that use the adapter need the SDK's\n"

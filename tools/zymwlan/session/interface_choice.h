@@ -15,7 +15,8 @@ struct InterfaceRow {
     std::string state;       /* "connected", ... */
     bool answers = false;    /* open and handle info succeed */
     bool p2pDevice = false;
-    std::string problem; /* why it does not answer, "" when it does */
+    std::string problem;  /* why it does not answer, "" when it does */
+    bool testKit = false; /* the test kit's simulated adapter */
 };
 
 /* Index into `rows`, or -1 with `error` saying why none fits. */

@@ -18,7 +18,12 @@ int ListInterfaces(std::vector<InterfaceRow> &rows)
 {
     std::string kitGuid;
     if (platform::TestKitInterface(kitGuid)) {
-        rows.push_back({kitGuid, "simulated adapter (test kit)", "connected"});
+        InterfaceRow row;
+        row.guid = kitGuid;
+        row.description = "simulated adapter (test kit)";
+        row.state = "connected";
+        row.testKit = true;
+        rows.push_back(row);
         return kExitOk;
     }
     std::vector<platform::WlanInterface> listed;
@@ -45,8 +50,16 @@ std::string Problem(const char *what, ZymWlanStatus status)
     return text;
 }
 
-/* Whether the interface's driver answers the library: open and handle info. */
-void Probe(InterfaceRow &row)
+/* The test kit's answer to a run that did not opt in (zymsim.h). */
+const char kKitNotServing[] =
+    "this ZYMWLANAPI.dll is the zymwlanapi test kit, which serves only a program that opted in: "
+    "run zymwlan with --sim [SCENARIO], or set ZYMSIM_SCENARIO to a scenario file or to "
+    "\"builtin\"; commands for the adapter need the SDK's x86\\ or x64\\ZYMWLANAPI.dll "
+    "beside zymwlan.exe";
+
+/* Whether the interface's driver answers the library: open and handle info.
+ * False when the row is the test kit's and the kit does not serve this run. */
+bool Probe(InterfaceRow &row)
 {
     ZymWlanHandle *handle = OpenHandle();
     bool own = handle && OpenInterfaceGuid() == row.guid;
@@ -54,9 +67,11 @@ void Probe(InterfaceRow &row)
     platform::ClearLastError();
     ZymWlanStatus status = own ? (ZymWlanStatus)ZymWlanSuccess : ZymWlanOpen(wide.c_str(), &handle);
     if (status != ZymWlanSuccess) {
+        bool unserved = row.testKit && status == ZymWlanServiceError &&
+                        platform::LastError() == ZYMSIM_ERROR_NOT_OPTED_IN;
         row.problem = Problem("ZymWlanOpen", status);
         platform::ClearLastError();
-        return;
+        return !unserved;
     }
     ZymWlanHandleInfoRecord info = {};
     info.size = sizeof info;
@@ -68,6 +83,7 @@ void Probe(InterfaceRow &row)
     if (!own)
         ZymWlanClose(handle);
     platform::ClearLastError();
+    return true;
 }
 
 }  // namespace
@@ -80,8 +96,10 @@ int ProbeInterfaces(const Options &options, std::vector<InterfaceRow> &rows)
         return code;
     if (int code = ListInterfaces(rows))
         return code;
-    for (InterfaceRow &row : rows)
-        Probe(row);
+    for (InterfaceRow &row : rows) {
+        if (!Probe(row))
+            return ReportError(kKitNotServing, kExitSimulator);
+    }
     return kExitOk;
 }
 

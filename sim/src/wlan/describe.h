@@ -1,0 +1,13 @@
+/* Names for the requests of a replay's report (replay/replay.h). */
+#ifndef ZYMSIM_WLAN_DESCRIBE_H
+#define ZYMSIM_WLAN_DESCRIBE_H
+
+#include "replay/replay.h"
+
+namespace zymsim {
+
+RequestDescription DescribeRequest(DWORD type, const Bytes &request, size_t at);
+
+}  // namespace zymsim
+
+#endif
