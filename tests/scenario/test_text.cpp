@@ -65,7 +65,9 @@ TEST(ScenarioText, RefusalsNameThePlaceOfTheFault)
     };
     /* Read from a file and as text with its size, so that the NUL and what
      * follows it reach the loader by both ways. */
-    std::string path = ::testing::TempDir() + "zymsim_scenario_text.json";
+    /* In the working folder, the build's own: runs of other builds share the
+     * system's temporary folder. */
+    std::string path = "zymsim_scenario_text.json";
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.what);
         std::FILE *file = std::fopen(path.c_str(), "wb");
