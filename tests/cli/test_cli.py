@@ -795,6 +795,23 @@ class Decode(Case):
             "%d\t40\t%d\t0.750000000\t0.750000000" % (whole, wlan),
             "%d\t%d\t%d\t0.500000000\t-0.250000000" % (whole, whole, wlan)])
 
+    def test_times_far_apart_hold_at_the_end_of_the_range(self):
+        """Two interfaces whose offsets put their packets at the two ends of the times."""
+        pad = lambda b: b + bytes(-len(b) % 4)
+        block = lambda kind, body: struct.pack("<II", kind, 12 + len(pad(body))) + pad(body) + \
+            struct.pack("<I", 12 + len(pad(body)))
+        interface = lambda offset: block(1, struct.pack("<HHI", 105, 0, 0) +
+                                         struct.pack("<HHq", 14, 8, offset) + bytes(4))
+        packet = lambda n: block(6, struct.pack("<IIIII", n, 0, 0, len(FRAMES[1]), len(FRAMES[1])) + FRAMES[1])
+        data = block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
+        data += interface(-(1 << 62)) + interface(1 << 62) + packet(0) + packet(1) + packet(0)
+        code, out, err = run("decode", self.capture("far.pcapng", data),
+                             "-e", "frame.time_relative", "-e", "frame.time_delta")
+        self.assertEqual(code, 0, err)
+        most, least = "9223372036.854775807", "-9223372036.854775808"
+        self.assertEqual(out.splitlines(), ["0.000000000\t0.000000000", "%s\t%s" % (most, most),
+                                            "0.000000000\t%s" % least])
+
     RADIO_FIELDS = ["radiotap.dbm_antsignal", "radiotap.channel.freq", "radiotap.datarate", "radiotap.flags",
                     "radiotap.flags.fcs", "radiotap.flags.badfcs", "wlan.fcs", "wlan.fcs.status"]
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -257,9 +258,19 @@ struct PacketClock {
             started = true;
             first = previous = now;
         }
-        item.relativeNanos = now - first;
-        item.deltaNanos = now - previous;
+        item.relativeNanos = Difference(now, first);
+        item.deltaNanos = Difference(now, previous);
         previous = now;
+    }
+
+    /* a - b, held at the end of int64 it passes: the times are a file's. */
+    static int64_t Difference(int64_t a, int64_t b)
+    {
+        int64_t d;
+        if (__builtin_sub_overflow(a, b, &d))
+            return a < b ? std::numeric_limits<int64_t>::min()
+                         : std::numeric_limits<int64_t>::max();
+        return d;
     }
 };
 
