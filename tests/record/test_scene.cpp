@@ -525,3 +525,22 @@ TEST(RecordingScenario, TheCheckFindsAnAddressLeftInAnyBlock)
     std::string text = zymsim::SceneJson(scene); /* not anonymized */
     EXPECT_EQ(zymsim::FindOriginal(text, originals), "020000000001");
 }
+
+TEST(RecordingScenario, TheCheckReadsNoFrameBodyShorterThanItsFixedFields)
+{
+    /* A beacon or probe response has 12 bytes of fixed fields before its
+     * elements; a recorded body may be shorter than that. */
+    for (uint8_t subtype : {8, 5})
+        for (size_t length : {0, 1, 10, 11, 12, 13}) {
+            SCOPED_TRACE(std::to_string(subtype) + ": " + std::to_string(length) + " bytes");
+            Recording recording;
+            recording.frames.push_back(FrameFrom(subtype, 1, Bytes(length, 0)));
+            zymsim::Scene scene;
+            std::string error;
+            ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+            std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+            EXPECT_EQ(originals.size(), 1u); /* the sender's address alone */
+            zymsim::AnonymizeScene(scene);
+            EXPECT_EQ(zymsim::FindOriginal(zymsim::SceneJson(scene), originals), "");
+        }
+}

@@ -381,7 +381,7 @@ bool SceneFromRecording(const Recording &recording, Scene *out, std::string *err
 size_t FrameFixedFields(const std::string &kind, const Bytes &body)
 {
     if (kind == "beacon" || kind == "probe-response")
-        return 12;
+        return std::min<size_t>(12, body.size());
     if (kind == "action") /* a P2P public action frame: category to dialog token */
         return body.size() >= 8 && body[0] == 4 && body[1] == 9 ? 8 : body.size();
     return 0;

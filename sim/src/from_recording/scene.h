@@ -78,7 +78,8 @@ struct ScenarioOptions {
  * cannot be read from them, or a verified text holds an original. */
 bool ScenarioFromRecording(const uint8_t *data, size_t size, const ScenarioOptions &options,
                            std::string *text, std::string *notes, std::string *error);
-/* The fixed fields before the elements of a frame body of `kind`. */
+/* The fixed fields before the elements of a frame body of `kind`, at most
+ * the body. */
 size_t FrameFixedFields(const std::string &kind, const Bytes &body);
 /* Replaces every device and interface address and every device name. */
 void AnonymizeScene(Scene &scene);
