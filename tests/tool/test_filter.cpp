@@ -348,6 +348,28 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
             {"frame.ssid matches 5", "column 20: expected a string after 'matches', found '5'"},
         },
         kFrame);
+    // A repeated group may hold no repetition and no alternative: (a+)+ takes
+    // time exponential in the text with a backtracking matcher.
+    const char *kChoice = "column 20: a repeated group may hold no repetition and no '|'";
+    const struct {
+        const char *pattern;
+        bool refused;
+    } kPatterns[] = {
+        {"(a+)+", true},     {"(a*)*", true},         {"(a?){2}", true}, {"(a|b)*", true},
+        {"((a)+)+", true},   {"(a{2})+", true},       {"(?:a+)+", true}, {"(ab)+", false},
+        {"a+b+", false},     {"(a+)", false},         {"((a)+)", false}, {"(a|b)", false},
+        {"[(]+", false},     {R"(\\(a+\\)+)", false}, {"[a+]+", false},  {"(?:ab)*", false},
+        {"(a)+(b+)", false}, {"a|b+", false},
+    };
+    for (const auto &p : kPatterns) {
+        cli::Filter filter;
+        std::string error;
+        bool parsed = filter.Parse(std::string("frame.ssid matches \"") + p.pattern + "\"", error);
+        EXPECT_EQ(!parsed && error.find(kChoice) == 0, p.refused) << p.pattern << ": " << error;
+        if (!p.refused) {
+            EXPECT_TRUE(parsed) << p.pattern << ": " << error;
+        }
+    }
 }
 
 // \xNN takes exactly two hex digits; a string equals a text from the air by

@@ -186,6 +186,55 @@ const struct {
     {"in", Op::In},
 };
 
+/* Whether a quantifier repeats a group that holds a quantifier or an
+ * alternative, as in (a+)+ or (a|ab)*: the forms whose backtracking takes
+ * time exponential in the text, which comes from the air. */
+bool RepeatsAChoice(const std::string &p)
+{
+    std::vector<bool> open; /* of each open group: a quantifier or '|' inside */
+    bool groupJustClosed = false, closedHeldChoice = false;
+    for (size_t i = 0; i < p.size(); i++) {
+        char c = p[i];
+        bool quantifier = c == '*' || c == '+' || c == '{' ||
+                          (c == '?' && (i == 0 || p[i - 1] != '('));
+        if (quantifier) {
+            if (groupJustClosed && closedHeldChoice)
+                return true;
+            if (!open.empty())
+                open.back() = true;
+            if (c == '{')
+                while (i + 1 < p.size() && p[i] != '}')
+                    i++;
+            groupJustClosed = false;
+            continue;
+        }
+        groupJustClosed = false;
+        if (c == '\\') {
+            i++;
+        } else if (c == '[') {
+            i++;
+            if (i < p.size() && p[i] == '^')
+                i++;
+            if (i < p.size() && p[i] == ']')
+                i++;
+            while (i < p.size() && p[i] != ']')
+                i += p[i] == '\\' ? 2 : 1;
+        } else if (c == '(') {
+            open.push_back(false);
+        } else if (c == '|') {
+            if (!open.empty())
+                open.back() = true;
+        } else if (c == ')' && !open.empty()) {
+            closedHeldChoice = open.back();
+            open.pop_back();
+            if (closedHeldChoice && !open.empty())
+                open.back() = true;
+            groupJustClosed = true;
+        }
+    }
+    return false;
+}
+
 /* Recursive descent over the tokens, one function a rule of the grammar. */
 class Parser {
   public:
@@ -400,6 +449,11 @@ class Parser {
         if (pattern.size() > kFilterMaxPattern) {
             error_ = where + "the regular expression is longer than " +
                      std::to_string(kFilterMaxPattern) + " bytes";
+            return false;
+        }
+        if (RepeatsAChoice(pattern)) {
+            error_ = where + "a repeated group may hold no repetition and no '|' (its matching "
+                             "could take time exponential in the text)";
             return false;
         }
         try {

@@ -22,7 +22,9 @@
  * in one of its ranges (both ends included).  "matches" takes an ECMAScript
  * regular expression of at most kFilterMaxPattern bytes, found anywhere in
  * the display text, letters of either case alike (as tshark matches); a
- * text longer than kFilterMaxMatchText bytes matches no expression.
+ * text longer than kFilterMaxMatchText bytes matches no expression.  A
+ * repeated group may hold no repetition and no '|' ((a+)+ and (a|b)* are
+ * refused): their backtracking takes time exponential in the text.
  *
  * '(' and 'not' nest at most kFilterMaxNesting levels deep, far below what
  * a thread's stack holds; a deeper expression is refused with its column.
