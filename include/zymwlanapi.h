@@ -809,8 +809,10 @@ static inline int ZymWlanRequestRecordingDump(void)
         CloseHandle(event);
     }
 #elif defined(__linux__)
-#ifdef SOCK_CLOEXEC
-    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    /* Non-blocking: a listener whose backlog is full (a dump being written)
+     * refuses at once instead of holding the caller. */
+#if defined(SOCK_CLOEXEC) && defined(SOCK_NONBLOCK)
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 #else
     fd = socket(AF_UNIX, SOCK_STREAM, 0);
 #endif

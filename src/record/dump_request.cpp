@@ -99,7 +99,9 @@ static void ReadRequestedPath(DumpRequest *request)
         request->refused = ERROR_BAD_PATHNAME;
         return;
     }
-    memcpy(request->path, path, (n + 1) * sizeof(WCHAR));
+    /* The mapping is the requester's to write: the NUL counted may be gone. */
+    memcpy(request->path, path, n * sizeof(WCHAR));
+    request->path[n] = 0;
 }
 
 int NextDumpRequest(DumpRequest *request, DWORD milliseconds)
