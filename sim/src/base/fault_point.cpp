@@ -116,8 +116,10 @@ FaultState &Started()
     return State();
 }
 
+/* Counts one point; true when it is the armed one, with its error (read
+ * under the lock, as arming changes it). */
 bool Count(FaultKind kind, uint32_t &counter, const char *word,
-           const std::function<std::string()> &name)
+           const std::function<std::string()> &name, uint32_t *error = nullptr)
 {
     FaultState &s = Started();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -129,6 +131,8 @@ bool Count(FaultKind kind, uint32_t &counter, const char *word,
     if (s.kind != kind || counter != s.target)
         return false;
     s.fired = true;
+    if (error)
+        *error = s.error;
     return true;
 }
 
@@ -165,10 +169,7 @@ bool ParseFaultSpec(const std::string &text, FaultSpec &out, std::string &error)
 bool RequestFails(const std::function<std::string()> &name, uint32_t &error)
 {
     FaultState &s = State();
-    if (!Count(FaultKind::Request, s.requests, "request", name))
-        return false;
-    error = s.error;
-    return true;
+    return Count(FaultKind::Request, s.requests, "request", name, &error);
 }
 
 bool AllocationFails(const char *allocator)
