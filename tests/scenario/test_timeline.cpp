@@ -70,6 +70,8 @@ TEST(ScenarioTimeline, EntriesAreReadStrictly)
                R"("rssi": -90, "stopFrame": 0)"),
          ""},
         {"remove", Entry(R"("atMs": 1, "remove": true)"), ""},
+        {"remove with a change", Entry(R"("atMs": 1, "remove": true, "rssi": -40)"),
+         "timeline[0]: \"remove\" takes the peer away: no other change goes with it"},
         {"a name of 32 bytes", Entry(R"("atMs": 1, "name": ")" + std::string(32, 'n') + "\""), ""},
         {"a name of 33 bytes", Entry(R"("atMs": 1, "name": ")" + std::string(33, 'n') + "\""),
          "timeline[0].name: at most 32 bytes in UTF-8, got 33"},

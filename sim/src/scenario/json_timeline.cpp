@@ -52,6 +52,8 @@ void ReadValue(const json &v, const std::string &path, TimelineEntry &e)
     r.Read("startFrame", e.startFrame);
     r.Read("stopFrame", e.stopFrame);
     r.Finish();
+    if (e.remove && (e.name || e.deviceType || e.rssi || e.startFrame || e.stopFrame))
+        Fail(path, "\"remove\" takes the peer away: no other change goes with it");
     if (e.name)
         CheckDeviceName(*e.name, r.Path("name"));
     if (!MakesAChange(e))
