@@ -134,8 +134,6 @@ void FillRing()
 /* A dump of the full ring to a new file, removed after. */
 void BM_RingDump(benchmark::State &state)
 {
-    if (!RingMode())
-        return state.SkipWithError("needs ZYMWLAN_RECORD_RING");
     RecordingState on(1);
     std::string path = BenchPath("-dump.pcapng");
     std::basic_string<WCHAR> wide(path.begin(), path.end());
@@ -147,7 +145,10 @@ void BM_RingDump(benchmark::State &state)
     std::remove(path.c_str());
     state.counters["bytes"] = RecordingQueue()->capacity;
 }
-BENCHMARK(BM_RingDump)->Apply(FixedIterations)->UseRealTime();
+/* Only with ZYMWLAN_RECORD_RING set: a recording to a file has no ring. */
+[[maybe_unused]] const bool kRingDumpRegistered =
+    RingMode() &&
+    benchmark::RegisterBenchmark("BM_RingDump", BM_RingDump)->Apply(FixedIterations)->UseRealTime();
 
 /* Batches of notifications queued and then waited for until written. */
 void BM_RecordWriter(benchmark::State &state)
