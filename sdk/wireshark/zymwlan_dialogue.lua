@@ -297,16 +297,19 @@ local function dissect_ie_records(records, pinfo, tree)
     return count
 end
 
--- The service's IE info reply, in the out buffer of `size` bytes.
-local function dissect_ie_reply(recorded, size, pinfo, tree)
+-- The service's IE info reply, in the out buffer of `size` bytes, for a
+-- request that offered room for `offered` bytes of it (none: a size probe).
+local function dissect_ie_reply(recorded, size, offered, pinfo, tree)
     local s, i = service_envelope, ie_reply
     if size < s.size then return "short IE reply" end
     local reply = restored(recorded, size)
-    local stated, room = le32(reply, s.data_length), reply:len() - s.size
+    local stated, held = le32(reply, s.data_length), reply:len() - s.size
     local item = tree:add_le(f.ie_reply_length, reply(s.data_length, 4))
-    if stated > room then
-        bad(item, "reply data of %d bytes run past the %d bytes of room", stated, room)
-        stated = room
+    if offered == 0 then return string.format("size probe: %d bytes needed", stated) end
+    if stated > math.min(offered, held) then -- the library takes none of them then
+        bad(item, "reply data of %d bytes run past the room: %d bytes offered, %d in the buffer",
+            stated, offered, held)
+        return "IE reply too long"
     end
     if stated < i.records then return "IE reply without records" end
     local data = reply(s.size, stated):tvb()
@@ -325,7 +328,7 @@ end
 -- A successful device list read or IE fetch: its reply, restored to the
 -- bytes the driver returned (a device list) or to the room offered (the
 -- service's reply gives its own length), then dissected; a summary, or nil.
-local function dissect_reply(body, reply, control_type, code, items, pinfo, tree)
+local function dissect_reply(body, request, reply, control_type, code, items, pinfo, tree)
     local c = control
     local out_size, returned = le32(body, c.out_size), le32(body, c.returned)
     local known = (control_type == 1 and code == DEVICE_LIST) or
@@ -342,7 +345,8 @@ local function dissect_reply(body, reply, control_type, code, items, pinfo, tree
         end
         return dissect_device_list(reply, math.min(returned, out_size), pinfo, tree)
     end
-    return dissect_ie_reply(reply, out_size, pinfo, tree)
+    local offered = le32(restored(request, service_envelope.size), service_envelope.data_length)
+    return dissect_ie_reply(reply, out_size, offered, pinfo, tree)
 end
 
 local function dissect_control(body, tree, pinfo)
@@ -374,8 +378,8 @@ local function dissect_control(body, tree, pinfo)
     if control_type == 0 and request and request_length >= 28 + 14 then
         tree:add(f.peer, body(c.size + 28 + 8, 6))
     end
-    local detail = dissect_reply(body, reply and reply:tvb(), control_type, code, items, pinfo,
-                                 tree)
+    local detail = dissect_reply(body, request and request:tvb(), reply and reply:tvb(),
+                                 control_type, code, items, pinfo, tree)
     return string.format("%s %s: result %d, %d bytes sent, %d offered, %d returned%s", dir, name,
                          le32(body, c.result), le32(body, c.in_size), le32(body, c.out_size),
                          le32(body, c.returned), detail and (", " .. detail) or "")

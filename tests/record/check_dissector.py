@@ -79,14 +79,16 @@ def ie_query(peer):
     return struct.pack("<II", 0, 16) + bytes.fromhex(peer.replace(":", "")) + b"\0\0"
 
 
-def ie_reply(records, records_length=None, data_length=None, room=0):
+def ie_reply(records, records_length=None, data_length=None, room=0, offered=None):
     """The IE fetch answered with `records`: the reply data's length word
-    `data_length` and its records length word (defaults: what they hold)."""
+    `data_length` and its records length word (defaults: what they hold); the
+    request offers `offered` bytes (default: all the room)."""
     peer = "02:11:22:33:44:55"
     data = struct.pack("<IIII", 1, 3, len(records) if records_length is None else records_length,
                        0) + records
     size = 28 + len(data) + room
-    header = struct.pack("<7I", 0x00181000, 0, 28, 0, 28, 16, size - 28)
+    header = struct.pack("<7I", 0x00181000, 0, 28, 0, 28, 16,
+                         size - 28 if offered is None else offered)
     stated = len(data) if data_length is None else data_length
     reply = header[:24] + struct.pack("<I", stated) + data
     return control(SERVICE, header + ie_query(peer) + b"\0" * (size - 44), size, 0, 28 + len(data),
@@ -184,8 +186,17 @@ CASES = [
      {"ie_reply.records_length": ["0"], "expert": []}),
     ("an IE reply one short of its header", ie_reply(b"", data_length=15),
      {"ie_reply.records_length": [], "expert": []}),
-    ("reply data one past the room", ie_reply(RATES_IE, data_length=16 + len(RATES_IE) + 1),
-     {"ie.id": ["1"], "expert": ["reply data of 41 bytes run past the 40 bytes of room"]}),
+    ("a size probe answered with success", ie_reply(RATES_IE, offered=0),
+     {"ie_reply.length": ["40"], "ie_reply.records_length": []}),
+    ("reply data to what was offered, in more room", ie_reply(RATES_IE, room=4, offered=40),
+     {"ie.id": ["1"]}),
+    ("reply data one past what was offered", ie_reply(RATES_IE, room=4, offered=39),
+     {"ie.id": [], "expert": ["reply data of 40 bytes run past the room: 39 bytes offered, 44 in"
+                              " the buffer"]}),
+    ("reply data one past the buffer, more offered",
+     ie_reply(RATES_IE, data_length=16 + len(RATES_IE) + 1, offered=41),
+     {"ie.id": [], "expert": ["reply data of 41 bytes run past the room: 41 bytes offered, 40 in"
+                              " the buffer"]}),
     ("records length one past the IE reply", ie_reply(RATES_IE, records_length=len(RATES_IE) + 1),
      {"ie.id": ["1"], "expert": ["records length 25 runs past the 24 bytes of records in"
                                      " the reply"]}),
