@@ -303,12 +303,12 @@ local function dissect_ie_reply(recorded, size, offered, pinfo, tree)
     local s, i = service_envelope, ie_reply
     if size < s.size then return "short IE reply" end
     local reply = restored(recorded, size)
-    local stated, held = le32(reply, s.data_length), reply:len() - s.size
+    local stated, buffered = le32(reply, s.data_length), reply:len() - s.size
     local item = tree:add_le(f.ie_reply_length, reply(s.data_length, 4))
     if offered == 0 then return string.format("size probe: %d bytes needed", stated) end
-    if stated > math.min(offered, held) then -- the library takes none of them then
+    if stated > math.min(offered, buffered) then -- the library takes none of them then
         bad(item, "reply data of %d bytes run past the room: %d bytes offered, %d in the buffer",
-            stated, offered, held)
+            stated, offered, buffered)
         return "IE reply too long"
     end
     if stated < i.records then return "IE reply without records" end
@@ -326,7 +326,7 @@ local function dissect_ie_reply(recorded, size, offered, pinfo, tree)
 end
 
 -- A successful device list read or IE fetch: its reply, restored to the
--- bytes the driver returned (a device list) or to the room offered (the
+-- bytes the driver returned (a device list) or to the out size (the
 -- service's reply gives its own length), then dissected; a summary, or nil.
 local function dissect_reply(body, request, reply, control_type, code, items, pinfo, tree)
     local c = control
