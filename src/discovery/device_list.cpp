@@ -1,21 +1,9 @@
-/* Device records, as the driver lays them out (little-endian words):
- *   16  6-byte device address      36  device word
- *   76  block 1 offset, length     84  block 2 offset, length
- *   96  the two blocks
- * Records follow one another without padding.  Every length comes from the
- * driver, so each record is checked against the bytes that remain before an
- * entry points into it. */
+/* Device records (discovery/device_list.h) follow one another without
+ * padding.  Every length comes from the driver, so each record is checked
+ * against the bytes that remain before an entry points into it. */
 #include "core/bytes.h"
 #include "core/memory.h"
 #include "discovery/device_list.h"
-
-enum : uint32_t {
-    kRecordAddressOffset = 16u,
-    kRecordWordOffset = 36u,
-    kRecordBlock1Offset = 76u,
-    kRecordBlock2Offset = 84u,
-    kRecordHeaderSize = 96u
-};
 
 ZymWlanDiscoveredDeviceList *NewDeviceList(const uint8_t *firstRecord, uint32_t totalBytes)
 {
@@ -57,15 +45,16 @@ static int BlockInside(const uint8_t *record, uint32_t fieldOffset, uint64_t rec
  * the bytes that remain or a block reaches outside it. */
 static uint32_t CurrentRecordLength(const ZymWlanDiscoveredDeviceList *list)
 {
-    if (list->bytesRemaining < kRecordHeaderSize)
+    if (list->bytesRemaining < kDeviceRecordHeaderSize)
         return 0;
     const uint8_t *record = list->currentRecord;
-    uint64_t length = (uint64_t)kRecordHeaderSize + LoadLe32(record + kRecordBlock1Offset + 4) +
-                      LoadLe32(record + kRecordBlock2Offset + 4);
+    uint64_t length = (uint64_t)kDeviceRecordHeaderSize +
+                      LoadLe32(record + kDeviceRecordBlock1Offset + 4) +
+                      LoadLe32(record + kDeviceRecordBlock2Offset + 4);
     if (length > list->bytesRemaining)
         return 0;
-    if (!BlockInside(record, kRecordBlock1Offset, length) ||
-        !BlockInside(record, kRecordBlock2Offset, length))
+    if (!BlockInside(record, kDeviceRecordBlock1Offset, length) ||
+        !BlockInside(record, kDeviceRecordBlock2Offset, length))
         return 0;
     return (uint32_t)length;
 }
@@ -73,12 +62,12 @@ static uint32_t CurrentRecordLength(const ZymWlanDiscoveredDeviceList *list)
 static void FillEntry(const uint8_t *record, ZymWlanDiscoveredDevice *entry)
 {
     entry->record = record;
-    entry->deviceAddress = record + kRecordAddressOffset;
-    entry->deviceWord = LoadLe32(record + kRecordWordOffset);
-    entry->block1 = record + LoadLe32(record + kRecordBlock1Offset);
-    entry->block1Length = LoadLe32(record + kRecordBlock1Offset + 4);
-    entry->block2 = record + LoadLe32(record + kRecordBlock2Offset);
-    entry->block2Length = LoadLe32(record + kRecordBlock2Offset + 4);
+    entry->deviceAddress = record + kDeviceRecordAddressOffset;
+    entry->deviceWord = LoadLe32(record + kDeviceRecordWordOffset);
+    entry->block1 = record + LoadLe32(record + kDeviceRecordBlock1Offset);
+    entry->block1Length = LoadLe32(record + kDeviceRecordBlock1Offset + 4);
+    entry->block2 = record + LoadLe32(record + kDeviceRecordBlock2Offset);
+    entry->block2Length = LoadLe32(record + kDeviceRecordBlock2Offset + 4);
 }
 
 static ZymWlanStatus NextDiscoveredDevice(ZymWlanDiscoveredDeviceList *list,

@@ -1,5 +1,4 @@
-/* ZymWlanCreateDiscoveredDeviceList: the driver's current device list.
- * Reply layout (little-endian words): 4 records length, 12 the records. */
+/* ZymWlanCreateDiscoveredDeviceList: the driver's current device list. */
 #include "core/bytes.h"
 #include "core/memory.h"
 #include "core/status.h"
@@ -7,19 +6,14 @@
 #include "driver/variables.h"
 #include "transport/control.h"
 
-enum : uint32_t {
-    kReplyRecordsLengthOffset = 4u,
-    kReplyHeaderSize = 12u
-};
-
 /* Bytes of records in a reply of `received` bytes: the length that the reply
  * gives, but never more than it holds. */
 static uint32_t ReceivedRecordsLength(const uint8_t *reply, uint32_t received)
 {
-    if (received < kReplyHeaderSize)
+    if (received < kDeviceListHeaderSize)
         return 0;
-    uint32_t length = LoadLe32(reply + kReplyRecordsLengthOffset);
-    uint32_t held = received - kReplyHeaderSize;
+    uint32_t length = LoadLe32(reply + kDeviceListRecordsLengthOffset);
+    uint32_t held = received - kDeviceListHeaderSize;
     return length < held ? length : held;
 }
 
@@ -44,7 +38,8 @@ static ZymWlanStatus FetchDeviceList(ZymWlanHandle *handle, uint32_t bssIndex,
         HeapFreeBlock(reply);
         return ReportResult(result);
     }
-    const uint8_t *records = received < kReplyHeaderSize ? reply : reply + kReplyHeaderSize;
+    const uint8_t *records = received < kDeviceListHeaderSize ? reply
+                                                              : reply + kDeviceListHeaderSize;
     ZymWlanDiscoveredDeviceList *list = NewDeviceList(records,
                                                       ReceivedRecordsLength(reply, received));
     if (!list) {

@@ -7,9 +7,16 @@
 
 #include "zymwlanapi.h"
 
+/* The IE info reply: the records' length at 8, the records from 16.  An IE
+ * record: its length (4), frame mask (2), element id (1) at 6, data length
+ * (4) at 8, data offset (1) at 12, counted from the record's start. */
 enum : uint32_t {
     kIeReplyHeaderSize = 16u,
     kIeReplyRecordsLengthOffset = 8u,
+    kIeRecordFrameMaskOffset = 4u,
+    kIeRecordElementIdOffset = 6u,
+    kIeRecordDataLengthOffset = 8u,
+    kIeRecordDataOffsetOffset = 12u,
     kIeRecordHeaderSize = 14u,
     kDeviceBlockElementId = 1u,
     kPeerInDeviceList = 0x1u

@@ -46,8 +46,8 @@ static int MatchDeviceBlocks(ZymWlanIeInfoList *list, ZymWlanIeEntry *entry)
 static int RecordFits(const uint8_t *record, uint32_t bytesRemaining)
 {
     uint32_t recordLength = LoadLe32(record);
-    uint32_t dataLength = LoadLe32(record + 8);
-    uint32_t dataOffset = record[12];
+    uint32_t dataLength = LoadLe32(record + kIeRecordDataLengthOffset);
+    uint32_t dataOffset = record[kIeRecordDataOffsetOffset];
     return recordLength >= kIeRecordHeaderSize && recordLength <= bytesRemaining &&
            dataLength <= recordLength && dataOffset <= recordLength - dataLength;
 }
@@ -65,8 +65,10 @@ ZymWlanStatus NextIeEntry(ZymWlanIeInfoList *list, ZymWlanIeEntry *entry)
         uint32_t recordLength = LoadLe32(record);
         list->currentRecord += recordLength;
         list->bytesRemaining -= recordLength;
-        if (MatchFilter(list, record[6], LoadLe16(record + 4), record + record[12],
-                        LoadLe32(record + 8), entry))
+        if (MatchFilter(list, record[kIeRecordElementIdOffset],
+                        LoadLe16(record + kIeRecordFrameMaskOffset),
+                        record + record[kIeRecordDataOffsetOffset],
+                        LoadLe32(record + kIeRecordDataLengthOffset), entry))
             return ZymWlanSuccess;
     }
     return ZymWlanBufferTooSmall;
