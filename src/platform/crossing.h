@@ -1,9 +1,9 @@
-/* The system's functions as the library calls them.  Each call that crosses
- * the boundary goes through a wrapper here, which records the crossing when
- * a recording is on (ZYMWLAN_RECORD=FILE at the first ZymWlanInitialize,
+/* The calls to the system that a recording keeps, as the library makes
+ * them.  Each goes through a wrapper here, which records the crossing when a
+ * recording is on (ZYMWLAN_RECORD=FILE at the first ZymWlanInitialize,
  * docs/recording.md) and otherwise costs one branch on g_recording.  The
  * recording side, kept out of line, lives in record/.  Recording never
- * changes what a call returns or the last-error value it leaves. */
+ * changes what a call returns. */
 #ifndef ZYMWLAN_PLATFORM_CROSSING_H
 #define ZYMWLAN_PLATFORM_CROSSING_H
 
