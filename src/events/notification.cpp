@@ -5,7 +5,7 @@
 #include "discovery/completion.h"
 #include "events/frame_rx.h"
 #include "events/notification.h"
-#include "record/recorder.h"
+#include "platform/crossing.h"
 
 /* Succeeds only when the whole event message lies inside dataSize bytes
  * counted from the notification data (message = data + 8).  Kept inline on
@@ -46,15 +46,27 @@ static inline EventHandler TakeEvent(const WLAN_NOTIFICATION_DATA *notification,
     return handler;
 }
 
+/* Recording off: the event goes to the handler. */
+static void Handle(const WLAN_NOTIFICATION_DATA *notification, void *callbackContext)
+{
+    ZymWlanHandle *owner;
+    DriverEvent event;
+    EventHandler handler = TakeEvent(notification, (InterfaceContext *)callbackContext, &owner,
+                                     &event);
+    if (handler)
+        handler(owner, &event);
+}
+
 /* Recording on: the notification is recorded, and with it, as the record
  * after it, the frame of an event 72 that goes to the handler; then the
  * event goes on as without recording. */
-ZYMWLAN_RECORD_COLD static void RecordAndDispatch(const WLAN_NOTIFICATION_DATA *notification,
-                                                  InterfaceContext *context)
+ZYMWLAN_RECORD_COLD static void HandleRecorded(const WLAN_NOTIFICATION_DATA *notification,
+                                               void *callbackContext)
 {
     ZymWlanHandle *owner = nullptr;
     DriverEvent event;
-    EventHandler handler = TakeEvent(notification, context, &owner, &event);
+    EventHandler handler = TakeEvent(notification, (InterfaceContext *)callbackContext, &owner,
+                                     &event);
     const uint8_t *frame = nullptr;
     uint32_t frameLength = 0;
     if (handler && event.eventCode == kEventFrameReceived)
@@ -66,16 +78,7 @@ ZYMWLAN_RECORD_COLD static void RecordAndDispatch(const WLAN_NOTIFICATION_DATA *
 
 void WINAPI OnWlanNotification(PWLAN_NOTIFICATION_DATA notification, PVOID callbackContext)
 {
-    InterfaceContext *context = (InterfaceContext *)callbackContext;
-    if (ZYMWLAN_RECORDING()) {
-        RecordAndDispatch(notification, context);
-        return;
-    }
-    ZymWlanHandle *owner;
-    DriverEvent event;
-    EventHandler handler = TakeEvent(notification, context, &owner, &event);
-    if (handler)
-        handler(owner, &event);
+    ReceiveNotification(notification, callbackContext, Handle, HandleRecorded);
 }
 
 static void DispatchNestedEvent(ZymWlanHandle *handle, DriverEvent *event)

@@ -4,7 +4,7 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "events/notification.h"
-#include "record/recorder.h"
+#include "platform/crossing.h"
 
 enum : DWORD {
     kClientVersion = 2
@@ -89,10 +89,7 @@ static ZymWlanStatus AcquireInterfaceContext(const GUID *interfaceGuid,
     context->interfaceGuid = *interfaceGuid;
 
     DWORD negotiatedVersion = 0;
-    DWORD opened = WlanOpenHandle(kClientVersion, nullptr, &negotiatedVersion,
-                                  &context->clientHandle);
-    if (ZYMWLAN_RECORDING())
-        RecordClientOpen(kClientVersion, opened, negotiatedVersion);
+    DWORD opened = OpenWlanClient(kClientVersion, &negotiatedVersion, &context->clientHandle);
     if (opened != ERROR_SUCCESS) {
         UnlinkContext(context);
         HeapFreeBlock(context);

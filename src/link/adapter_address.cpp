@@ -5,7 +5,7 @@
 
 #include "core/memory.h"
 #include "link/peer_lookup.h"
-#include "record/recorder.h"
+#include "platform/crossing.h"
 
 /* Only each adapter's name, physical address and link to the next are used. */
 enum : ULONG {
@@ -72,10 +72,7 @@ uint32_t FindAdapterAddress(const GUID *servingInterfaceGuid, uint8_t *localInte
         if (!buffer)
             return ERROR_OUTOFMEMORY;
         ULONG room = size;
-        ULONG code = GetAdaptersAddresses(AF_UNSPEC, kAdapterListFlags, nullptr,
-                                          (PIP_ADAPTER_ADDRESSES)buffer, &room);
-        if (ZYMWLAN_RECORDING())
-            RecordAdapterList(code, size, room, buffer);
+        ULONG code = GetAdapterList(AF_UNSPEC, kAdapterListFlags, buffer, &room);
         if (code == 0)
             break;
         HeapFreeBlock(buffer);

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "link/peer_lookup.h"
-#include "record/recorder.h"
+#include "platform/crossing.h"
 
 enum : DWORD {
     kPresentDevicesOfAllClasses = DIGCF_PRESENT | DIGCF_ALLCLASSES
@@ -38,11 +38,7 @@ static uint32_t ReadProperty(HDEVINFO list, SP_DEVINFO_DATA *device, const DEVPR
 {
     DEVPROPTYPE type = 0;
     DWORD required = size;
-    BOOL ok = SetupDiGetDevicePropertyW(list, device, key, &type, (PBYTE)buffer, size, &required,
-                                        0);
-    if (ZYMWLAN_RECORDING())
-        RecordDeviceProperty(key, ok, type, required, buffer, size);
-    if (!ok)
+    if (!GetDeviceProperty(list, device, key, &type, buffer, size, &required))
         return FailureCode();
     return required == size ? 0 : (uint32_t)ERROR_INVALID_DATA;
 }
@@ -62,10 +58,7 @@ static uint32_t FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEV
     for (DWORD index = 0;; index++) {
         memset(device, 0, sizeof *device);
         device->cbSize = sizeof *device;
-        BOOL ok = SetupDiEnumDeviceInfo(list, index, device);
-        if (ZYMWLAN_RECORDING())
-            RecordDeviceEnum(index, ok);
-        if (!ok)
+        if (!EnumDevice(list, index, device))
             return FailureCode();
         if (HasDeviceAddress(list, device, peerAddress))
             return 0;
@@ -75,9 +68,7 @@ static uint32_t FindDeviceNode(HDEVINFO list, const uint8_t *peerAddress, SP_DEV
 uint32_t FindPeerDevice(const uint8_t *peerAddress, GUID *servingInterfaceGuid,
                         uint8_t *peerInterfaceAddress)
 {
-    HDEVINFO list = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, kPresentDevicesOfAllClasses);
-    if (ZYMWLAN_RECORDING())
-        RecordDeviceListOpen(kPresentDevicesOfAllClasses, list);
+    HDEVINFO list = OpenDeviceList(kPresentDevicesOfAllClasses);
     if (list == INVALID_HANDLE_VALUE)
         return FailureCode();
 

@@ -25,7 +25,7 @@
 #include "recording_format.h"
 #include "record/ring.h"
 #include "record/session.h"
-#include "record/recorder.h"
+#include "platform/crossing.h"
 #include "replay/recording.h"
 #include "run_program.h"
 #include "zymtest.h"
