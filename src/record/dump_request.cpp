@@ -70,6 +70,13 @@ int OpenDumpRequests(void)
     return g_requested != nullptr;
 }
 
+void CloseDumpRequests(void)
+{
+    if (g_requested)
+        CloseHandle(g_requested);
+    g_requested = nullptr;
+}
+
 /* The path of the request mapping, if one names a file. */
 static void ReadRequestedPath(DumpRequest *request)
 {
@@ -153,6 +160,13 @@ int OpenDumpRequests(void)
     return 1;
 }
 
+void CloseDumpRequests(void)
+{
+    if (g_listener >= 0)
+        close(g_listener);
+    g_listener = -1;
+}
+
 /* The requester's user must be this process's (or root's). */
 static int SameUser(int connection)
 {
@@ -233,6 +247,8 @@ int OpenDumpRequests(void)
     SetLastError(ERROR_NOT_SUPPORTED);
     return 0;
 }
+
+void CloseDumpRequests(void) {}
 
 int NextDumpRequest(DumpRequest *, DWORD)
 {

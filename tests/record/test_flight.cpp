@@ -3,6 +3,7 @@
  * that replays in the kit.  The cases of the session need a process of
  * their own (ctest runs them so): the library reads its variables once. */
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,7 +106,38 @@ int ProcessId()
 #endif
 }
 
+#ifndef _WIN32
+/* Binds this process's dump request name on `fd`: 0, or -1 while another
+ * holds it. */
+int BindDumpName(int fd)
+{
+    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    return bind(fd, (struct sockaddr *)&address,
+                (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size()));
+}
+
+std::atomic<bool> g_pinFails{false};
+#endif
+
 }  // namespace
+
+#ifndef _WIN32
+/* The simulator's pinning, which the test can make fail; the library's
+ * objects in this program call this one. */
+extern "C" BOOL WINAPI GetModuleHandleExW(DWORD, LPCWSTR, HMODULE *module)
+{
+    if (module)
+        *module = nullptr;
+    if (g_pinFails) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}
+#endif
 
 TEST(FlightRecorder, Setting)
 {
@@ -413,19 +445,14 @@ TEST(FlightRecorder, SessionMalformed)
 /* A listening name that another took first is not shared: no ring. */
 TEST(FlightRecorder, SessionNameTaken)
 {
-    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
 #ifdef _WIN32
+    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
     std::wstring wide = L"Local\\" + std::wstring(name.begin(), name.end());
     HANDLE squatter = CreateEventW(nullptr, FALSE, FALSE, wide.c_str());
     ASSERT_NE(squatter, nullptr);
 #else
     int squatter = socket(AF_UNIX, SOCK_STREAM, 0);
-    struct sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    ASSERT_EQ(bind(squatter, (struct sockaddr *)&address,
-                   (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size())),
-              0);
+    ASSERT_EQ(BindDumpName(squatter), 0);
 #endif
     SetEnvironment("ZYMWLAN_RECORD", Prefix("taken"));
     SetEnvironment("ZYMWLAN_RECORD_RING", "10");
@@ -440,5 +467,28 @@ TEST(FlightRecorder, SessionNameTaken)
     CloseHandle(squatter);
 #else
     close(squatter);
+#endif
+}
+
+/* A ring whose start fails after it began to listen lets go of the name. */
+TEST(FlightRecorder, SessionStartFails)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the library's pinning is the system's";
+#else
+    SetEnvironment("ZYMWLAN_RECORD", Prefix("unpinned"));
+    SetEnvironment("ZYMWLAN_RECORD_RING", "10");
+    zymsim_reset();
+    g_pinFails = true;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+    std::string said = testing::internal::GetCapturedStderr();
+    g_pinFails = false;
+    EXPECT_NE(said.find("cannot be kept loaded"), std::string::npos) << said;
+    EXPECT_FALSE(g_recording);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(BindDumpName(fd), 0) << std::strerror(errno);
+    close(fd);
+    ZymWlanDeinitialize();
 #endif
 }
