@@ -16,6 +16,8 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -261,6 +263,34 @@ TEST(FlightRecorder, DumpFile)
     EXPECT_EQ(WriteRingDump(&ring.queue, wide.c_str()), (DWORD)ERROR_FILE_EXISTS);
     EXPECT_EQ(FileBytes(path), bytes);
     std::remove(path.c_str());
+}
+
+/* A dump that cannot be written whole leaves no file: the limit falls after
+ * the first blocks, in the second record. */
+TEST(FlightRecorder, FailedDumpLeavesNoFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the limit is set with setrlimit";
+#else
+    Ring ring(3 * kBlock, 60);
+    for (int i = 0; i < 3; i++)
+        ring.Add(16);
+    uint8_t header[kFileHeaderRoom];
+    std::string path = "flight-full-" + std::to_string(ProcessId()) + ".pcapng";
+    std::remove(path.c_str());
+    struct rlimit saved, bound;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    bound = saved;
+    bound.rlim_cur = FileHeaderBlocks(header) + kBlock + 1;
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &bound), 0);
+    DWORD error = WriteRingDump(&ring.queue, Wide(path).c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+    EXPECT_EQ(error, (DWORD)ERROR_DISK_FULL);
+    EXPECT_FALSE(std::ifstream(path).good()) << path;
+    std::remove(path.c_str());
+#endif
 }
 
 namespace {
