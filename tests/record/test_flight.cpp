@@ -24,6 +24,7 @@
 #endif
 
 #include "core/bytes.h"
+#include "record/dump_request.h"
 #include "record/flight.h"
 #include "recording_format.h"
 #include "record/ring.h"
@@ -497,6 +498,42 @@ TEST(FlightRecorder, SessionNameTaken)
     CloseHandle(squatter);
 #else
     close(squatter);
+#endif
+}
+
+/* A requester that sends its path a byte at a time, for longer than the
+ * library waits for a whole path, is refused once that time is up. */
+TEST(FlightRecorder, TricklingRequestRefused)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows request's path is in a mapping, not a stream";
+#else
+    ASSERT_TRUE(OpenDumpRequests());
+    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
+    std::atomic<int> sent{0};
+    std::thread requester([&] {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        if (connect(fd, (struct sockaddr *)&address,
+                    (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size())) == 0) {
+            /* 30 bytes over 3 seconds, or until the library hangs up. */
+            for (int i = 0; i < 30 && send(fd, "x", 1, MSG_NOSIGNAL) == 1; i++) {
+                sent++;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            shutdown(fd, SHUT_WR);
+        }
+        close(fd);
+    });
+    DumpRequest request;
+    ASSERT_TRUE(NextDumpRequest(&request, 5000));
+    EXPECT_EQ(request.refused, (DWORD)ERROR_INVALID_DATA);
+    EXPECT_LT(sent.load(), 30);
+    AnswerDumpRequest(&request, 0);
+    requester.join();
+    CloseDumpRequests();
 #endif
 }
 
