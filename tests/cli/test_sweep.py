@@ -6,6 +6,7 @@
 Under --wine the sweep of discover_peers and a refused value run."""
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -54,6 +55,15 @@ def clean_names(*command):
             lines = f.read().splitlines()
     assert lines[-1].startswith("outstanding "), lines[-1]
     return [l.split(" ", 2)[2] for l in lines if l.startswith("request ")]
+
+
+def alive(pid):
+    """Whether `pid` runs (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid, encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 def sweep(*args):
@@ -149,6 +159,43 @@ class Sweep(unittest.TestCase):
             self.assertEqual(point["verdict"], verdict, point)
             for key, value in fields.items():
                 self.assertEqual(point[key], value, point)
+
+    @linux_only
+    def test_an_end_without_the_exit_line_is_a_crash(self):
+        # Point 2 ends with exit 0 but as if through _exit: the kit's exit line is gone.
+        script = ('"$0" info; case "$ZYMSIM_FAULT" in request:2:*) '
+                  'grep -v "^outstanding" "$ZYMSIM_FAULT_LOG" > "$ZYMSIM_FAULT_LOG.x"; '
+                  'mv "$ZYMSIM_FAULT_LOG.x" "$ZYMSIM_FAULT_LOG";; esac; exit 0')
+        code, points, err = sweep("--", "sh", "-c", script, TOOL)
+        self.assertEqual(code, 1, err)
+        self.assertEqual([(p["verdict"], p.get("exitLine")) for p in points],
+                         [("passed", None), ("passed", None), ("crashed", False),
+                          ("passed", None), ("passed", None)])
+        code, points, err = sweep("--", "true")
+        self.assertEqual((code, points[0]["verdict"]), (0, "passed"))  # no kit, no log
+
+    @linux_only
+    def test_a_hung_run_is_killed_with_what_it_started(self):
+        with tempfile.TemporaryDirectory() as folder:
+            pids = os.path.join(folder, "pids")
+            script = ('"$0" info; case "$ZYMSIM_FAULT" in request:1:*) '
+                      'sleep 60 & echo $! >> "$1"; wait;; esac')
+            code, points, err = sweep("--timeout", "2", "--", "sh", "-c", script, TOOL, pids)
+            self.assertEqual(points[1]["verdict"], "hung", err)
+            with open(pids, encoding="utf-8") as f:
+                pid = int(f.read())
+        self.assertFalse(alive(pid), "the hung run's child outlived it")
+
+    @linux_only
+    def test_a_run_that_cannot_be_waited_for_is_an_error(self):
+        # SIGCHLD ignored (inherited): the children are reaped unseen.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run([TOOL, "--json", "sweep", "--", TOOL, "info"], stdout=out,
+                                  stderr=err, timeout=120,
+                                  preexec_fn=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
+            err.seek(0)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("cannot wait for " + TOOL, err.read().decode())
 
     @linux_only
     def test_the_table_and_a_program_that_does_not_start(self):
