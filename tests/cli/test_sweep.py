@@ -86,7 +86,7 @@ class FaultVariable(unittest.TestCase):
     @linux_only
     def test_each_wellformed_value_is_taken(self):
         # The bounds: K from 1 to 2^32-1, ERROR from 1 to 0xFFFFFFFF.
-        taken = {"": 0, "request:4294967295": 0, "request:1:1": 2, "request:3:0xFFFFFFFF": 1,
+        taken = {"": 0, "request:4294967295": 0, "request:1:1": 1, "request:3:0xFFFFFFFF": 1,
                  "request:3:0x1f": 1, "allocation:4294967295": 0}
         for value, expected in taken.items():
             with self.subTest(value=value):
@@ -115,8 +115,8 @@ class Sweep(unittest.TestCase):
     def test_info_survives_every_failing_request(self):
         names = clean_names(TOOL, "info")
         self.assertEqual(names, ["get ver", "get p2p_dev", "get ver", "get p2p_dev"])
-        # Exit 2: the interface probe's failure is reported as no answering interface.
-        code, points, err = sweep("--accept", "2", "--", TOOL, "info")
+        # Exit 1 at the probe's requests: no interface answers, a failed request.
+        code, points, err = sweep("--", TOOL, "info")
         self.check_every_point(points, names)
         self.assertEqual(code, 0, err)
 
@@ -132,7 +132,7 @@ class Sweep(unittest.TestCase):
 
     @linux_only
     def test_info_survives_every_failing_allocation(self):
-        code, points, err = sweep("--allocations", "--accept", "2", "--", TOOL, "info")
+        code, points, err = sweep("--allocations", "--", TOOL, "info")
         self.assertGreater(len(points), 1)
         self.assertEqual({p["allocation"] for p in points[1:]} - {"HeapAlloc", "WlanAllocateMemory"},
                          set())
@@ -199,10 +199,10 @@ class Sweep(unittest.TestCase):
 
     @linux_only
     def test_the_table_and_a_program_that_does_not_start(self):
-        code, out, _ = run(TOOL, "sweep", "--accept", "2", "--", TOOL, "info")
+        code, out, _ = run(TOOL, "sweep", "--", TOOL, "info")
         lines = out.splitlines()
         self.assertEqual(lines[0].split(), ["k", "request", "result", "verdict"])
-        self.assertEqual(lines[2].split(), ["1", "get", "ver", "exit", "2", "passed"])
+        self.assertEqual(lines[2].split(), ["1", "get", "ver", "exit", "1", "passed"])
         self.assertEqual(lines[-1], "4 requests: 4 passed")
         self.assertEqual(code, 0)
         code, out, err = run(TOOL, "sweep", "--", "/nonexistent/program")
