@@ -155,6 +155,27 @@ TEST_F(WlanTest, ReplayRefusesARecordingOverItsSizeCap)
     std::remove(path.c_str());
 }
 
+/* A refused recording's reason is the refusing thread's: another thread
+ * reads none, and its own refusal does not change this thread's. */
+TEST_F(WlanTest, ReplayLoadReasonIsTheCallingThreads)
+{
+    auto reason = [] {
+        char text[256];
+        zymsim_replay_stop_reason(text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(zymsim_replay("replay-missing-here.pcapng", 0), -1);
+    EXPECT_NE(reason().find("replay-missing-here.pcapng"), std::string::npos) << reason();
+    EXPECT_EQ(std::string(zymsim_last_error()), reason());
+    std::string other;
+    std::thread([&] {
+        other = reason();
+        EXPECT_EQ(zymsim_replay(nullptr, 0), -1);
+    }).join();
+    EXPECT_EQ(other, "");
+    EXPECT_NE(reason().find("replay-missing-here.pcapng"), std::string::npos) << reason();
+}
+
 namespace {
 
 /* A variable set of "ab" to 01 02 03 04: header 0-11, name 12-14 (its NUL
