@@ -10,6 +10,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 TOOL = DISCOVER = None
@@ -185,6 +186,29 @@ class Sweep(unittest.TestCase):
             with open(pids, encoding="utf-8") as f:
                 pid = int(f.read())
         self.assertFalse(alive(pid), "the hung run's child outlived it")
+
+    @linux_only
+    def test_an_interrupt_kills_the_run_under_way(self):
+        # The clean run waits for ever in a group of its own, out of the terminal's reach.
+        with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryFile() as err:
+            pids = os.path.join(folder, "pids")
+            sweeping = subprocess.Popen(
+                [TOOL, "sweep", "--timeout", "0", "--", "sh", "-c",
+                 'sleep 60 & echo $! >> "$0"; wait', pids], stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                for _ in range(1000):
+                    if os.path.exists(pids) and os.path.getsize(pids):
+                        break
+                    time.sleep(0.01)
+                sweeping.send_signal(signal.SIGINT)
+                self.assertEqual(sweeping.wait(timeout=30), 3)
+            finally:
+                sweeping.kill()
+            with open(pids, encoding="utf-8") as f:
+                pid = int(f.read())
+            err.seek(0)
+            self.assertIn("interrupted", err.read().decode())
+        self.assertFalse(alive(pid), "the interrupted run's child outlived the sweep")
 
     @linux_only
     def test_a_run_that_cannot_be_waited_for_is_an_error(self):

@@ -13,6 +13,7 @@
 #include "platform/tool_platform.h"
 #include "terminal/exit_codes.h"
 #include "terminal/report.h"
+#include "terminal/signals.h"
 #include "text/parse.h"
 #include "text/text.h"
 
@@ -68,7 +69,8 @@ Run RunOnce(const SweepArgs &args, const Environment &base, const std::string &f
     env.emplace_back("ZYMSIM_FAULT_LOG", log);
     env.emplace_back("ZYMSIM_FAULT", fault);
     std::vector<std::string> rest(args.command.begin() + 1, args.command.end());
-    run.end = platform::RunProgram(args.command[0], rest, env, (uint32_t)(args.timeout * 1000));
+    run.end = platform::RunProgram(args.command[0], rest, env, (uint32_t)(args.timeout * 1000),
+                                   Interrupted);
     run.logged = ReadFaultLog(log, run.log);
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
@@ -179,7 +181,10 @@ int RunSweep(const SweepArgs &args, const Options &options)
         return ReportError("--requests and --allocations exclude each other", kExitUsage);
     const char *kind = args.allocations ? "allocation" : "request";
     Environment env = ChildEnvironment(options);
+    InstallInterruptHandler(); /* the run, in a group of its own, is killed first */
     Run clean = RunOnce(args, env, "");
+    if (clean.end.how == platform::ProgramEnd::Stopped || Interrupted())
+        return ReportError("interrupted", kExitTimeout);
     if (clean.end.how == platform::ProgramEnd::NotStarted)
         return ReportError(clean.end.error, kExitUsage);
     if (clean.end.how == platform::ProgramEnd::Lost)
@@ -204,6 +209,8 @@ int RunSweep(const SweepArgs &args, const Options &options)
         if (!args.allocations)
             fault += ":" + std::to_string(args.error);
         Run run = RunOnce(args, env, fault);
+        if (run.end.how == platform::ProgramEnd::Stopped || Interrupted())
+            return ReportError("interrupted", kExitTimeout);
         if (run.end.how == platform::ProgramEnd::NotStarted ||
             run.end.how == platform::ProgramEnd::Lost)
             return ReportError(run.end.error, kExitStatus); /* no verdict for it */
@@ -258,7 +265,8 @@ void AddSweepCommand(CLI::App &app, Options &options, Command &run)
         "Each run has a process group (on Windows a job) of its own, killed when\n"
         "the run ends: nothing it started outlives it.\n"
         "Exit code 0 when every point passed, else 1 (also when a run cannot be\n"
-        "started or waited for after the clean run, which ends the sweep).\n"
+        "started or waited for after the clean run, which ends the sweep); 3 when\n"
+        "interrupted (Ctrl-C, TERM), the run under way killed first.\n"
         "Examples:\n  zymwlan sweep -- zymwlan info\n"
         "  zymwlan --json sweep --allocations --timeout 5 -- ./discover_peers {GUID} 200");
     sweep->callback([&options, &run] { run = [&options] { return RunSweep(args, options); }; });

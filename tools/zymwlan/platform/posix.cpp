@@ -487,7 +487,7 @@ static int HasEnded(pid_t pid)
 
 ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<std::pair<std::string, std::string>> &env,
-                      uint32_t timeoutMs)
+                      uint32_t timeoutMs, bool (*stopRequested)())
 {
     ProgramEnd end;
     SpawnWords spawn(program, args, env);
@@ -516,6 +516,10 @@ ProgramEnd RunProgram(const std::string &program, const std::vector<std::string>
             end.how = ProgramEnd::TimedOut;
             break;
         }
+        if (stopRequested()) {
+            end.how = ProgramEnd::Stopped;
+            break;
+        }
         usleep(5000);
     }
     int status = 0;
@@ -528,7 +532,7 @@ ProgramEnd RunProgram(const std::string &program, const std::vector<std::string>
         end.error = "cannot wait for " + program + ": " + std::strerror(errno);
         return end;
     }
-    if (end.how == ProgramEnd::TimedOut)
+    if (end.how == ProgramEnd::TimedOut || end.how == ProgramEnd::Stopped)
         return end;
     end.how = WIFEXITED(status) ? ProgramEnd::Exited : ProgramEnd::Signalled;
     end.code = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);

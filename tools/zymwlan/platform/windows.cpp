@@ -477,6 +477,9 @@ static std::wstring QuotedArgument(const std::wstring &arg)
     return out + L"\"";
 }
 
+/* How often a program's wait looks for a stop request. */
+static const DWORD kStopPollMs = 20;
+
 /* A job whose processes are killed when its last handle closes. */
 static HANDLE KillOnCloseJob()
 {
@@ -493,7 +496,7 @@ static HANDLE KillOnCloseJob()
 
 ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<std::pair<std::string, std::string>> &env,
-                      uint32_t timeoutMs)
+                      uint32_t timeoutMs, bool (*stopRequested)())
 {
     ProgramEnd end;
     std::wstring block;
@@ -541,11 +544,15 @@ ProgramEnd RunProgram(const std::string &program, const std::vector<std::string>
         job = nullptr;
     }
     ResumeThread(process.hThread);
-    DWORD waited = WaitForSingleObject(process.hProcess, timeoutMs ? timeoutMs : INFINITE);
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    DWORD waited;
+    while ((waited = WaitForSingleObject(process.hProcess, kStopPollMs)) == WAIT_TIMEOUT &&
+           !(timeoutMs && GetTickCount64() >= deadline) && !stopRequested()) {
+    }
     if (waited == WAIT_TIMEOUT) {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
-        end.how = ProgramEnd::TimedOut;
+        end.how = stopRequested() ? ProgramEnd::Stopped : ProgramEnd::TimedOut;
     } else if (waited != WAIT_OBJECT_0) {
         end.how = ProgramEnd::Lost;
         end.error = "cannot wait for " + program + ": " + ErrorText(GetLastError());
