@@ -1543,7 +1543,8 @@ class watch_state {
     }
 
     /* Reads the driver's device list and each peer's IEs and reports what
-     * changed: the round after a completion (public for the benchmark). */
+     * changed: the round after a completion (public for the benchmark).
+     * Once stopped it goes no further than the peer it is at. */
     ZymWlanStatus read_round()
     {
         ZymWlanDiscoveredDeviceList *list = nullptr;
@@ -1553,8 +1554,9 @@ class watch_state {
         std::chrono::steady_clock::time_point now = options_.clock();
         ZymWlanDiscoveredDevice device{};
         device.size = sizeof device;
-        for (uint32_t i = 0;
-             list && ZymWlanDiscoveredDeviceListEnum(list, &device, i) == ZymWlanSuccess; i++)
+        for (uint32_t i = 0; list && !stopping() &&
+                             ZymWlanDiscoveredDeviceListEnum(list, &device, i) == ZymWlanSuccess;
+             i++)
             see(device, now);
         sources_->ies.reset();
         if (list)
@@ -1761,7 +1763,7 @@ class watch_state {
  *   adapter, and may call stop().
  * - stop() (and the destructor) returns once no handler runs and none will;
  *   the last event is `stopped`.  Called from the handler it returns at once
- *   and no event follows the current one.  Do not call it from a library
+ *   and no event, and no request of the round, follows the current one.  Do not call it from a library
  *   callback (asserted in debug builds).
  * - A peer whose facts and signal are as before costs no allocation.
  */

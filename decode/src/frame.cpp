@@ -102,8 +102,9 @@ struct P2pFrames {
     size_t count;
 };
 const P2pFrames kP2pPublic = {"p2p_public_action_subtype", "P2P Public Action Subtype",
-                              kP2pPublicFrames, 9};
-const P2pFrames kP2pAction = {"p2p_action_subtype", "P2P Action Subtype", kP2pActionFrames, 4};
+                              kP2pPublicFrames, sizeof kP2pPublicFrames / sizeof *kP2pPublicFrames};
+const P2pFrames kP2pAction = {"p2p_action_subtype", "P2P Action Subtype", kP2pActionFrames,
+                              sizeof kP2pActionFrames / sizeof *kP2pActionFrames};
 
 // After the category: OUI 50:6f:9a, type 9, subtype, dialog token, elements.
 bool P2pAction(Item frame, const Span &s, size_t at, const P2pFrames &frames)

@@ -170,6 +170,7 @@ SIMAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfByte
 SIMAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
                                     LARGE_INTEGER *lpNewFilePointer, DWORD dwMoveMethod);
 SIMAPI BOOL WINAPI SetEndOfFile(HANDLE hFile);
+SIMAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
 SIMAPI BOOL WINAPI CloseHandle(HANDLE hObject);
 SIMAPI HANDLE WINAPI GetStdHandle(DWORD nStdHandle);
 SIMAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -68,6 +69,13 @@ int OpenDumpRequests(void)
         SetLastError(ERROR_ALREADY_EXISTS);
     }
     return g_requested != nullptr;
+}
+
+void CloseDumpRequests(void)
+{
+    if (g_requested)
+        CloseHandle(g_requested);
+    g_requested = nullptr;
 }
 
 /* The path of the request mapping, if one names a file. */
@@ -153,6 +161,13 @@ int OpenDumpRequests(void)
     return 1;
 }
 
+void CloseDumpRequests(void)
+{
+    if (g_listener >= 0)
+        close(g_listener);
+    g_listener = -1;
+}
+
 /* The requester's user must be this process's (or root's). */
 static int SameUser(int connection)
 {
@@ -163,16 +178,46 @@ static int SameUser(int connection)
     return peer.uid == geteuid() || peer.uid == 0;
 }
 
-/* The path sent, UTF-8 up to the end of the stream: read for at most a
- * second, at most the room for it. */
+enum : int {
+    kPathReadMs = 1000 /* for the whole path, however it trickles in */
+};
+
+static int64_t MonotonicMs(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+/* Up to `room` bytes of the stream within the deadline: their count, 0 at
+ * its end, -1 when it fails or the deadline passes. */
+static ssize_t ReceiveBy(int connection, char *out, size_t room, int64_t deadline)
+{
+    for (;;) {
+        int64_t left = deadline - MonotonicMs();
+        struct pollfd ready = {connection, POLLIN, 0};
+        if (left <= 0)
+            return -1;
+        int got = poll(&ready, 1, (int)left);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1)
+            return -1;
+        ssize_t n = recv(connection, out, room, MSG_DONTWAIT);
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return n;
+    }
+}
+
+/* The path sent, UTF-8 up to the end of the stream: read for at most
+ * kPathReadMs in all, at most the room for it. */
 static void ReadRequestedPath(DumpRequest *request, int connection)
 {
-    struct timeval limit = {1, 0};
-    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    int64_t deadline = MonotonicMs() + kPathReadMs;
     char text[ZYMWLAN_DUMP_PATH_CHARS];
     size_t n = 0;
     for (;;) {
-        ssize_t got = recv(connection, text + n, sizeof text - n, 0);
+        ssize_t got = ReceiveBy(connection, text + n, sizeof text - n, deadline);
         if (got < 0) {
             request->refused = ERROR_INVALID_DATA;
             return;
@@ -233,6 +278,8 @@ int OpenDumpRequests(void)
     SetLastError(ERROR_NOT_SUPPORTED);
     return 0;
 }
+
+void CloseDumpRequests(void) {}
 
 int NextDumpRequest(DumpRequest *, DWORD)
 {

@@ -40,6 +40,9 @@ struct DumpRequest {
  * (one that exists already is never shared). */
 int OpenDumpRequests(void);
 
+/* Stops listening (a recorder that does not start); nothing when not. */
+void CloseDumpRequests(void);
+
 /* Waits up to `milliseconds` for a request; 1 with it in `request`. */
 int NextDumpRequest(DumpRequest *request, DWORD milliseconds);
 

@@ -66,17 +66,16 @@ DWORD WriteRingDump(RecordQueue *queue, const WCHAR *path)
     if (file == INVALID_HANDLE_VALUE)
         return error;
     if (error) {
-        /* No part of a recording is left behind. */
+        /* No part of a recording is left behind: emptied, in case it cannot
+         * be deleted, then deleted (CREATE_NEW: this dump made it). */
         LARGE_INTEGER start;
         start.QuadPart = 0;
         if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
             SetEndOfFile(file);
     }
     CloseHandle(file);
-#ifdef _WIN32
     if (error)
         DeleteFileW(path);
-#endif
     return error;
 }
 

@@ -463,6 +463,8 @@ static void StartFlightRecorder(const WCHAR *prefix, const WCHAR *text, DWORD le
         else
             Started();
     }
+    if (!g_recording)
+        CloseDumpRequests();
     if (!g_recording && g_queue.ring) {
         HeapFree(GetProcessHeap(), 0, g_queue.ring);
         g_queue.ring = nullptr;

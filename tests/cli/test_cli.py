@@ -599,7 +599,7 @@ class Interfaces(Case):
         sim = self.sim(self.OTHER)
         self.assertEqual(self.listed(*sim), [(1, OTHER_GUID, False)])
         code, _, err = run(*sim, "info")
-        self.assertEqual(code, 2)
+        self.assertEqual(code, 1)
         self.assertIn("no wireless interface answers this library (of 1 interface", err)
         self.assertIn('1 %s "Other Wi-Fi 6 Adapter": ZymWlanHandleInfo failed: ZymWlanNotSupported (11); '
                       "Windows error 50: " % OTHER_GUID, err)

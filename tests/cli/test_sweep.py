@@ -6,9 +6,11 @@
 Under --wine the sweep of discover_peers and a refused value run."""
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 TOOL = DISCOVER = None
@@ -56,6 +58,15 @@ def clean_names(*command):
     return [l.split(" ", 2)[2] for l in lines if l.startswith("request ")]
 
 
+def alive(pid):
+    """Whether `pid` runs (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid, encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
 def sweep(*args):
     code, out, err = run(TOOL, "--json", "sweep", *args)
     return code, [json.loads(line) for line in out.splitlines()], err
@@ -76,7 +87,7 @@ class FaultVariable(unittest.TestCase):
     @linux_only
     def test_each_wellformed_value_is_taken(self):
         # The bounds: K from 1 to 2^32-1, ERROR from 1 to 0xFFFFFFFF.
-        taken = {"": 0, "request:4294967295": 0, "request:1:1": 2, "request:3:0xFFFFFFFF": 1,
+        taken = {"": 0, "request:4294967295": 0, "request:1:1": 1, "request:3:0xFFFFFFFF": 1,
                  "request:3:0x1f": 1, "allocation:4294967295": 0}
         for value, expected in taken.items():
             with self.subTest(value=value):
@@ -105,8 +116,8 @@ class Sweep(unittest.TestCase):
     def test_info_survives_every_failing_request(self):
         names = clean_names(TOOL, "info")
         self.assertEqual(names, ["get ver", "get p2p_dev", "get ver", "get p2p_dev"])
-        # Exit 2: the interface probe's failure is reported as no answering interface.
-        code, points, err = sweep("--accept", "2", "--", TOOL, "info")
+        # Exit 1 at the probe's requests: no interface answers, a failed request.
+        code, points, err = sweep("--", TOOL, "info")
         self.check_every_point(points, names)
         self.assertEqual(code, 0, err)
 
@@ -122,7 +133,7 @@ class Sweep(unittest.TestCase):
 
     @linux_only
     def test_info_survives_every_failing_allocation(self):
-        code, points, err = sweep("--allocations", "--accept", "2", "--", TOOL, "info")
+        code, points, err = sweep("--allocations", "--", TOOL, "info")
         self.assertGreater(len(points), 1)
         self.assertEqual({p["allocation"] for p in points[1:]} - {"HeapAlloc", "WlanAllocateMemory"},
                          set())
@@ -151,11 +162,71 @@ class Sweep(unittest.TestCase):
                 self.assertEqual(point[key], value, point)
 
     @linux_only
+    def test_an_end_without_the_exit_line_is_a_crash(self):
+        # Point 2 ends with exit 0 but as if through _exit: the kit's exit line is gone.
+        script = ('"$0" info; case "$ZYMSIM_FAULT" in request:2:*) '
+                  'grep -v "^outstanding" "$ZYMSIM_FAULT_LOG" > "$ZYMSIM_FAULT_LOG.x"; '
+                  'mv "$ZYMSIM_FAULT_LOG.x" "$ZYMSIM_FAULT_LOG";; esac; exit 0')
+        code, points, err = sweep("--", "sh", "-c", script, TOOL)
+        self.assertEqual(code, 1, err)
+        self.assertEqual([(p["verdict"], p.get("exitLine")) for p in points],
+                         [("passed", None), ("passed", None), ("crashed", False),
+                          ("passed", None), ("passed", None)])
+        code, points, err = sweep("--", "true")
+        self.assertEqual((code, points[0]["verdict"]), (0, "passed"))  # no kit, no log
+
+    @linux_only
+    def test_a_hung_run_is_killed_with_what_it_started(self):
+        with tempfile.TemporaryDirectory() as folder:
+            pids = os.path.join(folder, "pids")
+            script = ('"$0" info; case "$ZYMSIM_FAULT" in request:1:*) '
+                      'sleep 60 & echo $! >> "$1"; wait;; esac')
+            code, points, err = sweep("--timeout", "2", "--", "sh", "-c", script, TOOL, pids)
+            self.assertEqual(points[1]["verdict"], "hung", err)
+            with open(pids, encoding="utf-8") as f:
+                pid = int(f.read())
+        self.assertFalse(alive(pid), "the hung run's child outlived it")
+
+    @linux_only
+    def test_an_interrupt_kills_the_run_under_way(self):
+        # The clean run waits for ever in a group of its own, out of the terminal's reach.
+        with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryFile() as err:
+            pids = os.path.join(folder, "pids")
+            sweeping = subprocess.Popen(
+                [TOOL, "sweep", "--timeout", "0", "--", "sh", "-c",
+                 'sleep 60 & echo $! >> "$0"; wait', pids], stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                for _ in range(1000):
+                    if os.path.exists(pids) and os.path.getsize(pids):
+                        break
+                    time.sleep(0.01)
+                sweeping.send_signal(signal.SIGINT)
+                self.assertEqual(sweeping.wait(timeout=30), 3)
+            finally:
+                sweeping.kill()
+            with open(pids, encoding="utf-8") as f:
+                pid = int(f.read())
+            err.seek(0)
+            self.assertIn("interrupted", err.read().decode())
+        self.assertFalse(alive(pid), "the interrupted run's child outlived the sweep")
+
+    @linux_only
+    def test_a_run_that_cannot_be_waited_for_is_an_error(self):
+        # SIGCHLD ignored (inherited): the children are reaped unseen.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run([TOOL, "--json", "sweep", "--", TOOL, "info"], stdout=out,
+                                  stderr=err, timeout=120,
+                                  preexec_fn=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
+            err.seek(0)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("cannot wait for " + TOOL, err.read().decode())
+
+    @linux_only
     def test_the_table_and_a_program_that_does_not_start(self):
-        code, out, _ = run(TOOL, "sweep", "--accept", "2", "--", TOOL, "info")
+        code, out, _ = run(TOOL, "sweep", "--", TOOL, "info")
         lines = out.splitlines()
         self.assertEqual(lines[0].split(), ["k", "request", "result", "verdict"])
-        self.assertEqual(lines[2].split(), ["1", "get", "ver", "exit", "2", "passed"])
+        self.assertEqual(lines[2].split(), ["1", "get", "ver", "exit", "1", "passed"])
         self.assertEqual(lines[-1], "4 requests: 4 passed")
         self.assertEqual(code, 0)
         code, out, err = run(TOOL, "sweep", "--", "/nonexistent/program")

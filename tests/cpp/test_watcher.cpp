@@ -232,10 +232,17 @@ TEST_F(WatcherTest, AFailingDeviceListIsReportedAndTheNextRoundServes)
     EXPECT_EQ(seen[2].kind, Kind::enumeration_completed);
 }
 
+/* Stopped at the first of two peers: no event follows, and the round sends
+ * nothing more (the second peer's IEs and signal are not read). */
 TEST_F(WatcherTest, StopInsideTheHandlerEndsTheEventsAtOnce)
 {
     ASSERT_EQ(zymsim_add_peer(Peer("02:00:5e:00:00:02", "TV-B").c_str()), 0);
-    inHandler = [this](const zymwlan::watch_event &) { watcher->stop(); };
+    options.read_signal = true;
+    std::atomic<uint32_t> requestsAtStop{0};
+    inHandler = [&](const zymwlan::watch_event &) {
+        requestsAtStop = zymsim_requests_made();
+        watcher->stop();
+    };
     Start();
     WaitForDiscovery();
     ASSERT_EQ(zymsim_advance_clock(30000), 0);
@@ -244,6 +251,7 @@ TEST_F(WatcherTest, StopInsideTheHandlerEndsTheEventsAtOnce)
     std::vector<Seen> seen = Take();
     ASSERT_EQ(seen.size(), 1u) << "no event follows the one that stopped the watcher";
     EXPECT_EQ(seen[0].kind, Kind::added);
+    EXPECT_EQ(zymsim_requests_made(), requestsAtStop.load()) << "a request after stop()";
 }
 
 TEST_F(WatcherTest, ACompletionAfterTheWatcherWentFindsNothingGone)

@@ -110,6 +110,8 @@ TEST(Frame, P2pFrameNamesAndDialogTokens)
     }
     Bytes unnamed = P2pPublic(9, 1, Bytes());
     EXPECT_EQ(Value(Decode(unnamed), "p2p_public_action_subtype"), "subtype 9");
+    Bytes unnamedAction = P2pAction(4, 1, Bytes());
+    EXPECT_EQ(Value(Decode(unnamedAction), "p2p_action_subtype"), "subtype 4");
     // Vendor-specific public action of another OUI is not a P2P frame.
     Bytes vendor = Header(13).Add({4, 9, 0x00, 0x10, 0x18, 0x09, 7, 1});
     Tree other = Decode(vendor);

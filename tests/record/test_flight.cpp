@@ -3,6 +3,7 @@
  * that replays in the kit.  The cases of the session need a process of
  * their own (ctest runs them so): the library reads its variables once. */
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +16,15 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
 
 #include "core/bytes.h"
+#include "record/dump_request.h"
 #include "record/flight.h"
 #include "recording_format.h"
 #include "record/ring.h"
@@ -105,7 +109,38 @@ int ProcessId()
 #endif
 }
 
+#ifndef _WIN32
+/* Binds this process's dump request name on `fd`: 0, or -1 while another
+ * holds it. */
+int BindDumpName(int fd)
+{
+    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    return bind(fd, (struct sockaddr *)&address,
+                (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size()));
+}
+
+std::atomic<bool> g_pinFails{false};
+#endif
+
 }  // namespace
+
+#ifndef _WIN32
+/* The simulator's pinning, which the test can make fail; the library's
+ * objects in this program call this one. */
+extern "C" BOOL WINAPI GetModuleHandleExW(DWORD, LPCWSTR, HMODULE *module)
+{
+    if (module)
+        *module = nullptr;
+    if (g_pinFails) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}
+#endif
 
 TEST(FlightRecorder, Setting)
 {
@@ -229,6 +264,34 @@ TEST(FlightRecorder, DumpFile)
     EXPECT_EQ(WriteRingDump(&ring.queue, wide.c_str()), (DWORD)ERROR_FILE_EXISTS);
     EXPECT_EQ(FileBytes(path), bytes);
     std::remove(path.c_str());
+}
+
+/* A dump that cannot be written whole leaves no file: the limit falls after
+ * the first blocks, in the second record. */
+TEST(FlightRecorder, FailedDumpLeavesNoFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the limit is set with setrlimit";
+#else
+    Ring ring(3 * kBlock, 60);
+    for (int i = 0; i < 3; i++)
+        ring.Add(16);
+    uint8_t header[kFileHeaderRoom];
+    std::string path = "flight-full-" + std::to_string(ProcessId()) + ".pcapng";
+    std::remove(path.c_str());
+    struct rlimit saved, bound;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    bound = saved;
+    bound.rlim_cur = FileHeaderBlocks(header) + kBlock + 1;
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &bound), 0);
+    DWORD error = WriteRingDump(&ring.queue, Wide(path).c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+    EXPECT_EQ(error, (DWORD)ERROR_DISK_FULL);
+    EXPECT_FALSE(std::ifstream(path).good()) << path;
+    std::remove(path.c_str());
+#endif
 }
 
 namespace {
@@ -413,19 +476,14 @@ TEST(FlightRecorder, SessionMalformed)
 /* A listening name that another took first is not shared: no ring. */
 TEST(FlightRecorder, SessionNameTaken)
 {
-    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
 #ifdef _WIN32
+    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
     std::wstring wide = L"Local\\" + std::wstring(name.begin(), name.end());
     HANDLE squatter = CreateEventW(nullptr, FALSE, FALSE, wide.c_str());
     ASSERT_NE(squatter, nullptr);
 #else
     int squatter = socket(AF_UNIX, SOCK_STREAM, 0);
-    struct sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    ASSERT_EQ(bind(squatter, (struct sockaddr *)&address,
-                   (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size())),
-              0);
+    ASSERT_EQ(BindDumpName(squatter), 0);
 #endif
     SetEnvironment("ZYMWLAN_RECORD", Prefix("taken"));
     SetEnvironment("ZYMWLAN_RECORD_RING", "10");
@@ -440,5 +498,64 @@ TEST(FlightRecorder, SessionNameTaken)
     CloseHandle(squatter);
 #else
     close(squatter);
+#endif
+}
+
+/* A requester that sends its path a byte at a time, for longer than the
+ * library waits for a whole path, is refused once that time is up. */
+TEST(FlightRecorder, TricklingRequestRefused)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows request's path is in a mapping, not a stream";
+#else
+    ASSERT_TRUE(OpenDumpRequests());
+    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(ProcessId());
+    std::atomic<int> sent{0};
+    std::thread requester([&] {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        if (connect(fd, (struct sockaddr *)&address,
+                    (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size())) == 0) {
+            /* 30 bytes over 3 seconds, or until the library hangs up. */
+            for (int i = 0; i < 30 && send(fd, "x", 1, MSG_NOSIGNAL) == 1; i++) {
+                sent++;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            shutdown(fd, SHUT_WR);
+        }
+        close(fd);
+    });
+    DumpRequest request;
+    ASSERT_TRUE(NextDumpRequest(&request, 5000));
+    EXPECT_EQ(request.refused, (DWORD)ERROR_INVALID_DATA);
+    EXPECT_LT(sent.load(), 30);
+    AnswerDumpRequest(&request, 0);
+    requester.join();
+    CloseDumpRequests();
+#endif
+}
+
+/* A ring whose start fails after it began to listen lets go of the name. */
+TEST(FlightRecorder, SessionStartFails)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the library's pinning is the system's";
+#else
+    SetEnvironment("ZYMWLAN_RECORD", Prefix("unpinned"));
+    SetEnvironment("ZYMWLAN_RECORD_RING", "10");
+    zymsim_reset();
+    g_pinFails = true;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ZymWlanInitialize(ZYMWLAN_INTERFACE_VERSION, nullptr), ZymWlanSuccess);
+    std::string said = testing::internal::GetCapturedStderr();
+    g_pinFails = false;
+    EXPECT_NE(said.find("cannot be kept loaded"), std::string::npos) << said;
+    EXPECT_FALSE(g_recording);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(BindDumpName(fd), 0) << std::strerror(errno);
+    close(fd);
+    ZymWlanDeinitialize();
 #endif
 }

@@ -68,9 +68,9 @@ class ReplayClockTest : public WlanTest {
         return arrivals.codes;
     }
 
-    std::string path =
+    std::string path = TempPath(
         "replay-clock-" +
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pcapng";
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pcapng");
     Arrivals arrivals;
 };
 
@@ -120,7 +120,7 @@ TEST_F(WlanTest, ReplayRefusesADamagedRecordingAndPlaysOneCutAtTheEnd)
     Bytes exchange = DialoguePacket(1, ControlBody(1, request, 0, HexBytes("0a0b")), kStart);
     Bytes file = File({exchange, exchange});
     const size_t first = file.size() - 2 * exchange.size();
-    const std::string path = "replay-damaged.pcapng";
+    const std::string path = TempPath("replay-damaged.pcapng");
     char reason[256];
 
     Bytes damaged = file;
@@ -145,7 +145,7 @@ TEST_F(WlanTest, ReplayRefusesADamagedRecordingAndPlaysOneCutAtTheEnd)
  * sparse: nothing is written). */
 TEST_F(WlanTest, ReplayRefusesARecordingOverItsSizeCap)
 {
-    const std::string path = "replay-too-large.pcapng";
+    const std::string path = TempPath("replay-too-large.pcapng");
     ASSERT_TRUE(WriteFile(path, File({})));
     std::filesystem::resize_file(path, (1ull << 30) + 1);
     EXPECT_EQ(zymsim_replay(path.c_str(), 0), -1);
@@ -153,6 +153,28 @@ TEST_F(WlanTest, ReplayRefusesARecordingOverItsSizeCap)
     zymsim_replay_stop_reason(reason, sizeof reason);
     EXPECT_NE(std::string(reason).find("larger than 1 GiB"), std::string::npos) << reason;
     std::remove(path.c_str());
+}
+
+/* A refused recording's reason is the refusing thread's: another thread
+ * reads none, and its own refusal does not change this thread's. */
+TEST_F(WlanTest, ReplayLoadReasonIsTheCallingThreads)
+{
+    auto reason = [] {
+        char text[256];
+        zymsim_replay_stop_reason(text, sizeof text);
+        return std::string(text);
+    };
+    const std::string path = TempPath("replay-missing.pcapng");
+    EXPECT_EQ(zymsim_replay(path.c_str(), 0), -1);
+    EXPECT_NE(reason().find(path), std::string::npos) << reason();
+    EXPECT_EQ(std::string(zymsim_last_error()), reason());
+    std::string other;
+    std::thread([&] {
+        other = reason();
+        EXPECT_EQ(zymsim_replay(nullptr, 0), -1);
+    }).join();
+    EXPECT_EQ(other, "");
+    EXPECT_NE(reason().find(path), std::string::npos) << reason();
 }
 
 namespace {
@@ -220,7 +242,7 @@ TEST_F(WlanTest, ReplayNamesTheRequestAndThePartThatDiffers)
         {RssiCommand(), 28, "get command rssi", "byte 0 of its payload"},
         {RssiCommand(), 29, "get command rssi", "byte 1 of its payload"},
     };
-    const std::string path = "replay-names.pcapng";
+    const std::string path = TempPath("replay-names.pcapng");
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.at));
         Bytes first = HexBytes("01020304");

@@ -1,6 +1,14 @@
 #include "recording_file.h"
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "recording_format.h"
 
@@ -116,3 +124,17 @@ bool WriteFile(const std::string &path, const Bytes &bytes)
 }
 
 }  // namespace zymtest
+
+std::string zymtest::TempPath(const std::string &name)
+{
+#ifdef _WIN32
+    int pid = _getpid();
+#else
+    int pid = getpid();
+#endif
+    static std::atomic<unsigned> next{0};
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ignored);
+    std::string file = "zymtest-" + std::to_string(pid) + "-" + std::to_string(++next) + "-" + name;
+    return (folder / file).string();
+}

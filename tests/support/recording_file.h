@@ -33,6 +33,10 @@ Bytes NotificationBody(uint32_t source, uint32_t code, const Bytes &data);
 /* Writes `bytes` to a file of that name; false when it cannot. */
 bool WriteFile(const std::string &path, const Bytes &bytes);
 
+/* A path in the system's temporary folder that no other run or call gets:
+ * zymtest-PID-N-NAME (nothing is created). */
+std::string TempPath(const std::string &name);
+
 }  // namespace zymtest
 
 #endif

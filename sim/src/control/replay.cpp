@@ -2,23 +2,32 @@
 #include <cstring>
 #include <string>
 
+#include "control/last_error.h"
 #include "replay/replay.h"
 #include "world/opt_in.h"
 #include "zymsim.h"
 
 using namespace zymsim;
 
-static std::string g_loadError;
+/* Why this thread's last zymsim_replay failed, as zymsim_last_error is. */
+static thread_local std::string t_loadError;
+
+static int RefuseLoad(const std::string &reason)
+{
+    t_loadError = reason;
+    SetLastErrorText(reason);
+    return -1;
+}
 
 int zymsim_replay(const char *path, uint32_t flags)
 {
     NoteControlCall();
-    g_loadError.clear();
+    t_loadError.clear();
     if (!path)
-        return g_loadError = "no path", -1;
+        return RefuseLoad("no path");
     std::string error;
     if (!StartReplay(path, (flags & ZYMSIM_REPLAY_LENIENT) != 0, &error))
-        return g_loadError = std::string(path) + ": " + error, -1;
+        return RefuseLoad(std::string(path) + ": " + error);
     return 0;
 }
 
@@ -31,7 +40,7 @@ void zymsim_replay_end(void)
 uint32_t zymsim_replay_stop_reason(char *text, uint32_t size)
 {
     NoteControlCall();
-    std::string reason = g_loadError.empty() ? ReplayStopReason() : g_loadError;
+    std::string reason = t_loadError.empty() ? ReplayStopReason() : t_loadError;
     if (text && size) {
         size_t n = std::min<size_t>(reason.size(), size - 1);
         std::memcpy(text, reason.data(), n);

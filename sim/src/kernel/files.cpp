@@ -1,6 +1,6 @@
 /* Files: CreateFileW (CREATE_NEW for writing only), WriteFile, moving the
- * file pointer from the start and cutting the file there, the standard
- * error handle.  CREATE_NEW is O_CREAT|O_EXCL|O_NOFOLLOW: an existing file,
+ * file pointer from the start and cutting the file there, deleting a file
+ * (never a folder), the standard error handle.  CREATE_NEW is O_CREAT|O_EXCL|O_NOFOLLOW: an existing file,
  * or a link, is never opened. */
 #include <errno.h>
 #include <fcntl.h>
@@ -160,6 +160,19 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile)
         return FALSE;
     off_t at = lseek(fd, 0, SEEK_CUR);
     if (at < 0 || ftruncate(fd, at) != 0) {
+        SetLastError(ErrorOfErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
+{
+    if (!lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (unlink(zymsim::HostPath(lpFileName).c_str()) != 0) {
         SetLastError(ErrorOfErrno(errno));
         return FALSE;
     }

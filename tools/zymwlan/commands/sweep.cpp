@@ -13,6 +13,7 @@
 #include "platform/tool_platform.h"
 #include "terminal/exit_codes.h"
 #include "terminal/report.h"
+#include "terminal/signals.h"
 #include "text/parse.h"
 #include "text/text.h"
 
@@ -34,6 +35,7 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 /* One run of the program and what the kit logged of it. */
 struct Run {
     platform::ProgramEnd end;
+    bool logged = false; /* the kit wrote a log: it ran in the program */
     FaultLog log;
 };
 
@@ -67,22 +69,31 @@ Run RunOnce(const SweepArgs &args, const Environment &base, const std::string &f
     env.emplace_back("ZYMSIM_FAULT_LOG", log);
     env.emplace_back("ZYMSIM_FAULT", fault);
     std::vector<std::string> rest(args.command.begin() + 1, args.command.end());
-    run.end = platform::RunProgram(args.command[0], rest, env, (uint32_t)(args.timeout * 1000));
-    ReadFaultLog(log, run.log);
+    run.end = platform::RunProgram(args.command[0], rest, env, (uint32_t)(args.timeout * 1000),
+                                   Interrupted);
+    run.logged = ReadFaultLog(log, run.log);
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
     return run;
 }
 
-/* Crashed, hung and leaked as the run shows them; failed for an exit code
+/* The kit ran and wrote no exit line: the program ended without passing
+ * through exit (abort, _exit, a crash reported as an exit code). */
+bool EndedAbruptly(const Run &run)
+{
+    return run.end.how == platform::ProgramEnd::Exited && run.logged && !run.log.ended;
+}
+
+/* Hung, crashed and leaked as the run shows them; failed for an exit code
  * outside `accepted`. */
 Verdict Judge(const Run &run, const std::vector<uint32_t> &accepted)
 {
     const platform::ProgramEnd &end = run.end;
-    if (end.how == platform::ProgramEnd::Signalled || platform::IsCrashCode(end.code))
-        return Verdict::Crashed;
     if (end.how == platform::ProgramEnd::TimedOut)
         return Verdict::Hung;
+    if (end.how == platform::ProgramEnd::Signalled || platform::IsCrashCode(end.code) ||
+        EndedAbruptly(run))
+        return Verdict::Crashed;
     if (!run.log.outstanding.empty())
         return Verdict::Leaked;
     if (std::find(accepted.begin(), accepted.end(), end.code) == accepted.end())
@@ -126,6 +137,8 @@ void PrintPoint(const char *kind, uint32_t k, const std::string &name, const Run
             std::cout << ", \"exit\": " << run.end.code;
         if (run.end.how == platform::ProgramEnd::Signalled)
             std::cout << ", \"signal\": " << run.end.code;
+        if (EndedAbruptly(run))
+            std::cout << ", \"exitLine\": false";
         std::cout << ", \"verdict\": \"" << VerdictName(verdict) << "\"";
         if (!run.log.outstanding.empty()) {
             std::cout << ", \"outstanding\": {";
@@ -144,6 +157,8 @@ void PrintPoint(const char *kind, uint32_t k, const std::string &name, const Run
     std::string result = ResultText(run.end);
     line += result + std::string(result.size() < 12 ? 12 - result.size() : 1, ' ');
     line += VerdictName(verdict);
+    if (EndedAbruptly(run))
+        line += " (no exit line)";
     if (verdict == Verdict::Leaked)
         line += " (" + LeakText(run.log) + ")";
     std::cout << line << "\n";
@@ -166,9 +181,14 @@ int RunSweep(const SweepArgs &args, const Options &options)
         return ReportError("--requests and --allocations exclude each other", kExitUsage);
     const char *kind = args.allocations ? "allocation" : "request";
     Environment env = ChildEnvironment(options);
+    InstallInterruptHandler(); /* the run, in a group of its own, is killed first */
     Run clean = RunOnce(args, env, "");
+    if (clean.end.how == platform::ProgramEnd::Stopped || Interrupted())
+        return ReportError("interrupted", kExitTimeout);
     if (clean.end.how == platform::ProgramEnd::NotStarted)
         return ReportError(clean.end.error, kExitUsage);
+    if (clean.end.how == platform::ProgramEnd::Lost)
+        return ReportError(clean.end.error, kExitStatus);
     const std::vector<std::string> &points = args.allocations ? clean.log.allocations
                                                               : clean.log.requests;
     if (points.empty())
@@ -189,6 +209,11 @@ int RunSweep(const SweepArgs &args, const Options &options)
         if (!args.allocations)
             fault += ":" + std::to_string(args.error);
         Run run = RunOnce(args, env, fault);
+        if (run.end.how == platform::ProgramEnd::Stopped || Interrupted())
+            return ReportError("interrupted", kExitTimeout);
+        if (run.end.how == platform::ProgramEnd::NotStarted ||
+            run.end.how == platform::ProgramEnd::Lost)
+            return ReportError(run.end.error, kExitStatus); /* no verdict for it */
         Verdict verdict = Judge(run, accepted);
         passed += verdict == Verdict::Passed;
         PrintPoint(kind, k, points[k - 1], run, verdict, options.json);
@@ -233,10 +258,15 @@ void AddSweepCommand(CLI::App &app, Options &options, Command &run)
         "The program runs with ZYMSIM_FAULT set to each point (docs: zymsim.h) and its\n"
         "output discarded.  A point passed when the program ended by itself with exit\n"
         "code 1, the clean run's or an --accept code, and the kit found nothing\n"
-        "outstanding; else it crashed (a signal or a Windows crash code), hung (killed\n"
-        "after --timeout), leaked (heap blocks, WLAN buffers, device lists or client\n"
+        "outstanding; else it crashed (a signal, a Windows crash code, or an end that\n"
+        "skipped exit: the kit ran and wrote no exit line), hung (killed after\n"
+        "--timeout), leaked (heap blocks, WLAN buffers, device lists or client\n"
         "handles left) or failed (another exit code).  The clean run is point 0.\n"
-        "Exit code 0 when every point passed, else 1.\n"
+        "Each run has a process group (on Windows a job) of its own, killed when\n"
+        "the run ends: nothing it started outlives it.\n"
+        "Exit code 0 when every point passed, else 1 (also when a run cannot be\n"
+        "started or waited for after the clean run, which ends the sweep); 3 when\n"
+        "interrupted (Ctrl-C, TERM), the run under way killed first.\n"
         "Examples:\n  zymwlan sweep -- zymwlan info\n"
         "  zymwlan --json sweep --allocations --timeout 5 -- ./discover_peers {GUID} 200");
     sweep->callback([&options, &run] { run = [&options] { return RunSweep(args, options); }; });

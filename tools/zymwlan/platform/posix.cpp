@@ -472,9 +472,22 @@ int RunProgramFile(const std::string &path, const std::vector<std::string> &args
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+/* Whether `pid` has ended, leaving it to be reaped (its id, and so its
+ * group's, stays taken): 1 ended, 0 running, -1 the wait failed. */
+static int HasEnded(pid_t pid)
+{
+    siginfo_t info;
+    info.si_pid = 0;
+    int got;
+    while ((got = waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT)) < 0 &&
+           errno == EINTR) {
+    }
+    return got < 0 ? -1 : info.si_pid != 0;
+}
+
 ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<std::pair<std::string, std::string>> &env,
-                      uint32_t timeoutMs)
+                      uint32_t timeoutMs, bool (*stopRequested)())
 {
     ProgramEnd end;
     SpawnWords spawn(program, args, env);
@@ -482,25 +495,45 @@ ProgramEnd RunProgram(const std::string &program, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd <= 2; fd++)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
+    /* A group of its own: what it starts ends with it. */
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid;
-    int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, spawn.argv.data(),
+    int failed = posix_spawnp(&pid, program.c_str(), &actions, &attributes, spawn.argv.data(),
                               spawn.envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
         end.error = "cannot run " + program + ": " + std::strerror(failed);
         return end;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    while (WaitFor(pid, WNOHANG, status) == 0) {
+    int ended;
+    while ((ended = HasEnded(pid)) == 0) {
         if (timeoutMs && std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            WaitFor(pid, 0, status);
             end.how = ProgramEnd::TimedOut;
-            return end;
+            break;
+        }
+        if (stopRequested()) {
+            end.how = ProgramEnd::Stopped;
+            break;
         }
         usleep(5000);
     }
+    int status = 0;
+    if (ended >= 0) {
+        kill(-pid, SIGKILL); /* while its id, the group's, is still held */
+        ended = WaitFor(pid, 0, status);
+    }
+    if (ended < 0) {
+        end.how = ProgramEnd::Lost;
+        end.error = "cannot wait for " + program + ": " + std::strerror(errno);
+        return end;
+    }
+    if (end.how == ProgramEnd::TimedOut || end.how == ProgramEnd::Stopped)
+        return end;
     end.how = WIFEXITED(status) ? ProgramEnd::Exited : ProgramEnd::Signalled;
     end.code = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
     return end;

@@ -115,7 +115,9 @@ struct ProgramEnd {
         NotStarted, /* `error` says why */
         Exited,     /* `code` is its exit code (on Windows a crash's code too) */
         Signalled,  /* `code` is the signal that ended it */
-        TimedOut    /* killed after the timeout */
+        TimedOut,   /* killed after the timeout */
+        Stopped,    /* killed at a stop request */
+        Lost        /* waiting for it failed: `error` says why (it was killed) */
     } how = NotStarted;
     uint32_t code = 0;
     std::string error;
@@ -123,10 +125,12 @@ struct ProgramEnd {
 /* Runs `program` (searched in PATH when it names no folder) with `args`
  * after its name, `env` added to the environment, standard input, output
  * and error on the null device, and waits at most `timeoutMs` (0: without
- * end), killing it after that. */
+ * end), killing it after that or once stopRequested() (polled) is true.
+ * It runs in a process group of its own (on Windows a job), which is
+ * killed when it ends: nothing it started stays. */
 ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<std::pair<std::string, std::string>> &env,
-                      uint32_t timeoutMs);
+                      uint32_t timeoutMs, bool (*stopRequested)());
 /* A crash's exit code where the system has one (an NTSTATUS error on
  * Windows); false elsewhere. */
 bool IsCrashCode(uint32_t code);

@@ -477,9 +477,26 @@ static std::wstring QuotedArgument(const std::wstring &arg)
     return out + L"\"";
 }
 
+/* How often a program's wait looks for a stop request. */
+static const DWORD kStopPollMs = 20;
+
+/* A job whose processes are killed when its last handle closes. */
+static HANDLE KillOnCloseJob()
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job &&
+        !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    return job;
+}
+
 ProgramEnd RunProgram(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<std::pair<std::string, std::string>> &env,
-                      uint32_t timeoutMs)
+                      uint32_t timeoutMs, bool (*stopRequested)())
 {
     ProgramEnd end;
     std::wstring block;
@@ -510,8 +527,8 @@ ProgramEnd RunProgram(const std::string &program, const std::vector<std::string>
     startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
     PROCESS_INFORMATION process = {};
     BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE,
-                                  CREATE_UNICODE_ENVIRONMENT, &block[0], nullptr, &startup,
-                                  &process);
+                                  CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, &block[0], nullptr,
+                                  &startup, &process);
     DWORD failure = GetLastError();
     if (null != INVALID_HANDLE_VALUE)
         CloseHandle(null);
@@ -519,16 +536,35 @@ ProgramEnd RunProgram(const std::string &program, const std::vector<std::string>
         end.error = "cannot run " + program + ": " + ErrorText(failure);
         return end;
     }
-    if (WaitForSingleObject(process.hProcess, timeoutMs ? timeoutMs : INFINITE) != WAIT_OBJECT_0) {
+    /* A job of its own, killed when closed: what it starts ends with it.
+     * Where the system refuses one, the program runs alone. */
+    HANDLE job = KillOnCloseJob();
+    if (job && !AssignProcessToJobObject(job, process.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    ResumeThread(process.hThread);
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    DWORD waited;
+    while ((waited = WaitForSingleObject(process.hProcess, kStopPollMs)) == WAIT_TIMEOUT &&
+           !(timeoutMs && GetTickCount64() >= deadline) && !stopRequested()) {
+    }
+    if (waited == WAIT_TIMEOUT) {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
-        end.how = ProgramEnd::TimedOut;
+        end.how = stopRequested() ? ProgramEnd::Stopped : ProgramEnd::TimedOut;
+    } else if (waited != WAIT_OBJECT_0) {
+        end.how = ProgramEnd::Lost;
+        end.error = "cannot wait for " + program + ": " + ErrorText(GetLastError());
+        TerminateProcess(process.hProcess, 1);
     } else {
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         end.how = ProgramEnd::Exited;
         end.code = code;
     }
+    if (job)
+        CloseHandle(job);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return end;

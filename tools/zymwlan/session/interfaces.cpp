@@ -2,6 +2,8 @@
  * each tried with the library. */
 #include "session/interfaces.h"
 
+#include <algorithm>
+
 #include "platform/tool_platform.h"
 #include "session/session.h"
 #include "terminal/report.h"
@@ -110,8 +112,13 @@ int ChooseInterface(const Options &options, std::string &guid)
         return code;
     std::string error;
     int chosen = ChooseFrom(rows, options.interfaceGuid, error);
-    if (chosen < 0)
-        return ReportError(error, kExitUsage);
+    if (chosen < 0) {
+        /* None asked for and none answers: the library's requests failed. */
+        bool unanswered = options.interfaceGuid.empty() && !rows.empty() &&
+                          std::none_of(rows.begin(), rows.end(),
+                                       [](const InterfaceRow &row) { return row.answers; });
+        return ReportError(error, unanswered ? kExitStatus : kExitUsage);
+    }
     guid = rows[chosen].guid;
     if (!rows[chosen].answers)
         Warn("interface " + std::to_string(chosen + 1) + " " + guid + " \"" +
