@@ -303,6 +303,20 @@ class Sessions(Case):
             self.assertEqual(f.read(), "1|frame|frame|02:11:22:33:44:55|"
                                        'action, go negotiation request, dialog token 1, "Phone-A"|16\n')
 
+    @linux_only
+    def test_an_action_that_cannot_be_waited_for_is_said_not_taken_as_success(self):
+        # SIGCHLD ignored (inherited): the action is reaped unseen.
+        action = self.write("ok.sh", "#!/bin/sh\n")
+        os.chmod(action, 0o755)
+        script = "send-frame --after 0.1 Phone-A 1\nmonitor --count 1 --action '%s'\n" % action
+        with tempfile.TemporaryFile() as err:
+            done = subprocess.run([TOOL, "--script", "-"], input=script.encode(),
+                                  stdout=subprocess.DEVNULL, stderr=err, timeout=120,
+                                  preexec_fn=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
+            err.seek(0)
+            self.assertEqual(done.returncode, 0)
+            self.assertIn("--action: cannot wait for " + action, err.read().decode())
+
     def test_an_action_that_cannot_run_is_refused_before_the_command(self):
         missing, folder = self.path("missing"), self.dir.name
         plain = self.write("plain.sh", "#!/bin/sh\n")  # not executable

@@ -468,7 +468,10 @@ int RunProgramFile(const std::string &path, const std::vector<std::string> &args
         return -1;
     }
     int status = 0;
-    WaitFor(pid, 0, status);
+    if (WaitFor(pid, 0, status) < 0) {
+        error = "cannot wait for " + path + ": " + std::strerror(errno);
+        return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
