@@ -9,6 +9,7 @@
 
 #include "recording_file.h"
 #include "from_recording/scene.h"
+#include "zymsim.h"
 
 namespace {
 
@@ -245,23 +246,43 @@ TEST(RecordingScenario, DeviceRecordsPastTheRecordedBytesAreTakenOnce)
     EXPECT_EQ(peers[2]["block1"], "");
 }
 
-TEST(RecordingScenario, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
+TEST(RecordingScenario, AFrameKeepsTheIntervalItRepeatedAt)
 {
+    /* Times in microseconds after a record at 0; the end is the last frame,
+     * or `end` when later (another sender's frame). */
+    const uint64_t never = UINT64_MAX;
     struct Case {
-        uint64_t first, second; /* microseconds */
-        uint64_t intervalMs;    /* 0: none */
+        const char *what;
+        std::vector<uint64_t> times;
+        uint64_t end;
+        uint64_t intervalMs;      /* 0: none */
+        uint64_t startMs, stopMs; /* never: no such entry */
     } cases[] = {
-        {0, 2499, 2},       {0, 2500, 3}, {0, 499, 1},
-        {5, 5, 0},          {7, 5, 0},    {0, UINT64_MAX, UINT64_MAX / 1000 + 1},
-        {UINT64_MAX, 0, 0},
+        {"rounded down", {0, 2499}, 0, 2, never, never},
+        {"rounded up", {0, 2500}, 0, 3, never, never},
+        {"at least 1", {0, 499}, 0, 1, never, never},
+        {"once, sent at its time", {7000}, 0, 0, 7, never},
+        {"twice at one time", {5, 5}, 0, 0, 0, never},
+        {"the median gap, not the shortest", {0, 100000, 400000, 700000}, 0, 300, never, never},
+        {"beginning an interval after the start", {100000, 200000}, 0, 100, 100, never},
+        {"one microsecond before", {99999, 199999}, 0, 100, never, never},
+        {"stopping two intervals before the end", {0, 100000}, 300000, 100, never, 150},
+        {"one microsecond later", {0, 100000}, 299999, 100, never, never},
+        {"the longest interval held", {0, never}, 0, UINT32_MAX, never, never},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        SCOPED_TRACE(c.what);
         Recording recording;
-        for (uint64_t when : {c.first, c.second}) {
+        recording.records.push_back(VariableRead("ver", {}, 0));
+        for (uint64_t when : c.times) {
             zymsim::RecordedFrame frame{when, std::vector<uint8_t>(24, 0)};
             frame.bytes[0] = 0x40;
             recording.frames.push_back(frame);
+        }
+        if (c.end) {
+            zymsim::RecordedFrame other{c.end, std::vector<uint8_t>(24, 0)};
+            other.bytes[0] = 0x40, other.bytes[15] = 9;
+            recording.frames.push_back(other);
         }
         Converted converted = Convert(recording);
         ASSERT_TRUE(converted.ok) << converted.error;
@@ -270,7 +291,38 @@ TEST(RecordingScenario, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
             EXPECT_EQ(frame["intervalMs"], c.intervalMs);
         else
             EXPECT_FALSE(frame.contains("intervalMs"));
+        EXPECT_EQ(frame.value("sending", true), c.startMs == never || !c.intervalMs);
+        uint64_t startMs = never, stopMs = never;
+        for (const nlohmann::json &e : converted.scenario.value("timeline", nlohmann::json()))
+            if (e["peer"] == "00:00:00:00:00:00") {
+                if (e.contains("startFrame"))
+                    startMs = e["atMs"];
+                if (e.contains("stopFrame"))
+                    stopMs = e["atMs"];
+            }
+        EXPECT_EQ(startMs, c.startMs);
+        EXPECT_EQ(stopMs, c.stopMs);
     }
+}
+
+TEST(RecordingScenario, BeaconsThatDifferOnlyInTheirTimestampAreOneFrame)
+{
+    Recording recording;
+    for (uint64_t i = 0; i < 3; i++) {
+        zymsim::RecordedFrame frame{i * 102400, std::vector<uint8_t>(24 + 12, 0)};
+        frame.bytes[0] = 0x80;
+        frame.bytes[24] = (uint8_t)i;     /* the timestamp */
+        frame.bytes[24 + 8] = (uint8_t)i; /* the beacon interval: another body */
+        recording.frames.push_back(frame);
+        frame.bytes[24 + 8] = 0;
+        recording.frames.push_back(frame);
+    }
+    Converted converted = Convert(recording);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    const nlohmann::json &frames = converted.scenario["peers"][0]["frames"];
+    ASSERT_EQ(frames.size(), 3u) << frames; /* interval 0, 1 and 2 */
+    EXPECT_EQ(frames[0]["intervalMs"], 102);
+    EXPECT_EQ(frames[0]["body"], std::string(24, '0')) << "the first body kept";
 }
 
 namespace {
@@ -543,4 +595,172 @@ TEST(RecordingScenario, TheCheckReadsNoFrameBodyShorterThanItsFixedFields)
             zymsim::AnonymizeScene(scene);
             EXPECT_EQ(zymsim::FindOriginal(zymsim::SceneJson(scene), originals), "");
         }
+}
+
+namespace {
+
+/* A device list at `micros` of the peers 02:00:00:00:00:`address`, each
+ * with a block 1 of two bytes `fill`. */
+DialogueRecord ListAt(uint64_t micros, const std::vector<std::pair<uint8_t, uint8_t>> &peers)
+{
+    Bytes records;
+    for (const auto &p : peers) {
+        Bytes r = DeviceRecord(p.first, 2, 2);
+        std::fill(r.end() - 2, r.end(), p.second);
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    uint32_t length = (uint32_t)records.size();
+    DialogueRecord record = DeviceListRead(records, length, (uint32_t)peers.size(),
+                                           28 + 12 + length);
+    record.time = micros;
+    return record;
+}
+
+/* A command set of `code` at `micros`, with an 80-byte payload whose
+ * peer entries are `entries`, answered with `result`. */
+DialogueRecord CommandSet(uint64_t micros, uint32_t code, uint32_t entries, uint32_t result = 0)
+{
+    Bytes request;
+    for (uint32_t word : {0xFFFEDA3Eu, 0u, kMarker, 24u, code, 0u, 0u})
+        PutLe32(request, word);
+    request.resize(28 + 80, 0);
+    zymsim::StoreLe32(&request[28 + 20], entries);
+    DialogueRecord record = Control(request, (uint32_t)request.size(), {}, 0, 0);
+    zymsim::StoreLe32(&record.body[16 + 12], result);
+    record.time = micros;
+    return record;
+}
+
+/* Event 94's discovery completion at `micros`, listing the peers of `list`
+ * (a device list's records). */
+DialogueRecord Completion(uint64_t micros, const DialogueRecord &list)
+{
+    Bytes records(list.body.begin() + 44 + 28 + 28 + 12, list.body.end());
+    Bytes data(8 + 48, 0);
+    data[8 + 7] = 94; /* the event code, big-endian */
+    for (uint32_t word : {0x40030013u, 0u, 0u, (uint32_t)(records.size() ? 1 : 0), 0u, 24u,
+                          (uint32_t)records.size()})
+        PutLe32(data, word);
+    data.insert(data.end(), records.begin(), records.end());
+    Bytes body(16, 0x11);
+    for (uint32_t word : {0x40u, 0u, (uint32_t)data.size()})
+        PutLe32(body, word);
+    body.insert(body.end(), data.begin(), data.end());
+    return DialogueRecord{micros, zymsim::kRecordNotification, 2, 7, body};
+}
+
+}  // namespace
+
+TEST(RecordingScenario, PeersThatComeAndGoMakeATimeline)
+{
+    /* Peer 1 leaves at 2 s and returns at 4 s renamed; peer 2 arrives at
+     * 4 s.  A list after a discovery start is timed from the start. */
+    Recording recording;
+    recording.records = {ListAt(0, {{1, 0xA1}}), ListAt(2000500, {}),
+                         CommandSet(3999999, ZYMSIM_COMMAND_DISCOVERY_START, 0),
+                         ListAt(4500000, {{2, 0xB2}, {1, 0xA2}}),
+                         ListAt(5000000, {{2, 0xB2}, {1, 0xA2}})};
+    Converted converted = Convert(recording);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    const nlohmann::json &peers = converted.scenario["peers"];
+    ASSERT_EQ(peers.size(), 2u);
+    EXPECT_EQ(peers[0]["block1"], "a1a1");
+    EXPECT_FALSE(peers[0].contains("inRange"));
+    EXPECT_EQ(peers[1]["block1"], "b2b2") << "the first record a peer was listed with";
+    EXPECT_EQ(peers[1]["inRange"], false);
+    EXPECT_EQ(converted.scenario["timeline"], nlohmann::json::parse(R"([
+                  {"atMs": 2000, "peer": "02:00:00:00:00:01", "leave": true},
+                  {"atMs": 3999, "peer": "02:00:00:00:00:01", "arrive": true,
+                   "block1": "a2a2", "block2": ""},
+                  {"atMs": 3999, "peer": "02:00:00:00:00:02", "arrive": true}])"));
+}
+
+TEST(RecordingScenario, TheDiscoveryKeepsItsRecordedDuration)
+{
+    DialogueRecord found = ListAt(0, {{1, 0xA1}});
+    const uint32_t start = ZYMSIM_COMMAND_DISCOVERY_START;
+    struct Case {
+        const char *what;
+        std::vector<DialogueRecord> records;
+        int64_t durationMs; /* -1: none */
+        bool listed;
+    } cases[] = {
+        {"started and complete",
+         {CommandSet(1000, start, 0), Completion(2501000, found)},
+         2500,
+         true},
+        {"rounded to the nearest",
+         {CommandSet(1000, start, 0), Completion(2501499, found)},
+         2500,
+         true},
+        {"a targeted one lists only its target",
+         {CommandSet(1000, start, 1), Completion(2501000, found)},
+         2500,
+         false},
+        {"a start that failed",
+         {CommandSet(1000, start, 0, 87), Completion(2501000, found)},
+         -1,
+         false},
+        {"cancelled",
+         {CommandSet(1000, start, 0), CommandSet(2000, ZYMSIM_COMMAND_DISCOVERY_CANCEL, 0),
+          Completion(2501000, found)},
+         -1,
+         false},
+        {"a new start replaces the first",
+         {CommandSet(1000, start, 0), CommandSet(1001000, start, 0), Completion(2501000, found)},
+         1500,
+         true},
+        {"the first of two",
+         {CommandSet(1000, start, 0), Completion(1001000, found), CommandSet(2001000, start, 0),
+          Completion(5001000, found)},
+         1000,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording recording;
+        recording.records = c.records;
+        Converted converted = Convert(recording);
+        ASSERT_TRUE(converted.ok) << converted.error;
+        const nlohmann::json &adapter = converted.scenario["adapter"];
+        if (c.durationMs < 0)
+            EXPECT_FALSE(adapter.contains("discoveryDurationMs"));
+        else
+            EXPECT_EQ(adapter["discoveryDurationMs"], c.durationMs);
+        EXPECT_EQ(converted.scenario["peers"].size(), c.listed ? 1u : 0u);
+    }
+}
+
+TEST(RecordingScenario, TheTimelineStaysWithinItsBounds)
+{
+    /* RSSI readings that each differ from the one before: one change each
+     * after the first. */
+    const uint64_t lastMs = ZYMSIM_TIMELINE_MAX_MS;
+    struct Case {
+        const char *what;
+        std::vector<uint64_t> micros;
+        size_t kept;
+    } cases[] = {
+        {"at the latest time", {0, lastMs * 1000 + 999}, 1},
+        {"past it", {0, (lastMs + 1) * 1000}, 0},
+        {"as many as the cap", std::vector<uint64_t>(ZYMSIM_TIMELINE_MAX_ENTRIES + 1, 5), 4096},
+        {"one more", std::vector<uint64_t>(ZYMSIM_TIMELINE_MAX_ENTRIES + 2, 5), 4096},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zymsim::Scene scene;
+        scene.peers.emplace_back();
+        scene.peers[0].interfaceAddress = zymsim::Address{2, 0, 0, 0, 0, 1};
+        std::vector<zymsim::SceneRssi> readings;
+        for (size_t i = 0; i < c.micros.size(); i++)
+            readings.push_back({c.micros[i], *scene.peers[0].interfaceAddress, -40 - (int)(i % 2)});
+        zymsim::BuildTimeline(scene, {}, readings, 0);
+        EXPECT_EQ(scene.timeline.size(), c.kept);
+        EXPECT_EQ(scene.notes.find("left out") != std::string::npos, c.kept < c.micros.size() - 1)
+            << scene.notes;
+        nlohmann::json text = nlohmann::json::parse(zymsim::SceneJson(scene));
+        if (c.kept) {
+            EXPECT_LE(text["timeline"].back()["atMs"], lastMs);
+        }
+    }
 }

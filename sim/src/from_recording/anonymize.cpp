@@ -276,6 +276,11 @@ struct Anonymizer {
             for (SceneFrame &f : peer.frames)
                 Elements(f.body, FrameFixedFields(f.kind, f.body));
         }
+        for (SceneChange &c : scene.timeline)
+            if (c.record) {
+                P2p(c.record->block1);
+                Wps(c.record->block2);
+            }
         for (ScenePeer &peer : scene.peers) {
             peer.deviceAddress = Of(peer.deviceAddress);
             if (peer.interfaceAddress)
@@ -294,6 +299,13 @@ struct Anonymizer {
                 f.body = Elements(f.body, FrameFixedFields(f.kind, f.body));
             }
         }
+        for (SceneChange &c : scene.timeline)
+            if (c.record) {
+                Addresses(c.record->block1);
+                Addresses(c.record->block2);
+                c.record->block1 = P2p(c.record->block1);
+                c.record->block2 = Wps(c.record->block2);
+            }
     }
 };
 

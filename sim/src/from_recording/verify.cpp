@@ -157,6 +157,10 @@ std::vector<Bytes> Buffers(const nlohmann::json &scenario)
             streams(FrameStreams(frame.value("kind", std::string()), out.back()));
         }
     }
+    for (const nlohmann::json &entry : scenario.value("timeline", nlohmann::json::array()))
+        for (const char *block : {"block1", "block2"})
+            if (entry.contains(block))
+                out.push_back(bytes(entry[block]));
     return out;
 }
 
@@ -184,6 +188,11 @@ std::vector<Bytes> SceneOriginals(const Scene &scene)
             c.Ssids(f.kind, f.body);
         }
     }
+    for (const SceneChange &change : scene.timeline)
+        if (change.record) {
+            c.P2p(change.record->block1);
+            c.Wps(change.record->block2);
+        }
     return std::vector<Bytes>(c.values.begin(), c.values.end());
 }
 

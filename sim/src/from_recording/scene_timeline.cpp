@@ -1,0 +1,164 @@
+/* The scene's timeline: what the recording saw change after its start.  A
+ * peer absent from a device list that follows one where it was listed
+ * leaves, one newly listed arrives, changed blocks rename it; a changed RSSI
+ * reading is a change of signal; a frame that began or stopped coming is
+ * started or stopped, one that came once is sent once at its time. */
+#include <algorithm>
+
+#include "from_recording/scene.h"
+#include "zymsim.h"
+
+namespace zymsim {
+
+namespace {
+
+/* The gap a frame repeated at: the median of its gaps, so that a frame
+ * missed now and then does not double it. */
+uint64_t Interval(const std::vector<uint64_t> &times)
+{
+    std::vector<uint64_t> gaps;
+    for (size_t i = 1; i < times.size(); i++)
+        if (times[i] > times[i - 1])
+            gaps.push_back(times[i] - times[i - 1]);
+    if (gaps.empty())
+        return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+/* Blocks alone: the timeline cannot change a device record's word. */
+bool SameBlocks(const SceneRecord &a, const SceneRecord &b)
+{
+    return a.block1 == b.block1 && a.block2 == b.block2;
+}
+
+struct Builder {
+    Scene &scene;
+    std::vector<SceneChange> changes;
+
+    SceneChange &Change(uint64_t micros, size_t peer)
+    {
+        changes.emplace_back();
+        changes.back().micros = micros;
+        changes.back().peer = peer;
+        return changes.back();
+    }
+
+    void Listings(const std::vector<SceneListing> &listings)
+    {
+        /* Each peer starts with the record of the first list that names it,
+         * in range if that is the first list. */
+        std::vector<std::map<size_t, SceneRecord>> lists;
+        for (const SceneListing &listing : listings) {
+            lists.emplace_back();
+            for (const auto &listed : listing.peers)
+                lists.back().emplace(scene.peerAt.at(listed.first), listed.second);
+        }
+        std::map<size_t, SceneRecord> known;
+        for (const auto &list : lists)
+            for (const auto &listed : list)
+                known.emplace(listed);
+        for (const auto &first : known) {
+            ScenePeer &peer = scene.peers[first.first];
+            peer.word = first.second.word;
+            peer.block1 = first.second.block1;
+            peer.block2 = first.second.block2;
+            peer.inRange = lists[0].count(first.first) != 0;
+        }
+        for (size_t n = 1; n < lists.size(); n++) {
+            uint64_t when = listings[n].micros;
+            for (const auto &was : lists[n - 1])
+                if (!lists[n].count(was.first))
+                    Change(when, was.first).inRange = false;
+            for (const auto &is : lists[n]) {
+                bool arrives = !lists[n - 1].count(is.first);
+                bool renamed = !SameBlocks(known.at(is.first), is.second);
+                if (!arrives && !renamed)
+                    continue;
+                SceneChange &c = Change(when, is.first);
+                if (arrives)
+                    c.inRange = true;
+                if (renamed)
+                    c.record = is.second;
+                known[is.first] = is.second;
+            }
+        }
+    }
+
+    /* The first reading is the peer's signal, each one that differs from the
+     * one before a change. */
+    void Rssi(const std::vector<SceneRssi> &readings)
+    {
+        std::map<size_t, int32_t> last;
+        for (const SceneRssi &r : readings)
+            for (size_t i = 0; i < scene.peers.size(); i++) {
+                ScenePeer &peer = scene.peers[i];
+                if (!peer.interfaceAddress || *peer.interfaceAddress != r.interfaceAddress)
+                    continue;
+                auto seen = last.emplace(i, r.rssi);
+                if (seen.second)
+                    peer.rssi = r.rssi;
+                else if (seen.first->second != r.rssi)
+                    Change(r.micros, i).rssi = seen.first->second = r.rssi;
+            }
+    }
+
+    /* A frame that came again sends at its interval: from the start, or from
+     * when it first came if that is an interval or more after the start;
+     * until the end, or until half an interval after it last came if it
+     * stopped two intervals or more before the end. */
+    void Frames(uint64_t endMicros)
+    {
+        for (size_t i = 0; i < scene.peers.size(); i++)
+            for (size_t k = 0; k < scene.peers[i].frames.size(); k++) {
+                SceneFrame &f = scene.peers[i].frames[k];
+                f.intervalMicros = Interval(f.times);
+                uint64_t first = f.times.front(), last = f.times.back();
+                if (!f.intervalMicros) {
+                    Change(first, i).startFrame = (uint32_t)k;
+                    continue;
+                }
+                if (first >= f.intervalMicros) {
+                    f.waits = true;
+                    Change(first, i).startFrame = (uint32_t)k;
+                }
+                if ((endMicros - last) / 2 >= f.intervalMicros)
+                    Change(last + f.intervalMicros / 2, i).stopFrame = (uint32_t)k;
+            }
+    }
+
+    /* In time order, the peers' order at one time; what lies past the
+     * timeline's bounds is left out and said. */
+    void Bound()
+    {
+        std::stable_sort(
+            changes.begin(), changes.end(),
+            [](const SceneChange &a, const SceneChange &b) { return a.micros < b.micros; });
+        size_t kept = 0;
+        while (kept < changes.size() && kept < ZYMSIM_TIMELINE_MAX_ENTRIES &&
+               changes[kept].micros / 1000 <= ZYMSIM_TIMELINE_MAX_MS)
+            kept++;
+        if (kept < changes.size())
+            scene.notes += std::to_string(changes.size() - kept) +
+                           " changes after the timeline's first " + std::to_string(kept) +
+                           " are left out (at most " + std::to_string(ZYMSIM_TIMELINE_MAX_ENTRIES) +
+                           " entries, none after " + std::to_string(ZYMSIM_TIMELINE_MAX_MS) +
+                           " ms)\n";
+        changes.resize(kept);
+    }
+};
+
+}  // namespace
+
+void BuildTimeline(Scene &scene, const std::vector<SceneListing> &listings,
+                   const std::vector<SceneRssi> &readings, uint64_t endMicros)
+{
+    Builder b{scene, {}};
+    b.Listings(listings);
+    b.Rssi(readings);
+    b.Frames(endMicros);
+    b.Bound();
+    scene.timeline = std::move(b.changes);
+}
+
+}  // namespace zymsim
