@@ -364,7 +364,7 @@ TEST(RecordingScenario, AnonymizedSsidsTakeTheLongestNameAtEachPlace)
     } cases[] = {
         {"DIRECT-ab-TV-C", "DIRECT-ab-Device-2"}, /* not Device-1 and "-C" */
         {"DIRECT-ab-TV", "DIRECT-ab-Device-1"},   /* a name that ends the SSID */
-        {"DIRECT-ab-T", "DIRECT-ab-T"},           /* one byte short of a name */
+        {"DIRECT-ab-T", "DIRECT-ab-Device-3"},    /* its owner's, though no name is "T" */
         {"TVTV-C", "Device-1Device-2"},
     };
     for (const Case &c : cases) {
@@ -762,5 +762,69 @@ TEST(RecordingScenario, TheTimelineStaysWithinItsBounds)
         if (c.kept) {
             EXPECT_LE(text["timeline"].back()["atMs"], lastMs);
         }
+    }
+}
+
+namespace {
+
+/* A group owner's P2P attributes: its device info naming it and its Group
+ * ID (device address and SSID), cut into two vendor elements after `cut`
+ * bytes; then the SSID element. */
+Bytes GroupOwnerBody(const std::string &name, const std::string &ssid, size_t cut)
+{
+    Bytes body = SplitDeviceInfo(name, SIZE_MAX);
+    Bytes stream(body.begin() + 12 + 6, body.end() - 6); /* the attributes alone */
+    Bytes group = {0x02, 0, 0, 0, 0, 1};
+    PutText(group, ssid);
+    stream.insert(stream.end(), {15, (uint8_t)group.size(), 0});
+    stream.insert(stream.end(), group.begin(), group.end());
+    Bytes out(12, 0);
+    out.insert(out.end(), {0, (uint8_t)ssid.size()});
+    PutText(out, ssid);
+    for (const Bytes &part :
+         {Bytes(stream.begin(), stream.begin() + cut), Bytes(stream.begin() + cut, stream.end())}) {
+        out.insert(out.end(), {221, (uint8_t)(4 + part.size()), 0x50, 0x6F, 0x9A, 0x09});
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(RecordingScenario, AGroupOwnersNameLeavesItsSsidAndGroupIdSplitAcrossIes)
+{
+    /* The device info is 3 + 30 bytes; the Group ID's SSID starts 9 bytes
+     * after it. */
+    struct Case {
+        const char *what;
+        std::string ssid;
+        size_t cut;
+    } cases[] = {
+        {"its name, cut inside the Group ID's SSID", "DIRECT-07-Anna's TV", 33 + 9 + 13},
+        {"its name, cut inside the device name", "DIRECT-07-Anna's TV", 28},
+        {"its name cut short in the SSID", "DIRECT-07-Anna's T", 33 + 9 + 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording recording;
+        recording.frames.push_back(FrameFrom(5, 1, GroupOwnerBody("Anna's TV", c.ssid, c.cut)));
+        zymsim::Scene scene;
+        std::string error;
+        ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+        std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+        zymsim::AnonymizeScene(scene);
+        EXPECT_EQ(zymsim::FindOriginal(zymsim::SceneJson(scene), originals), "");
+        const Bytes &body = scene.peers[0].frames[0].body;
+        std::string hex = zymsim::FormatHex(body.data(), body.size());
+        Bytes joined = JoinedP2p(body);
+        std::string attributes = zymsim::FormatHex(joined.data(), joined.size());
+        EXPECT_EQ(hex.substr(24, 4 + 36), "0012" + HexOf("DIRECT-07-Device-1")) << hex;
+        EXPECT_NE(attributes.find("0f1800"
+                                  "02005e100000" +
+                                  HexOf("DIRECT-07-Device-1")),
+                  std::string::npos)
+            << attributes;
+        EXPECT_NE(attributes.find(HexOf("Device-1")), attributes.rfind(HexOf("Device-1")))
+            << "the device name too";
     }
 }
