@@ -267,7 +267,8 @@ Bytes DeviceListAt(uint64_t micros, const std::vector<std::pair<uint8_t, Bytes>>
 
 TEST_F(TimelineTest, ARecordingsPeersComeAndGoInItsScenarioAtTheirTimes)
 {
-    /* Peer 1 is listed, gone at 2 s, back at 4 s renamed beside peer 2. */
+    /* Peer 1 is listed, gone in the list at 2 s, back in the one at 4 s
+     * renamed beside peer 2. */
     const uint64_t start = 1700000000000000ull;
     const Bytes peer1 = {2, 0, 0, 0, 0, 1}, peer2 = {2, 0, 0, 0, 0, 2};
     const Bytes name1 = {0xA1, 0xA1}, name2 = {0xA2, 0xA2};
@@ -285,9 +286,10 @@ TEST_F(TimelineTest, ARecordingsPeersComeAndGoInItsScenarioAtTheirTimes)
     scenario["clock"] = "manual";
     ASSERT_EQ(zymsim_load_scenario(scenario.dump().c_str()), 0) << zymsim_last_error();
 
+    /* Each change halfway between the lists that showed it. */
     EXPECT_EQ(Device(peer1).block1, name1);
     EXPECT_FALSE(Listed(peer2));
-    Advance(1999);
+    Advance(999);
     EXPECT_TRUE(Listed(peer1));
     Advance(1);
     EXPECT_FALSE(Listed(peer1));

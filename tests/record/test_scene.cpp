@@ -653,11 +653,10 @@ DialogueRecord Completion(uint64_t micros, const DialogueRecord &list)
 
 TEST(RecordingScenario, PeersThatComeAndGoMakeATimeline)
 {
-    /* Peer 1 leaves at 2 s and returns at 4 s renamed; peer 2 arrives at
-     * 4 s.  A list after a discovery start is timed from the start. */
+    /* Peer 1 is gone from the list at 2 s and back renamed at 4.5 s, when
+     * peer 2 arrives: each change halfway between the two lists. */
     Recording recording;
     recording.records = {ListAt(0, {{1, 0xA1}}), ListAt(2000500, {}),
-                         CommandSet(3999999, ZYMSIM_COMMAND_DISCOVERY_START, 0),
                          ListAt(4500000, {{2, 0xB2}, {1, 0xA2}}),
                          ListAt(5000000, {{2, 0xB2}, {1, 0xA2}})};
     Converted converted = Convert(recording);
@@ -669,10 +668,10 @@ TEST(RecordingScenario, PeersThatComeAndGoMakeATimeline)
     EXPECT_EQ(peers[1]["block1"], "b2b2") << "the first record a peer was listed with";
     EXPECT_EQ(peers[1]["inRange"], false);
     EXPECT_EQ(converted.scenario["timeline"], nlohmann::json::parse(R"([
-                  {"atMs": 2000, "peer": "02:00:00:00:00:01", "leave": true},
-                  {"atMs": 3999, "peer": "02:00:00:00:00:01", "arrive": true,
+                  {"atMs": 1000, "peer": "02:00:00:00:00:01", "leave": true},
+                  {"atMs": 3250, "peer": "02:00:00:00:00:01", "arrive": true,
                    "block1": "a2a2", "block2": ""},
-                  {"atMs": 3999, "peer": "02:00:00:00:00:02", "arrive": true}])"));
+                  {"atMs": 3250, "peer": "02:00:00:00:00:02", "arrive": true}])"));
 }
 
 TEST(RecordingScenario, TheDiscoveryKeepsItsRecordedDuration)

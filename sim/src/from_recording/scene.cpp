@@ -80,7 +80,7 @@ struct Reader {
     std::vector<SceneRssi> rssi;
     std::vector<SceneListing> listings;
     std::optional<Discovery> discovery;
-    uint64_t startMicros = 0, lastStartMicros = 0, now = 0; /* `now` since the start */
+    uint64_t startMicros = 0, now = 0; /* `now` since the start */
     uint64_t zerosLeft = kMaxRestoredZeros;
     bool overCap = false;
 
@@ -189,14 +189,11 @@ void Reader::Variable(const Control &c)
 
 /* The device records of one device list, `count` of them in `records`.  A
  * record that starts past the recorded bytes is all zeros, as is every one
- * after it: it is taken once.  The peers are listed as in range from the
- * start of the discovery that the list reports on. */
+ * after it: it is taken once. */
 void Reader::Listing(const ByteWindow &records, uint32_t count)
 {
     SceneListing listing;
-    listing.micros = lastStartMicros > (listings.empty() ? 0 : listings.back().micros)
-                         ? lastStartMicros
-                         : now;
+    listing.micros = now;
     size_t at = 0;
     for (uint32_t i = 0; i < count && records.size - at >= kDeviceRecordHeaderSize; i++) {
         ByteWindow r = records.Part(at, records.size - at);
@@ -225,7 +222,6 @@ void Reader::Command(const Control &c)
         if (code == kCommandDiscoveryStart && c.fields.result == 0) {
             ByteWindow payload = c.request.Part(kCommandHeaderSize, c.request.size);
             discovery = Discovery{now, payload.Le32(kDiscoveryStartEntries) != 0};
-            lastStartMicros = now;
         } else if (code == kCommandDiscoveryCancel) {
             discovery.reset();
         }

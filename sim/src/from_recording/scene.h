@@ -68,8 +68,7 @@ struct SceneChange {
 };
 
 /* The peers in range as one device list gave them (a discovery's completion
- * or a device-list reply), and when they were so: from the start of the
- * discovery it reports on, or the reply's own time. */
+ * or a device-list reply), and when. */
 struct SceneListing {
     uint64_t micros = 0;
     std::vector<std::pair<Address, SceneRecord>> peers;

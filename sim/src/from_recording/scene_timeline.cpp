@@ -1,6 +1,8 @@
 /* The scene's timeline: what the recording saw change after its start.  A
  * peer absent from a device list that follows one where it was listed
- * leaves, one newly listed arrives, changed blocks rename it; a changed RSSI
+ * leaves, one newly listed arrives, changed blocks rename it, each halfway
+ * between the two lists (so that a run of the same requests, each a little
+ * earlier or later, sees what the recording saw); a changed RSSI
  * reading is a change of signal; a frame that began or stopped coming is
  * started or stopped, one that came once is sent once at its time. */
 #include <algorithm>
@@ -66,7 +68,8 @@ struct Builder {
             peer.inRange = lists[0].count(first.first) != 0;
         }
         for (size_t n = 1; n < lists.size(); n++) {
-            uint64_t when = listings[n].micros;
+            uint64_t before = listings[n - 1].micros;
+            uint64_t when = before + (listings[n].micros - before) / 2;
             for (const auto &was : lists[n - 1])
                 if (!lists[n].count(was.first))
                     Change(when, was.first).inRange = false;
