@@ -366,6 +366,8 @@ TEST(RecordingScenario, AnonymizedSsidsTakeTheLongestNameAtEachPlace)
         {"DIRECT-ab-TV", "DIRECT-ab-Device-1"},   /* a name that ends the SSID */
         {"DIRECT-ab-T", "DIRECT-ab-Device-3"},    /* its owner's, though no name is "T" */
         {"TVTV-C", "Device-1Device-2"},
+        {"DIRECT-ab-", "DIRECT-ab-"},           /* no name after the prefix */
+        {"DIRECT-abcTV", "DIRECT-abcDevice-1"}, /* no prefix: the names in it */
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ssid);

@@ -68,9 +68,9 @@ struct Anonymizer {
     {
         if (collecting)
             return in;
-        static const char kPrefix[] = "DIRECT-";
-        const size_t prefix = sizeof kPrefix - 1 + 3; /* and "xy-" */
-        if (in.size() > prefix && std::equal(kPrefix, kPrefix + prefix - 3, in.begin()) &&
+        static const char kDirect[] = "DIRECT-";
+        const size_t direct = sizeof kDirect - 1, prefix = direct + 3; /* and "xy-" */
+        if (in.size() > prefix && std::equal(kDirect, kDirect + direct, in.begin()) &&
             in[prefix - 1] == '-') {
             auto own = ownName.find(owner);
             std::string name = Name(
