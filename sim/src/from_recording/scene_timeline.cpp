@@ -92,18 +92,21 @@ struct Builder {
      * one before a change. */
     void Rssi(const std::vector<SceneRssi> &readings)
     {
+        std::map<Address, size_t> byInterface;
+        for (size_t i = 0; i < scene.peers.size(); i++)
+            if (scene.peers[i].interfaceAddress)
+                byInterface.emplace(*scene.peers[i].interfaceAddress, i);
         std::map<size_t, int32_t> last;
-        for (const SceneRssi &r : readings)
-            for (size_t i = 0; i < scene.peers.size(); i++) {
-                ScenePeer &peer = scene.peers[i];
-                if (!peer.interfaceAddress || *peer.interfaceAddress != r.interfaceAddress)
-                    continue;
-                auto seen = last.emplace(i, r.rssi);
-                if (seen.second)
-                    peer.rssi = r.rssi;
-                else if (seen.first->second != r.rssi)
-                    Change(r.micros, i).rssi = seen.first->second = r.rssi;
-            }
+        for (const SceneRssi &r : readings) {
+            auto peer = byInterface.find(r.interfaceAddress);
+            if (peer == byInterface.end())
+                continue;
+            auto seen = last.emplace(peer->second, r.rssi);
+            if (seen.second)
+                scene.peers[peer->second].rssi = r.rssi;
+            else if (seen.first->second != r.rssi)
+                Change(r.micros, peer->second).rssi = seen.first->second = r.rssi;
+        }
     }
 
     /* A frame that came again sends at its interval: from the start, or from
