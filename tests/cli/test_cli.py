@@ -1356,7 +1356,7 @@ class ScenarioFromRecording(Case):
                          {"atMs": 2500, "peer": "02:aa:bb:cc:dd:02", "arrive": True},
                          {"atMs": 3500, "peer": "02:aa:bb:cc:dd:01", "arrive": True,
                           "name": "Printer (upstairs)"}]}))
-        script = self.write("discover.txt", "discover\n" * 4)
+        script = self.write("discover.txt", "discover\npeers\n" * 4)
         code, seen, err = run("record", self.path("moving.pcapng"), "--", "--sim", scenario, "--script", script)
         self.assertEqual(code, 0, err)
         code, _, err = run("scenario", "--from-recording", self.path("moving.pcapng"), "-o", self.path("made.json"))
