@@ -144,6 +144,23 @@ TEST_F(TimelineTest, ARenameReachesTheDeviceRecordAndTheIes)
     EXPECT_TRUE(Holds(ies, printer));
 }
 
+TEST_F(TimelineTest, BlocksAndIesGivenAsHexWinOverTheDescriptionFromTheirTime)
+{
+    /* And a later rename of the description leaves them as given. */
+    Load(R"([{"atMs": 100, "peer": "02:aa:bb:cc:dd:01", "block1": "0a0b", "block2": "",
+              "ies": [{"elementId": 221, "frameMask": 16, "data": "506f9a09c0de"}]},
+             {"atMs": 200, "peer": "02:aa:bb:cc:dd:01", "name": "Tablet-Renamed"}])");
+    Advance(99);
+    EXPECT_TRUE(Holds(Device(kTablet).block2, Text("Tablet-B")));
+    for (uint32_t step : {1u, 100u}) {
+        Advance(step);
+        FoundDevice after = Device(kTablet);
+        EXPECT_EQ(after.block1, (Bytes{0x0a, 0x0b}));
+        EXPECT_EQ(after.block2, Bytes());
+        EXPECT_EQ(Ies(kTablet), (Bytes{0x50, 0x6f, 0x9a, 0x09, 0xc0, 0xde}));
+    }
+}
+
 TEST_F(TimelineTest, SignalStrengthAndFramesFollowTheTimeline)
 {
     FrameCount count;

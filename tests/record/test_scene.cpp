@@ -752,10 +752,11 @@ TEST(RecordingScenario, TheTimelineStaysWithinItsBounds)
         zymsim::Scene scene;
         scene.peers.emplace_back();
         scene.peers[0].interfaceAddress = zymsim::Address{2, 0, 0, 0, 0, 1};
-        std::vector<zymsim::SceneRssi> readings;
+        zymsim::SceneHistory history;
         for (size_t i = 0; i < c.micros.size(); i++)
-            readings.push_back({c.micros[i], *scene.peers[0].interfaceAddress, -40 - (int)(i % 2)});
-        zymsim::BuildTimeline(scene, {}, readings, 0);
+            history.readings.push_back(
+                {c.micros[i], *scene.peers[0].interfaceAddress, -40 - (int)(i % 2)});
+        zymsim::BuildTimeline(scene, history, 0);
         EXPECT_EQ(scene.timeline.size(), c.kept);
         EXPECT_EQ(scene.notes.find("left out") != std::string::npos, c.kept < c.micros.size() - 1)
             << scene.notes;
@@ -828,4 +829,69 @@ TEST(RecordingScenario, AGroupOwnersNameLeavesItsSsidAndGroupIdSplitAcrossIes)
         EXPECT_NE(attributes.find(HexOf("Device-1")), attributes.rfind(HexOf("Device-1")))
             << "the device name too";
     }
+}
+
+namespace {
+
+/* An IE service request for 02:00:00:00:00:01 at `micros`, its filter word
+ * `filter`, answered with one IE record of element 221 holding `data`. */
+DialogueRecord IeReplyAt(uint64_t micros, uint32_t filter, const Bytes &data)
+{
+    Bytes request(28 + 16, 0);
+    request[28 + 8] = 0x02, request[28 + 13] = 1;
+    PutLe32(request, filter);
+    Bytes record;
+    for (uint32_t word :
+         {(uint32_t)(14 + data.size() + 3) & ~3u, 0x10u | 221u << 16, (uint32_t)data.size()})
+        PutLe32(record, word);
+    record.insert(record.end(), {14, 0});
+    record.insert(record.end(), data.begin(), data.end());
+    record.resize(record[0], 0);
+    Bytes reply(28, 0);
+    for (uint32_t word : {1u, 1u, (uint32_t)record.size(), 0u})
+        PutLe32(reply, word);
+    reply.insert(reply.end(), record.begin(), record.end());
+    DialogueRecord r = Control(request, (uint32_t)request.size(), reply, (uint32_t)reply.size(),
+                               (uint32_t)reply.size());
+    r.body[16] = 0; /* the service */
+    r.time = micros;
+    return r;
+}
+
+Bytes WpsName(const std::string &name)
+{
+    Bytes e = WpsNameElement(name);
+    return Bytes(e.begin() + 2, e.end());
+}
+
+}  // namespace
+
+TEST(RecordingScenario, AChangedIeReplyToTheSameQueryChangesTheIes)
+{
+    /* The same query at 0, 2 s and 4 s; another one at 3 s. */
+    Recording recording;
+    recording.records = {
+        IeReplyAt(0, 1, WpsName("Printer")), IeReplyAt(2000000, 1, WpsName("Anna's TV")),
+        IeReplyAt(3000000, 2, WpsName("Other")), IeReplyAt(4000000, 1, WpsName("Anna's TV"))};
+    Converted converted = Convert(recording);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    const nlohmann::json &peer = converted.scenario["peers"][0];
+    EXPECT_EQ(peer["ies"][0]["data"], zymsim::FormatHex(WpsName("Printer").data(), 15));
+    const nlohmann::json &timeline = converted.scenario["timeline"];
+    ASSERT_EQ(timeline.size(), 1u) << timeline;
+    EXPECT_EQ(timeline[0]["atMs"], 1000);
+    EXPECT_EQ(timeline[0]["ies"][0]["data"], zymsim::FormatHex(WpsName("Anna's TV").data(), 17));
+    EXPECT_EQ(timeline[0]["ies"][0]["frameMask"], 0x10);
+
+    /* Anonymized, the later name is replaced as the first is. */
+    zymsim::Scene scene;
+    std::string error;
+    ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+    std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+    const std::string later = "Anna's TV";
+    EXPECT_EQ(std::count(originals.begin(), originals.end(), Bytes(later.begin(), later.end())), 1);
+    zymsim::AnonymizeScene(scene);
+    std::string text = zymsim::SceneJson(scene);
+    EXPECT_EQ(zymsim::FindOriginal(text, originals), "");
+    EXPECT_NE(text.find(HexOf("Device-2")), std::string::npos) << text;
 }

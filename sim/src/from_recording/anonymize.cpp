@@ -306,12 +306,17 @@ struct Anonymizer {
             for (SceneFrame &f : peer.frames)
                 Elements(f.body, FrameFixedFields(f.kind, f.body));
         }
-        for (SceneChange &c : scene.timeline)
+        for (SceneChange &c : scene.timeline) {
+            current = scene.peers[c.peer].deviceAddress;
             if (c.record) {
-                current = scene.peers[c.peer].deviceAddress;
                 P2p(c.record->block1);
                 Wps(c.record->block2);
             }
+            if (c.ies) {
+                std::vector<SceneIe> ies = *c.ies;
+                Ies(ies);
+            }
+        }
         collecting = false;
         for (ScenePeer &peer : scene.peers) {
             current = peer.deviceAddress;
@@ -332,14 +337,20 @@ struct Anonymizer {
                 f.body = Elements(f.body, FrameFixedFields(f.kind, f.body));
             }
         }
-        for (SceneChange &c : scene.timeline)
+        for (SceneChange &c : scene.timeline) {
+            current = scene.peers[c.peer].deviceAddress; /* its new one by now */
             if (c.record) {
-                current = scene.peers[c.peer].deviceAddress; /* its new one by now */
                 Addresses(c.record->block1);
                 Addresses(c.record->block2);
                 c.record->block1 = P2p(c.record->block1);
                 c.record->block2 = Wps(c.record->block2);
             }
+            if (c.ies) {
+                for (SceneIe &ie : *c.ies)
+                    Addresses(ie.data);
+                Ies(*c.ies);
+            }
+        }
     }
 };
 

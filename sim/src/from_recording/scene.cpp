@@ -77,8 +77,7 @@ struct Discovery {
 
 struct Reader {
     Scene &scene;
-    std::vector<SceneRssi> rssi;
-    std::vector<SceneListing> listings;
+    SceneHistory history;
     std::optional<Discovery> discovery;
     uint64_t startMicros = 0, now = 0; /* `now` since the start */
     uint64_t zerosLeft = kMaxRestoredZeros;
@@ -212,7 +211,7 @@ void Reader::Listing(const ByteWindow &records, uint32_t count)
         at += std::max<size_t>(
             {kDeviceRecordHeaderSize, (size_t)offset1 + length1, (size_t)offset2 + length2});
     }
-    listings.push_back(std::move(listing));
+    history.listings.push_back(std::move(listing));
 }
 
 void Reader::Command(const Control &c)
@@ -235,7 +234,7 @@ void Reader::Command(const Control &c)
     } else if (code == kCommandRssi && data.size >= kRssiPayloadSize &&
                c.request.size >= kCommandHeaderSize + kRssiPayloadSize) {
         /* {0, the peer's interface address, 0}: the reply has the RSSI in word 0. */
-        rssi.push_back(
+        history.readings.push_back(
             SceneRssi{now, AddressAt(c.request, kCommandHeaderSize + 4), (int32_t)data.Le32(0)});
     }
 }
@@ -280,9 +279,15 @@ void Reader::Service(const Control &c)
                               Restore(r.Part(dataOffset, dataLength))});
         at += recordLength;
     }
-    ScenePeer &peer = PeerOf(AddressAt(c.request, kServiceHeaderSize + kIeQueryPeer));
+    Address address = AddressAt(c.request, kServiceHeaderSize + kIeQueryPeer);
+    ScenePeer &peer = PeerOf(address);
     if (!peer.ies)
         peer.ies = ies;
+    /* The query as recorded, its peer aside (and so its zeros up to there). */
+    Bytes query(c.request.data, c.request.data + c.request.recorded);
+    query.resize(std::max<size_t>(query.size(), kServiceHeaderSize + kIeQuerySize), 0);
+    std::fill_n(query.begin() + kServiceHeaderSize + kIeQueryPeer, 6, 0);
+    history.ieReplies.push_back(SceneIeReply{now, address, std::move(query), std::move(ies)});
 }
 
 /* A device node's two 6-byte properties: the one that is a peer's device
@@ -438,7 +443,7 @@ bool SceneFromRecording(const Recording &recording, Scene *out, std::string *err
     reader.Frames(recording.frames);
     for (const RecordedFrame &frame : recording.frames)
         endMicros = std::max(endMicros, frame.time - reader.startMicros);
-    BuildTimeline(*out, reader.listings, reader.rssi, endMicros);
+    BuildTimeline(*out, reader.history, endMicros);
     if (recording.truncatedAt)
         out->notes += "the recording's last block is cut short: what came before it is used\n";
     if (out->peers.empty())

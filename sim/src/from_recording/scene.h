@@ -63,6 +63,7 @@ struct SceneChange {
     size_t peer = 0; /* index into Scene::peers */
     std::optional<bool> inRange;
     std::optional<SceneRecord> record;
+    std::optional<std::vector<SceneIe>> ies;
     std::optional<int32_t> rssi;
     std::optional<uint32_t> startFrame, stopFrame;
 };
@@ -72,6 +73,16 @@ struct SceneChange {
 struct SceneListing {
     uint64_t micros = 0;
     std::vector<std::pair<Address, SceneRecord>> peers;
+};
+
+/* An IE reply for a peer, to a query of these bytes (its filters): a
+ * later one differs from an earlier one of the same query only by what
+ * the peer sent. */
+struct SceneIeReply {
+    uint64_t micros;
+    Address peer;
+    Bytes query;
+    std::vector<SceneIe> ies;
 };
 
 /* A peer's signal strength, by its interface address. */
@@ -104,11 +115,15 @@ struct Scene {
 };
 
 /* The peers' state at the start from the first listing, and the changes
- * that the later listings, the RSSI readings and the frames show, as the
+ * that the later listings, IE replies, RSSI readings and frames show, as the
  * scene's timeline: at most ZYMSIM_TIMELINE_MAX_ENTRIES of them, none later
  * than ZYMSIM_TIMELINE_MAX_MS (what is left out is said in the notes). */
-void BuildTimeline(Scene &scene, const std::vector<SceneListing> &listings,
-                   const std::vector<SceneRssi> &readings, uint64_t endMicros);
+struct SceneHistory {
+    std::vector<SceneListing> listings;
+    std::vector<SceneIeReply> ieReplies;
+    std::vector<SceneRssi> readings;
+};
+void BuildTimeline(Scene &scene, const SceneHistory &history, uint64_t endMicros);
 
 /* The scene that `recording` saw; false with `error` when it would take
  * more than kMaxRestoredZeros of the zeros it leaves out, or a record does

@@ -24,6 +24,21 @@ uint64_t Millis(uint64_t micros)
     return std::min<uint64_t>(micros / 1000 + (micros % 1000 >= 500), UINT32_MAX);
 }
 
+/* IE records, each on a line of its own after `indent`. */
+std::string Ies(const std::vector<SceneIe> &ies, const char *indent)
+{
+    std::ostringstream o;
+    o << "[";
+    const char *sep = "";
+    for (const SceneIe &ie : ies) {
+        o << sep << indent << "{\"elementId\": " << ie.elementId
+          << ", \"frameMask\": " << ie.frameMask << ", \"data\": " << Quoted(ie.data) << "}";
+        sep = ",";
+    }
+    o << "]";
+    return o.str();
+}
+
 void Timeline(std::ostream &o, const Scene &scene)
 {
     o << ",\n  \"timeline\": [";
@@ -37,6 +52,8 @@ void Timeline(std::ostream &o, const Scene &scene)
         if (c.record)
             o << ", \"block1\": " << Quoted(c.record->block1)
               << ", \"block2\": " << Quoted(c.record->block2);
+        if (c.ies)
+            o << ", \"ies\": " << Ies(*c.ies, "\n       ");
         if (c.rssi)
             o << ", \"rssi\": " << *c.rssi;
         if (c.stopFrame)
@@ -108,17 +125,8 @@ std::string Json(const Scene &scene)
         if (p.listed)
             o << ",\n     \"deviceWord\": " << p.word << ", \"block1\": " << Quoted(p.block1)
               << ", \"block2\": " << Quoted(p.block2);
-        if (p.ies) {
-            o << ",\n     \"ies\": [";
-            const char *s = "";
-            for (const SceneIe &ie : *p.ies) {
-                o << s << "\n       {\"elementId\": " << ie.elementId
-                  << ", \"frameMask\": " << ie.frameMask << ", \"data\": " << Quoted(ie.data)
-                  << "}";
-                s = ",";
-            }
-            o << "]";
-        }
+        if (p.ies)
+            o << ",\n     \"ies\": " << Ies(*p.ies, "\n       ");
         if (!p.frames.empty()) {
             o << ",\n     \"frames\": [";
             const char *s = "";

@@ -2,7 +2,8 @@
  * peer absent from a device list that follows one where it was listed
  * leaves, one newly listed arrives, changed blocks rename it, each halfway
  * between the two lists (so that a run of the same requests, each a little
- * earlier or later, sees what the recording saw); a changed RSSI
+ * earlier or later, sees what the recording saw), as a changed IE reply does;
+ * a changed RSSI
  * reading is a change of signal; a frame that began or stopped coming is
  * started or stopped, one that came once is sent once at its time. */
 #include <algorithm>
@@ -34,6 +35,14 @@ bool SameBlocks(const SceneRecord &a, const SceneRecord &b)
     return a.block1 == b.block1 && a.block2 == b.block2;
 }
 
+bool SameIes(const std::vector<SceneIe> &a, const std::vector<SceneIe> &b)
+{
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const SceneIe &x, const SceneIe &y) {
+            return x.elementId == y.elementId && x.frameMask == y.frameMask && x.data == y.data;
+        });
+}
+
 struct Builder {
     Scene &scene;
     std::vector<SceneChange> changes;
@@ -44,6 +53,24 @@ struct Builder {
         changes.back().micros = micros;
         changes.back().peer = peer;
         return changes.back();
+    }
+
+    /* A peer's IEs are its first reply's: a later reply to the same query
+     * that differs from the one before it changes them, halfway between. */
+    void IeReplies(const std::vector<SceneIeReply> &replies)
+    {
+        std::map<Address, const SceneIeReply *> last;
+        for (const SceneIeReply &reply : replies) {
+            auto seen = last.emplace(reply.peer, &reply);
+            const SceneIeReply &before = *seen.first->second;
+            if (seen.second || reply.query != before.query)
+                continue;
+            if (!SameIes(reply.ies, before.ies))
+                Change(before.micros + (reply.micros - before.micros) / 2,
+                       scene.peerAt.at(reply.peer))
+                    .ies = reply.ies;
+            seen.first->second = &reply;
+        }
     }
 
     void Listings(const std::vector<SceneListing> &listings)
@@ -156,12 +183,12 @@ struct Builder {
 
 }  // namespace
 
-void BuildTimeline(Scene &scene, const std::vector<SceneListing> &listings,
-                   const std::vector<SceneRssi> &readings, uint64_t endMicros)
+void BuildTimeline(Scene &scene, const SceneHistory &history, uint64_t endMicros)
 {
     Builder b{scene, {}};
-    b.Listings(listings);
-    b.Rssi(readings);
+    b.Listings(history.listings);
+    b.IeReplies(history.ieReplies);
+    b.Rssi(history.readings);
     b.Frames(endMicros);
     b.Bound();
     scene.timeline = std::move(b.changes);
