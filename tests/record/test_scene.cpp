@@ -895,3 +895,33 @@ TEST(RecordingScenario, AChangedIeReplyToTheSameQueryChangesTheIes)
     EXPECT_EQ(zymsim::FindOriginal(text, originals), "");
     EXPECT_NE(text.find(HexOf("Device-2")), std::string::npos) << text;
 }
+
+TEST(RecordingScenario, AListThatIsNotWholeShowsNoPeerLeaving)
+{
+    /* Peers 1 and 2 in whole lists at 0 and 2 s; between them a list whose
+     * second record does not fit, or that counts one record more. */
+    Bytes bad = DeviceRecord(2, 2, 2);
+    zymsim::StoreLe32(&bad[76], 5000);
+    for (bool badRecord : {true, false}) {
+        SCOPED_TRACE(badRecord ? "a record that does not fit" : "one record short");
+        DialogueRecord middle = ListAt(1000000, {{1, 0xA1}, {2, 0xB2}});
+        if (badRecord) {
+            Bytes records = DeviceRecord(1, 2, 2);
+            std::fill(records.end() - 2, records.end(), 0xA1);
+            records.insert(records.end(), bad.begin(), bad.end());
+            middle = DeviceListRead(records, (uint32_t)records.size(), 2,
+                                    28 + 12 + (uint32_t)records.size());
+        } else {
+            middle = ListAt(1000000, {{1, 0xA1}});
+            zymsim::StoreLe32(&middle.body[44 + 28 + 28 + 8], 2); /* the count */
+        }
+        middle.time = 1000000;
+        Recording recording;
+        recording.records = {ListAt(0, {{1, 0xA1}, {2, 0xB2}}), middle,
+                             ListAt(2000000, {{1, 0xA1}, {2, 0xB2}})};
+        Converted converted = Convert(recording);
+        ASSERT_TRUE(converted.ok) << converted.error;
+        EXPECT_EQ(converted.scenario["peers"].size(), 2u);
+        EXPECT_FALSE(converted.scenario.contains("timeline")) << converted.scenario["timeline"];
+    }
+}

@@ -194,23 +194,27 @@ void Reader::Listing(const ByteWindow &records, uint32_t count)
     SceneListing listing;
     listing.micros = now;
     size_t at = 0;
-    for (uint32_t i = 0; i < count && records.size - at >= kDeviceRecordHeaderSize; i++) {
+    uint32_t i = 0;
+    for (; i < count && records.size - at >= kDeviceRecordHeaderSize; i++) {
         ByteWindow r = records.Part(at, records.size - at);
         uint32_t offset1 = r.Le32(kDeviceRecordBlock1), length1 = r.Le32(kDeviceRecordBlock1 + 4);
         uint32_t offset2 = r.Le32(kDeviceRecordBlock2), length2 = r.Le32(kDeviceRecordBlock2 + 4);
         if (offset1 > r.size || length1 > r.size - offset1 || offset2 > r.size ||
             length2 > r.size - offset2)
-            break;
+            break; /* the peers before it stand; the list is not whole */
         Address address = AddressAt(r, kDeviceRecordAddress);
         PeerOf(address).listed = true;
         listing.peers.push_back(
             {address, SceneRecord{r.Le32(kDeviceRecordWord), Restore(r.Part(offset1, length1)),
                                   Restore(r.Part(offset2, length2))}});
-        if (records.Unrecorded(at))
+        if (records.Unrecorded(at)) {
+            i = count; /* the rest are this one again */
             break;
+        }
         at += std::max<size_t>(
             {kDeviceRecordHeaderSize, (size_t)offset1 + length1, (size_t)offset2 + length2});
     }
+    listing.whole = i == count;
     history.listings.push_back(std::move(listing));
 }
 

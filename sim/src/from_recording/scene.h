@@ -73,6 +73,7 @@ struct SceneChange {
 struct SceneListing {
     uint64_t micros = 0;
     std::vector<std::pair<Address, SceneRecord>> peers;
+    bool whole = true; /* false: a record that does not fit, or fewer than it counts */
 };
 
 /* An IE reply for a peer, to a query of these bytes (its filters): a

@@ -76,27 +76,30 @@ struct Builder {
     void Listings(const std::vector<SceneListing> &listings)
     {
         /* Each peer starts with the record of the first list that names it,
-         * in range if that is the first list. */
+         * in range if that is the first whole list; only whole lists show
+         * who came and went. */
+        std::map<size_t, SceneRecord> known;
         std::vector<std::map<size_t, SceneRecord>> lists;
+        std::vector<uint64_t> times;
         for (const SceneListing &listing : listings) {
+            for (const auto &listed : listing.peers)
+                known.emplace(scene.peerAt.at(listed.first), listed.second);
+            if (!listing.whole)
+                continue;
             lists.emplace_back();
+            times.push_back(listing.micros);
             for (const auto &listed : listing.peers)
                 lists.back().emplace(scene.peerAt.at(listed.first), listed.second);
         }
-        std::map<size_t, SceneRecord> known;
-        for (const auto &list : lists)
-            for (const auto &listed : list)
-                known.emplace(listed);
         for (const auto &first : known) {
             ScenePeer &peer = scene.peers[first.first];
             peer.word = first.second.word;
             peer.block1 = first.second.block1;
             peer.block2 = first.second.block2;
-            peer.inRange = lists[0].count(first.first) != 0;
+            peer.inRange = lists.empty() || lists[0].count(first.first) != 0;
         }
         for (size_t n = 1; n < lists.size(); n++) {
-            uint64_t before = listings[n - 1].micros;
-            uint64_t when = before + (listings[n].micros - before) / 2;
+            uint64_t when = times[n - 1] + (times[n] - times[n - 1]) / 2;
             for (const auto &was : lists[n - 1])
                 if (!lists[n].count(was.first))
                     Change(when, was.first).inRange = false;
