@@ -899,7 +899,8 @@ TEST(RecordingScenario, AChangedIeReplyToTheSameQueryChangesTheIes)
 TEST(RecordingScenario, AListThatIsNotWholeShowsNoPeerLeaving)
 {
     /* Peers 1 and 2 in whole lists at 0 and 2 s; between them a list whose
-     * second record does not fit, or that counts one record more. */
+     * second record does not fit, or one of peers 1 and 3 that counts one
+     * record more. */
     Bytes bad = DeviceRecord(2, 2, 2);
     zymsim::StoreLe32(&bad[76], 5000);
     for (bool badRecord : {true, false}) {
@@ -912,8 +913,8 @@ TEST(RecordingScenario, AListThatIsNotWholeShowsNoPeerLeaving)
             middle = DeviceListRead(records, (uint32_t)records.size(), 2,
                                     28 + 12 + (uint32_t)records.size());
         } else {
-            middle = ListAt(1000000, {{1, 0xA1}});
-            zymsim::StoreLe32(&middle.body[44 + 28 + 28 + 8], 2); /* the count */
+            middle = ListAt(1000000, {{1, 0xA1}, {3, 0xC3}});
+            zymsim::StoreLe32(&middle.body[44 + 28 + 28 + 8], 3); /* the count */
         }
         middle.time = 1000000;
         Recording recording;
@@ -921,7 +922,10 @@ TEST(RecordingScenario, AListThatIsNotWholeShowsNoPeerLeaving)
                              ListAt(2000000, {{1, 0xA1}, {2, 0xB2}})};
         Converted converted = Convert(recording);
         ASSERT_TRUE(converted.ok) << converted.error;
-        EXPECT_EQ(converted.scenario["peers"].size(), 2u);
+        const nlohmann::json &peers = converted.scenario["peers"];
+        EXPECT_EQ(peers.size(), badRecord ? 2u : 3u);
+        for (const nlohmann::json &peer : peers) /* peer 3, in no whole list, too */
+            EXPECT_TRUE(peer.value("inRange", true)) << peer;
         EXPECT_FALSE(converted.scenario.contains("timeline")) << converted.scenario["timeline"];
     }
 }

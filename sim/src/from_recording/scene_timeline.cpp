@@ -7,6 +7,7 @@
  * reading is a change of signal; a frame that began or stopped coming is
  * started or stopped, one that came once is sent once at its time. */
 #include <algorithm>
+#include <set>
 
 #include "from_recording/scene.h"
 #include "zymsim.h"
@@ -76,9 +77,10 @@ struct Builder {
     void Listings(const std::vector<SceneListing> &listings)
     {
         /* Each peer starts with the record of the first list that names it,
-         * in range if that is the first whole list; only whole lists show
-         * who came and went. */
+         * in range unless a later whole list is the first to name it; only
+         * whole lists show who came and went. */
         std::map<size_t, SceneRecord> known;
+        std::set<size_t> later; /* named first by a whole list after the first */
         std::vector<std::map<size_t, SceneRecord>> lists;
         std::vector<uint64_t> times;
         for (const SceneListing &listing : listings) {
@@ -88,15 +90,19 @@ struct Builder {
                 continue;
             lists.emplace_back();
             times.push_back(listing.micros);
-            for (const auto &listed : listing.peers)
-                lists.back().emplace(scene.peerAt.at(listed.first), listed.second);
+            for (const auto &listed : listing.peers) {
+                size_t peer = scene.peerAt.at(listed.first);
+                lists.back().emplace(peer, listed.second);
+                if (lists.size() > 1 && !lists[0].count(peer))
+                    later.insert(peer);
+            }
         }
         for (const auto &first : known) {
             ScenePeer &peer = scene.peers[first.first];
             peer.word = first.second.word;
             peer.block1 = first.second.block1;
             peer.block2 = first.second.block2;
-            peer.inRange = lists.empty() || lists[0].count(first.first) != 0;
+            peer.inRange = !later.count(first.first);
         }
         for (size_t n = 1; n < lists.size(); n++) {
             uint64_t when = times[n - 1] + (times[n] - times[n - 1]) / 2;
