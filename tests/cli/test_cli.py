@@ -1359,6 +1359,30 @@ class ScenarioFromRecording(Case):
         self.assertIn("cut short", err)
         self.assertEqual(len(json.loads(out)["peers"]), 3)
 
+    def test_peers_that_came_and_went_come_and_go_again(self):
+        # On the wall clock: each change falls halfway between two device
+        # lists, half a discovery (500 ms) from either.
+        scenario = self.write("moving.json", json.dumps({
+            "adapter": {"discoveryDurationMs": 1000, "eventMask": "ff" * 16},
+            "peers": [{"deviceAddress": "02:aa:bb:cc:dd:01", "device": {"name": "Printer"}},
+                      {"deviceAddress": "02:aa:bb:cc:dd:02", "device": {"name": "TV"}, "inRange": False}],
+            "timeline": [{"atMs": 1500, "peer": "02:aa:bb:cc:dd:01", "leave": True},
+                         {"atMs": 2500, "peer": "02:aa:bb:cc:dd:02", "arrive": True},
+                         {"atMs": 3500, "peer": "02:aa:bb:cc:dd:01", "arrive": True,
+                          "name": "Printer (upstairs)"}]}))
+        script = self.write("discover.txt", "discover\npeers\n" * 4)
+        code, seen, err = run("record", self.path("moving.pcapng"), "--", "--sim", scenario, "--script", script)
+        self.assertEqual(code, 0, err)
+        code, _, err = run("scenario", "--from-recording", self.path("moving.pcapng"), "-o", self.path("made.json"))
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(run("scenario", "--check", self.path("made.json"))[0], 0)
+        with open(self.path("made.json"), encoding="utf-8") as f:
+            made = json.load(f)
+        self.assertEqual([sorted(k for k in e if k in ("leave", "arrive", "block1")) for e in made["timeline"]],
+                         [["leave"], ["arrive"], ["arrive", "block1"]])
+        self.assertEqual(made["adapter"]["discoveryDurationMs"], 1000)
+        self.assertEqual(run("--sim", self.path("made.json"), "--script", script), (0, seen, ""))
+
     def test_anonymized_scenario_keeps_nothing_of_the_original(self):
         code, out, err = run("scenario", "--from-recording", self.recording(), "--anonymize", "--verify")
         self.assertEqual((code, err), (0, ""))

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "discovery_fixture.h"
+#include "recording_file.h"
 
 using namespace zymtest;
 
@@ -141,6 +144,23 @@ TEST_F(TimelineTest, ARenameReachesTheDeviceRecordAndTheIes)
     EXPECT_TRUE(Holds(ies, printer));
 }
 
+TEST_F(TimelineTest, BlocksAndIesGivenAsHexWinOverTheDescriptionFromTheirTime)
+{
+    /* And a later rename of the description leaves them as given. */
+    Load(R"([{"atMs": 100, "peer": "02:aa:bb:cc:dd:01", "block1": "0a0b", "block2": "",
+              "ies": [{"elementId": 221, "frameMask": 16, "data": "506f9a09c0de"}]},
+             {"atMs": 200, "peer": "02:aa:bb:cc:dd:01", "name": "Tablet-Renamed"}])");
+    Advance(99);
+    EXPECT_TRUE(Holds(Device(kTablet).block2, Text("Tablet-B")));
+    for (uint32_t step : {1u, 100u}) {
+        Advance(step);
+        FoundDevice after = Device(kTablet);
+        EXPECT_EQ(after.block1, (Bytes{0x0a, 0x0b}));
+        EXPECT_EQ(after.block2, Bytes());
+        EXPECT_EQ(Ies(kTablet), (Bytes{0x50, 0x6f, 0x9a, 0x09, 0xc0, 0xde}));
+    }
+}
+
 TEST_F(TimelineTest, SignalStrengthAndFramesFollowTheTimeline)
 {
     FrameCount count;
@@ -225,4 +245,75 @@ TEST_F(TimelineTest, OnTheWallClockAPeerLeavesByItself)
     while (Listed(kTv) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(Listed(kTv));
+}
+
+namespace {
+
+/* A device-list get on the adapter's interface at `micros`: each peer
+ * 02:00:00:00:00:`address` with block 1 `block1` and no block 2. */
+Bytes DeviceListAt(uint64_t micros, const std::vector<std::pair<uint8_t, Bytes>> &peers)
+{
+    Bytes request;
+    for (uint32_t word : {0xFFFEDA3Fu, 0u, 0xABADCEDEu, 24u, ZYMSIM_COMMAND_DEVICE_LIST, 0u, 0u})
+        PutLe32(request, word);
+    Bytes records;
+    for (const auto &p : peers) {
+        Bytes r(76, 0);
+        r[16] = 0x02, r[21] = p.first;
+        uint32_t length1 = (uint32_t)p.second.size();
+        for (uint32_t word : {96u, length1, 96 + length1, 0u}) /* block offsets and lengths */
+            PutLe32(r, word);
+        r.resize(96, 0);
+        r.insert(r.end(), p.second.begin(), p.second.end());
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    Bytes reply(28, 0);
+    for (uint32_t word : {0u, (uint32_t)records.size(), (uint32_t)peers.size()})
+        PutLe32(reply, word);
+    reply.insert(reply.end(), records.begin(), records.end());
+    Bytes body = AdapterGuidBytes();
+    for (uint32_t word : {1u, (uint32_t)request.size(), (uint32_t)reply.size(), 0u,
+                          (uint32_t)reply.size(), (uint32_t)request.size(), (uint32_t)reply.size()})
+        PutLe32(body, word);
+    body.insert(body.end(), request.begin(), request.end());
+    body.insert(body.end(), reply.begin(), reply.end());
+    return DialoguePacket(1, body, micros);
+}
+
+}  // namespace
+
+TEST_F(TimelineTest, ARecordingsPeersComeAndGoInItsScenarioAtTheirTimes)
+{
+    /* Peer 1 is listed, gone in the list at 2 s, back in the one at 4 s
+     * renamed beside peer 2. */
+    const uint64_t start = 1700000000000000ull;
+    const Bytes peer1 = {2, 0, 0, 0, 0, 1}, peer2 = {2, 0, 0, 0, 0, 2};
+    const Bytes name1 = {0xA1, 0xA1}, name2 = {0xA2, 0xA2};
+    const std::string path = "timeline-recording.pcapng";
+    ASSERT_TRUE(
+        WriteFile(path, File({DeviceListAt(start, {{1, name1}}), DeviceListAt(start + 2000000, {}),
+                              DeviceListAt(start + 4000000, {{1, name2}, {2, {}}})})));
+    std::string text(1 << 16, '\0');
+    int64_t length = zymsim_scenario_from_recording(path.c_str(), 0, &text[0], text.size());
+    ASSERT_GT(length, 0) << zymsim_last_error();
+    text.resize((size_t)length);
+    nlohmann::json scenario = nlohmann::json::parse(text);
+    ASSERT_EQ(scenario["timeline"].size(), 3u) << text;
+    ASSERT_EQ(zymsim_check_scenario(text.c_str()), 0) << zymsim_last_error();
+    scenario["clock"] = "manual";
+    ASSERT_EQ(zymsim_load_scenario(scenario.dump().c_str()), 0) << zymsim_last_error();
+
+    /* Each change halfway between the lists that showed it. */
+    EXPECT_EQ(Device(peer1).block1, name1);
+    EXPECT_FALSE(Listed(peer2));
+    Advance(999);
+    EXPECT_TRUE(Listed(peer1));
+    Advance(1);
+    EXPECT_FALSE(Listed(peer1));
+    Advance(1999);
+    EXPECT_FALSE(Listed(peer2));
+    Advance(1);
+    EXPECT_EQ(Device(peer1).block1, name2);
+    EXPECT_TRUE(Listed(peer2));
+    std::remove(path.c_str());
 }

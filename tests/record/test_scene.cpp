@@ -9,6 +9,7 @@
 
 #include "recording_file.h"
 #include "from_recording/scene.h"
+#include "zymsim.h"
 
 namespace {
 
@@ -245,23 +246,43 @@ TEST(RecordingScenario, DeviceRecordsPastTheRecordedBytesAreTakenOnce)
     EXPECT_EQ(peers[2]["block1"], "");
 }
 
-TEST(RecordingScenario, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
+TEST(RecordingScenario, AFrameKeepsTheIntervalItRepeatedAt)
 {
+    /* Times in microseconds after a record at 0; the end is the last frame,
+     * or `end` when later (another sender's frame). */
+    const uint64_t never = UINT64_MAX;
     struct Case {
-        uint64_t first, second; /* microseconds */
-        uint64_t intervalMs;    /* 0: none */
+        const char *what;
+        std::vector<uint64_t> times;
+        uint64_t end;
+        uint64_t intervalMs;      /* 0: none */
+        uint64_t startMs, stopMs; /* never: no such entry */
     } cases[] = {
-        {0, 2499, 2},       {0, 2500, 3}, {0, 499, 1},
-        {5, 5, 0},          {7, 5, 0},    {0, UINT64_MAX, UINT64_MAX / 1000 + 1},
-        {UINT64_MAX, 0, 0},
+        {"rounded down", {0, 2499}, 0, 2, never, never},
+        {"rounded up", {0, 2500}, 0, 3, never, never},
+        {"at least 1", {0, 499}, 0, 1, never, never},
+        {"once, sent at its time", {7000}, 0, 0, 7, never},
+        {"twice at one time", {5, 5}, 0, 0, 0, never},
+        {"the median gap, not the shortest", {0, 100000, 400000, 700000}, 0, 300, never, never},
+        {"beginning an interval after the start", {100000, 200000}, 0, 100, 100, never},
+        {"one microsecond before", {99999, 199999}, 0, 100, never, never},
+        {"stopping two intervals before the end", {0, 100000}, 300000, 100, never, 150},
+        {"one microsecond later", {0, 100000}, 299999, 100, never, never},
+        {"the longest interval held", {0, never}, 0, UINT32_MAX, never, never},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        SCOPED_TRACE(c.what);
         Recording recording;
-        for (uint64_t when : {c.first, c.second}) {
+        recording.records.push_back(VariableRead("ver", {}, 0));
+        for (uint64_t when : c.times) {
             zymsim::RecordedFrame frame{when, std::vector<uint8_t>(24, 0)};
             frame.bytes[0] = 0x40;
             recording.frames.push_back(frame);
+        }
+        if (c.end) {
+            zymsim::RecordedFrame other{c.end, std::vector<uint8_t>(24, 0)};
+            other.bytes[0] = 0x40, other.bytes[15] = 9;
+            recording.frames.push_back(other);
         }
         Converted converted = Convert(recording);
         ASSERT_TRUE(converted.ok) << converted.error;
@@ -270,7 +291,38 @@ TEST(RecordingScenario, AFrameSentAgainGetsItsShortestGapInWholeMilliseconds)
             EXPECT_EQ(frame["intervalMs"], c.intervalMs);
         else
             EXPECT_FALSE(frame.contains("intervalMs"));
+        EXPECT_EQ(frame.value("sending", true), c.startMs == never || !c.intervalMs);
+        uint64_t startMs = never, stopMs = never;
+        for (const nlohmann::json &e : converted.scenario.value("timeline", nlohmann::json()))
+            if (e["peer"] == "00:00:00:00:00:00") {
+                if (e.contains("startFrame"))
+                    startMs = e["atMs"];
+                if (e.contains("stopFrame"))
+                    stopMs = e["atMs"];
+            }
+        EXPECT_EQ(startMs, c.startMs);
+        EXPECT_EQ(stopMs, c.stopMs);
     }
+}
+
+TEST(RecordingScenario, BeaconsThatDifferOnlyInTheirTimestampAreOneFrame)
+{
+    Recording recording;
+    for (uint64_t i = 0; i < 3; i++) {
+        zymsim::RecordedFrame frame{i * 102400, std::vector<uint8_t>(24 + 12, 0)};
+        frame.bytes[0] = 0x80;
+        frame.bytes[24] = (uint8_t)i;     /* the timestamp */
+        frame.bytes[24 + 8] = (uint8_t)i; /* the beacon interval: another body */
+        recording.frames.push_back(frame);
+        frame.bytes[24 + 8] = 0;
+        recording.frames.push_back(frame);
+    }
+    Converted converted = Convert(recording);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    const nlohmann::json &frames = converted.scenario["peers"][0]["frames"];
+    ASSERT_EQ(frames.size(), 3u) << frames; /* interval 0, 1 and 2 */
+    EXPECT_EQ(frames[0]["intervalMs"], 102);
+    EXPECT_EQ(frames[0]["body"], std::string(24, '0')) << "the first body kept";
 }
 
 namespace {
@@ -312,8 +364,10 @@ TEST(RecordingScenario, AnonymizedSsidsTakeTheLongestNameAtEachPlace)
     } cases[] = {
         {"DIRECT-ab-TV-C", "DIRECT-ab-Device-2"}, /* not Device-1 and "-C" */
         {"DIRECT-ab-TV", "DIRECT-ab-Device-1"},   /* a name that ends the SSID */
-        {"DIRECT-ab-T", "DIRECT-ab-T"},           /* one byte short of a name */
+        {"DIRECT-ab-T", "DIRECT-ab-Device-3"},    /* its owner's, though no name is "T" */
         {"TVTV-C", "Device-1Device-2"},
+        {"DIRECT-ab-", "DIRECT-ab-"},           /* no name after the prefix */
+        {"DIRECT-abcTV", "DIRECT-abcDevice-1"}, /* no prefix: the names in it */
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ssid);
@@ -543,4 +597,335 @@ TEST(RecordingScenario, TheCheckReadsNoFrameBodyShorterThanItsFixedFields)
             zymsim::AnonymizeScene(scene);
             EXPECT_EQ(zymsim::FindOriginal(zymsim::SceneJson(scene), originals), "");
         }
+}
+
+namespace {
+
+/* A device list at `micros` of the peers 02:00:00:00:00:`address`, each
+ * with a block 1 of two bytes `fill`. */
+DialogueRecord ListAt(uint64_t micros, const std::vector<std::pair<uint8_t, uint8_t>> &peers)
+{
+    Bytes records;
+    for (const auto &p : peers) {
+        Bytes r = DeviceRecord(p.first, 2, 2);
+        std::fill(r.end() - 2, r.end(), p.second);
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    uint32_t length = (uint32_t)records.size();
+    DialogueRecord record = DeviceListRead(records, length, (uint32_t)peers.size(),
+                                           28 + 12 + length);
+    record.time = micros;
+    return record;
+}
+
+/* A command set of `code` at `micros`, with an 80-byte payload whose
+ * peer entries are `entries`, answered with `result`. */
+DialogueRecord CommandSet(uint64_t micros, uint32_t code, uint32_t entries, uint32_t result = 0)
+{
+    Bytes request;
+    for (uint32_t word : {0xFFFEDA3Eu, 0u, kMarker, 24u, code, 0u, 0u})
+        PutLe32(request, word);
+    request.resize(28 + 80, 0);
+    zymsim::StoreLe32(&request[28 + 20], entries);
+    DialogueRecord record = Control(request, (uint32_t)request.size(), {}, 0, 0);
+    zymsim::StoreLe32(&record.body[16 + 12], result);
+    record.time = micros;
+    return record;
+}
+
+/* Event 94's discovery completion at `micros`, listing the peers of `list`
+ * (a device list's records). */
+DialogueRecord Completion(uint64_t micros, const DialogueRecord &list)
+{
+    Bytes records(list.body.begin() + 44 + 28 + 28 + 12, list.body.end());
+    Bytes data(8 + 48, 0);
+    data[8 + 7] = 94; /* the event code, big-endian */
+    for (uint32_t word : {0x40030013u, 0u, 0u, (uint32_t)(records.size() ? 1 : 0), 0u, 24u,
+                          (uint32_t)records.size()})
+        PutLe32(data, word);
+    data.insert(data.end(), records.begin(), records.end());
+    Bytes body(16, 0x11);
+    for (uint32_t word : {0x40u, 0u, (uint32_t)data.size()})
+        PutLe32(body, word);
+    body.insert(body.end(), data.begin(), data.end());
+    return DialogueRecord{micros, zymsim::kRecordNotification, 2, 7, body};
+}
+
+}  // namespace
+
+TEST(RecordingScenario, PeersThatComeAndGoMakeATimeline)
+{
+    /* Peer 1 is gone from the list at 2 s and back renamed at 4.5 s, when
+     * peer 2 arrives: each change halfway between the two lists. */
+    Recording recording;
+    recording.records = {ListAt(0, {{1, 0xA1}}), ListAt(2000500, {}),
+                         ListAt(4500000, {{2, 0xB2}, {1, 0xA2}}),
+                         ListAt(5000000, {{2, 0xB2}, {1, 0xA2}})};
+    Converted converted = Convert(recording);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    const nlohmann::json &peers = converted.scenario["peers"];
+    ASSERT_EQ(peers.size(), 2u);
+    EXPECT_EQ(peers[0]["block1"], "a1a1");
+    EXPECT_FALSE(peers[0].contains("inRange"));
+    EXPECT_EQ(peers[1]["block1"], "b2b2") << "the first record a peer was listed with";
+    EXPECT_EQ(peers[1]["inRange"], false);
+    EXPECT_EQ(converted.scenario["timeline"], nlohmann::json::parse(R"([
+                  {"atMs": 1000, "peer": "02:00:00:00:00:01", "leave": true},
+                  {"atMs": 3250, "peer": "02:00:00:00:00:01", "arrive": true,
+                   "block1": "a2a2", "block2": ""},
+                  {"atMs": 3250, "peer": "02:00:00:00:00:02", "arrive": true}])"));
+}
+
+TEST(RecordingScenario, TheDiscoveryKeepsItsRecordedDuration)
+{
+    DialogueRecord found = ListAt(0, {{1, 0xA1}});
+    const uint32_t start = ZYMSIM_COMMAND_DISCOVERY_START;
+    struct Case {
+        const char *what;
+        std::vector<DialogueRecord> records;
+        int64_t durationMs; /* -1: none */
+        bool listed;
+    } cases[] = {
+        {"started and complete",
+         {CommandSet(1000, start, 0), Completion(2501000, found)},
+         2500,
+         true},
+        {"rounded to the nearest",
+         {CommandSet(1000, start, 0), Completion(2501499, found)},
+         2500,
+         true},
+        {"a targeted one lists only its target",
+         {CommandSet(1000, start, 1), Completion(2501000, found)},
+         2500,
+         false},
+        {"a start that failed",
+         {CommandSet(1000, start, 0, 87), Completion(2501000, found)},
+         -1,
+         false},
+        {"cancelled",
+         {CommandSet(1000, start, 0), CommandSet(2000, ZYMSIM_COMMAND_DISCOVERY_CANCEL, 0),
+          Completion(2501000, found)},
+         -1,
+         false},
+        {"a new start replaces the first",
+         {CommandSet(1000, start, 0), CommandSet(1001000, start, 0), Completion(2501000, found)},
+         1500,
+         true},
+        {"the first of two",
+         {CommandSet(1000, start, 0), Completion(1001000, found), CommandSet(2001000, start, 0),
+          Completion(5001000, found)},
+         1000,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording recording;
+        recording.records = c.records;
+        Converted converted = Convert(recording);
+        ASSERT_TRUE(converted.ok) << converted.error;
+        const nlohmann::json &adapter = converted.scenario["adapter"];
+        if (c.durationMs < 0)
+            EXPECT_FALSE(adapter.contains("discoveryDurationMs"));
+        else
+            EXPECT_EQ(adapter["discoveryDurationMs"], c.durationMs);
+        EXPECT_EQ(converted.scenario["peers"].size(), c.listed ? 1u : 0u);
+    }
+}
+
+TEST(RecordingScenario, TheTimelineStaysWithinItsBounds)
+{
+    /* RSSI readings that each differ from the one before: one change each
+     * after the first. */
+    const uint64_t lastMs = ZYMSIM_TIMELINE_MAX_MS;
+    struct Case {
+        const char *what;
+        std::vector<uint64_t> micros;
+        size_t kept;
+    } cases[] = {
+        {"at the latest time", {0, lastMs * 1000 + 999}, 1},
+        {"past it", {0, (lastMs + 1) * 1000}, 0},
+        {"as many as the cap", std::vector<uint64_t>(ZYMSIM_TIMELINE_MAX_ENTRIES + 1, 5), 4096},
+        {"one more", std::vector<uint64_t>(ZYMSIM_TIMELINE_MAX_ENTRIES + 2, 5), 4096},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zymsim::Scene scene;
+        scene.peers.emplace_back();
+        scene.peers[0].interfaceAddress = zymsim::Address{2, 0, 0, 0, 0, 1};
+        zymsim::SceneHistory history;
+        for (size_t i = 0; i < c.micros.size(); i++)
+            history.readings.push_back(
+                {c.micros[i], *scene.peers[0].interfaceAddress, -40 - (int)(i % 2)});
+        zymsim::BuildTimeline(scene, history, 0);
+        EXPECT_EQ(scene.timeline.size(), c.kept);
+        EXPECT_EQ(scene.notes.find("left out") != std::string::npos, c.kept < c.micros.size() - 1)
+            << scene.notes;
+        nlohmann::json text = nlohmann::json::parse(zymsim::SceneJson(scene));
+        if (c.kept) {
+            EXPECT_LE(text["timeline"].back()["atMs"], lastMs);
+        }
+    }
+}
+
+namespace {
+
+/* A group owner's P2P attributes: its device info naming it and its Group
+ * ID (device address and SSID), cut into two vendor elements after `cut`
+ * bytes; then the SSID element. */
+Bytes GroupOwnerBody(const std::string &name, const std::string &ssid, size_t cut)
+{
+    Bytes body = SplitDeviceInfo(name, SIZE_MAX);
+    Bytes stream(body.begin() + 12 + 6, body.end() - 6); /* the attributes alone */
+    Bytes group = {0x02, 0, 0, 0, 0, 1};
+    PutText(group, ssid);
+    stream.insert(stream.end(), {15, (uint8_t)group.size(), 0});
+    stream.insert(stream.end(), group.begin(), group.end());
+    Bytes out(12, 0);
+    out.insert(out.end(), {0, (uint8_t)ssid.size()});
+    PutText(out, ssid);
+    for (const Bytes &part :
+         {Bytes(stream.begin(), stream.begin() + cut), Bytes(stream.begin() + cut, stream.end())}) {
+        out.insert(out.end(), {221, (uint8_t)(4 + part.size()), 0x50, 0x6F, 0x9A, 0x09});
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(RecordingScenario, AGroupOwnersNameLeavesItsSsidAndGroupIdSplitAcrossIes)
+{
+    /* The device info is 3 + 30 bytes; the Group ID's SSID starts 9 bytes
+     * after it. */
+    struct Case {
+        const char *what;
+        std::string ssid;
+        size_t cut;
+    } cases[] = {
+        {"its name, cut inside the Group ID's SSID", "DIRECT-07-Anna's TV", 33 + 9 + 13},
+        {"its name, cut inside the device name", "DIRECT-07-Anna's TV", 28},
+        {"its name cut short in the SSID", "DIRECT-07-Anna's T", 33 + 9 + 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording recording;
+        recording.frames.push_back(FrameFrom(5, 1, GroupOwnerBody("Anna's TV", c.ssid, c.cut)));
+        zymsim::Scene scene;
+        std::string error;
+        ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+        std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+        zymsim::AnonymizeScene(scene);
+        EXPECT_EQ(zymsim::FindOriginal(zymsim::SceneJson(scene), originals), "");
+        const Bytes &body = scene.peers[0].frames[0].body;
+        std::string hex = zymsim::FormatHex(body.data(), body.size());
+        Bytes joined = JoinedP2p(body);
+        std::string attributes = zymsim::FormatHex(joined.data(), joined.size());
+        EXPECT_EQ(hex.substr(24, 4 + 36), "0012" + HexOf("DIRECT-07-Device-1")) << hex;
+        EXPECT_NE(attributes.find("0f1800"
+                                  "02005e100000" +
+                                  HexOf("DIRECT-07-Device-1")),
+                  std::string::npos)
+            << attributes;
+        EXPECT_NE(attributes.find(HexOf("Device-1")), attributes.rfind(HexOf("Device-1")))
+            << "the device name too";
+    }
+}
+
+namespace {
+
+/* An IE service request for 02:00:00:00:00:01 at `micros`, its filter word
+ * `filter`, answered with one IE record of element 221 holding `data`. */
+DialogueRecord IeReplyAt(uint64_t micros, uint32_t filter, const Bytes &data)
+{
+    Bytes request(28 + 16, 0);
+    request[28 + 8] = 0x02, request[28 + 13] = 1;
+    PutLe32(request, filter);
+    Bytes record;
+    for (uint32_t word :
+         {(uint32_t)(14 + data.size() + 3) & ~3u, 0x10u | 221u << 16, (uint32_t)data.size()})
+        PutLe32(record, word);
+    record.insert(record.end(), {14, 0});
+    record.insert(record.end(), data.begin(), data.end());
+    record.resize(record[0], 0);
+    Bytes reply(28, 0);
+    for (uint32_t word : {1u, 1u, (uint32_t)record.size(), 0u})
+        PutLe32(reply, word);
+    reply.insert(reply.end(), record.begin(), record.end());
+    DialogueRecord r = Control(request, (uint32_t)request.size(), reply, (uint32_t)reply.size(),
+                               (uint32_t)reply.size());
+    r.body[16] = 0; /* the service */
+    r.time = micros;
+    return r;
+}
+
+Bytes WpsName(const std::string &name)
+{
+    Bytes e = WpsNameElement(name);
+    return Bytes(e.begin() + 2, e.end());
+}
+
+}  // namespace
+
+TEST(RecordingScenario, AChangedIeReplyToTheSameQueryChangesTheIes)
+{
+    /* The same query at 0, 2 s and 4 s; another one at 3 s. */
+    Recording recording;
+    recording.records = {
+        IeReplyAt(0, 1, WpsName("Printer")), IeReplyAt(2000000, 1, WpsName("Anna's TV")),
+        IeReplyAt(3000000, 2, WpsName("Other")), IeReplyAt(4000000, 1, WpsName("Anna's TV"))};
+    Converted converted = Convert(recording);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    const nlohmann::json &peer = converted.scenario["peers"][0];
+    EXPECT_EQ(peer["ies"][0]["data"], zymsim::FormatHex(WpsName("Printer").data(), 15));
+    const nlohmann::json &timeline = converted.scenario["timeline"];
+    ASSERT_EQ(timeline.size(), 1u) << timeline;
+    EXPECT_EQ(timeline[0]["atMs"], 1000);
+    EXPECT_EQ(timeline[0]["ies"][0]["data"], zymsim::FormatHex(WpsName("Anna's TV").data(), 17));
+    EXPECT_EQ(timeline[0]["ies"][0]["frameMask"], 0x10);
+
+    /* Anonymized, the later name is replaced as the first is. */
+    zymsim::Scene scene;
+    std::string error;
+    ASSERT_TRUE(zymsim::SceneFromRecording(recording, &scene, &error)) << error;
+    std::vector<Bytes> originals = zymsim::SceneOriginals(scene);
+    const std::string later = "Anna's TV";
+    EXPECT_EQ(std::count(originals.begin(), originals.end(), Bytes(later.begin(), later.end())), 1);
+    zymsim::AnonymizeScene(scene);
+    std::string text = zymsim::SceneJson(scene);
+    EXPECT_EQ(zymsim::FindOriginal(text, originals), "");
+    EXPECT_NE(text.find(HexOf("Device-2")), std::string::npos) << text;
+}
+
+TEST(RecordingScenario, AListThatIsNotWholeShowsNoPeerLeaving)
+{
+    /* Peers 1 and 2 in whole lists at 0 and 2 s; between them a list whose
+     * second record does not fit, or one of peers 1 and 3 that counts one
+     * record more. */
+    Bytes bad = DeviceRecord(2, 2, 2);
+    zymsim::StoreLe32(&bad[76], 5000);
+    for (bool badRecord : {true, false}) {
+        SCOPED_TRACE(badRecord ? "a record that does not fit" : "one record short");
+        DialogueRecord middle = ListAt(1000000, {{1, 0xA1}, {2, 0xB2}});
+        if (badRecord) {
+            Bytes records = DeviceRecord(1, 2, 2);
+            std::fill(records.end() - 2, records.end(), 0xA1);
+            records.insert(records.end(), bad.begin(), bad.end());
+            middle = DeviceListRead(records, (uint32_t)records.size(), 2,
+                                    28 + 12 + (uint32_t)records.size());
+        } else {
+            middle = ListAt(1000000, {{1, 0xA1}, {3, 0xC3}});
+            zymsim::StoreLe32(&middle.body[44 + 28 + 28 + 8], 3); /* the count */
+        }
+        middle.time = 1000000;
+        Recording recording;
+        recording.records = {ListAt(0, {{1, 0xA1}, {2, 0xB2}}), middle,
+                             ListAt(2000000, {{1, 0xA1}, {2, 0xB2}})};
+        Converted converted = Convert(recording);
+        ASSERT_TRUE(converted.ok) << converted.error;
+        const nlohmann::json &peers = converted.scenario["peers"];
+        EXPECT_EQ(peers.size(), badRecord ? 2u : 3u);
+        for (const nlohmann::json &peer : peers) /* peer 3, in no whole list, too */
+            EXPECT_TRUE(peer.value("inRange", true)) << peer;
+        EXPECT_FALSE(converted.scenario.contains("timeline")) << converted.scenario["timeline"];
+    }
 }

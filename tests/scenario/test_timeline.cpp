@@ -63,8 +63,19 @@ TEST(ScenarioTimeline, EntriesAreReadStrictly)
         {"arrive and leave", Entry(R"("atMs": 1, "arrive": true, "leave": true)"),
          "timeline[0]: at most one of \"arrive\", \"leave\" and \"remove\""},
         {"no change", Entry(R"("atMs": 1)"),
-         "timeline[0]: expected a change: arrive, leave, remove, name, deviceType, rssi, "
-         "startFrame or stopFrame"},
+         "timeline[0]: expected a change: arrive, leave, remove, name, deviceType, block1, "
+         "block2, ies, rssi, startFrame or stopFrame"},
+        {"blocks for a bare peer",
+         WithTimeline(
+             R"([{"atMs": 1, "peer": "02:00:00:00:00:02", "block1": "0d00", "block2": ""}])"),
+         ""},
+        {"IE records", Entry(R"("atMs": 1, "ies": [{"elementId": 221, "data": "506f9a09"}])"), ""},
+        {"an IE record with an unknown key", Entry(R"("atMs": 1, "ies": [{"id": 221}])"),
+         "timeline[0].ies[0].id: unknown key"},
+        {"blocks that are no hex", Entry(R"("atMs": 1, "block1": "0d0")"),
+         "timeline[0].block1: expected hex bytes such as \"02:11:22\" or \"021122\""},
+        {"remove with blocks", Entry(R"("atMs": 1, "remove": true, "block2": "00")"),
+         "timeline[0]: \"remove\" takes the peer away: no other change goes with it"},
         {"several changes",
          Entry(R"("atMs": 1, "name": "Q", "deviceType": "3-0050F204-1", )"
                R"("rssi": -90, "stopFrame": 0)"),

@@ -15,8 +15,6 @@ namespace zymsim {
 
 static const uint32_t kStartPayloadSize = 80;
 static const uint32_t kPeerEntryOffset = 36;
-static const uint32_t kNestedDiscoveryComplete = 0x40030013u;
-static const uint32_t kEventNested = 94;
 static const uint32_t kCancelDelayMs = 5;
 
 static Bytes DeviceRecord(const PeerSpec &peer)
@@ -119,7 +117,7 @@ static bool DecodeStart(const DriverRequest &request, DiscoveryRun &run)
     if (LoadLe32(p) != 0x00240180u || LoadLe32(p + 4) != 3 || LoadLe32(p + 8) != 3)
         return false;
     uint32_t offset = LoadLe32(p + 16);
-    uint32_t entries = LoadLe32(p + 20);
+    uint32_t entries = LoadLe32(p + kDiscoveryStartEntries);
     if (!AllZero(p + 24, 12) || !AllZero(p + 43, kStartPayloadSize - 43))
         return false;
     if (offset == 0 && entries == 0)

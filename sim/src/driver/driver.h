@@ -40,6 +40,21 @@ const uint32_t kDeviceRecordHeaderSize = 96;
 /* The device-list payload: 0, the records' length, their count. */
 const uint32_t kDeviceListHeaderSize = 12;
 
+/* An event as the IHV notification's data: an 8-byte prefix, the 48-byte
+ * message header (big-endian; the event code at 4), the event data. */
+const uint32_t kEventPrefixSize = 8;
+const uint32_t kEventHeaderSize = 48;
+const uint32_t kEventCodeAt = kEventPrefixSize + 4;
+const uint32_t kEventDataAt = kEventPrefixSize + kEventHeaderSize;
+/* Event 94 carries a nested code (little-endian) first: the discovery's
+ * completion is one.  Its data after the code: 4 result, 8 count, 16 the
+ * records' offset, 20 their length. */
+const uint32_t kEventNested = 94;
+const uint32_t kNestedDiscoveryComplete = 0x40030013u;
+/* The discovery start payload: the peer entries' offset at 16, their count
+ * at 20. */
+const uint32_t kDiscoveryStartEntries = 20;
+
 enum class RequestKind {
     Command,
     Variable

@@ -8,8 +8,6 @@
 
 namespace zymsim {
 
-static const uint32_t kPrefixSize = 8;
-static const uint32_t kHeaderSize = 48;
 static const uint16_t kHeaderVersion = 2;
 
 /* "event_msgs": the mask, one bit per event code. */
@@ -34,10 +32,10 @@ bool EventEnabled(const DriverState &state, uint32_t eventCode)
 static Bytes EventMessage(uint32_t eventCode, uint32_t status, const uint8_t *address,
                           const uint8_t *data, uint32_t length)
 {
-    Bytes message(kPrefixSize + kHeaderSize, 0);
+    Bytes message(kEventPrefixSize + kEventHeaderSize, 0);
     /* Prefix: the length of what follows it. */
-    StoreLe32(&message[0], kHeaderSize + length);
-    uint8_t *header = &message[kPrefixSize];
+    StoreLe32(&message[0], kEventHeaderSize + length);
+    uint8_t *header = &message[kEventPrefixSize];
     header[0] = (uint8_t)(kHeaderVersion >> 8);
     header[1] = (uint8_t)kHeaderVersion;
     StoreBe32(header + 4, eventCode);

@@ -22,6 +22,11 @@ struct Anonymizer {
     std::map<std::string, std::string, std::less<>> nameOf;
     std::set<size_t> nameLengths;
     std::map<std::pair<uint16_t, Bytes>, Bytes> wpsValues; /* by type and original */
+    /* Each peer's own name, the first read for it, by its original and its
+     * new device address: a group's SSID carries its owner's. */
+    std::map<Address, std::string> ownName;
+    Address current{};       /* the peer whose data is read */
+    bool collecting = false; /* the first pass: names read, SSIDs left for the second */
 
     /* 02:00:5e:10:00:00 on, one for each address met (the fourth byte
      * counts on past 65,536, so that no two share one). */
@@ -54,10 +59,26 @@ struct Anonymizer {
         }
         return longest;
     }
-    /* An SSID ("DIRECT-xy-NAME") with the names in it replaced, left to
-     * right, the longest where several start at one place. */
-    Bytes Ssid(const Bytes &in)
+    /* The SSID of a group that `owner` runs: "DIRECT-xy-" kept and the name
+     * after it replaced with the owner's new name (or, for an owner whose
+     * name is not known, a new name of its own); in any other SSID the names
+     * in it replaced, left to right, the longest where several start at one
+     * place. */
+    Bytes Ssid(const Bytes &in, const Address &owner)
     {
+        if (collecting)
+            return in;
+        static const char kDirect[] = "DIRECT-";
+        const size_t direct = sizeof kDirect - 1, prefix = direct + 3; /* and "xy-" */
+        if (in.size() > prefix && std::equal(kDirect, kDirect + direct, in.begin()) &&
+            in[prefix - 1] == '-') {
+            auto own = ownName.find(owner);
+            std::string name = Name(
+                own != ownName.end() ? own->second : std::string(in.begin() + prefix, in.end()));
+            Bytes out(in.begin(), in.begin() + prefix);
+            out.insert(out.end(), name.begin(), name.end());
+            return out.size() <= 32 ? out : in;
+        }
         std::string text(in.begin(), in.end()), out;
         for (size_t at = 0; at < text.size();) {
             const std::pair<const std::string, std::string> *name = NameAt(text, at);
@@ -117,7 +138,12 @@ struct Anonymizer {
                 break;
             const uint8_t *value = &in[at + 4];
             if (type == kWpsDeviceName) {
-                std::string name = Name(std::string(value, value + length)).substr(0, 255);
+                std::string original(value, value + length);
+                if (!original.empty() && !ownName.count(current)) {
+                    ownName[current] = original;
+                    ownName[Of(current)] = original;
+                }
+                std::string name = Name(original).substr(0, 255);
                 out.insert(out.end(), {0x10, 0x11, 0, (uint8_t)name.size()});
                 out.insert(out.end(), name.begin(), name.end());
             } else if (Replaced(type, length)) {
@@ -150,7 +176,9 @@ struct Anonymizer {
                 value.resize(nameAt);
                 value.insert(value.end(), tail.begin(), tail.end());
             } else if (id == kP2pGroupId && length >= 6) { /* device address, SSID */
-                Bytes ssid = Ssid(Bytes(value.begin() + 6, value.end()));
+                Address owner;
+                std::copy(value.begin(), value.begin() + 6, owner.begin());
+                Bytes ssid = Ssid(Bytes(value.begin() + 6, value.end()), owner);
                 value.resize(6);
                 value.insert(value.end(), ssid.begin(), ssid.end());
             }
@@ -219,7 +247,7 @@ struct Anonymizer {
         while (next(id, data)) {
             at += 2 + data.size();
             if (!Attributes(id, data)) {
-                Bytes ssid = id == 0 ? Ssid(data) : data;
+                Bytes ssid = id == 0 ? Ssid(data, current) : data;
                 put(id, ssid.size() <= 255 ? ssid : data);
                 continue;
             }
@@ -266,7 +294,9 @@ struct Anonymizer {
                 Of(*peer.interfaceAddress);
         }
         /* The names first, so that SSIDs anywhere find them all. */
+        collecting = true;
         for (ScenePeer &peer : scene.peers) {
+            current = peer.deviceAddress;
             P2p(peer.block1);
             Wps(peer.block2);
             if (peer.ies) {
@@ -276,7 +306,20 @@ struct Anonymizer {
             for (SceneFrame &f : peer.frames)
                 Elements(f.body, FrameFixedFields(f.kind, f.body));
         }
+        for (SceneChange &c : scene.timeline) {
+            current = scene.peers[c.peer].deviceAddress;
+            if (c.record) {
+                P2p(c.record->block1);
+                Wps(c.record->block2);
+            }
+            if (c.ies) {
+                std::vector<SceneIe> ies = *c.ies;
+                Ies(ies);
+            }
+        }
+        collecting = false;
         for (ScenePeer &peer : scene.peers) {
+            current = peer.deviceAddress;
             peer.deviceAddress = Of(peer.deviceAddress);
             if (peer.interfaceAddress)
                 peer.interfaceAddress = Of(*peer.interfaceAddress);
@@ -292,6 +335,20 @@ struct Anonymizer {
             for (SceneFrame &f : peer.frames) {
                 Addresses(f.body);
                 f.body = Elements(f.body, FrameFixedFields(f.kind, f.body));
+            }
+        }
+        for (SceneChange &c : scene.timeline) {
+            current = scene.peers[c.peer].deviceAddress; /* its new one by now */
+            if (c.record) {
+                Addresses(c.record->block1);
+                Addresses(c.record->block2);
+                c.record->block1 = P2p(c.record->block1);
+                c.record->block2 = Wps(c.record->block2);
+            }
+            if (c.ies) {
+                for (SceneIe &ie : *c.ies)
+                    Addresses(ie.data);
+                Ies(*c.ies);
             }
         }
     }

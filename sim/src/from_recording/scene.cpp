@@ -18,6 +18,11 @@ namespace {
 
 const uint32_t kNotSupported = 50;
 
+uint32_t LoadBe32(const uint8_t *p)
+{
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
 /* Bytes [0, size) of which the first `recorded` are at `data` and the rest
  * are zeros that the recording left out. */
 struct ByteWindow {
@@ -64,9 +69,17 @@ struct Property {
     Bytes value;
 };
 
+/* A discovery started and not yet complete or cancelled. */
+struct Discovery {
+    uint64_t startMicros;
+    bool targeted; /* its completion lists only the target */
+};
+
 struct Reader {
     Scene &scene;
-    std::vector<std::pair<Address, int32_t>> rssi; /* by interface address */
+    SceneHistory history;
+    std::optional<Discovery> discovery;
+    uint64_t startMicros = 0, now = 0; /* `now` since the start */
     uint64_t zerosLeft = kMaxRestoredZeros;
     bool overCap = false;
 
@@ -95,8 +108,9 @@ struct Reader {
     }
 
     void Variable(const Control &c);
-    void DeviceList(const ByteWindow &data);
+    void Listing(const ByteWindow &records, uint32_t count);
     void Command(const Control &c);
+    void Notification(const NotificationRecord &n);
     void Service(const Control &c);
     void DeviceNodes(const std::vector<Property> &properties);
     void Frames(const std::vector<RecordedFrame> &frames);
@@ -172,47 +186,79 @@ void Reader::Variable(const Control &c)
     }
 }
 
-/* A record that starts past the recorded bytes is all zeros, as is every
- * one after it: it is taken once. */
-void Reader::DeviceList(const ByteWindow &data)
+/* The device records of one device list, `count` of them in `records`.  A
+ * record that starts past the recorded bytes is all zeros, as is every one
+ * after it: it is taken once. */
+void Reader::Listing(const ByteWindow &records, uint32_t count)
 {
-    if (data.size < kDeviceListHeaderSize)
-        return;
-    ByteWindow records = data.Part(kDeviceListHeaderSize, data.Le32(4));
-    uint32_t count = data.Le32(8);
+    SceneListing listing;
+    listing.micros = now;
     size_t at = 0;
-    for (uint32_t i = 0; i < count && records.size - at >= kDeviceRecordHeaderSize; i++) {
+    uint32_t i = 0;
+    for (; i < count && records.size - at >= kDeviceRecordHeaderSize; i++) {
         ByteWindow r = records.Part(at, records.size - at);
         uint32_t offset1 = r.Le32(kDeviceRecordBlock1), length1 = r.Le32(kDeviceRecordBlock1 + 4);
         uint32_t offset2 = r.Le32(kDeviceRecordBlock2), length2 = r.Le32(kDeviceRecordBlock2 + 4);
         if (offset1 > r.size || length1 > r.size - offset1 || offset2 > r.size ||
             length2 > r.size - offset2)
-            return;
-        ScenePeer &peer = PeerOf(AddressAt(r, kDeviceRecordAddress));
-        peer.listed = true;
-        peer.word = r.Le32(kDeviceRecordWord);
-        peer.block1 = Restore(r.Part(offset1, length1));
-        peer.block2 = Restore(r.Part(offset2, length2));
-        if (records.Unrecorded(at))
-            return;
+            break; /* the peers before it stand; the list is not whole */
+        Address address = AddressAt(r, kDeviceRecordAddress);
+        PeerOf(address).listed = true;
+        listing.peers.push_back(
+            {address, SceneRecord{r.Le32(kDeviceRecordWord), Restore(r.Part(offset1, length1)),
+                                  Restore(r.Part(offset2, length2))}});
+        if (records.Unrecorded(at)) {
+            i = count; /* the rest are this one again */
+            break;
+        }
         at += std::max<size_t>(
             {kDeviceRecordHeaderSize, (size_t)offset1 + length1, (size_t)offset2 + length2});
     }
+    listing.whole = i == count;
+    history.listings.push_back(std::move(listing));
 }
 
 void Reader::Command(const Control &c)
 {
     uint32_t code = c.request.Le32(16);
+    if (c.request.Le32(0) == kDirectionSet) {
+        if (code == kCommandDiscoveryStart && c.fields.result == 0) {
+            ByteWindow payload = c.request.Part(kCommandHeaderSize, c.request.size);
+            discovery = Discovery{now, payload.Le32(kDiscoveryStartEntries) != 0};
+        } else if (code == kCommandDiscoveryCancel) {
+            discovery.reset();
+        }
+        return;
+    }
     ByteWindow data;
     if (!Payload(c, kCommandHeaderSize, data) || c.request.Le32(0) != kDirectionGet)
         return;
-    if (code == kCommandDeviceList) {
-        DeviceList(data);
+    if (code == kCommandDeviceList && data.size >= kDeviceListHeaderSize) {
+        Listing(data.Part(kDeviceListHeaderSize, data.Le32(4)), data.Le32(8));
     } else if (code == kCommandRssi && data.size >= kRssiPayloadSize &&
                c.request.size >= kCommandHeaderSize + kRssiPayloadSize) {
         /* {0, the peer's interface address, 0}: the reply has the RSSI in word 0. */
-        rssi.push_back({AddressAt(c.request, kCommandHeaderSize + 4), (int32_t)data.Le32(0)});
+        history.readings.push_back(
+            SceneRssi{now, AddressAt(c.request, kCommandHeaderSize + 4), (int32_t)data.Le32(0)});
     }
+}
+
+/* A discovery's completion: its duration, and (for one not targeted) the
+ * peers it found. */
+void Reader::Notification(const NotificationRecord &n)
+{
+    const std::vector<uint8_t> &d = n.data;
+    if (n.source != WLAN_NOTIFICATION_SOURCE_IHV || d.size() < kEventDataAt + 4 ||
+        LoadBe32(&d[kEventCodeAt]) != kEventNested ||
+        LoadLe32(&d[kEventDataAt]) != kNestedDiscoveryComplete || !discovery)
+        return;
+    if (!scene.discoveryMicros)
+        scene.discoveryMicros = now - discovery->startMicros;
+    size_t at = kEventDataAt + 4;
+    ByteWindow data{d.data() + at, d.size() - at, d.size() - at};
+    if (!discovery->targeted && data.size >= 24 && data.Le32(4) == 0)
+        Listing(data.Part(data.Le32(16), data.Le32(20)), data.Le32(8));
+    discovery.reset();
 }
 
 void Reader::Service(const Control &c)
@@ -237,9 +283,15 @@ void Reader::Service(const Control &c)
                               Restore(r.Part(dataOffset, dataLength))});
         at += recordLength;
     }
-    ScenePeer &peer = PeerOf(AddressAt(c.request, kServiceHeaderSize + kIeQueryPeer));
+    Address address = AddressAt(c.request, kServiceHeaderSize + kIeQueryPeer);
+    ScenePeer &peer = PeerOf(address);
     if (!peer.ies)
         peer.ies = ies;
+    /* The query as recorded, its peer aside (and so its zeros up to there). */
+    Bytes query(c.request.data, c.request.data + c.request.recorded);
+    query.resize(std::max<size_t>(query.size(), kServiceHeaderSize + kIeQuerySize), 0);
+    std::fill_n(query.begin() + kServiceHeaderSize + kIeQueryPeer, 6, 0);
+    history.ieReplies.push_back(SceneIeReply{now, address, std::move(query), std::move(ies)});
 }
 
 /* A device node's two 6-byte properties: the one that is a peer's device
@@ -261,10 +313,6 @@ void Reader::DeviceNodes(const std::vector<Property> &properties)
                 }
         }
     }
-    for (const auto &reading : rssi)
-        for (ScenePeer &peer : scene.peers)
-            if (peer.interfaceAddress && *peer.interfaceAddress == reading.first)
-                peer.rssi = reading.second;
 }
 
 const char *FrameKind(uint8_t subtype)
@@ -283,8 +331,18 @@ const char *FrameKind(uint8_t subtype)
     }
 }
 
-/* Each sender's distinct frames; one sent again has the shortest gap seen
- * as its interval. */
+/* The body as frames of one kind are told apart: a beacon's or probe
+ * response's timestamp (its first 8 bytes) changes with every one sent. */
+Bytes FrameKey(const std::string &kind, const Bytes &body)
+{
+    Bytes key = body;
+    if ((kind == "beacon" || kind == "probe-response") && key.size() >= 8)
+        std::fill(key.begin(), key.begin() + 8, 0);
+    return key;
+}
+
+/* Each sender's distinct frames, the first body of each kept, with the
+ * times each came. */
 void Reader::Frames(const std::vector<RecordedFrame> &frames)
 {
     for (const RecordedFrame &f : frames) {
@@ -297,17 +355,12 @@ void Reader::Frames(const std::vector<RecordedFrame> &frames)
         std::copy(f.bytes.begin() + 10, f.bytes.begin() + 16, sender.begin());
         ScenePeer &peer = PeerOf(sender);
         Bytes body(f.bytes.begin() + 24, f.bytes.end());
-        auto found = peer.frameAt.emplace(std::make_pair(std::string(kind), body),
+        auto found = peer.frameAt.emplace(std::make_pair(std::string(kind), FrameKey(kind, body)),
                                           peer.frames.size());
-        if (found.second) {
-            peer.frames.push_back(SceneFrame{kind, body, f.time});
-            continue;
-        }
-        SceneFrame &same = peer.frames[found.first->second];
-        uint64_t gap = f.time > same.lastMicros ? f.time - same.lastMicros : 0;
-        if (gap > 0 && (same.intervalMicros == 0 || gap < same.intervalMicros))
-            same.intervalMicros = gap;
-        same.lastMicros = f.time;
+        if (found.second)
+            peer.frames.push_back(SceneFrame{kind, body, {}});
+        peer.frames[found.first->second].times.push_back(f.time > startMicros ? f.time - startMicros
+                                                                              : 0);
     }
 }
 
@@ -318,13 +371,28 @@ ByteWindow Recorded(const uint8_t *at, uint32_t recorded, uint32_t size)
 
 }  // namespace
 
+/* The recording's start: its earliest record or frame. */
+static uint64_t StartOf(const Recording &recording)
+{
+    uint64_t start = UINT64_MAX;
+    for (const DialogueRecord &record : recording.records)
+        start = std::min(start, record.time);
+    for (const RecordedFrame &frame : recording.frames)
+        start = std::min(start, frame.time);
+    return start == UINT64_MAX ? 0 : start;
+}
+
 bool SceneFromRecording(const Recording &recording, Scene *out, std::string *error)
 {
     *out = Scene();
     Reader reader{*out};
+    reader.startMicros = StartOf(recording);
+    uint64_t endMicros = 0;
     std::vector<Property> properties;
     uint32_t node = 0;
     for (const DialogueRecord &record : recording.records) {
+        reader.now = record.time - reader.startMicros;
+        endMicros = std::max(endMicros, reader.now);
         if (record.kind == kRecordDeviceEnum && record.body.size() >= 4)
             node = LoadLe32(record.body.data());
         if (record.kind == kRecordDeviceProperty) {
@@ -336,6 +404,12 @@ bool SceneFromRecording(const Recording &recording, Scene *out, std::string *err
                 std::memcpy(properties.back().key, property.fmtid, 16);
                 StoreLe32(properties.back().key + 16, property.pid);
             }
+        }
+        if (record.kind == kRecordNotification) {
+            NotificationRecord notification;
+            if (!ParseNotification(record, &notification, error))
+                return false;
+            reader.Notification(notification);
         }
         if (record.kind != kRecordControl)
             continue;
@@ -371,6 +445,9 @@ bool SceneFromRecording(const Recording &recording, Scene *out, std::string *err
     }
     reader.DeviceNodes(properties);
     reader.Frames(recording.frames);
+    for (const RecordedFrame &frame : recording.frames)
+        endMicros = std::max(endMicros, frame.time - reader.startMicros);
+    BuildTimeline(*out, reader.history, endMicros);
     if (recording.truncatedAt)
         out->notes += "the recording's last block is cut short: what came before it is used\n";
     if (out->peers.empty())

@@ -26,22 +26,71 @@ struct SceneIe {
     Bytes data;
 };
 
+/* One frame body that a peer sent, with the times it came (microseconds
+ * since the recording's start); the interval it repeated at, 0 when it came
+ * once. */
 struct SceneFrame {
     std::string kind;
     Bytes body;
-    uint64_t lastMicros, intervalMicros = 0;
+    std::vector<uint64_t> times;
+    uint64_t intervalMicros = 0;
+    bool waits = false; /* sends only from a timeline entry's startFrame on */
+};
+
+/* A peer's device record as a listing gave it. */
+struct SceneRecord {
+    uint32_t word = 0;
+    Bytes block1, block2;
 };
 
 struct ScenePeer {
     Address deviceAddress{};
     std::optional<Address> interfaceAddress;
-    bool listed = false; /* in a device-list reply */
+    bool listed = false; /* in a device list */
+    bool inRange = true; /* at the recording's start */
     uint32_t word = 0;
     Bytes block1, block2;
     std::optional<std::vector<SceneIe>> ies;
     std::optional<int32_t> rssi;
     std::vector<SceneFrame> frames;
     std::map<std::pair<std::string, Bytes>, size_t> frameAt; /* by kind and body */
+};
+
+/* A timed change of a peer (a timeline entry), `micros` after the
+ * recording's start. */
+struct SceneChange {
+    uint64_t micros = 0;
+    size_t peer = 0; /* index into Scene::peers */
+    std::optional<bool> inRange;
+    std::optional<SceneRecord> record;
+    std::optional<std::vector<SceneIe>> ies;
+    std::optional<int32_t> rssi;
+    std::optional<uint32_t> startFrame, stopFrame;
+};
+
+/* The peers in range as one device list gave them (a discovery's completion
+ * or a device-list reply), and when. */
+struct SceneListing {
+    uint64_t micros = 0;
+    std::vector<std::pair<Address, SceneRecord>> peers;
+    bool whole = true; /* false: a record that does not fit, or fewer than it counts */
+};
+
+/* An IE reply for a peer, to a query of these bytes (its filters): a
+ * later one differs from an earlier one of the same query only by what
+ * the peer sent. */
+struct SceneIeReply {
+    uint64_t micros;
+    Address peer;
+    Bytes query;
+    std::vector<SceneIe> ies;
+};
+
+/* A peer's signal strength, by its interface address. */
+struct SceneRssi {
+    uint64_t micros;
+    Address interfaceAddress;
+    int32_t rssi;
 };
 
 struct SceneAdapter {
@@ -57,11 +106,25 @@ struct SceneAdapter {
 
 struct Scene {
     SceneAdapter adapter;
+    /* From a discovery's start to its completion, the first one recorded. */
+    std::optional<uint64_t> discoveryMicros;
     std::vector<ScenePeer> peers;
     std::map<Address, size_t> peerAt;
+    std::vector<SceneChange> timeline; /* in time order, within the timeline's bounds */
     /* What the recording left unsaid, one line each. */
     std::string notes;
 };
+
+/* The peers' state at the start from the first listing, and the changes
+ * that the later listings, IE replies, RSSI readings and frames show, as the
+ * scene's timeline: at most ZYMSIM_TIMELINE_MAX_ENTRIES of them, none later
+ * than ZYMSIM_TIMELINE_MAX_MS (what is left out is said in the notes). */
+struct SceneHistory {
+    std::vector<SceneListing> listings;
+    std::vector<SceneIeReply> ieReplies;
+    std::vector<SceneRssi> readings;
+};
+void BuildTimeline(Scene &scene, const SceneHistory &history, uint64_t endMicros);
 
 /* The scene that `recording` saw; false with `error` when it would take
  * more than kMaxRestoredZeros of the zeros it leaves out, or a record does

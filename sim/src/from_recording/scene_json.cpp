@@ -17,6 +17,54 @@ std::string Quoted(const Bytes &b)
     return "\"" + FormatHex(b.data(), b.size()) + "\"";
 }
 
+/* Microseconds as the nearest whole milliseconds, at most what the
+ * scenario's 32-bit fields hold. */
+uint64_t Millis(uint64_t micros)
+{
+    return std::min<uint64_t>(micros / 1000 + (micros % 1000 >= 500), UINT32_MAX);
+}
+
+/* IE records, each on a line of its own after `indent`. */
+std::string Ies(const std::vector<SceneIe> &ies, const char *indent)
+{
+    std::ostringstream o;
+    o << "[";
+    const char *sep = "";
+    for (const SceneIe &ie : ies) {
+        o << sep << indent << "{\"elementId\": " << ie.elementId
+          << ", \"frameMask\": " << ie.frameMask << ", \"data\": " << Quoted(ie.data) << "}";
+        sep = ",";
+    }
+    o << "]";
+    return o.str();
+}
+
+void Timeline(std::ostream &o, const Scene &scene)
+{
+    o << ",\n  \"timeline\": [";
+    const char *sep = "\n";
+    for (const SceneChange &c : scene.timeline) {
+        o << sep << "    {\"atMs\": " << c.micros / 1000 << ", \"peer\": \""
+          << FormatAddress(scene.peers[c.peer].deviceAddress) << "\"";
+        sep = ",\n";
+        if (c.inRange)
+            o << (*c.inRange ? ", \"arrive\": true" : ", \"leave\": true");
+        if (c.record)
+            o << ", \"block1\": " << Quoted(c.record->block1)
+              << ", \"block2\": " << Quoted(c.record->block2);
+        if (c.ies)
+            o << ", \"ies\": " << Ies(*c.ies, "\n       ");
+        if (c.rssi)
+            o << ", \"rssi\": " << *c.rssi;
+        if (c.stopFrame)
+            o << ", \"stopFrame\": " << *c.stopFrame;
+        if (c.startFrame)
+            o << ", \"startFrame\": " << *c.startFrame;
+        o << "}";
+    }
+    o << "\n  ]";
+}
+
 std::string Json(const Scene &scene)
 {
     std::ostringstream o;
@@ -53,6 +101,8 @@ std::string Json(const Scene &scene)
     }
     if (a.wmeTxParams)
         key("wmeTxParams") << Quoted(*a.wmeTxParams);
+    if (scene.discoveryMicros)
+        key("discoveryDurationMs") << Millis(*scene.discoveryMicros);
     if (!a.tidLimits.empty()) {
         const uint8_t defaults[8] = {10, 11, 12, 13, 14, 15, 16, 17};
         key("tidRetryLimits") << "[";
@@ -68,33 +118,24 @@ std::string Json(const Scene &scene)
         sep = ",\n";
         if (p.interfaceAddress)
             o << ", \"interfaceAddress\": \"" << FormatAddress(*p.interfaceAddress) << "\"";
-        if (!p.listed)
-            o << ", \"inRange\": true";
+        if (!p.listed || !p.inRange)
+            o << ", \"inRange\": " << (p.inRange ? "true" : "false");
         if (p.rssi)
             o << ", \"connected\": true, \"rssi\": " << *p.rssi;
         if (p.listed)
             o << ",\n     \"deviceWord\": " << p.word << ", \"block1\": " << Quoted(p.block1)
               << ", \"block2\": " << Quoted(p.block2);
-        if (p.ies) {
-            o << ",\n     \"ies\": [";
-            const char *s = "";
-            for (const SceneIe &ie : *p.ies) {
-                o << s << "\n       {\"elementId\": " << ie.elementId
-                  << ", \"frameMask\": " << ie.frameMask << ", \"data\": " << Quoted(ie.data)
-                  << "}";
-                s = ",";
-            }
-            o << "]";
-        }
+        if (p.ies)
+            o << ",\n     \"ies\": " << Ies(*p.ies, "\n       ");
         if (!p.frames.empty()) {
             o << ",\n     \"frames\": [";
             const char *s = "";
             for (const SceneFrame &f : p.frames) {
                 o << s << "\n       {\"kind\": \"" << f.kind << "\"";
                 if (f.intervalMicros)
-                    o << ", \"intervalMs\": "
-                      << std::max<uint64_t>(1, f.intervalMicros / 1000 +
-                                                   (f.intervalMicros % 1000 >= 500));
+                    o << ", \"intervalMs\": " << std::max<uint64_t>(1, Millis(f.intervalMicros));
+                if (f.waits)
+                    o << ", \"sending\": false";
                 o << ", \"body\": " << Quoted(f.body) << "}";
                 s = ",";
             }
@@ -102,7 +143,10 @@ std::string Json(const Scene &scene)
         }
         o << "}";
     }
-    o << "\n  ]\n}";
+    o << "\n  ]";
+    if (!scene.timeline.empty())
+        Timeline(o, scene);
+    o << "\n}";
     return o.str();
 }
 

@@ -101,6 +101,16 @@ struct Collector {
                 Wps(s.second);
         }
     }
+    /* An IE list: the vendor entries of one frame mask joined. */
+    void Ies(const std::vector<SceneIe> &ies)
+    {
+        std::map<uint32_t, zymsim::Streams> byMask;
+        for (const SceneIe &ie : ies)
+            if (ie.elementId == 221)
+                Join(byMask[ie.frameMask], ie.data);
+        for (const auto &mask : byMask)
+            Streams(mask.second);
+    }
     void Ssids(const std::string &kind, const Bytes &body)
     {
         size_t at = FrameFixedFields(kind, body);
@@ -131,6 +141,18 @@ std::vector<Bytes> Buffers(const nlohmann::json &scenario)
             return b;
         return Bytes();
     };
+    /* The IE list of a peer or timeline entry: each record, and the vendor
+     * records of one frame mask joined. */
+    auto ies = [&](const nlohmann::json &holder) {
+        std::map<uint32_t, Streams> byMask;
+        for (const nlohmann::json &ie : holder.value("ies", nlohmann::json::array())) {
+            out.push_back(bytes(ie.value("data", nlohmann::json())));
+            if (ie.value("elementId", 0) == 221)
+                Join(byMask[ie.value("frameMask", 0u)], out.back());
+        }
+        for (const auto &mask : byMask)
+            streams(mask.second);
+    };
     const nlohmann::json &adapter = scenario.value("adapter", nlohmann::json::object());
     if (adapter.contains("version") && adapter["version"].is_string()) {
         std::string version = adapter["version"];
@@ -144,18 +166,17 @@ std::vector<Bytes> Buffers(const nlohmann::json &scenario)
         for (const char *block : {"block1", "block2"})
             if (peer.contains(block))
                 out.push_back(bytes(peer[block]));
-        std::map<uint32_t, Streams> byMask;
-        for (const nlohmann::json &ie : peer.value("ies", nlohmann::json::array())) {
-            out.push_back(bytes(ie.value("data", nlohmann::json())));
-            if (ie.value("elementId", 0) == 221)
-                Join(byMask[ie.value("frameMask", 0u)], out.back());
-        }
-        for (const auto &mask : byMask)
-            streams(mask.second);
+        ies(peer);
         for (const nlohmann::json &frame : peer.value("frames", nlohmann::json::array())) {
             out.push_back(bytes(frame.value("body", nlohmann::json())));
             streams(FrameStreams(frame.value("kind", std::string()), out.back()));
         }
+    }
+    for (const nlohmann::json &entry : scenario.value("timeline", nlohmann::json::array())) {
+        for (const char *block : {"block1", "block2"})
+            if (entry.contains(block))
+                out.push_back(bytes(entry[block]));
+        ies(entry);
     }
     return out;
 }
@@ -171,18 +192,20 @@ std::vector<Bytes> SceneOriginals(const Scene &scene)
             c.values.insert(Bytes(peer.interfaceAddress->begin(), peer.interfaceAddress->end()));
         c.P2p(peer.block1);
         c.Wps(peer.block2);
-        if (peer.ies) {
-            std::map<uint32_t, zymsim::Streams> byMask;
-            for (const SceneIe &ie : *peer.ies)
-                if (ie.elementId == 221)
-                    Join(byMask[ie.frameMask], ie.data);
-            for (const auto &mask : byMask)
-                c.Streams(mask.second);
-        }
+        if (peer.ies)
+            c.Ies(*peer.ies);
         for (const SceneFrame &f : peer.frames) {
             c.Streams(FrameStreams(f.kind, f.body));
             c.Ssids(f.kind, f.body);
         }
+    }
+    for (const SceneChange &change : scene.timeline) {
+        if (change.record) {
+            c.P2p(change.record->block1);
+            c.Wps(change.record->block2);
+        }
+        if (change.ies)
+            c.Ies(*change.ies);
     }
     return std::vector<Bytes>(c.values.begin(), c.values.end());
 }

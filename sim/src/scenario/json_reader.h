@@ -90,6 +90,9 @@ void ReadValue(const json &v, const std::string &path, std::array<uint8_t, N> &o
 }
 
 template <typename T>
+void ReadValue(const json &v, const std::string &path, std::vector<T> &out);
+
+template <typename T>
 void ReadValue(const json &v, const std::string &path, std::optional<T> &out)
 {
     if (v.is_null()) {

@@ -17,9 +17,16 @@ bool ReadTrue(ObjectReader &r, const char *key)
     return v != nullptr;
 }
 
+/* A change of what the peer is or sends, besides coming and going. */
+bool ChangesThePeer(const TimelineEntry &e)
+{
+    return e.name || e.deviceType || e.block1 || e.block2 || e.ies || e.rssi || e.startFrame ||
+           e.stopFrame;
+}
+
 bool MakesAChange(const TimelineEntry &e)
 {
-    return e.inRange || e.remove || e.name || e.deviceType || e.rssi || e.startFrame || e.stopFrame;
+    return e.inRange || e.remove || ChangesThePeer(e);
 }
 
 void CheckFrame(const std::optional<uint32_t> &index, const PeerSpec &peer, const std::string &path)
@@ -48,17 +55,20 @@ void ReadValue(const json &v, const std::string &path, TimelineEntry &e)
         e.inRange = arrive;
     r.Read("name", e.name);
     r.Read("deviceType", e.deviceType);
+    r.Read("block1", e.block1);
+    r.Read("block2", e.block2);
+    r.Read("ies", e.ies);
     r.Read("rssi", e.rssi);
     r.Read("startFrame", e.startFrame);
     r.Read("stopFrame", e.stopFrame);
     r.Finish();
-    if (e.remove && (e.name || e.deviceType || e.rssi || e.startFrame || e.stopFrame))
+    if (e.remove && ChangesThePeer(e))
         Fail(path, "\"remove\" takes the peer away: no other change goes with it");
     if (e.name)
         CheckDeviceName(*e.name, r.Path("name"));
     if (!MakesAChange(e))
-        Fail(path, "expected a change: arrive, leave, remove, name, deviceType, rssi, "
-                   "startFrame or stopFrame");
+        Fail(path, "expected a change: arrive, leave, remove, name, deviceType, block1, "
+                   "block2, ies, rssi, startFrame or stopFrame");
 }
 
 void CheckTimeline(const Scenario &s, const std::string &path)

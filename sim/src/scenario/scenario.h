@@ -124,9 +124,11 @@ struct TimelineEntry {
     bool remove = false;                  /* "remove": true, gone from the world */
     std::optional<std::string> name;      /* "name": a described peer's new name */
     std::optional<DeviceType> deviceType; /* "deviceType": its new primary type */
-    std::optional<int32_t> rssi;          /* "rssi" */
-    std::optional<uint32_t> startFrame;   /* "startFrame": index into its frames */
-    std::optional<uint32_t> stopFrame;    /* "stopFrame" */
+    std::optional<Bytes> block1, block2;  /* "block1", "block2": its device record's blocks */
+    std::optional<std::vector<IeRecordSpec>> ies; /* "ies": its IE records */
+    std::optional<int32_t> rssi;                  /* "rssi" */
+    std::optional<uint32_t> startFrame;           /* "startFrame": index into its frames */
+    std::optional<uint32_t> stopFrame;            /* "stopFrame" */
 };
 
 /* A WLAN interface as WlanEnumInterfaces lists it. */

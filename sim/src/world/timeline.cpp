@@ -34,6 +34,13 @@ void ApplyTimelineEntry(World &world, const TimelineEntry &e)
         peer->rssi = *e.rssi;
     if ((e.name || e.deviceType) && peer->device)
         Redescribe(*peer, e);
+    /* Blocks given as hex win over a description from now on. */
+    if (e.block1)
+        peer->block1 = *e.block1, peer->block1Given = true;
+    if (e.block2)
+        peer->block2 = *e.block2, peer->block2Given = true;
+    if (e.ies)
+        peer->ies = *e.ies, peer->iesGiven = true;
     if (e.stopFrame)
         StopPeerFrames(driver, e.peer, &*e.stopFrame);
     if (e.startFrame)
