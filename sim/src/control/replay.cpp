@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "answer/responder.h"
 #include "replay/replay.h"
 #include "world/opt_in.h"
 #include "zymsim.h"
@@ -17,7 +18,7 @@ int zymsim_replay(const char *path, uint32_t flags)
     if (!path)
         return g_loadError = "no path", -1;
     std::string error;
-    if (!StartReplay(path, (flags & ZYMSIM_REPLAY_LENIENT) != 0, &error))
+    if (!StartReplayResponder(path, (flags & ZYMSIM_REPLAY_LENIENT) != 0, &error))
         return g_loadError = std::string(path) + ": " + error, -1;
     return 0;
 }
@@ -25,7 +26,7 @@ int zymsim_replay(const char *path, uint32_t flags)
 void zymsim_replay_end(void)
 {
     NoteControlCall();
-    StopReplay();
+    EndReplayResponder();
 }
 
 uint32_t zymsim_replay_stop_reason(char *text, uint32_t size)
