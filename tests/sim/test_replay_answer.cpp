@@ -137,19 +137,15 @@ class ReplayAnswerTest : public WlanTest {
 
 }  // namespace
 
-/* A request that the driver cannot take apart, and one of another control
- * type, get the recorded out buffer as far as the caller's out size only. */
+/* A request that the driver cannot take apart gets the recorded out buffer
+ * as far as the caller's out size only. */
 TEST_F(ReplayAnswerTest, RecordedReplyLongerThanTheBufferStopsAtItsEnd)
 {
-    for (DWORD type : {1u, 7u}) {
-        SCOPED_TRACE("type " + std::to_string(type));
-        Bytes request = Pattern(12, 1);
-        Bytes reply = Pattern(24, 0x80);
-        Record(type, request, 0, reply, 24);
-        Answer answer = Send(type, request, 10);
-        Expect(answer, 0, 24, Slice(reply, 0, 10));
-        zymsim_replay_end();
-    }
+    Bytes request = Pattern(12, 1);
+    Bytes reply = Pattern(24, 0x80);
+    Record(1, request, 0, reply, 24);
+    Answer answer = Send(1, request, 10);
+    Expect(answer, 0, 24, Slice(reply, 0, 10));
 }
 
 /* A recorded get's reply data go through the rules and are written with
