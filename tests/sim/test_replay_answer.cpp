@@ -200,6 +200,37 @@ TEST_F(ReplayAnswerTest, RecordedGetUnderTheRules)
     }
 }
 
+/* Rules that act on a later recorded get: one that lets the first through
+ * counts it and cuts the second; one that grows the data after a probe pads
+ * the get after it. */
+TEST_F(ReplayAnswerTest, RulesActOnALaterRecordedGet)
+{
+    const Bytes request = VersionGet();
+    const Bytes recorded = Join({Slice(request, 0, 16), Pattern(6, 0xD1), Bytes(18)});
+    Bytes get = ControlBody(1, request, 0, recorded);
+    get[32] = 22; /* bytes returned */
+    Bytes probe = ControlBody(1, request, ERROR_INSUFFICIENT_BUFFER, request);
+    probe[32] = 0;
+
+    ASSERT_TRUE(WriteFile(
+        path, File({DialoguePacket(1, get, kStart), DialoguePacket(1, get, kStart + 1)})));
+    ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0);
+    ZymSimRule cut = Rule(ZYMSIM_MATCH_VARIABLE, "ver", ZYMSIM_ACT_CUT_REPLY, 3, {}, 0);
+    cut.skip = 1;
+    ASSERT_EQ(zymsim_add_rule(&cut), 0);
+    Expect(Send(1, request, 40), 0, 22, recorded);
+    Expect(Send(1, request, 40), 0, 19, Join({Slice(recorded, 0, 19), Bytes(21)}));
+    zymsim_replay_end();
+
+    ASSERT_TRUE(WriteFile(
+        path, File({DialoguePacket(1, probe, kStart), DialoguePacket(1, get, kStart + 1)})));
+    ASSERT_EQ(zymsim_replay(path.c_str(), 0), 0);
+    ZymSimRule grow = Rule(ZYMSIM_MATCH_VARIABLE, "ver", ZYMSIM_ACT_GROW_AFTER_PROBE, 2, {}, 0);
+    ASSERT_EQ(zymsim_add_rule(&grow), 0);
+    EXPECT_EQ(Send(1, request, 40).result, (DWORD)ERROR_INSUFFICIENT_BUFFER);
+    Expect(Send(1, request, 40), 0, 24, recorded);
+}
+
 /* The same for the peer IE request, whose reply data the length word at 24
  * counts: header 0-27 saying 6, data 28-33, bytes past them 34-43 (16
  * bytes offered). */

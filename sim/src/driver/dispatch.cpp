@@ -87,15 +87,17 @@ uint32_t AnswerDriverRequest(Driver &driver, const DriverRequest &request, const
     return AfterTheAnswer(driver, request, rule, result, outSize, bytesReturned);
 }
 
-/* A successful get's recorded reply data go through the rules and are
- * written with the recorded header; a reply without its whole header, or
- * one that returned more than the caller's room, keeps its own form. */
+/* A successful get's recorded reply data go through the rules (a copy of
+ * them, when a rule acts on them) and are written with the recorded header;
+ * a reply without its whole header, or one that returned more than the
+ * caller's room, keeps its own form. */
 static uint32_t WriteRecordedGet(Driver &driver, const DriverRequest &request,
                                  const RuleRequest &rule, const RecordedAnswer &recorded,
                                  uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
 {
     if (recorded.result != ERROR_SUCCESS || request.isSet ||
-        recorded.returned < request.headerSize || recorded.returned > outSize)
+        recorded.returned < request.headerSize || recorded.returned > outSize ||
+        !ReshapesReply(driver.rules, rule))
         return WriteRecorded(recorded, out, outSize, bytesReturned);
     Bytes data = RecordedBytes(recorded, request.headerSize, recorded.returned);
     Bytes reply = data;

@@ -105,8 +105,9 @@ static uint32_t Answer(const Surroundings &surroundings, RuleTable &rules, const
     return PlaceReply(reply, offered, out, bytesReturned);
 }
 
-/* A successful answer's recorded reply data go through the rules and are
- * written with the recorded header; any other answer, and one whose length
+/* A successful answer's recorded reply data go through the rules (a copy
+ * of them, when a rule acts on them) and are written with the recorded
+ * header; any other answer, and one whose length
  * word says more than it returned, keeps its own form. */
 static uint32_t WriteRecordedReply(RuleTable &rules, const RuleRequest &rule, const Bytes &request,
                                    const RecordedAnswer &recorded, uint8_t *out, uint32_t outSize,
@@ -114,7 +115,8 @@ static uint32_t WriteRecordedReply(RuleTable &rules, const RuleRequest &rule, co
 {
     Address peer;
     if (recorded.result != ERROR_SUCCESS || !DecodeIeRequest(request, outSize, offered, peer) ||
-        recorded.returned < kServiceHeaderSize || recorded.returned > outSize)
+        recorded.returned < kServiceHeaderSize || recorded.returned > outSize ||
+        !ReshapesReply(rules, rule))
         return WriteRecorded(recorded, out, outSize, bytesReturned);
     Bytes word = RecordedBytes(recorded, kServiceLengthOffset, kServiceHeaderSize);
     uint32_t length = word.size() == 4 ? LoadLe32(word.data()) : UINT32_MAX;
