@@ -3,6 +3,7 @@
 #include <string>
 
 #include "control/last_error.h"
+#include "answer/responder.h"
 #include "replay/replay.h"
 #include "world/opt_in.h"
 #include "zymsim.h"
@@ -26,7 +27,7 @@ int zymsim_replay(const char *path, uint32_t flags)
     if (!path)
         return RefuseLoad("no path");
     std::string error;
-    if (!StartReplay(path, (flags & ZYMSIM_REPLAY_LENIENT) != 0, &error))
+    if (!StartReplayResponder(path, (flags & ZYMSIM_REPLAY_LENIENT) != 0, &error))
         return RefuseLoad(std::string(path) + ": " + error);
     return 0;
 }
@@ -34,7 +35,7 @@ int zymsim_replay(const char *path, uint32_t flags)
 void zymsim_replay_end(void)
 {
     NoteControlCall();
-    StopReplay();
+    EndReplayResponder();
 }
 
 uint32_t zymsim_replay_stop_reason(char *text, uint32_t size)

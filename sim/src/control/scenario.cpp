@@ -5,7 +5,7 @@
 #include "base/ledger.h"
 #include "control/last_error.h"
 #include "notify/notify.h"
-#include "wlan/responder.h"
+#include "wlan/immediate_responder.h"
 #include "world/opt_in.h"
 #include "world/world.h"
 

@@ -3,8 +3,8 @@
  * then their strings. */
 #include <cstring>
 
+#include "answer/responder.h"
 #include "devices/forward.h"
-#include "replay/replay.h"
 #include "rules/table.h"
 #include "world/world.h"
 
@@ -79,10 +79,8 @@ ULONG zymsim_adapter_addresses(ULONG family, ULONG flags, PVOID reserved,
     if (!size || reserved || (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
         return ERROR_INVALID_PARAMETER;
     WorldLock world;
-    /* The recording's adapters while one is replayed that has them. */
-    std::vector<NetworkAdapterSpec> adapters;
-    if (!ReplayedNetworkAdapters(&adapters))
-        adapters = world->surroundings.networkAdapters;
+    std::vector<NetworkAdapterSpec> adapters = ResponderInForce().NetworkAdapters(
+        world->surroundings);
     if (adapters.empty())
         return ERROR_NO_DATA;
     RuleRequest rule;

@@ -2,8 +2,8 @@
  * operating system's Wi-Fi Direct property keys. */
 #include <cstring>
 
+#include "answer/responder.h"
 #include "devices/forward.h"
-#include "replay/replay.h"
 #include "world/world.h"
 
 using namespace zymsim;
@@ -35,16 +35,6 @@ static const std::optional<Bytes> *FindProperty(const DeviceNodeSpec &node, cons
     return DeviceNodeProperty(node, key.fmtid, key.pid);
 }
 
-/* The recording's nodes while one is replayed that has them, else the
- * scenario's. */
-static std::vector<DeviceNodeSpec> NodesInForce(const Surroundings &surroundings)
-{
-    std::vector<DeviceNodeSpec> nodes;
-    if (!ReplayedDeviceNodes(&nodes))
-        nodes = DeviceNodes(surroundings);
-    return nodes;
-}
-
 HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND parent, DWORD flags)
 {
     uint32_t error;
@@ -61,7 +51,7 @@ HDEVINFO zymsim_devices_create(const GUID *classGuid, PCWSTR enumerator, HWND pa
     list->generation = world->generation;
     /* Nodes carry no setup class: only a list of all classes holds any. */
     if (flags & DIGCF_ALLCLASSES) {
-        for (const DeviceNodeSpec &node : NodesInForce(world->surroundings)) {
+        for (const DeviceNodeSpec &node : ResponderInForce().DeviceNodes(world->surroundings)) {
             if (node.present || !(flags & DIGCF_PRESENT))
                 list->nodes.push_back(node);
         }

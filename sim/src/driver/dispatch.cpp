@@ -1,10 +1,8 @@
-/* From a decoded request to its handler (or, in a replay, the recorded
- * answer), and the reply into the caller's buffer, with the rules applied at
- * each stage. */
+/* From a decoded request to its answer, the handler's or a recording's, and
+ * the reply into the caller's buffer, with the rules applied at each stage. */
 #include <cstring>
 
 #include "driver/driver.h"
-#include "replay/replay.h"
 #include "rules/table.h"
 
 namespace zymsim {
@@ -23,23 +21,14 @@ static uint32_t RunHandler(Driver &driver, const DriverRequest &request, Bytes &
     return variable->get ? variable->get(driver, request, reply) : ERROR_NOT_SUPPORTED;
 }
 
-/* A get's reply goes after the header; one that needs more room than offered
- * leaves its length in the marker's place and nothing else. */
-static uint32_t PlaceReply(const DriverRequest &request, const Bytes &reply, uint8_t *out,
-                           uint32_t outSize, DWORD *bytesReturned)
+/* Whether a get's reply fits after the header (one that does not leaves its
+ * length in the marker's place). */
+static bool ReplyFits(const DriverRequest &request, const Bytes &reply, uint32_t outSize)
 {
-    uint32_t room = outSize - request.headerSize;
-    if (reply.size() > room) {
-        StoreLe32(out + request.markerOffset, (uint32_t)reply.size());
-        return ERROR_INSUFFICIENT_BUFFER;
-    }
-    if (!reply.empty())
-        std::memcpy(out + request.headerSize, reply.data(), reply.size());
-    *bytesReturned = request.headerSize + (uint32_t)reply.size();
-    return ERROR_SUCCESS;
+    return reply.size() <= outSize - request.headerSize;
 }
 
-static RuleRequest RuleRequestOf(const DriverRequest &request)
+RuleRequest DriverRuleRequest(const DriverRequest &request)
 {
     RuleRequest rule;
     rule.match = request.kind == RequestKind::Command ? ZYMSIM_MATCH_COMMAND
@@ -50,56 +39,11 @@ static RuleRequest RuleRequestOf(const DriverRequest &request)
     return rule;
 }
 
-/* The model's answer: the handler's, or a replay's as recorded (written to
- * `out` already).  True with a get's reply data in `reply`, for the rules to
- * act on and to place; false with the answer complete in *result. */
-static bool ModelAnswer(Driver &driver, const DriverRequest &request, const Bytes *sent,
-                        uint8_t *out, uint32_t outSize, DWORD *bytesReturned, uint32_t *result,
-                        Bytes &reply)
+/* The rules' last stage, after any answer but an answering rule's. */
+static uint32_t AfterTheAnswer(Driver &driver, const DriverRequest &request,
+                               const RuleRequest &rule, uint32_t result, uint32_t outSize,
+                               DWORD *bytesReturned)
 {
-    if (!sent) {
-        *result = RunHandler(driver, request, reply);
-        return *result == ERROR_SUCCESS && !request.isSet;
-    }
-    *result = AnswerFromReplay(wlan_ihv_control_type_driver, *sent, outSize, out, bytesReturned);
-    /* A recorded reply without its whole header keeps its own form. */
-    if (*result != ERROR_SUCCESS || request.isSet || *bytesReturned < request.headerSize ||
-        *bytesReturned > outSize)
-        return false;
-    reply.assign(out + request.headerSize, out + *bytesReturned);
-    return true;
-}
-
-static uint32_t Answer(Driver &driver, const DriverRequest &request, const RuleRequest &rule,
-                       const Bytes *sent, uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
-{
-    Bytes reply;
-    uint32_t result;
-    if (!ModelAnswer(driver, request, sent, out, outSize, bytesReturned, &result, reply))
-        return result;
-    TakeReplacement(driver.rules, rule, reply);
-    ResizeReply(driver.rules, rule, reply);
-    DWORD recorded = *bytesReturned;
-    result = PlaceReply(request, reply, out, outSize, bytesReturned);
-    /* A reply cut shorter than the recorded one leaves none of it behind. */
-    if (result == ERROR_SUCCESS && *bytesReturned < recorded)
-        std::memset(out + *bytesReturned, 0, recorded - *bytesReturned);
-    return result;
-}
-
-static uint32_t Dispatch(Driver &driver, const DriverRequest &request, const Bytes *sent,
-                         uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
-{
-    *bytesReturned = 0;
-    RuleRequest rule = RuleRequestOf(request);
-    Rule answering;
-    if (TakeAnswerRule(driver.rules, rule, answering)) {
-        if (sent)
-            PassOverInReplay(wlan_ihv_control_type_driver, *sent);
-        return AnswerByRule(answering, request.headerSize, request.markerOffset, request.isSet, out,
-                            outSize, bytesReturned);
-    }
-    uint32_t result = Answer(driver, request, rule, sent, out, outSize, bytesReturned);
     Outcome outcome = result == ERROR_INSUFFICIENT_BUFFER         ? Outcome::Probe
                       : result == ERROR_SUCCESS && !request.isSet ? Outcome::Filled
                                                                   : Outcome::Other;
@@ -110,16 +54,74 @@ static uint32_t Dispatch(Driver &driver, const DriverRequest &request, const Byt
     return result;
 }
 
-uint32_t DispatchDriverRequest(Driver &driver, const DriverRequest &request, uint8_t *out,
-                               uint32_t outSize, DWORD *bytesReturned)
+bool AnswerDriverByRule(Driver &driver, const DriverRequest &request, const RuleRequest &rule,
+                        uint8_t *out, uint32_t outSize, DWORD *bytesReturned, uint32_t *result)
 {
-    return Dispatch(driver, request, nullptr, out, outSize, bytesReturned);
+    Rule answering;
+    if (!TakeAnswerRule(driver.rules, rule, answering))
+        return false;
+    *bytesReturned = 0;
+    *result = AnswerByRule(answering, request.headerSize, request.markerOffset, request.isSet, out,
+                           outSize, bytesReturned);
+    return true;
 }
 
-uint32_t DispatchReplayedRequest(Driver &driver, const DriverRequest &request, const Bytes &sent,
+uint32_t AnswerDriverRequest(Driver &driver, const DriverRequest &request, const RuleRequest &rule,
+                             uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
+{
+    *bytesReturned = 0;
+    Bytes reply;
+    uint32_t result = RunHandler(driver, request, reply);
+    if (result == ERROR_SUCCESS && !request.isSet) {
+        TakeReplacement(driver.rules, rule, reply);
+        ResizeReply(driver.rules, rule, reply);
+        if (ReplyFits(request, reply, outSize)) {
+            if (!reply.empty())
+                std::memcpy(out + request.headerSize, reply.data(), reply.size());
+            *bytesReturned = request.headerSize + (uint32_t)reply.size();
+        } else {
+            StoreLe32(out + request.markerOffset, (uint32_t)reply.size());
+            result = ERROR_INSUFFICIENT_BUFFER;
+        }
+    }
+    return AfterTheAnswer(driver, request, rule, result, outSize, bytesReturned);
+}
+
+/* A successful get's recorded reply data go through the rules (a copy of
+ * them, when a rule acts on them) and are written with the recorded header;
+ * a reply without its whole header, or one that returned more than the
+ * caller's room, keeps its own form. */
+static uint32_t WriteRecordedGet(Driver &driver, const DriverRequest &request,
+                                 const RuleRequest &rule, const RecordedAnswer &recorded,
                                  uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
 {
-    return Dispatch(driver, request, &sent, out, outSize, bytesReturned);
+    if (recorded.result != ERROR_SUCCESS || request.isSet ||
+        recorded.returned < request.headerSize || recorded.returned > outSize ||
+        !ReshapesReply(driver.rules, rule))
+        return WriteRecorded(recorded, out, outSize, bytesReturned);
+    Bytes data = RecordedBytes(recorded, request.headerSize, recorded.returned);
+    Bytes reply = data;
+    TakeReplacement(driver.rules, rule, reply);
+    ResizeReply(driver.rules, rule, reply);
+    if (reply == data && request.headerSize + data.size() == recorded.returned)
+        return WriteRecorded(recorded, out, outSize, bytesReturned);
+    if (!ReplyFits(request, reply, outSize)) {
+        WriteRecorded(recorded, out, outSize, bytesReturned);
+        StoreLe32(out + request.markerOffset, (uint32_t)reply.size());
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
+    WriteRecordedWith(recorded, request.headerSize, reply, out, outSize);
+    *bytesReturned = request.headerSize + (uint32_t)reply.size();
+    return ERROR_SUCCESS;
+}
+
+uint32_t AnswerDriverAsRecorded(Driver &driver, const DriverRequest &request,
+                                const RuleRequest &rule, const RecordedAnswer &recorded,
+                                uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
+{
+    uint32_t result = WriteRecordedGet(driver, request, rule, recorded, out, outSize,
+                                       bytesReturned);
+    return AfterTheAnswer(driver, request, rule, result, outSize, bytesReturned);
 }
 
 }  // namespace zymsim

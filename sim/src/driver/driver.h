@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/recorded_answer.h"
 #include "base/sim_platform.h"
 #include "base/state_lock.h"
 #include "driver/state.h"
+#include "rules/table.h"
 
 namespace zymsim {
 
@@ -101,15 +103,21 @@ struct DriverCommand {
 const DriverVariable *FindDriverVariable(const std::string &name);
 const DriverCommand *FindDriverCommand(uint32_t code);
 
-/* Answers a decoded request as the rules and the driver say: looks up its
- * row, runs the handler, places the reply in `out`.  Unknown names and
- * codes give 50. */
-uint32_t DispatchDriverRequest(Driver &driver, const DriverRequest &request, uint8_t *out,
-                               uint32_t outSize, DWORD *bytesReturned);
-/* The same with a replay's recorded answer (replay/replay.h) in the
- * handler's place: `sent` is the request as sent. */
-uint32_t DispatchReplayedRequest(Driver &driver, const DriverRequest &request, const Bytes &sent,
-                                 uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
+/* The stages of a decoded request's answer (dispatch.cpp), each writing
+ * into the caller's buffer `out` once; `rule` is the request as the rules
+ * see it.  First an answering rule may answer: true with *result. */
+RuleRequest DriverRuleRequest(const DriverRequest &request);
+bool AnswerDriverByRule(Driver &driver, const DriverRequest &request, const RuleRequest &rule,
+                        uint8_t *out, uint32_t outSize, DWORD *bytesReturned, uint32_t *result);
+/* Else the driver answers: looks up the request's row, runs the handler,
+ * places the reply as the rules say, then runs the rules that act after an
+ * answer.  Unknown names and codes give 50. */
+uint32_t AnswerDriverRequest(Driver &driver, const DriverRequest &request, const RuleRequest &rule,
+                             uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
+/* Or a recording answers in the handler's place, through the same rules. */
+uint32_t AnswerDriverAsRecorded(Driver &driver, const DriverRequest &request,
+                                const RuleRequest &rule, const RecordedAnswer &recorded,
+                                uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
 
 /* A value of fixed size: a get answers all of it, a set must carry exactly
  * its size. */

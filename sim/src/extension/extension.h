@@ -4,6 +4,7 @@
 #define ZYMSIM_EXTENSION_H
 
 #include "base/byte_string.h"
+#include "base/recorded_answer.h"
 #include "base/sim_platform.h"
 #include "rules/table.h"
 #include "scenario/scenario.h"
@@ -26,13 +27,20 @@ const uint32_t kIeReplyHeaderSize = 16;
 const uint32_t kIeRecordHeaderSize = 14;
 Bytes BuildIeReply(const std::vector<IeRecordSpec> &records);
 
-/* Answers for the peers around the adapter, or in a replay (`replayed`) as
- * recorded (replay/replay.h), with the rules applied; runs with the state
- * lock held, after the answering rules.  `request` is a copy of the in
- * buffer; the reply is written to `out` (the caller's out buffer, `outSize`
- * bytes). */
-uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
-                              bool replayed, uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
+/* The stages of a service request's answer, each writing into the caller's
+ * buffer `out` (`outSize` bytes) once, with the state lock held.  First an
+ * answering rule may answer: true with *result. */
+bool AnswerServiceByRule(RuleTable &rules, uint8_t *out, uint32_t outSize, DWORD *bytesReturned,
+                         uint32_t *result);
+/* Else the extension answers for the peers around the adapter, with the
+ * rules applied to the reply data and after the answer; `request` is a copy
+ * of the in buffer. */
+uint32_t AnswerServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
+                              uint8_t *out, uint32_t outSize, DWORD *bytesReturned);
+/* Or a recording answers in the extension's place, through the same rules. */
+uint32_t AnswerServiceAsRecorded(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
+                                 const RecordedAnswer &recorded, uint8_t *out, uint32_t outSize,
+                                 DWORD *bytesReturned);
 
 }  // namespace zymsim
 

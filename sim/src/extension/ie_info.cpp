@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "extension/extension.h"
-#include "replay/replay.h"
 
 namespace zymsim {
 
@@ -106,45 +105,45 @@ static uint32_t Answer(const Surroundings &surroundings, RuleTable &rules, const
     return PlaceReply(reply, offered, out, bytesReturned);
 }
 
-/* The recorded answer, written to `out`; a successful one's reply data go
- * through the rules, and are placed anew only when a rule changed them. */
-static uint32_t ReplayedAnswer(RuleTable &rules, const RuleRequest &rule, const Bytes &request,
-                               uint8_t *out, uint32_t outSize, DWORD *bytesReturned,
-                               uint32_t &offered)
+/* A successful answer's recorded reply data go through the rules (a copy
+ * of them, when a rule acts on them) and are written with the recorded
+ * header; any other answer, and one whose length
+ * word says more than it returned, keeps its own form. */
+static uint32_t WriteRecordedReply(RuleTable &rules, const RuleRequest &rule, const Bytes &request,
+                                   const RecordedAnswer &recorded, uint8_t *out, uint32_t outSize,
+                                   DWORD *bytesReturned, uint32_t &offered)
 {
-    uint32_t result = AnswerFromReplay(wlan_ihv_control_type_service, request, outSize, out,
-                                       bytesReturned);
     Address peer;
-    if (result != ERROR_SUCCESS || !DecodeIeRequest(request, outSize, offered, peer) ||
-        *bytesReturned < kServiceHeaderSize || *bytesReturned > outSize)
-        return result;
-    uint32_t length = LoadLe32(out + kServiceLengthOffset);
-    if (length > *bytesReturned - kServiceHeaderSize)
-        return result;
-    Bytes recorded(out + kServiceHeaderSize, out + kServiceHeaderSize + length);
-    Bytes reply = recorded;
+    if (recorded.result != ERROR_SUCCESS || !DecodeIeRequest(request, outSize, offered, peer) ||
+        recorded.returned < kServiceHeaderSize || recorded.returned > outSize ||
+        !ReshapesReply(rules, rule))
+        return WriteRecorded(recorded, out, outSize, bytesReturned);
+    Bytes word = RecordedBytes(recorded, kServiceLengthOffset, kServiceHeaderSize);
+    uint32_t length = word.size() == 4 ? LoadLe32(word.data()) : UINT32_MAX;
+    if (length > recorded.returned - kServiceHeaderSize)
+        return WriteRecorded(recorded, out, outSize, bytesReturned);
+    Bytes data = RecordedBytes(recorded, kServiceHeaderSize, kServiceHeaderSize + length);
+    Bytes reply = data;
     TakeReplacement(rules, rule, reply);
     ResizeReply(rules, rule, reply);
-    if (reply == recorded)
-        return result;
-    DWORD recordedEnd = *bytesReturned;
-    result = PlaceReply(reply, offered, out, bytesReturned);
-    /* A reply cut shorter than the recorded one leaves none of it behind. */
-    if (result == ERROR_SUCCESS && *bytesReturned < recordedEnd)
-        std::memset(out + *bytesReturned, 0, recordedEnd - *bytesReturned);
-    return result;
+    if (reply == data && data.size() == length)
+        return WriteRecorded(recorded, out, outSize, bytesReturned);
+    if (reply.size() > offered) {
+        WriteRecorded(recorded, out, outSize, bytesReturned);
+        StoreLe32(out + kServiceLengthOffset, (uint32_t)reply.size());
+        return ERROR_MORE_DATA;
+    }
+    WriteRecordedWith(recorded, kServiceHeaderSize, reply, out, outSize);
+    StoreLe32(out + kServiceLengthOffset, (uint32_t)reply.size());
+    *bytesReturned = kServiceHeaderSize + (uint32_t)reply.size();
+    return ERROR_SUCCESS;
 }
 
-uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
-                              bool replayed, uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
+/* The rules' last stage, after any answer but an answering rule's. */
+static uint32_t AfterTheAnswer(Surroundings &surroundings, RuleTable &rules,
+                               const RuleRequest &rule, uint32_t result, uint32_t offered,
+                               uint8_t *out)
 {
-    *bytesReturned = 0;
-    RuleRequest rule;
-    rule.match = ZYMSIM_MATCH_SERVICE;
-    uint32_t offered = 0;
-    uint32_t result =
-        replayed ? ReplayedAnswer(rules, rule, request, out, outSize, bytesReturned, offered)
-                 : Answer(surroundings, rules, rule, request, out, outSize, bytesReturned, offered);
     Outcome outcome = result == ERROR_MORE_DATA                ? Outcome::Probe
                       : result == ERROR_SUCCESS && offered > 0 ? Outcome::Filled
                                                                : Outcome::Other;
@@ -154,6 +153,50 @@ uint32_t HandleServiceRequest(Surroundings &surroundings, RuleTable &rules, cons
     if (after.overstate)
         StoreLe32(out + kServiceLengthOffset, SaturatingAdd(offered, after.overstate));
     return result;
+}
+
+static RuleRequest ServiceRule()
+{
+    RuleRequest rule;
+    rule.match = ZYMSIM_MATCH_SERVICE;
+    return rule;
+}
+
+bool AnswerServiceByRule(RuleTable &rules, uint8_t *out, uint32_t outSize, DWORD *bytesReturned,
+                         uint32_t *result)
+{
+    Rule answer;
+    if (!TakeAnswerRule(rules, ServiceRule(), answer))
+        return false;
+    *bytesReturned = 0;
+    /* A reply without payload says so in its length word. */
+    if (answer.action == ZYMSIM_ACT_EMPTY_REPLY && kServiceLengthOffset + 4 <= outSize)
+        StoreLe32(out + kServiceLengthOffset, 0);
+    *result = AnswerByRule(answer, kServiceHeaderSize, kServiceLengthOffset, false, out, outSize,
+                           bytesReturned);
+    return true;
+}
+
+uint32_t AnswerServiceRequest(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
+                              uint8_t *out, uint32_t outSize, DWORD *bytesReturned)
+{
+    *bytesReturned = 0;
+    RuleRequest rule = ServiceRule();
+    uint32_t offered = 0;
+    uint32_t result = Answer(surroundings, rules, rule, request, out, outSize, bytesReturned,
+                             offered);
+    return AfterTheAnswer(surroundings, rules, rule, result, offered, out);
+}
+
+uint32_t AnswerServiceAsRecorded(Surroundings &surroundings, RuleTable &rules, const Bytes &request,
+                                 const RecordedAnswer &recorded, uint8_t *out, uint32_t outSize,
+                                 DWORD *bytesReturned)
+{
+    RuleRequest rule = ServiceRule();
+    uint32_t offered = 0;
+    uint32_t result = WriteRecordedReply(rules, rule, request, recorded, out, outSize,
+                                         bytesReturned, offered);
+    return AfterTheAnswer(surroundings, rules, rule, result, offered, out);
 }
 
 }  // namespace zymsim

@@ -1,11 +1,9 @@
 #include "replay/replay.h"
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
 
+#include "base/state_lock.h"
 #include "replay/platform.h"
 #include "replay/recording.h"
 #include "notify/notify.h"
@@ -33,19 +31,11 @@ struct Replay {
     bool lenient = false;
     std::vector<RecordedExchange> exchanges;
     RecordedPlatform platform;
+    RequestDescriber describe = nullptr;
     size_t next = 0;       /* the next recorded exchange, in strict order */
     uint32_t answered = 0; /* requests seen so far */
     std::string stopReason;
 };
-
-std::mutex g_mutex;
-std::atomic<RequestDescriber> g_describe{nullptr};
-
-RequestDescription Describe(DWORD type, const Bytes &request, size_t at)
-{
-    RequestDescriber describe = g_describe;
-    return describe ? describe(type, request, at) : RequestDescription{};
-}
 
 /* " (NAME)", or nothing without a name. */
 std::string Named(const std::string &name)
@@ -53,10 +43,16 @@ std::string Named(const std::string &name)
     return name.empty() ? "" : " (" + name + ")";
 }
 
+/* Read and changed with the state lock held. */
 Replay &State()
 {
     static Replay *replay = new Replay;
     return *replay;
+}
+
+RequestDescription Describe(const Replay &replay, DWORD type, const Bytes &request, size_t at)
+{
+    return replay.describe ? replay.describe(type, request, at) : RequestDescription{};
 }
 
 std::string Hex(const Bytes &bytes, size_t from)
@@ -79,14 +75,14 @@ size_t FirstDifference(const Bytes &a, const Bytes &b)
     return i;
 }
 
-std::string Mismatch(uint32_t number, const RecordedExchange &recorded, DWORD type,
-                     const Bytes &request)
+std::string Mismatch(const Replay &replay, uint32_t number, const RecordedExchange &recorded,
+                     DWORD type, const Bytes &request)
 {
     const ControlRecord &c = recorded.control;
     size_t at = FirstDifference(c.request, request);
     size_t from = at > 8 ? (at - 8) & ~size_t(3) : 0;
-    RequestDescription was = Describe(c.type, c.request, at);
-    RequestDescription is = Describe(type, request, at);
+    RequestDescription was = Describe(replay, c.type, c.request, at);
+    RequestDescription is = Describe(replay, type, request, at);
     std::string field = was.field.empty() ? "" : " (" + was.field + ")";
     std::string record = "record " + std::to_string(recorded.sequence);
     return "request " + std::to_string(number) + " differs from the recording's " + record +
@@ -114,19 +110,20 @@ RecordedExchange *Match(Replay &replay, DWORD type, const Bytes &request)
                 return &e;
         }
         replay.stopReason = "request " + std::to_string(number) +
-                            Named(Describe(type, request, 0).name) +
+                            Named(Describe(replay, type, request, 0).name) +
                             " has no unused identical request in the recording";
         return nullptr;
     }
     if (replay.next >= replay.exchanges.size()) {
         replay.stopReason = "request " + std::to_string(number) +
-                            Named(Describe(type, request, 0).name) + " is past the recording's " +
-                            std::to_string(replay.exchanges.size()) + " requests";
+                            Named(Describe(replay, type, request, 0).name) +
+                            " is past the recording's " + std::to_string(replay.exchanges.size()) +
+                            " requests";
         return nullptr;
     }
     RecordedExchange &e = replay.exchanges[replay.next];
     if (!Same(e, type, request)) {
-        replay.stopReason = Mismatch(number, e, type, request);
+        replay.stopReason = Mismatch(replay, number, e, type, request);
         return nullptr;
     }
     replay.next++;
@@ -172,27 +169,10 @@ bool Collect(const Recording &recording, std::vector<RecordedExchange> *out, std
     return true;
 }
 
-void StartFromEnvironment()
-{
-    static bool done = [] {
-        const char *path = std::getenv("ZYMSIM_REPLAY");
-        if (!path || !*path)
-            return true;
-        const char *lenient = std::getenv("ZYMSIM_REPLAY_LENIENT");
-        std::string error;
-        if (!StartReplay(path, lenient && *lenient == '1', &error)) {
-            std::fprintf(stderr, "zymsim: ZYMSIM_REPLAY=%s: %s\n", path, error.c_str());
-            std::fflush(stderr);
-            std::_Exit(4);
-        }
-        return true;
-    }();
-    (void)done;
-}
-
 }  // namespace
 
-bool StartReplay(const std::string &path, bool lenient, std::string *error)
+bool StartReplay(const std::string &path, bool lenient, RequestDescriber describe,
+                 std::string *error)
 {
     Bytes bytes;
     if (!LoadRecordingFile(path, &bytes, error))
@@ -206,57 +186,45 @@ bool StartReplay(const std::string &path, bool lenient, std::string *error)
         return false;
     replay.active = true;
     replay.lenient = lenient;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    replay.describe = describe;
+    StateLock lock;
     State() = std::move(replay);
     return true;
 }
 
 void StopReplay()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    StateLock lock;
     State() = Replay();
-}
-
-void SetRequestDescriber(RequestDescriber describe)
-{
-    g_describe = describe;
 }
 
 std::string ReplayStopReason()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    StateLock lock;
     return State().stopReason;
 }
 
-bool ReplayInForce()
+/* A part of the recorded platform in force, copied to `out`; false
+ * without it. */
+template <typename T>
+static bool PlatformPart(std::optional<T> RecordedPlatform::*part, T *out)
 {
-    StartFromEnvironment();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return State().active;
-}
-
-/* The recorded platform of the replay in force; nothing without one. */
-static RecordedPlatform PlatformInForce()
-{
-    StartFromEnvironment();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return State().active ? State().platform : RecordedPlatform();
+    StateLock lock;
+    const std::optional<T> &held = State().platform.*part;
+    if (!State().active || !held)
+        return false;
+    *out = *held;
+    return true;
 }
 
 bool ReplayedDeviceNodes(std::vector<DeviceNodeSpec> *out)
 {
-    RecordedPlatform platform = PlatformInForce();
-    if (platform.deviceNodes)
-        *out = *platform.deviceNodes;
-    return platform.deviceNodes.has_value();
+    return PlatformPart(&RecordedPlatform::deviceNodes, out);
 }
 
 bool ReplayedNetworkAdapters(std::vector<NetworkAdapterSpec> *out)
 {
-    RecordedPlatform platform = PlatformInForce();
-    if (platform.networkAdapters)
-        *out = *platform.networkAdapters;
-    return platform.networkAdapters.has_value();
+    return PlatformPart(&RecordedPlatform::networkAdapters, out);
 }
 
 /* The exchange that answers the request, or null once the replay has
@@ -275,26 +243,30 @@ static RecordedExchange *Take(Replay &replay, DWORD type, const Bytes &request)
     return e;
 }
 
-DWORD AnswerFromReplay(DWORD type, const Bytes &request, DWORD outSize, uint8_t *out,
-                       DWORD *bytesReturned)
+RecordedAnswer TakeRecordedAnswer(DWORD type, const Bytes &request)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    StateLock lock;
     RecordedExchange *e = Take(State(), type, request);
-    if (!e)
-        return kStopped;
+    RecordedAnswer answer;
+    if (!e) {
+        answer.result = kStopped;
+        return answer;
+    }
     const ControlRecord &c = e->control;
-    std::memcpy(out, c.reply.data(), std::min<size_t>(outSize, c.reply.size()));
-    *bytesReturned = c.returned;
+    answer.result = c.result;
+    answer.returned = c.returned;
+    answer.out = c.reply.data();
+    answer.size = c.reply.size();
     for (size_t i = 0; i < e->followers.size(); i++) {
         NotificationRecord n = e->followers[i];
         ScheduleMicroseconds(e->offsets[i], [n] { Deliver(n); });
     }
-    return c.result;
+    return answer;
 }
 
 void PassOverInReplay(DWORD type, const Bytes &request)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    StateLock lock;
     Replay &replay = State();
     if (replay.lenient)
         replay.answered++;

@@ -135,6 +135,20 @@ void ResizeReply(RuleTable &table, const RuleRequest &request, Bytes &reply)
         reply.resize(std::min<size_t>(reply.size(), cut[0].value));
 }
 
+bool ReshapesReply(const RuleTable &table, const RuleRequest &request)
+{
+    Actions reshaping = {ZYMSIM_ACT_REPLY, ZYMSIM_ACT_PAD_REPLY, ZYMSIM_ACT_CUT_REPLY};
+    for (const Rule &rule : table.rules) {
+        if (Applies(rule, request, reshaping))
+            return true;
+    }
+    for (const Growth &growth : table.growth) {
+        if (growth.bytes && Matches(growth.match, request))
+            return true;
+    }
+    return false;
+}
+
 static void Grow(RuleTable &table, const Rule &rule)
 {
     for (Growth &growth : table.growth) {

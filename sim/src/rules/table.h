@@ -56,6 +56,10 @@ uint32_t AnswerByRule(const Rule &rule, uint32_t headerSize, uint32_t markerOffs
 bool TakeReplacement(RuleTable &table, const RuleRequest &request, Bytes &reply);
 /* Pads and grows the reply data, then cuts them, as the rules say. */
 void ResizeReply(RuleTable &table, const RuleRequest &request, Bytes &reply);
+/* Whether a rule or a growth acts on this request's reply data in the two
+ * above (firing, or counting the request while it skips); when none does,
+ * they leave the reply as it is and the table unchanged. */
+bool ReshapesReply(const RuleTable &table, const RuleRequest &request);
 /* The bytes of padding and growth that the reply data take beyond the
  * model's (for answers built in place, like the adapter list). */
 uint32_t ExtraRoom(RuleTable &table, const RuleRequest &request);

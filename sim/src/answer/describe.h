@@ -1,6 +1,6 @@
 /* Names for the requests of a replay's report (replay/replay.h). */
-#ifndef ZYMSIM_WLAN_DESCRIBE_H
-#define ZYMSIM_WLAN_DESCRIBE_H
+#ifndef ZYMSIM_ANSWER_DESCRIBE_H
+#define ZYMSIM_ANSWER_DESCRIBE_H
 
 #include "replay/replay.h"
 

@@ -1,6 +1,6 @@
 /* What a replay's report of a differing request calls it and its parts: the
  * driver's envelopes as the driver decodes them, commands by their names. */
-#include "wlan/describe.h"
+#include "answer/describe.h"
 
 #include <cstdio>
 

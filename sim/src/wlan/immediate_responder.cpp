@@ -3,22 +3,22 @@
 #include <atomic>
 #include <cstring>
 
-#include "wlan/responder.h"
+#include "wlan/immediate_responder.h"
 
 namespace zymsim {
 
-struct Responder {
+struct ImmediateResponder {
     ZymSimResponder answer;
     void *context;
 };
 
-static Responder g_installed;
-static std::atomic<const Responder *> g_responder{nullptr};
+static ImmediateResponder g_installed;
+static std::atomic<const ImmediateResponder *> g_responder{nullptr};
 
 bool AnswerAtOnce(DWORD type, DWORD inSize, PVOID in, DWORD outSize, PVOID out,
                   PDWORD bytesReturned, DWORD *result)
 {
-    const Responder *responder = g_responder.load(std::memory_order_acquire);
+    const ImmediateResponder *responder = g_responder.load(std::memory_order_acquire);
     if (!responder)
         return false;
     if (in && out && in != out)
@@ -41,7 +41,7 @@ void SetResponder(ZymSimResponder responder, void *context)
     ClearResponder();
     if (!responder)
         return;
-    g_installed = Responder{responder, context};
+    g_installed = ImmediateResponder{responder, context};
     g_responder.store(&g_installed, std::memory_order_release);
 }
 

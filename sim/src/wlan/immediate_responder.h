@@ -1,7 +1,7 @@
 /* The immediate responder of zymsim_set_responder: when one is set, it
  * answers WlanIhvControl in place of the service and the driver model. */
-#ifndef ZYMSIM_RESPONDER_H
-#define ZYMSIM_RESPONDER_H
+#ifndef ZYMSIM_IMMEDIATE_RESPONDER_H
+#define ZYMSIM_IMMEDIATE_RESPONDER_H
 
 #include "base/sim_platform.h"
 #include "zymsim.h"
