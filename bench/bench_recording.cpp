@@ -14,7 +14,7 @@
 
 #include "events/notification.h"
 #include "record/flight.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 #include "record/session.h"
 #include "support.h"
 #include "transport/variables.h"

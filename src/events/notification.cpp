@@ -5,7 +5,7 @@
 #include "discovery/completion.h"
 #include "events/frame_rx.h"
 #include "events/notification.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 
 /* Succeeds only when the whole event message lies inside dataSize bytes
  * counted from the notification data (message = data + 8).  Kept inline on

@@ -1,6 +1,6 @@
 /* Module entry point: no library state is created at load.  At the end of
  * the process the recording writes what is still queued. */
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {

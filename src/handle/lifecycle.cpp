@@ -4,7 +4,7 @@
 #include "core/library.h"
 #include "core/memory.h"
 #include "events/notification.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 
 enum : DWORD {
     kClientVersion = 2

@@ -5,7 +5,7 @@
 
 #include "core/memory.h"
 #include "link/peer_lookup.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 
 /* Only each adapter's name, physical address and link to the next are used. */
 enum : ULONG {

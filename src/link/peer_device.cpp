@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "link/peer_lookup.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 
 enum : DWORD {
     kPresentDevicesOfAllClasses = DIGCF_PRESENT | DIGCF_ALLCLASSES

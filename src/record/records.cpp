@@ -5,7 +5,7 @@
 #include "core/bytes.h"
 #include "core/memory.h"
 #include "recording_format.h"
-#include "platform/crossing.h"
+#include "record/recorder.h"
 #include "record/session.h"
 
 using namespace zymrec;

@@ -9,7 +9,7 @@
 #include "record/dump_request.h"
 #include "record/flight.h"
 #include "recording_format.h"
-#include "platform/crossing.h"
+#include "record/recorder.h"
 #include "record/session.h"
 
 using namespace zymrec;

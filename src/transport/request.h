@@ -10,7 +10,7 @@
 #include "core/bytes.h"
 #include "core/library.h"
 #include "core/status.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 #include "transport/control.h"
 
 struct DriverRequest {

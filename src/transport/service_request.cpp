@@ -4,7 +4,7 @@
 
 #include "core/bytes.h"
 #include "core/memory.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 #include "transport/service_request.h"
 
 void BuildIeQuery(uint8_t query[kIeQuerySize], const uint8_t *peerAddress)

@@ -29,7 +29,7 @@
 #include "recording_format.h"
 #include "record/ring.h"
 #include "record/session.h"
-#include "platform/crossing.h"
+#include "crossing/crossing.h"
 #include "replay/recording.h"
 #include "run_program.h"
 #include "zymtest.h"
