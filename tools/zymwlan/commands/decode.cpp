@@ -384,9 +384,7 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     /* A pipe is shown frame by frame, as it comes. */
     bool live = file == stdin;
     size_t batch = live ? 1 : kBatchFrames;
-    unsigned threads = live ? 1
-                            : std::max(1u,
-                                       std::min(kMaxThreads, std::thread::hardware_concurrency()));
+    unsigned threads = live ? 1 : std::max(1u, std::min(kMaxThreads, platform::UsableProcessors()));
     std::vector<FieldsSeen> seen(threads, shower.NewSeen());
     RenderPool renderers(shower, seen, !live);
     Batch batches[2];
