@@ -208,7 +208,9 @@ std::string_view RawText(const Span &s)
 
 std::string Bits(uint32_t v, int digits, const char *const *names, size_t count)
 {
-    std::string out = Hex(v, digits);
+    std::string out;
+    out.reserve(96);
+    out = Hex(v, digits);
     const size_t plain = out.size();
     for (size_t bit = 0; bit < 32; bit++) {
         const char *name = bit < count ? names[bit] : nullptr;
