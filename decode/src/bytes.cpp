@@ -212,7 +212,7 @@ std::string Bits(uint32_t v, int digits, const char *const *names, size_t count)
     out.reserve(96);
     out = Hex(v, digits);
     const size_t plain = out.size();
-    for (size_t bit = 0; bit < 32; bit++) {
+    for (size_t bit = 0; bit < 32 && v >> bit; bit++) {
         const char *name = bit < count ? names[bit] : nullptr;
         if (!(v >> bit & 1) || (name && !*name))
             continue;
