@@ -1,6 +1,7 @@
 #include "view/frame_view.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "capture/frame_time.h"
 #include "text/text.h"
@@ -70,22 +71,37 @@ FrameRecord RecordOf(const capture::CapturedFrame &frame)
     return record;
 }
 
+void AppendFrameText(std::string &out, const FrameRecord &frame, const DecodedTree &tree,
+                     bool verbose, bool hex)
+{
+    out += capture::LocalClockTime(frame.unixNanos);
+    out += "  ";
+    out += PeerText(frame, tree);
+    if (frame.hasKind)
+        out += "  kind " + std::to_string(frame.frameKind);
+    out += "  " + std::to_string(frame.originalSize) + " bytes  ";
+    if (frame.radiotap && frame.radiotap->hasSignal)
+        out += std::to_string(frame.radiotap->signalDbm) + " dBm  ";
+    if (frame.radiotap && frame.radiotap->hasFrequency)
+        out += std::to_string(frame.radiotap->frequencyMhz) + " MHz  ";
+    out += Summary(frame, tree);
+    out += '\n';
+    if ((verbose && frame.hasFrame) || hex) {
+        std::ostringstream more;
+        if (verbose && frame.hasFrame)
+            PrintTree(more, tree, 4);
+        if (hex)
+            PrintHex(more, frame.data, frame.size, 4);
+        out += more.str();
+    }
+}
+
 void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
                     bool verbose, bool hex)
 {
-    out << capture::LocalClockTime(frame.unixNanos) << "  " << PeerText(frame, tree);
-    if (frame.hasKind)
-        out << "  kind " << frame.frameKind;
-    out << "  " << frame.originalSize << " bytes  ";
-    if (frame.radiotap && frame.radiotap->hasSignal)
-        out << frame.radiotap->signalDbm << " dBm  ";
-    if (frame.radiotap && frame.radiotap->hasFrequency)
-        out << frame.radiotap->frequencyMhz << " MHz  ";
-    out << Summary(frame, tree) << "\n";
-    if (verbose && frame.hasFrame)
-        PrintTree(out, tree, 4);
-    if (hex)
-        PrintHex(out, frame.data, frame.size, 4);
+    std::string text;
+    AppendFrameText(text, frame, tree, verbose, hex);
+    out << text;
 }
 
 void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)
