@@ -1,7 +1,6 @@
 #include "view/frame_view.h"
 
 #include <cstdio>
-#include <sstream>
 
 #include "capture/frame_time.h"
 #include "text/text.h"
@@ -29,15 +28,17 @@ std::string Summary(const FrameRecord &frame, const DecodedTree &tree)
 }
 
 /* 16 bytes a line, each line led by its offset. */
-void PrintHex(std::ostream &out, const uint8_t *bytes, size_t size, int indent)
+void AppendHex(std::string &out, const uint8_t *bytes, size_t size, int indent)
 {
     for (size_t line = 0; line < size; line += 16) {
         char offset[24];
         std::snprintf(offset, sizeof offset, "%04zx", line);
-        out << std::string((size_t)indent, ' ') << offset << " ";
+        out.append((size_t)indent, ' ');
+        out += offset;
+        out += ' ';
         for (size_t i = line; i < size && i < line + 16; i++)
-            out << " " << Hex(&bytes[i], 1);
-        out << "\n";
+            out += " " + Hex(&bytes[i], 1);
+        out += '\n';
     }
 }
 
@@ -86,14 +87,10 @@ void AppendFrameText(std::string &out, const FrameRecord &frame, const DecodedTr
         out += std::to_string(frame.radiotap->frequencyMhz) + " MHz  ";
     out += Summary(frame, tree);
     out += '\n';
-    if ((verbose && frame.hasFrame) || hex) {
-        std::ostringstream more;
-        if (verbose && frame.hasFrame)
-            PrintTree(more, tree, 4);
-        if (hex)
-            PrintHex(more, frame.data, frame.size, 4);
-        out += more.str();
-    }
+    if (verbose && frame.hasFrame)
+        AppendTree(out, tree, 4);
+    if (hex)
+        AppendHex(out, frame.data, frame.size, 4);
 }
 
 void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
