@@ -208,9 +208,11 @@ std::string_view RawText(const Span &s)
 
 std::string Bits(uint32_t v, int digits, const char *const *names, size_t count)
 {
-    std::string out = Hex(v, digits);
+    std::string out;
+    out.reserve(96);
+    out = Hex(v, digits);
     const size_t plain = out.size();
-    for (size_t bit = 0; bit < 32; bit++) {
+    for (size_t bit = 0; bit < 32 && v >> bit; bit++) {
         const char *name = bit < count ? names[bit] : nullptr;
         if (!(v >> bit & 1) || (name && !*name))
             continue;

@@ -50,7 +50,7 @@ constexpr size_t kBlockSize = 2048;
 
 Item Item::Root(Tree &tree, const Span &s, const char *key, const char *name)
 {
-    tree.fields_.reserve(16 + s.size / 4);
+    tree.fields_.reserve(32 + s.size / 2);
     tree.fields_.emplace_back();
     Field &root = tree.fields_.back();
     root.key = key;

@@ -357,10 +357,10 @@ bool HeaderAddress(Item frame, const Span &s, size_t &at, const Addresses &layou
     const Role *const *roles = layout.roles[index];
     if (s.size - at < 6)
         return Fixed(frame, s, at, 6, kAddressKeys[index], roles[0]->name, Address);
-    std::string mac = Mac(s, at);
-    Item address = Leaf(frame, s, at, 6, kAddressKeys[index], roles[0]->name, mac);
+    Item address = Leaf(frame, s, at, 6, kAddressKeys[index], roles[0]->name, Mac(s, at));
+    std::string_view mac = address->value; /* the roles share the tree's copy */
     for (size_t r = 0; r < 2 && roles[r]; r++)
-        Leaf(address, s, at, 6, roles[r]->key, roles[r]->name, mac);
+        Leaf(address, s, at, 6, roles[r]->key, roles[r]->name, "")->value = mac;
     at += 6;
     return true;
 }

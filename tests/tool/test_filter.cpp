@@ -268,6 +268,25 @@ TEST(Filter, NumbersCompareExactlyWithSignsAndDecimals)
         << ten.error;
 }
 
+// A value that is the hex of its own bytes is a string, however it reads;
+// one that only starts like that hex is still a number.
+TEST(Filter, BytesShownAsHexAreNoNumbers)
+{
+    const Bytes extra = zymtest::ProbeResponse(zymtest::Element(3, Bytes{6, 0x12}));
+    const Bytes extra2 = zymtest::ProbeResponse(zymtest::Element(3, Bytes{6, 0x12, 0x34}));
+    /* QoS data with TID 1 in a QoS control byte of 0x11: "1" against the hex "11" */
+    const Bytes qos = Bytes{0x88, 0x01, 0, 0} + zymtest::Mac(1) + zymtest::Mac(2) +
+                      zymtest::Mac(3) + Bytes{0x60, 0x02, 0x11, 0x00};
+    ExpectMatches({
+        {&extra, "frame.extra == 12", false},
+        {&extra, "frame.extra == \"12\"", true},
+        {&extra2, "frame.extra == 1234", false},
+        {&extra2, "frame.extra == \"1234\"", true},
+        {&extra, "frame.current_channel == 6", true},
+        {&qos, "frame.qos_tid == 1", true},
+    });
+}
+
 TEST(Filter, BitwiseAndSetsAndRanges)
 {
     Bytes null = Bytes({0x48, 0x11}).Le16(0).Add(zymtest::Mac(1)).Add(zymtest::Mac(2));

@@ -12,7 +12,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "capture/capture_reader.h"
@@ -91,7 +90,7 @@ class Shower {
         return seen;
     }
 
-    void Render(Item &item, FieldsSeen &seen, std::ostringstream &out) const
+    void Render(Item &item, FieldsSeen &seen) const
     {
         const capture::WlanFrame &wlan = item.wlan;
         FrameRecord record;
@@ -126,9 +125,7 @@ class Shower {
             item.text = FrameJsonLine(record, tree, args_.verbose, args_.hex);
             item.text.push_back('\n');
         } else {
-            out.str("");
-            PrintFrameText(out, record, tree, args_.verbose, args_.hex);
-            item.text = out.str();
+            AppendFrameText(item.text, record, tree, args_.verbose, args_.hex);
         }
     }
 
@@ -158,7 +155,7 @@ class Shower {
 class RenderPool {
   public:
     RenderPool(const Shower &shower, std::vector<FieldsSeen> &seen, bool threads)
-        : shower_(shower), seen_(seen), out_(seen.size())
+        : shower_(shower), seen_(seen)
     {
         for (unsigned t = 0; threads && t < seen.size(); t++)
             threads_.emplace_back([this, t] { Run(t); });
@@ -198,7 +195,7 @@ class RenderPool {
     void Work(unsigned t, std::vector<Item> &items, size_t n, unsigned threads)
     {
         for (size_t i = t; i < n; i += threads)
-            shower_.Render(items[i], seen_[t], out_[t]);
+            shower_.Render(items[i], seen_[t]);
     }
 
     void Run(unsigned t)
@@ -225,7 +222,6 @@ class RenderPool {
 
     const Shower &shower_;
     std::vector<FieldsSeen> &seen_;
-    std::vector<std::ostringstream> out_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable start_, done_;
@@ -384,9 +380,7 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     /* A pipe is shown frame by frame, as it comes. */
     bool live = file == stdin;
     size_t batch = live ? 1 : kBatchFrames;
-    unsigned threads = live ? 1
-                            : std::max(1u,
-                                       std::min(kMaxThreads, std::thread::hardware_concurrency()));
+    unsigned threads = live ? 1 : std::max(1u, std::min(kMaxThreads, platform::UsableProcessors()));
     std::vector<FieldsSeen> seen(threads, shower.NewSeen());
     RenderPool renderers(shower, seen, !live);
     Batch batches[2];

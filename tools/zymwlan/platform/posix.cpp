@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -136,6 +137,17 @@ bool TruncateFile(std::FILE *file, uint64_t size)
     struct stat status;
     int fd = fileno(file);
     return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ftruncate(fd, (off_t)size) == 0;
+}
+
+unsigned UsableProcessors()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return (unsigned)CPU_COUNT(&set);
+#endif
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? (unsigned)online : 1;
 }
 
 uint64_t RawTicks()

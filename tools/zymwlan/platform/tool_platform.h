@@ -65,6 +65,8 @@ bool RequestRecordingDump(uint32_t pid, const std::string &path, uint32_t waitMs
 uint64_t RawTicks();
 /* The local time of `seconds`, thread-safe. */
 void LocalTime(std::time_t seconds, std::tm &out);
+/* The processors this process may run on (its affinity), at least 1. */
+unsigned UsableProcessors();
 
 /* The calling thread's last-error value, as the library sets it. */
 uint32_t LastError();

@@ -240,6 +240,16 @@ bool TruncateFile(std::FILE *file, uint64_t size)
            _chsize_s(fd, (long long)size) == 0;
 }
 
+unsigned UsableProcessors()
+{
+    DWORD_PTR process = 0, system = 0;
+    unsigned n = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process; process &= process - 1)
+            n++;
+    return n ? n : 1;
+}
+
 uint64_t RawTicks()
 {
     LARGE_INTEGER now;

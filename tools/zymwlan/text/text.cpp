@@ -49,22 +49,34 @@ std::string Hex(const uint8_t *data, size_t size)
     return out;
 }
 
-std::string JsonString(const std::string &text)
+void AppendJsonString(std::string &out, std::string_view text)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back((char)c);
-        } else if (c < 0x20) {
+    out.push_back('"');
+    size_t plain = 0; /* start of the run of characters that go as they are */
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        if (c < 0x20) {
             char cell[8];
             std::snprintf(cell, sizeof cell, "\\u%04x", c);
             out += cell;
         } else {
+            out.push_back('\\');
             out.push_back((char)c);
         }
     }
-    return out + "\"";
+    out.append(text, plain, text.size() - plain);
+    out.push_back('"');
+}
+
+std::string JsonString(const std::string &text)
+{
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -13,6 +14,8 @@ std::string FormatAddress(const uint8_t *address);
 std::string FormatOui(const uint8_t *oui); /* xx:xx:xx */
 std::string Hex(const uint8_t *data, size_t size);
 std::string JsonString(const std::string &text);
+/* The same, appended to `out`. */
+void AppendJsonString(std::string &out, std::string_view text);
 
 }  // namespace cli
 

@@ -15,10 +15,8 @@ DecodedTree::DecodedTree(const ZymDecodeSource &source)
     }
 }
 
-const std::vector<ZymDecodeField> &DecodedTree::Fields() const
+const std::vector<ZymDecodeField> &DecodedTree::ReadFields() const
 {
-    if (fields_.size() == count_)
-        return fields_;
     fields_.resize(count_);
     for (uint32_t i = 0; i < count_; i++) {
         fields_[i].size = sizeof fields_[i];
@@ -43,6 +41,8 @@ DecodedTree DecodedTree::OfFrame(const uint8_t *data, size_t size)
 
 uint32_t DecodedTree::End(uint32_t index) const
 {
+    if (index == 0)
+        return size(); /* the root holds every other field */
     const std::vector<ZymDecodeField> &fields = Fields();
     uint32_t depth = fields[index].depth;
     uint32_t end = index + 1;

@@ -52,7 +52,11 @@ class DecodedTree {
     }
 
   private:
-    const std::vector<ZymDecodeField> &Fields() const;
+    const std::vector<ZymDecodeField> &Fields() const
+    {
+        return fields_.size() == count_ ? fields_ : ReadFields();
+    }
+    const std::vector<ZymDecodeField> &ReadFields() const;
 
     struct Destroy {
         void operator()(ZymDecodeTree *tree) const

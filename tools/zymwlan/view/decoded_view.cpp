@@ -5,22 +5,33 @@
 
 namespace cli {
 
-void PrintTree(std::ostream &out, const DecodedTree &tree, int indent)
+void AppendTree(std::string &out, const DecodedTree &tree, int indent)
 {
     for (uint32_t i = 0; i < tree.size(); i++) {
         const ZymDecodeField &field = tree[i];
-        out << std::string((size_t)indent + 2 * field.depth, ' ') << field.name;
-        if (*field.value)
-            out << ": " << field.value;
-        if (!Whole(field)) {
-            out << " [" << ZymDecodeFieldStatusName(field.status) << ", " << field.length
-                << " bytes";
-            if (field.rawLength)
-                out << ": " << Hex(field.raw, field.rawLength);
-            out << "]";
+        out.append((size_t)indent + 2 * field.depth, ' ');
+        out += field.name;
+        if (*field.value) {
+            out += ": ";
+            out += field.value;
         }
-        out << "\n";
+        if (!Whole(field)) {
+            out += " [";
+            out += ZymDecodeFieldStatusName(field.status);
+            out += ", " + std::to_string(field.length) + " bytes";
+            if (field.rawLength)
+                out += ": " + Hex(field.raw, field.rawLength);
+            out += "]";
+        }
+        out += '\n';
     }
+}
+
+void PrintTree(std::ostream &out, const DecodedTree &tree, int indent)
+{
+    std::string text;
+    AppendTree(text, tree, indent);
+    out << text;
 }
 
 nlohmann::ordered_json FieldJson(const DecodedTree &tree)

@@ -14,6 +14,8 @@ namespace cli {
 /* One line per field, "name: value", two more spaces for each level; a
  * field that is not whole says so and shows its bytes. */
 void PrintTree(std::ostream &out, const DecodedTree &tree, int indent);
+/* The same lines, appended to `out`. */
+void AppendTree(std::string &out, const DecodedTree &tree, int indent);
 
 /* {"key", "name", "value", "offset", "length", "status", "raw", "children"}:
  * a value that is a number as a number with "display", its text, beside it,

@@ -11,16 +11,16 @@ namespace {
 
 /* A JSON string: ASCII by the tool's own escaping; text with other bytes
  * through the JSON library, which also replaces what is not UTF-8. */
-void AppendString(std::string &out, const std::string &text)
+void AppendString(std::string &out, std::string_view text)
 {
     for (unsigned char c : text) {
         if (c >= 0x80) {
-            out += nlohmann::json(text).dump(-1, ' ', false,
-                                             nlohmann::json::error_handler_t::replace);
+            out += nlohmann::json(std::string(text))
+                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             return;
         }
     }
-    out += JsonString(text);
+    AppendJsonString(out, text);
 }
 
 void AppendMember(std::string &out, const char *name)

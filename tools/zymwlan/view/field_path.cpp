@@ -137,10 +137,12 @@ const char kClientKey[] = "p2p_client_info";
 void Collect(const DecodedTree &tree, uint32_t from, const std::string &key,
              std::vector<uint32_t> &out)
 {
+    const char *wanted = key.c_str();
     for (uint32_t i = from, end = tree.End(from); i < end; i++) {
-        if (key == tree[i].key)
+        const char *at = tree[i].key;
+        if (at[0] == wanted[0] && std::strcmp(at, wanted) == 0)
             out.push_back(i);
-        if (i != from && std::strcmp(tree[i].key, kClientKey) == 0)
+        if (i != from && at[0] == kClientKey[0] && std::strcmp(at, kClientKey) == 0)
             i = tree.End(i) - 1;
     }
 }

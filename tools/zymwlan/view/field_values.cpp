@@ -49,13 +49,26 @@ size_t LeadingNumber(const std::string &text, Number &out)
     return ParseNumber(token, out) ? end : 0;
 }
 
+/* Whether `text` is the hex of the bytes, as Hex() writes it. */
+bool IsHexOf(const char *text, size_t size, const uint8_t *bytes, size_t count)
+{
+    static const char digits[] = "0123456789abcdef";
+    if (size != 2 * count)
+        return false;
+    for (size_t i = 0; i < count; i++) {
+        if (text[2 * i] != digits[bytes[i] >> 4] || text[2 * i + 1] != digits[bytes[i] & 15])
+            return false;
+    }
+    return true;
+}
+
 /* Text that is its own bytes, or the hex of them: a string, not a number. */
 bool IsBytesText(const ZymDecodeField &field)
 {
     size_t size = std::strlen(field.value);
     if (size == field.rawLength && (size == 0 || std::memcmp(field.value, field.raw, size) == 0))
         return true;
-    return field.rawLength && field.value == Hex(field.raw, field.rawLength);
+    return field.rawLength && IsHexOf(field.value, size, field.raw, field.rawLength);
 }
 
 }  // namespace

@@ -28,15 +28,17 @@ std::string Summary(const FrameRecord &frame, const DecodedTree &tree)
 }
 
 /* 16 bytes a line, each line led by its offset. */
-void PrintHex(std::ostream &out, const uint8_t *bytes, size_t size, int indent)
+void AppendHex(std::string &out, const uint8_t *bytes, size_t size, int indent)
 {
     for (size_t line = 0; line < size; line += 16) {
         char offset[24];
         std::snprintf(offset, sizeof offset, "%04zx", line);
-        out << std::string((size_t)indent, ' ') << offset << " ";
+        out.append((size_t)indent, ' ');
+        out += offset;
+        out += ' ';
         for (size_t i = line; i < size && i < line + 16; i++)
-            out << " " << Hex(&bytes[i], 1);
-        out << "\n";
+            out += " " + Hex(&bytes[i], 1);
+        out += '\n';
     }
 }
 
@@ -70,22 +72,33 @@ FrameRecord RecordOf(const capture::CapturedFrame &frame)
     return record;
 }
 
+void AppendFrameText(std::string &out, const FrameRecord &frame, const DecodedTree &tree,
+                     bool verbose, bool hex)
+{
+    out += capture::LocalClockTime(frame.unixNanos);
+    out += "  ";
+    out += PeerText(frame, tree);
+    if (frame.hasKind)
+        out += "  kind " + std::to_string(frame.frameKind);
+    out += "  " + std::to_string(frame.originalSize) + " bytes  ";
+    if (frame.radiotap && frame.radiotap->hasSignal)
+        out += std::to_string(frame.radiotap->signalDbm) + " dBm  ";
+    if (frame.radiotap && frame.radiotap->hasFrequency)
+        out += std::to_string(frame.radiotap->frequencyMhz) + " MHz  ";
+    out += Summary(frame, tree);
+    out += '\n';
+    if (verbose && frame.hasFrame)
+        AppendTree(out, tree, 4);
+    if (hex)
+        AppendHex(out, frame.data, frame.size, 4);
+}
+
 void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
                     bool verbose, bool hex)
 {
-    out << capture::LocalClockTime(frame.unixNanos) << "  " << PeerText(frame, tree);
-    if (frame.hasKind)
-        out << "  kind " << frame.frameKind;
-    out << "  " << frame.originalSize << " bytes  ";
-    if (frame.radiotap && frame.radiotap->hasSignal)
-        out << frame.radiotap->signalDbm << " dBm  ";
-    if (frame.radiotap && frame.radiotap->hasFrequency)
-        out << frame.radiotap->frequencyMhz << " MHz  ";
-    out << Summary(frame, tree) << "\n";
-    if (verbose && frame.hasFrame)
-        PrintTree(out, tree, 4);
-    if (hex)
-        PrintHex(out, frame.data, frame.size, 4);
+    std::string text;
+    AppendFrameText(text, frame, tree, verbose, hex);
+    out << text;
 }
 
 void PrintFrameText(std::ostream &out, const capture::CapturedFrame &frame, bool verbose, bool hex)

@@ -42,6 +42,9 @@ FrameRecord RecordOf(const capture::CapturedFrame &frame);
  * failed (JSON: "fcs": "good" or "bad" where the packet holds it). */
 void PrintFrameText(std::ostream &out, const FrameRecord &frame, const DecodedTree &tree,
                     bool verbose, bool hex);
+/* The same text, appended to `out`. */
+void AppendFrameText(std::string &out, const FrameRecord &frame, const DecodedTree &tree,
+                     bool verbose, bool hex);
 std::string FrameJsonLine(const FrameRecord &frame, const DecodedTree &tree, bool verbose,
                           bool hex);
 
