@@ -3,13 +3,7 @@
 #include "core/bytes.h"
 #include "record/dump_request.h"
 
-#if defined(__linux__) && !defined(_WIN32)
-#include <errno.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#endif
+#include "local_socket.h"
 
 size_t PutDecimal(char *out, unsigned long value)
 {
@@ -134,58 +128,26 @@ static int g_listener = -1;
 
 int OpenDumpRequests(void)
 {
-    struct sockaddr_un address;
-    memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    size_t n = 1 + DumpName(address.sun_path + 1, DumpProcessId());
-    g_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (g_listener < 0 ||
-        bind(g_listener, (struct sockaddr *)&address,
-             (socklen_t)(offsetof(struct sockaddr_un, sun_path) + n)) != 0 ||
-        listen(g_listener, 4) != 0) {
-        DWORD error = errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED;
-        if (g_listener >= 0)
-            close(g_listener);
-        g_listener = -1;
-        SetLastError(error);
+    char name[sizeof ZYMWLAN_DUMP_NAME_PREFIX + 20];
+    g_listener = LocalSocketListen(name, DumpName(name, DumpProcessId()));
+    if (g_listener < 0) {
+        SetLastError(errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED);
         return 0;
     }
     return 1;
 }
 
-/* The requester's user must be this process's (or root's). */
-static int SameUser(int connection)
-{
-    struct ucred peer;
-    socklen_t length = sizeof peer;
-    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
-        return 0;
-    return peer.uid == geteuid() || peer.uid == 0;
-}
-
-/* The path sent, UTF-8 up to the end of the stream: read for at most a
- * second, at most the room for it. */
+/* The path sent, UTF-8 up to the end of the stream, at most the room for it. */
 static void ReadRequestedPath(DumpRequest *request, int connection)
 {
-    struct timeval limit = {1, 0};
-    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     char text[ZYMWLAN_DUMP_PATH_CHARS];
-    size_t n = 0;
-    for (;;) {
-        ssize_t got = recv(connection, text + n, sizeof text - n, 0);
-        if (got < 0) {
-            request->refused = ERROR_INVALID_DATA;
-            return;
-        }
-        if (got == 0)
-            break;
-        n += (size_t)got;
-        if (n == sizeof text) {
-            request->refused = ERROR_BAD_PATHNAME;
-            return;
-        }
+    ptrdiff_t got = LocalSocketReadAll(connection, text, sizeof text);
+    if (got < 0) {
+        request->refused = ERROR_INVALID_DATA;
+        return;
     }
-    if (memchr(text, 0, n)) {
+    size_t n = (size_t)got;
+    if (n == sizeof text || memchr(text, 0, n)) {
         request->refused = ERROR_BAD_PATHNAME;
         return;
     }
@@ -195,17 +157,15 @@ static void ReadRequestedPath(DumpRequest *request, int connection)
         request->refused = ERROR_BAD_PATHNAME;
 }
 
+/* A request's path is read for at most a second. */
 int NextDumpRequest(DumpRequest *request, DWORD milliseconds)
 {
-    struct pollfd ready = {g_listener, POLLIN, 0};
-    if (g_listener < 0 || poll(&ready, 1, (int)milliseconds) != 1)
-        return 0;
-    int connection = accept4(g_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    int connection = LocalSocketAccept(g_listener, (int)milliseconds, 1000);
     if (connection < 0)
         return 0;
     memset(request, 0, sizeof *request);
     request->connection = connection;
-    if (!SameUser(connection))
+    if (!LocalSocketPeerTrusted(connection))
         request->refused = ERROR_ACCESS_DENIED;
     else
         ReadRequestedPath(request, connection);
