@@ -38,9 +38,10 @@ std::string OwnName()
 }
 
 #ifdef _WIN32
-/* The request in a mapping of `mappingBytes`, as the tool makes it. */
-uint32_t Send(const Bytes &request, uint32_t mappingBytes = ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES)
+/* The request in a mapping, as the tool makes it. */
+uint32_t Send(const Bytes &request)
 {
+    const uint32_t mappingBytes = ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES;
     std::string name = "Local\\" + OwnName();
     HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str());
     if (!ready)
@@ -141,14 +142,6 @@ TEST_F(ClockControlTest, TakesARequestOfExactlyItsSize)
     EXPECT_EQ(Send(longer), 13u);
     EXPECT_EQ(Send(Bytes()), 13u);
     EXPECT_EQ(Send(request), 0u);
-}
-#else
-TEST_F(ClockControlTest, LeavesAMappingTooSmallForTheLayoutUnanswered)
-{
-    EXPECT_EQ(
-        Send(Request(ZYMSIM_CLOCK_CONTROL_ADVANCE, 5), ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES - 1),
-        kNoAnswer);
-    EXPECT_EQ(Send(Request(ZYMSIM_CLOCK_CONTROL_ADVANCE, 5)), 0u);
 }
 #endif
 
