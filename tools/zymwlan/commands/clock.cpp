@@ -143,20 +143,19 @@ void AddClockCommand(CLI::App &app, Options &, Command &run)
         "  ZYMSIM_CLOCK_CONTROL=app1 ZYMSIM_SCENARIO=timeline.json app.exe &\n"
         "  zymwlan clock advance app1 5000");
     CLI::App *advance = AddTarget(
-        clock->add_subcommand("advance", "Move its manual clock on by MS milliseconds, running "
-                                         "what falls due in order, and return when it ran"),
+        clock->add_subcommand("advance", "Move its clock on by MS milliseconds; returns once "
+                                         "what fell due ran, in order"),
         *args);
     advance->add_option("MS", args->ms, "Milliseconds, 0 to 4294967295")
         ->required()
         ->transform(WholeNumber(0, UINT32_MAX));
     advance->callback([&run, args] { run = [args] { return RunAdvance(*args); }; });
     CLI::App *wait = AddTarget(
-        clock->add_subcommand("wait", "Wait until it has done what CONDITION names: open\n"
-                                      "(VALUE client handles open), registered (VALUE clients\n"
-                                      "registered), event-bit (bit VALUE set), discovery (a\n"
-                                      "discovery runs)"),
-        *args);
-    wait->add_option("CONDITION", args->condition, "open, registered, event-bit or discovery")
+        clock->add_subcommand("wait", "Wait until it has got as far as CONDITION says"), *args);
+    wait->add_option("CONDITION", args->condition,
+                     "open (VALUE client handles open), registered (VALUE clients registered\n"
+                     "for notifications), event-bit (bit VALUE of the event mask set) or\n"
+                     "discovery (a discovery runs); also waits for the program to listen")
         ->required();
     wait->add_option("VALUE", args->value, "The count (0 counts as 1) or the event bit")
         ->transform(WholeNumber(0, UINT32_MAX));
