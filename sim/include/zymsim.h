@@ -77,7 +77,7 @@
  * process whose id the test does not know (one run under Wine).  It
  * answers only its own user (or root): off Windows on an abstract Unix
  * socket, on Windows through a named event and file mapping in the
- * session's `Local\` namespace; the names and the request's layout are the
+ * session's `Local\\` namespace; the names and the request's layout are the
  * `ZYMSIM_CLOCK_CONTROL_` macros.
  *
  * \section testkit_threads Threads
@@ -664,37 +664,55 @@ enum {
                                        zymsim_advance_clock() past its duration ends it. */
 };
 
-/** The clock control of another process (\ref testkit_clock_control): the
- * listener's name is the prefix and the process id in decimal or the name
- * that `ZYMSIM_CLOCK_CONTROL` gives; on Windows the event has that name in
- * `Local\`, and the requester's mapping of #ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES
- * has it with the suffix. */
-#define ZYMSIM_CLOCK_CONTROL_PREFIX "zymsim-clock-"
-#define ZYMSIM_CLOCK_CONTROL_SUFFIX "-request"
-#define ZYMSIM_CLOCK_CONTROL_NAME_MAX 32u
-/** A request: four little-endian 32-bit words, the operation and its
- * arguments.  #ZYMSIM_CLOCK_CONTROL_ADVANCE: milliseconds;
- * #ZYMSIM_CLOCK_CONTROL_WAIT: a `ZYMSIM_WAIT_` condition, its value and the
+/** Waits until the application has done what `what` names, whichever clock
+ * runs.
+ * \param what a `ZYMSIM_WAIT_` value.
+ * \param value its number or bit.
+ * \param timeoutMs the longest wait, in milliseconds of wall time.
+ * \return 1 as soon as it has (at once if it already had), 0 when the time
+ *         ran out, -1 with zymsim_last_error() for an unknown condition or
+ *         event bit, or from a notification callback. */
+ZYMSIM_API int zymsim_wait_for(uint32_t what, uint32_t value, uint32_t timeoutMs);
+/** @} */
+
+/** \name Clock control from another process
+ *
+ * The names and layout of the requests of \ref testkit_clock_control.  The
+ * listener's name is #ZYMSIM_CLOCK_CONTROL_PREFIX and the process id in
+ * decimal, or the name that `ZYMSIM_CLOCK_CONTROL` gives; on Windows the
+ * event has that name in `Local\\`, and the requester's mapping the name
+ * with #ZYMSIM_CLOCK_CONTROL_SUFFIX.
+ *
+ * A request is four little-endian 32-bit words, the operation and its
+ * arguments: #ZYMSIM_CLOCK_CONTROL_ADVANCE and milliseconds;
+ * #ZYMSIM_CLOCK_CONTROL_WAIT, a `ZYMSIM_WAIT_` condition, its value and the
  * timeout in milliseconds.  The answer is one such word, a Windows error:
  * 0 done, ERROR_TIMEOUT (1460) for a wait that ran out, ERROR_INVALID_STATE
  * (5023) on the wall clock, ERROR_INVALID_PARAMETER (87) for a bad
  * condition, ERROR_INVALID_FUNCTION (1) for an unknown operation,
- * ERROR_INVALID_DATA (13) for a short request, ERROR_ACCESS_DENIED (5) for
- * another user.  Off Windows the request is sent and the answer read on one
- * connection; on Windows the mapping holds a state word (0, then 1 once
- * answered), the answer, then the request, and the event says it is
- * ready. */
-#define ZYMSIM_CLOCK_CONTROL_REQUEST_BYTES 16u
-#define ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES 64u
-#define ZYMSIM_CLOCK_CONTROL_REQUEST_OFFSET 8u
+ * ERROR_INVALID_DATA (13) for a request of another size,
+ * ERROR_ACCESS_DENIED (5) for another user.  Off Windows the request is
+ * sent and the answer read on one connection; on Windows the mapping holds
+ * a state word (0, then 1 once answered), the answer, then the request, and
+ * the event says it is ready.
+ * @{ */
+#define ZYMSIM_CLOCK_CONTROL_PREFIX "zymsim-clock-" /**< The listener's name before the id. */
+#define ZYMSIM_CLOCK_CONTROL_SUFFIX "-request"      /**< After it: the requester's mapping. */
+#define ZYMSIM_CLOCK_CONTROL_NAME_MAX 32u           /**< The longest name, in bytes. */
+#define ZYMSIM_CLOCK_CONTROL_REQUEST_BYTES 16u      /**< A request's size. */
+#define ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES 64u      /**< The requester's mapping's size. */
+#define ZYMSIM_CLOCK_CONTROL_REQUEST_OFFSET 8u      /**< Where the request starts in it. */
+/** The operations of a request. */
 enum {
     ZYMSIM_CLOCK_CONTROL_ADVANCE = 1, /**< zymsim_advance_clock() */
     ZYMSIM_CLOCK_CONTROL_WAIT = 2     /**< zymsim_wait_for() */
 };
 
-/** \return 1 when `name` may name a clock control (`ZYMSIM_CLOCK_CONTROL`):
- * 1 to #ZYMSIM_CLOCK_CONTROL_NAME_MAX letters, digits, `.`, `_` or `-`
- * (a process id is one); else 0. */
+/** Whether `name` may name a clock control (`ZYMSIM_CLOCK_CONTROL`):
+ * 1 to #ZYMSIM_CLOCK_CONTROL_NAME_MAX letters, digits, dots, underscores or hyphens
+ * (a process id is one).
+ * \param name a NUL-terminated name.
+ * \return 1 if it may, else 0. */
 static inline int zymsim_clock_control_name_valid(const char *name)
 {
     size_t n;
@@ -707,16 +725,6 @@ static inline int zymsim_clock_control_name_valid(const char *name)
     }
     return n > 0;
 }
-
-/** Waits until the application has done what `what` names, whichever clock
- * runs.
- * \param what a `ZYMSIM_WAIT_` value.
- * \param value its number or bit.
- * \param timeoutMs the longest wait, in milliseconds of wall time.
- * \return 1 as soon as it has (at once if it already had), 0 when the time
- *         ran out, -1 with zymsim_last_error() for an unknown condition or
- *         event bit, or from a notification callback. */
-ZYMSIM_API int zymsim_wait_for(uint32_t what, uint32_t value, uint32_t timeoutMs);
 /** @} */
 
 /** \name Driver state
