@@ -71,8 +71,9 @@ def monitor_scenario(clock, leave, back):
 
 class Monitor(Case):
     def test_on_the_wall_clock_the_peer_falls_silent_and_comes_back_renamed(self):
-        sc = self.scenario(monitor_scenario("wall", 300, 1800))
-        tool = self.start("--sim", sc, "--json", "monitor", "--timeout", "2.5")
+        # A second to start up in, away for 1.5 s, a second back.
+        sc = self.scenario(monitor_scenario("wall", 1000, 2500))
+        tool = self.start("--sim", sc, "--json", "monitor", "--timeout", "3.5")
         tool.wait(timeout=60)
         frames = [l for l in self.lines() if l.get("record") == "frame"]
         names = [f["deviceName"] for f in frames]
@@ -80,7 +81,7 @@ class Monitor(Case):
         first = names.index("Printer 2")
         self.assertEqual(set(names[:first]), {"Printer"})
         self.assertEqual(set(names[first:]), {"Printer 2"})
-        # Away for 1.5 s: a gap remains however late the timers run.
+        # A gap remains however late the timers run.
         stamp = lambda f: datetime.datetime.fromisoformat(f["time"].replace("Z", "+00:00"))
         self.assertGreater((stamp(frames[first]) - stamp(frames[first - 1])).total_seconds(), 0.5)
 
