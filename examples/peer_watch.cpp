@@ -2,8 +2,10 @@
  * peer_watch: prints Wi-Fi Direct peers by name as they come, change and
  * go, for a while, through the peer watcher of zymwlan.hpp.
  *
- *   peer_watch {INTERFACE-GUID} [SECONDS]
+ *   peer_watch {INTERFACE-GUID} [SECONDS [EXPIRY]]
  *
+ * It watches for SECONDS (default 60) and reports a peer gone once it has
+ * been unseen for EXPIRY seconds (default 60).
  * Exit status: 0 done, 1 the adapter could not be opened, 2 usage.
  */
 #include <chrono>
@@ -56,18 +58,21 @@ static void Print(const zymwlan::watch_event &event)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: peer_watch {INTERFACE-GUID} [SECONDS]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: peer_watch {INTERFACE-GUID} [SECONDS [EXPIRY]]\n");
         return 2;
     }
-    int seconds = argc == 3 ? std::atoi(argv[2]) : 60;
+    int seconds = argc >= 3 ? std::atoi(argv[2]) : 60;
+    zymwlan::watch_options options;
+    if (argc == 4)
+        options.expiry = std::chrono::seconds(std::atoi(argv[3]));
     std::error_code ec;
     zymwlan::adapter adapter(argv[1], ec);
     if (ec) {
         std::fprintf(stderr, "cannot open %s: %s\n", argv[1], ec.message().c_str());
         return 1;
     }
-    zymwlan::peer_watcher watcher(adapter, Print);
+    zymwlan::peer_watcher watcher(adapter, Print, options);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     watcher.stop();
     return 0;

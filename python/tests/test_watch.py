@@ -1,4 +1,6 @@
 """Adapter.watch(): peers arrive, rename, leave and return; a failing start."""
+import threading
+
 import pytest
 
 from zymwlan import Status
@@ -55,3 +57,38 @@ def test_a_failing_start_is_reported_and_retried_after_a_doubling_delay(zym_sim)
     assert failed[0].error.last_error == 31
     assert next(events).kind == "added"
     events.close()
+
+
+# A peer out of range at first that the timeline brings, renames and takes
+# away, on the manual clock.
+TIMELINE = {"clock": "manual", "adapter": {"discoveryDurationMs": 1000},
+            "peers": [{"deviceAddress": A, "device": {"name": "A"}, "inRange": False}],
+            "timeline": [{"atMs": 1500, "peer": A, "arrive": True},
+                         {"atMs": 3500, "peer": A, "name": "A2"},
+                         {"atMs": 5500, "peer": A, "leave": True}]}
+
+
+@pytest.mark.zym_scenario(TIMELINE)
+def test_a_timeline_peer_arrives_renames_and_leaves_on_the_manual_clock(zym_sim):
+    sim, now_ms, stop = zym_sim.sim, [0], threading.Event()
+
+    def rounds():  # ends each discovery the watcher starts, a second of the clock each
+        while not stop.is_set():
+            if sim.wait_for_discovery(timeout=0.05):
+                now_ms[0] += 1000
+                sim.advance_clock(1000)
+
+    clock = threading.Thread(target=rounds)
+    clock.start()
+    try:
+        events = zym_sim.watch(expiry=2, clock=lambda: now_ms[0] / 1000)
+        got = [(e.kind, e.peer and e.peer.facts.name, e.changes) for e in
+               (next(events) for _ in range(4))]
+        events.close()
+    finally:
+        stop.set()
+        clock.join()
+    # Seen at 2 s, renamed by 4 s, unseen from 6 s: gone 2 s after its last round.
+    assert got == [("enumeration-completed", None, ()), ("added", "A", ()),
+                   ("updated", "A2", ("name",)), ("removed", "A2", ())]
+    assert now_ms[0] == 7000

@@ -72,7 +72,7 @@ PROTOTYPES: Dict[str, Any] = {
 # zymsim_set_clock's clocks and zymsim_wait_for's conditions.
 CLOCK_WALL, CLOCK_MANUAL = 0, 1
 CLOCKS = {"wall": CLOCK_WALL, "manual": CLOCK_MANUAL}
-WAIT_CLIENT_OPEN, WAIT_REGISTERED, WAIT_EVENT_BIT = 1, 2, 3
+WAIT_CLIENT_OPEN, WAIT_REGISTERED, WAIT_EVENT_BIT, WAIT_DISCOVERY = 1, 2, 3, 4
 
 # Rules: the names of scenario JSON and their codes in zymsim.h.
 MATCHES = {"command": 0, "variable": 1, "service": 2, "function": 3}
@@ -394,6 +394,12 @@ class Simulator:
         """Waits until bit `bit` (0 to 127) of the driver's event mask is set;
         False after `timeout` s, SimError for a bit beyond the mask."""
         return self._wait(WAIT_EVENT_BIT, bit, timeout)
+
+    def wait_for_discovery(self, timeout: float = 5.0) -> bool:
+        """Waits until a discovery that the application started runs (on the
+        manual clock, the next advance_clock() past its duration ends it);
+        False after `timeout` s."""
+        return self._wait(WAIT_DISCOVERY, 0, timeout)
 
     def wait_for(self, condition: Callable[[], bool], timeout: float = 5.0) -> bool:
         """Drains notifications until `condition()` holds; False after `timeout` s."""

@@ -60,7 +60,25 @@
  * until zymsim_advance_clock() moves them: a test of a 30-second discovery
  * runs at once, and the same way every time.  zymsim_wait_for() waits until
  * the application has opened its handle, registered for notifications or
- * set an event-mask bit, so that no test needs a retry loop or a sleep.
+ * set an event-mask bit, or has a discovery running, so that no test needs
+ * a retry loop or a sleep.
+ *
+ * \section testkit_clock_control Moving another process's clock
+ *
+ * A program run beside the kit with no test code in it (an example, a
+ * shipped application, `zymwlan monitor`) has its manual clock moved from
+ * outside: `zymwlan clock advance TARGET MS` does what zymsim_advance_clock()
+ * does in that process and returns once it is done, and `zymwlan clock wait
+ * TARGET CONDITION` what zymsim_wait_for() does.  The kit listens for them
+ * from the moment the process is first on the manual clock (its scenario's
+ * `"clock": "manual"` or zymsim_set_clock()), under the process id, or under
+ * the name that `ZYMSIM_CLOCK_CONTROL` gives (1 to
+ * #ZYMSIM_CLOCK_CONTROL_NAME_MAX letters, digits, `.`, `_` or `-`), for a
+ * process whose id the test does not know (one run under Wine).  It
+ * answers only its own user (or root): off Windows on an abstract Unix
+ * socket, on Windows through a named event and file mapping in the
+ * session's `Local\\` namespace; the names and the request's layout are the
+ * `ZYMSIM_CLOCK_CONTROL_` macros.
  *
  * \section testkit_threads Threads
  *
@@ -638,9 +656,12 @@ enum {
     ZYMSIM_WAIT_REGISTERED = 2,  /**< `value` clients registered with a callback for
                                        #ZYMSIM_SOURCE_IHV (0 counts as 1): ZymWlanOpen()
                                        succeeded. */
-    ZYMSIM_WAIT_EVENT_BIT = 3    /**< Bit `value` (0 to 127) of the event mask is set,
+    ZYMSIM_WAIT_EVENT_BIT = 3,   /**< Bit `value` (0 to 127) of the event mask is set,
                                        e.g. 72 once the application registered a
                                        received-frame callback. */
+    ZYMSIM_WAIT_DISCOVERY = 4    /**< A discovery that the application started runs
+                                       (`value` unused): on the manual clock, the next
+                                       zymsim_advance_clock() past its duration ends it. */
 };
 
 /** Waits until the application has done what `what` names, whichever clock
@@ -652,6 +673,58 @@ enum {
  *         ran out, -1 with zymsim_last_error() for an unknown condition or
  *         event bit, or from a notification callback. */
 ZYMSIM_API int zymsim_wait_for(uint32_t what, uint32_t value, uint32_t timeoutMs);
+/** @} */
+
+/** \name Clock control from another process
+ *
+ * The names and layout of the requests of \ref testkit_clock_control.  The
+ * listener's name is #ZYMSIM_CLOCK_CONTROL_PREFIX and the process id in
+ * decimal, or the name that `ZYMSIM_CLOCK_CONTROL` gives; on Windows the
+ * event has that name in `Local\\`, and the requester's mapping the name
+ * with #ZYMSIM_CLOCK_CONTROL_SUFFIX.
+ *
+ * A request is four little-endian 32-bit words, the operation and its
+ * arguments: #ZYMSIM_CLOCK_CONTROL_ADVANCE and milliseconds;
+ * #ZYMSIM_CLOCK_CONTROL_WAIT, a `ZYMSIM_WAIT_` condition, its value and the
+ * timeout in milliseconds.  The answer is one such word, a Windows error:
+ * 0 done, ERROR_TIMEOUT (1460) for a wait that ran out, ERROR_INVALID_STATE
+ * (5023) on the wall clock, ERROR_INVALID_PARAMETER (87) for a bad
+ * condition, ERROR_INVALID_FUNCTION (1) for an unknown operation,
+ * ERROR_INVALID_DATA (13) for a request of another size,
+ * ERROR_ACCESS_DENIED (5) for another user.  Off Windows the request is
+ * sent and the answer read on one connection; on Windows the mapping holds
+ * a state word (0, then 1 once answered), the answer, then the request, and
+ * the event says it is ready.
+ * @{ */
+#define ZYMSIM_CLOCK_CONTROL_PREFIX "zymsim-clock-" /**< The listener's name before the id. */
+#define ZYMSIM_CLOCK_CONTROL_SUFFIX "-request"      /**< After it: the requester's mapping. */
+#define ZYMSIM_CLOCK_CONTROL_NAME_MAX 32u           /**< The longest name, in bytes. */
+#define ZYMSIM_CLOCK_CONTROL_REQUEST_BYTES 16u      /**< A request's size. */
+#define ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES 64u      /**< The requester's mapping's size. */
+#define ZYMSIM_CLOCK_CONTROL_REQUEST_OFFSET 8u      /**< Where the request starts in it. */
+/** The operations of a request. */
+enum {
+    ZYMSIM_CLOCK_CONTROL_ADVANCE = 1, /**< zymsim_advance_clock() */
+    ZYMSIM_CLOCK_CONTROL_WAIT = 2     /**< zymsim_wait_for() */
+};
+
+/** Whether `name` may name a clock control (`ZYMSIM_CLOCK_CONTROL`):
+ * 1 to #ZYMSIM_CLOCK_CONTROL_NAME_MAX letters, digits, dots, underscores or hyphens
+ * (a process id is one).
+ * \param name a NUL-terminated name.
+ * \return 1 if it may, else 0. */
+static inline int zymsim_clock_control_name_valid(const char *name)
+{
+    size_t n;
+    for (n = 0; name[n]; n++) {
+        char c = name[n];
+        if (n == ZYMSIM_CLOCK_CONTROL_NAME_MAX ||
+            !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-'))
+            return 0;
+    }
+    return n > 0;
+}
 /** @} */
 
 /** \name Driver state

@@ -3,14 +3,7 @@
 #include "core/bytes.h"
 #include "record/dump_request.h"
 
-#if defined(__linux__) && !defined(_WIN32)
-#include <errno.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <time.h>
-#include <unistd.h>
-#endif
+#include "local_socket.h"
 
 size_t PutDecimal(char *out, unsigned long value)
 {
@@ -142,20 +135,10 @@ static int g_listener = -1;
 
 int OpenDumpRequests(void)
 {
-    struct sockaddr_un address;
-    memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    size_t n = 1 + DumpName(address.sun_path + 1, DumpProcessId());
-    g_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (g_listener < 0 ||
-        bind(g_listener, (struct sockaddr *)&address,
-             (socklen_t)(offsetof(struct sockaddr_un, sun_path) + n)) != 0 ||
-        listen(g_listener, 4) != 0) {
-        DWORD error = errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED;
-        if (g_listener >= 0)
-            close(g_listener);
-        g_listener = -1;
-        SetLastError(error);
+    char name[sizeof ZYMWLAN_DUMP_NAME_PREFIX + 20];
+    g_listener = LocalSocketListen(name, DumpName(name, DumpProcessId()));
+    if (g_listener < 0) {
+        SetLastError(errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED);
         return 0;
     }
     return 1;
@@ -168,69 +151,22 @@ void CloseDumpRequests(void)
     g_listener = -1;
 }
 
-/* The requester's user must be this process's (or root's). */
-static int SameUser(int connection)
-{
-    struct ucred peer;
-    socklen_t length = sizeof peer;
-    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
-        return 0;
-    return peer.uid == geteuid() || peer.uid == 0;
-}
-
-enum : int {
-    kPathReadMs = 1000 /* for the whole path, however it trickles in */
+enum : unsigned {
+    kPathReadMs = 1000
 };
 
-static int64_t MonotonicMs(void)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
-/* Up to `room` bytes of the stream within the deadline: their count, 0 at
- * its end, -1 when it fails or the deadline passes. */
-static ssize_t ReceiveBy(int connection, char *out, size_t room, int64_t deadline)
-{
-    for (;;) {
-        int64_t left = deadline - MonotonicMs();
-        struct pollfd ready = {connection, POLLIN, 0};
-        if (left <= 0)
-            return -1;
-        int got = poll(&ready, 1, (int)left);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got != 1)
-            return -1;
-        ssize_t n = recv(connection, out, room, MSG_DONTWAIT);
-        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return n;
-    }
-}
-
-/* The path sent, UTF-8 up to the end of the stream: read for at most
- * kPathReadMs in all, at most the room for it. */
+/* The path sent, UTF-8 up to the end of the stream, at most the room for it,
+ * read for at most kPathReadMs in all however it trickles in. */
 static void ReadRequestedPath(DumpRequest *request, int connection)
 {
-    int64_t deadline = MonotonicMs() + kPathReadMs;
     char text[ZYMWLAN_DUMP_PATH_CHARS];
-    size_t n = 0;
-    for (;;) {
-        ssize_t got = ReceiveBy(connection, text + n, sizeof text - n, deadline);
-        if (got < 0) {
-            request->refused = ERROR_INVALID_DATA;
-            return;
-        }
-        if (got == 0)
-            break;
-        n += (size_t)got;
-        if (n == sizeof text) {
-            request->refused = ERROR_BAD_PATHNAME;
-            return;
-        }
+    ptrdiff_t got = LocalSocketReadAll(connection, text, sizeof text, kPathReadMs);
+    if (got < 0) {
+        request->refused = ERROR_INVALID_DATA;
+        return;
     }
-    if (memchr(text, 0, n)) {
+    size_t n = (size_t)got;
+    if (n == sizeof text || memchr(text, 0, n)) {
         request->refused = ERROR_BAD_PATHNAME;
         return;
     }
@@ -240,17 +176,15 @@ static void ReadRequestedPath(DumpRequest *request, int connection)
         request->refused = ERROR_BAD_PATHNAME;
 }
 
+/* A request's path is read for at most a second. */
 int NextDumpRequest(DumpRequest *request, DWORD milliseconds)
 {
-    struct pollfd ready = {g_listener, POLLIN, 0};
-    if (g_listener < 0 || poll(&ready, 1, (int)milliseconds) != 1)
-        return 0;
-    int connection = accept4(g_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    int connection = LocalSocketAccept(g_listener, (int)milliseconds, 1000);
     if (connection < 0)
         return 0;
     memset(request, 0, sizeof *request);
     request->connection = connection;
-    if (!SameUser(connection))
+    if (!LocalSocketPeerTrusted(connection))
         request->refused = ERROR_ACCESS_DENIED;
     else
         ReadRequestedPath(request, connection);

@@ -109,7 +109,8 @@ TEST_F(WaitTest, ReturnsOnceTheApplicationHasRegistered)
 TEST_F(WaitTest, RefusesWhatItCannotWaitFor)
 {
     EXPECT_EQ(zymsim_wait_for(0, 0, 0), -1);
-    EXPECT_EQ(zymsim_wait_for(4, 0, 0), -1);
+    EXPECT_EQ(zymsim_wait_for(ZYMSIM_WAIT_DISCOVERY + 1, 0, 0), -1);
+    EXPECT_EQ(zymsim_wait_for(ZYMSIM_WAIT_EVENT_BIT, 127, 0), 0);
     EXPECT_EQ(zymsim_wait_for(ZYMSIM_WAIT_EVENT_BIT, 128, 0), -1);
     EXPECT_NE(std::string(zymsim_last_error()).find("bits 0 to 127"), std::string::npos);
 }

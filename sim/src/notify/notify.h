@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/byte_string.h"
 #include "base/sim_platform.h"
@@ -59,6 +60,18 @@ bool ManualClock();
  * clock moves on to the next.  False (nothing done) on the wall clock or on
  * the notification thread. */
 bool AdvanceClock(uint32_t ms);
+
+/* The control channel of zymsim.h's clock control: a thread of the service
+ * that answers requests from other processes of the user under `name`, one
+ * at a time, each by `handler` on that thread with no lock held.  Opens
+ * once per process; false with a Windows error (ERROR_ALREADY_EXISTS: the
+ * name is another's, or the channel is open).  It ends with the
+ * notification thread. */
+using ControlRequest = uint32_t[4];
+using ControlHandler = uint32_t (*)(const ControlRequest &request);
+bool OpenControlChannel(const std::string &name, ControlHandler handler, uint32_t &error);
+/* Whether the service has stopped for good (the process is ending). */
+bool ServiceStopped();
 
 /* Client handles. */
 HANDLE AddClient(uint32_t version);

@@ -61,6 +61,9 @@ bool IsNotificationThread(const ServiceState &s);
  * held through `lock`; false once the service has stopped. */
 bool StartNotificationThread(ServiceState &s, std::unique_lock<std::mutex> &lock);
 
+/* Ends the control channel's thread, if one was opened. */
+void StopControlChannel();
+
 /* Has StopNotificationThread run when the process ends, from its C runtime's
  * exit where there is one, before the code the thread runs can go away. */
 void StopWhenProcessEnds();

@@ -142,6 +142,8 @@ void StopNotificationThread()
         s.worker.detach();
     else
         s.worker.join();
+    /* A request it serves ends once the service has stopped. */
+    StopControlChannel();
 }
 
 void QueueNotification(Notification notification)

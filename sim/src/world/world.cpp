@@ -7,6 +7,7 @@
 #include "base/guid.h"
 #include "driver/driver.h"
 #include "notify/notify.h"
+#include "world/clock_control.h"
 #include "world/opt_in.h"
 
 namespace zymsim {
@@ -81,6 +82,7 @@ void InstallScenario(World &world, const Scenario &scenario)
 {
     CancelAllTimers();
     SetManualClock(scenario.manualClock);
+    ServeClockControl();
     world.surroundings = scenario.surroundings;
     world.interfaceGuidText = FormatGuid(scenario.adapter.interfaceGuid);
     world.rules.growth.clear();

@@ -15,11 +15,11 @@ using AddCommand = void (*)(CLI::App &, Options &, Command &);
 
 /* Every subcommand, in the order of the help text. */
 static const AddCommand kCommands[] = {
-    AddInterfacesCommand, AddInfoCommand,      AddDiscoverCommand, AddPeersCommand,
-    AddIesCommand,        AddMonitorCommand,   AddDecodeCommand,   AddRssiCommand,
-    AddRetryCommand,      AddVendorIeCommand,  AddScenarioCommand, AddRecordCommand,
-    AddSweepCommand,      AddSendFrameCommand, AddEventsCommand,   AddShellCommand,
-    AddCompletionCommand,
+    AddInterfacesCommand, AddInfoCommand,       AddDiscoverCommand,  AddPeersCommand,
+    AddIesCommand,        AddMonitorCommand,    AddDecodeCommand,    AddRssiCommand,
+    AddRetryCommand,      AddVendorIeCommand,   AddScenarioCommand,  AddRecordCommand,
+    AddSweepCommand,      AddClockCommand,      AddSendFrameCommand, AddEventsCommand,
+    AddShellCommand,      AddCompletionCommand,
 };
 
 static const char kSubcommandHelp[] =

@@ -34,6 +34,7 @@ void AddRecordCommand(CLI::App &app, Options &options, Command &run);
 void AddSweepCommand(CLI::App &app, Options &options, Command &run);
 void AddSendFrameCommand(CLI::App &app, Options &options, Command &run);
 void AddEventsCommand(CLI::App &app, Options &options, Command &run);
+void AddClockCommand(CLI::App &app, Options &options, Command &run);
 
 }  // namespace cli
 

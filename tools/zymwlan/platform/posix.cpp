@@ -13,8 +13,6 @@
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +23,7 @@ extern char **environ;
 #include <x86intrin.h>
 #endif
 
+#include "local_socket.h"
 #include "platform/system.h"
 #include "platform/tool_platform.h"
 #include "zymwlanapi.h"
@@ -70,42 +69,54 @@ void SetEnvironment(const std::string &name, const std::string &value)
     setenv(name.c_str(), value.c_str(), 1);
 }
 
+/* One request to the listener of `name`: `request` sent, `answer` read in
+ * full; false with `why` (`absent` when nothing listens). */
+static bool LocalRequest(const std::string &name, const void *request, size_t size,
+                         uint8_t (&answer)[4], uint32_t waitMs, const std::string &absent,
+                         const std::string &silent, std::string &why)
+{
+    int fd = LocalSocketConnect(name.data(), name.size(), waitMs);
+    if (fd < 0)
+        return why = absent, false;
+    bool answered = LocalSocketSendAll(fd, request, size) &&
+                    LocalSocketReadAll(fd, answer, sizeof answer, waitMs) ==
+                        (ptrdiff_t)sizeof answer;
+    close(fd);
+    if (!answered)
+        return why = silent, false;
+    return true;
+}
+
+static uint32_t Le32(const uint8_t (&bytes)[4])
+{
+    return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 |
+           (uint32_t)bytes[3] << 24;
+}
+
 bool RequestRecordingDump(uint32_t pid, const std::string &path, uint32_t waitMs, uint32_t &error,
                           std::string &why)
 {
-    struct sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::string name = ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(pid);
-    std::memcpy(address.sun_path + 1, name.data(), name.size()); /* the abstract namespace */
-    socklen_t length = (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + name.size());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return why = std::strerror(errno), false;
-    if (connect(fd, (struct sockaddr *)&address, length) != 0) {
-        close(fd);
-        return why = "no flight recorder listens in process " + std::to_string(pid) +
-                     " (ZYMWLAN_RECORD_RING not set there, or no such process)",
-               false;
-    }
-    struct timeval limit = {(time_t)(waitMs / 1000), (suseconds_t)(waitMs % 1000 * 1000)};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string id = std::to_string(pid);
     uint8_t answer[4];
-    size_t got = 0;
-    bool sent = send(fd, path.data(), path.size(), MSG_NOSIGNAL) == (ssize_t)path.size() &&
-                shutdown(fd, SHUT_WR) == 0;
-    while (sent && got < sizeof answer) {
-        ssize_t n = recv(fd, answer + got, sizeof answer - got, 0);
-        if (n <= 0)
-            break;
-        got += (size_t)n;
-    }
-    close(fd);
-    if (got < sizeof answer)
-        return why = "process " + std::to_string(pid) + " did not answer the dump request", false;
-    error = (uint32_t)answer[0] | (uint32_t)answer[1] << 8 | (uint32_t)answer[2] << 16 |
-            (uint32_t)answer[3] << 24;
+    if (!LocalRequest(ZYMWLAN_DUMP_NAME_PREFIX + id, path.data(), path.size(), answer, waitMs,
+                      "no flight recorder listens in process " + id +
+                          " (ZYMWLAN_RECORD_RING not set there, or no such process)",
+                      "process " + id + " did not answer the dump request", why))
+        return false;
+    error = Le32(answer);
     return true;
+}
+
+Delivery RequestClockControl(const std::string &target, const ClockRequest &bytes, uint32_t waitMs,
+                             uint32_t &answer, std::string &why)
+{
+    uint8_t reply[4];
+    std::string absent = NoClockControl(target);
+    if (!LocalRequest(ZYMSIM_CLOCK_CONTROL_PREFIX + target, bytes, sizeof bytes, reply, waitMs,
+                      absent, target + " did not answer the clock request", why))
+        return why == absent ? Delivery::Absent : Delivery::Failed;
+    answer = Le32(reply);
+    return Delivery::Answered;
 }
 
 bool StdinIsTerminal()

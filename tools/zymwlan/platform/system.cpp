@@ -27,6 +27,12 @@ std::string DescriptionText(const WCHAR *text)
 
 }  // namespace
 
+std::string NoClockControl(const std::string &target)
+{
+    return "no test kit process listens as " + target +
+           " (no such process, not on the manual clock, or another ZYMSIM_CLOCK_CONTROL name)";
+}
+
 uint32_t LastError()
 {
     return (uint32_t)GetLastError();

@@ -59,6 +59,22 @@ bool TruncateFile(std::FILE *file, uint64_t size);
 bool RequestRecordingDump(uint32_t pid, const std::string &path, uint32_t waitMs, uint32_t &error,
                           std::string &why);
 
+/* Sends a clock control request (zymsim.h's ZYMSIM_CLOCK_CONTROL_: four
+ * little-endian words) to the kit process `target` names (its id, or the name its
+ * ZYMSIM_CLOCK_CONTROL gives) and waits up to `waitMs` for the answer:
+ * Answered with the Windows error it answered in `answer` (0: done), else
+ * Absent (nothing listens as `target`) or Failed with `why`. */
+enum class Delivery {
+    Answered,
+    Absent,
+    Failed
+};
+using ClockRequest = uint8_t[ZYMSIM_CLOCK_CONTROL_REQUEST_BYTES];
+Delivery RequestClockControl(const std::string &target, const ClockRequest &request,
+                             uint32_t waitMs, uint32_t &answer, std::string &why);
+/* Why a clock request found no one listening as `target`. */
+std::string NoClockControl(const std::string &target);
+
 /* A raw counter that only goes forward, cheap enough for the frame callback
  * (the processor's time stamp counter where there is one): its ticks are
  * of no stated length, measured against the clocks later (capture::TickClock). */

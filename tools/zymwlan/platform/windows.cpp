@@ -161,49 +161,107 @@ void SetEnvironment(const std::string &name, const std::string &value)
     SetEnvironmentVariableW(WideFromUtf8(name).c_str(), WideFromUtf8(value).c_str());
 }
 
+/* How a request through a named event and a file mapping went. */
+enum class Mapped {
+    Answered,
+    Absent,
+    Taken,
+    Failed,
+    Silent
+};
+
+/* Writes `payload` at `offset` of a new mapping of `size` bytes named
+ * `mapping`, signals the listener's `event` and waits up to `waitMs` for the
+ * state word at 0 to become 1, then reads the answer word at 4. */
+static Mapped MappedRequest(const std::wstring &event, const std::wstring &mapping, uint32_t size,
+                            uint32_t offset, const void *payload, size_t payloadSize,
+                            uint32_t waitMs, uint32_t &answer, uint32_t &failure)
+{
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, event.c_str());
+    if (!ready)
+        return Mapped::Absent;
+    HANDLE shared = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size,
+                                       mapping.c_str());
+    bool taken = shared && GetLastError() == ERROR_ALREADY_EXISTS;
+    uint8_t *view = shared && !taken ? (uint8_t *)MapViewOfFile(shared, FILE_MAP_WRITE, 0, 0, 0)
+                                     : nullptr;
+    failure = GetLastError();
+    bool answered = false;
+    if (view) {
+        std::memcpy(view + offset, payload, payloadSize);
+        SetEvent(ready);
+        volatile LONG *state = (volatile LONG *)view;
+        /* Short naps first: most answers come at once. */
+        for (uint32_t waited = 0, nap = 1; waited < waitMs && !answered; waited += nap) {
+            Sleep(nap);
+            nap = nap < 20 ? nap * 2 : 20;
+            answered = InterlockedCompareExchange(state, 0, 0) == 1;
+        }
+        std::memcpy(&answer, view + 4, 4);
+        UnmapViewOfFile(view);
+    }
+    if (shared)
+        CloseHandle(shared);
+    CloseHandle(ready);
+    if (taken)
+        return Mapped::Taken;
+    if (!view)
+        return Mapped::Failed;
+    return answered ? Mapped::Answered : Mapped::Silent;
+}
+
 bool RequestRecordingDump(uint32_t pid, const std::string &path, uint32_t waitMs, uint32_t &error,
                           std::string &why)
 {
-    std::wstring name = L"Local\\" + WideFromUtf8(ZYMWLAN_DUMP_NAME_PREFIX + std::to_string(pid));
+    std::string id = std::to_string(pid);
+    std::wstring name = L"Local\\" + WideFromUtf8(ZYMWLAN_DUMP_NAME_PREFIX + id);
     std::wstring wide = WideFromUtf8(path);
     if (wide.size() >= ZYMWLAN_DUMP_PATH_CHARS)
         return why = "the path is too long for a dump request", false;
-    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str());
-    if (!event)
-        return why = "no flight recorder listens in process " + std::to_string(pid) +
+    uint32_t failure = 0;
+    switch (MappedRequest(name, name + WideFromUtf8(ZYMWLAN_DUMP_PATH_SUFFIX),
+                          ZYMWLAN_DUMP_REQUEST_BYTES, ZYMWLAN_DUMP_PATH_OFFSET, wide.c_str(),
+                          (wide.size() + 1) * sizeof(wchar_t), waitMs, error, failure)) {
+    case Mapped::Answered:
+        return true;
+    case Mapped::Absent:
+        return why = "no flight recorder listens in process " + id +
                      " (ZYMWLAN_RECORD_RING not set there, or no such process)",
                false;
-    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                        ZYMWLAN_DUMP_REQUEST_BYTES,
-                                        (name + WideFromUtf8(ZYMWLAN_DUMP_PATH_SUFFIX)).c_str());
-    bool taken = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
-    uint8_t *view = mapping && !taken ? (uint8_t *)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0)
-                                      : nullptr;
-    DWORD failure = GetLastError();
-    bool answered = false;
-    if (view) {
-        std::memcpy(view + ZYMWLAN_DUMP_PATH_OFFSET, wide.c_str(),
-                    (wide.size() + 1) * sizeof(wchar_t));
-        SetEvent(event);
-        volatile LONG *state = (volatile LONG *)view;
-        for (uint32_t waited = 0; waited < waitMs && !answered; waited += 20) {
-            Sleep(20);
-            answered = InterlockedCompareExchange(state, 0, 0) == 1;
-        }
-        std::memcpy(&error, view + 4, 4);
-        UnmapViewOfFile(view);
-    }
-    if (mapping)
-        CloseHandle(mapping);
-    CloseHandle(event);
-    if (taken)
-        return why = "another dump request to process " + std::to_string(pid) + " is under way",
-               false;
-    if (!view)
+    case Mapped::Taken:
+        return why = "another dump request to process " + id + " is under way", false;
+    case Mapped::Failed:
         return why = "the dump request cannot be made: " + ErrorText(failure), false;
-    if (!answered)
-        return why = "process " + std::to_string(pid) + " did not answer the dump request", false;
-    return true;
+    case Mapped::Silent:
+        break;
+    }
+    return why = "process " + id + " did not answer the dump request", false;
+}
+
+Delivery RequestClockControl(const std::string &target, const ClockRequest &bytes, uint32_t waitMs,
+                             uint32_t &answer, std::string &why)
+{
+    std::wstring name = L"Local\\" + WideFromUtf8(ZYMSIM_CLOCK_CONTROL_PREFIX + target);
+    uint32_t failure = 0;
+    switch (MappedRequest(name, name + WideFromUtf8(ZYMSIM_CLOCK_CONTROL_SUFFIX),
+                          ZYMSIM_CLOCK_CONTROL_MAPPING_BYTES, ZYMSIM_CLOCK_CONTROL_REQUEST_OFFSET,
+                          bytes, sizeof bytes, waitMs, answer, failure)) {
+    case Mapped::Answered:
+        return Delivery::Answered;
+    case Mapped::Absent:
+        why = NoClockControl(target);
+        return Delivery::Absent;
+    case Mapped::Taken:
+        why = "another clock request to " + target + " is under way";
+        return Delivery::Failed;
+    case Mapped::Failed:
+        why = "the clock request cannot be made: " + ErrorText(failure);
+        return Delivery::Failed;
+    case Mapped::Silent:
+        break;
+    }
+    why = target + " did not answer the clock request";
+    return Delivery::Failed;
 }
 
 bool StdinIsTerminal()
