@@ -166,7 +166,7 @@ static void ReadRequestedPath(DumpRequest *request, int connection)
         return;
     }
     size_t n = (size_t)got;
-    if (n == sizeof text || memchr(text, 0, n)) {
+    if (n >= sizeof text || memchr(text, 0, n)) {
         request->refused = ERROR_BAD_PATHNAME;
         return;
     }
