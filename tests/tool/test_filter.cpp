@@ -370,6 +370,28 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
             EXPECT_TRUE(parsed) << p.pattern << ": " << error;
         }
     }
+    // Counts are unrolled into states: the expression written out is bounded
+    // (here 7 bytes + 1017 copies = 1024), and a count's digits, however
+    // many, are read no further than the bound.  A back-reference names a
+    // group that is not kept, by a number the engine reads unbounded.
+    EXPECT_TRUE(Judge("frame.ssid matches \"a{1017}\"", kFrame).parsed);
+    EXPECT_TRUE(Judge("frame.ssid matches \"(?:ab){2,168}\"", kFrame).parsed);  // 13 + 168 * 6
+    EXPECT_TRUE(Judge("frame.ssid matches \"[ab]{253}\"", kFrame).parsed);      // 9 + 253 * 4
+    const char *kUnrolled = "column 20: the regular expression with its counts {n,m} written out "
+                            "is longer than 1024 bytes";
+    ExpectRefused(
+        {
+            {"frame.ssid matches \"a{1018}\"", kUnrolled},
+            {"frame.ssid matches \"[ab]{254}\"", kUnrolled},
+            {"frame.ssid matches \"(?:ab){2,169}\"", kUnrolled},
+            {"frame.ssid matches \"a{99999999999999999999999}\"", kUnrolled},
+            {"frame.ssid matches \"(a)\\\\1\"",
+             "column 20: the regular expression has a back-reference"},
+            {"frame.ssid matches \"\\\\18446744073709551616\"",
+             "column 20: the regular expression has a back-reference"},
+        },
+        kFrame);
+    EXPECT_TRUE(Judge("frame.ssid matches \"\\\\0\"", kFrame).parsed);
 }
 
 // \xNN takes exactly two hex digits; a string equals a text from the air by

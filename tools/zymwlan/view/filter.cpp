@@ -186,31 +186,57 @@ const struct {
     {"in", Op::In},
 };
 
-/* Whether a quantifier repeats a group that holds a quantifier or an
- * alternative, as in (a+)+ or (a|ab)*: the forms whose backtracking takes
- * time exponential in the text, which comes from the air. */
-bool RepeatsAChoice(const std::string &p)
+/* What a pattern holds that its matching pays for: a quantifier that
+ * repeats a group holding a quantifier or an alternative, as in (a+)+ or
+ * (a|ab)* (backtracking over them takes time exponential in the text, which
+ * comes from the air), and its length with each {n,m} written out as m
+ * copies of what it repeats, as the engine unrolls it into states; and
+ * a back-reference \N, which names a group the filter does not keep and
+ * whose number the engine reads without a bound. */
+struct PatternShape {
+    bool repeatsAChoice = false;
+    bool backReference = false;
+    uint64_t unrolled = 0; /* held past kFilterMaxUnrolled */
+};
+
+PatternShape ShapeOf(const std::string &p)
 {
-    std::vector<bool> open; /* of each open group: a quantifier or '|' inside */
+    PatternShape shape;
+    shape.unrolled = p.size();
+    std::vector<bool> open;     /* of each open group: a quantifier or '|' inside */
+    std::vector<size_t> starts; /* where each open group starts */
     bool groupJustClosed = false, closedHeldChoice = false;
+    size_t atom = 1; /* the bytes of what a quantifier here repeats */
     for (size_t i = 0; i < p.size(); i++) {
         char c = p[i];
         bool quantifier = c == '*' || c == '+' || c == '{' ||
                           (c == '?' && (i == 0 || p[i - 1] != '('));
         if (quantifier) {
             if (groupJustClosed && closedHeldChoice)
-                return true;
+                shape.repeatsAChoice = true;
             if (!open.empty())
                 open.back() = true;
-            if (c == '{')
-                while (i + 1 < p.size() && p[i] != '}')
-                    i++;
+            uint64_t count = 0, most = 0;
+            while (c == '{' && i + 1 < p.size() && p[i] != '}') {
+                char d = p[++i];
+                count = d >= '0' && d <= '9' ? std::min<uint64_t>(count * 10 + (uint64_t)(d - '0'),
+                                                                  kFilterMaxUnrolled + 1)
+                                             : 0;
+                most = std::max(most, count);
+            }
+            shape.unrolled = std::min<uint64_t>(shape.unrolled + most * atom,
+                                                kFilterMaxUnrolled + 1);
             groupJustClosed = false;
             continue;
         }
         groupJustClosed = false;
+        size_t start = i;
+        atom = 1;
         if (c == '\\') {
             i++;
+            atom = 2;
+            if (i < p.size() && p[i] >= '1' && p[i] <= '9')
+                shape.backReference = true;
         } else if (c == '[') {
             i++;
             if (i < p.size() && p[i] == '^')
@@ -219,20 +245,24 @@ bool RepeatsAChoice(const std::string &p)
                 i++;
             while (i < p.size() && p[i] != ']')
                 i += p[i] == '\\' ? 2 : 1;
+            atom = i - start + 1;
         } else if (c == '(') {
             open.push_back(false);
+            starts.push_back(i);
         } else if (c == '|') {
             if (!open.empty())
                 open.back() = true;
         } else if (c == ')' && !open.empty()) {
             closedHeldChoice = open.back();
             open.pop_back();
+            atom = i - starts.back() + 1;
+            starts.pop_back();
             if (closedHeldChoice && !open.empty())
                 open.back() = true;
             groupJustClosed = true;
         }
     }
-    return false;
+    return shape;
 }
 
 /* Recursive descent over the tokens, one function a rule of the grammar. */
@@ -451,9 +481,20 @@ class Parser {
                      std::to_string(kFilterMaxPattern) + " bytes";
             return false;
         }
-        if (RepeatsAChoice(pattern)) {
+        PatternShape shape = ShapeOf(pattern);
+        if (shape.repeatsAChoice) {
             error_ = where + "a repeated group may hold no repetition and no '|' (its matching "
                              "could take time exponential in the text)";
+            return false;
+        }
+        if (shape.backReference) {
+            error_ = where + "the regular expression has a back-reference (\\1 to \\9), which "
+                             "matches nothing here: groups are not kept";
+            return false;
+        }
+        if (shape.unrolled > kFilterMaxUnrolled) {
+            error_ = where + "the regular expression with its counts {n,m} written out is " +
+                     "longer than " + std::to_string(kFilterMaxUnrolled) + " bytes";
             return false;
         }
         try {
