@@ -1017,6 +1017,57 @@ class Decode(Case):
         self.assertIn("cannot open " + self.path("missing.pcap"), err)
 
 
+class DecodeStats(Case):
+    """--stats: the frames that pass the filter counted by type and by sender."""
+    ACK = b"\xd4\x00\x00\x00" + mac("02:aa:bb:cc:dd:02")  # a receiver, no sender
+    RENAMED = probe_request("02:aa:bb:cc:dd:01", p2p_ie(device_info("02:aa:bb:cc:dd:01", "Tablet-Z")))
+    ESCAPING = probe_request("02:aa:bb:cc:dd:03", p2p_ie(device_info("02:aa:bb:cc:dd:03", "Evil\x1b[2J")))
+
+    def capture(self):
+        with open(self.path("s.pcap"), "wb") as f:
+            f.write(pcap(FRAMES + [self.ACK, self.RENAMED, self.ESCAPING]))
+        return self.path("s.pcap")
+
+    def test_counts_by_type_and_sender_most_first(self):
+        path = self.capture()
+        code, out, err = run("decode", path, "--stats")
+        self.assertEqual((code, err), (0, ""))
+        # Ties keep the order first seen; a sender keeps the first name it gave; a name from
+        # the air is shown escaped.
+        self.assertEqual(out, "Frames by type\n  frames  type\n"
+                              "       4  probe request\n"
+                              "       1  action, go negotiation request\n"
+                              "       1  ack\n"
+                              "Frames by sender\n  frames  sender             name\n"
+                              "       2  02:aa:bb:cc:dd:02  TV-C\n"
+                              "       2  02:aa:bb:cc:dd:01  Tablet-B\n"
+                              "       1  -\n"
+                              "       1  02:aa:bb:cc:dd:03  Evil\\x1b[2J\n")
+        code, out, err = run("--json", "decode", path, "--stats", "--filter", "frame.subtype == 4 && frame.number > 1")
+        self.assertEqual((code, err), (0, ""))
+        stats, end = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(stats, {"record": "stats", "types": [{"type": "probe request", "frames": 3}],
+                                 "senders": [{"sender": "02:aa:bb:cc:dd:01", "name": "Tablet-B", "frames": 2},
+                                             {"sender": "02:aa:bb:cc:dd:03", "name": "Evil\x1b[2J", "frames": 1}]})
+        self.assertEqual(end, {"record": "end", "reason": "end-of-file", "packets": 6, "frames": 3})
+        code, out, _ = run("--json", "decode", path, "--stats", "--filter", "frame.subtype == 28")
+        self.assertEqual(json.loads(out.splitlines()[0]), {"record": "stats", "types": [], "senders": []})
+
+    def test_with_a_copy_and_what_does_not_go_with_it(self):
+        path = self.capture()
+        code, out, err = run("decode", path, "--stats", "--count", "1", "-w", self.path("one.pcapng"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("       1  probe request\n", out)
+        self.assertIn("1 frame written to", err)
+        for args, message in ((["-e", "frame.number"], "--stats counts the frames instead of printing them"),
+                              (["--verbose"], "--stats counts the frames"),
+                              (["-w", "-"], "--stats prints to standard output, where -w - writes the capture")):
+            with self.subTest(args=args):
+                code, out, err = run("decode", path, "--stats", *args)
+                self.assertEqual((code, out), (2, ""))
+                self.assertIn(message, err)
+
+
 def pcapng_block(kind, body, big=False):
     """One pcapng block of `body` (padded), in either byte order."""
     body += bytes(-len(body) % 4)
@@ -1682,5 +1733,5 @@ if __name__ == "__main__":
         args = args or ["Windows", "Interfaces", "JsonErrors", "Sessions.test_script_keeps_one_adapter",
                         "Sessions.test_an_action_that_cannot_run_is_refused_before_the_command",
                         "Sessions.test_a_background_discovery_keeps_its_timeout_and_the_session_waits_for_its_end",
-                        "Decode", "DecodeWrite", "Extcap"]
+                        "Decode", "DecodeWrite", "DecodeStats", "Extcap"]
     unittest.main(argv=[sys.argv[0], *args], verbosity=1)

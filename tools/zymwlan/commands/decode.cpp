@@ -29,6 +29,7 @@
 #include "view/frame_view.h"
 #include "view/field_columns.h"
 #include "view/filter.h"
+#include "view/frame_stats.h"
 
 namespace cli {
 
@@ -42,6 +43,7 @@ struct DecodeArgs {
     uint64_t count = 0;
     bool verbose = false;
     bool hex = false;
+    bool stats = false;
 };
 
 /* Frames decoded at once, and the most threads that decode them. */
@@ -56,6 +58,7 @@ struct Item {
     uint8_t peer[6] = {}; /* from the packet's comment */
     int64_t relativeNanos = 0, deltaNanos = 0;
     std::string text;
+    FrameTally tally; /* with --stats */
     bool shown = false;
 };
 
@@ -90,6 +93,13 @@ class Shower {
         if (!args_.write.empty() && (!args_.fields.empty() || args_.verbose || args_.hex))
             return ReportError("-w writes the frames instead of printing them: -e, --verbose "
                                "and --hex do not go with it",
+                               kExitUsage);
+        if (args_.stats && (!args_.fields.empty() || args_.verbose || args_.hex))
+            return ReportError("--stats counts the frames instead of printing them: -e, "
+                               "--verbose and --hex do not go with it",
+                               kExitUsage);
+        if (args_.stats && args_.write == "-")
+            return ReportError("--stats prints to standard output, where -w - writes the capture",
                                kExitUsage);
         return kExitOk;
     }
@@ -129,7 +139,9 @@ class Shower {
         seen.Look(fields);
         item.shown = filter_.Matches(fields);
         item.text.clear();
-        if (!item.shown || !args_.write.empty())
+        if (item.shown && args_.stats)
+            item.tally = TallyOf(record, tree);
+        if (!item.shown || !args_.write.empty() || args_.stats)
             return;
         if (!columns_.empty()) {
             item.text = columns_.Line(fields);
@@ -414,6 +426,7 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     for (Batch &b : batches)
         b.items.resize(batch);
 
+    FrameStats stats;
     capture::Packet packet;
     OtherLinks others;
     PacketClock clock;
@@ -444,6 +457,8 @@ int RunDecode(const Options &options, const DecodeArgs &args)
             if (!now.items[i].shown)
                 continue;
             std::cout << now.items[i].text;
+            if (args.stats)
+                stats.Add(now.items[i].tally);
             if (output && !output->Write(now.items[i].packet)) {
                 reason = "write-error";
                 break;
@@ -463,6 +478,10 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     }
     for (size_t t = 1; t < seen.size(); t++)
         seen[0].Merge(seen[t]);
+    if (args.stats && options.json)
+        std::cout << stats.JsonLine() << "\n";
+    else if (args.stats)
+        stats.PrintText(std::cout);
     shower.Finish(reason, packets, shown, seen[0]);
     if (output) {
         if (int code = output->Finish())
@@ -511,13 +530,19 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
                      "Write the frames that pass the filter to FILE as pcapng instead of printing "
                      "them ('-': standard output); an existing file is never replaced")
         ->type_name("FILE");
+    decode->add_flag("--stats", args->stats,
+                     "Count the frames that pass the filter by type and by sender instead of "
+                     "printing them");
     decode->add_option("--count", args->count, "Stop after N frames shown (0: no limit)")
         ->type_name("N")
         ->check(WholeNumber(0, UINT64_MAX));
     decode->footer(
         "Reads link types 105 (IEEE 802.11, with an FCS where the interface's if_fcslen says\n"
         "so) and 127 (802.11 with radiotap header); packets of other link types are skipped,\n"
-        "with a warning for each interface.  -w FILE writes the frames that pass --filter to a\n"
+        "with a warning for each interface.  --stats counts the frames shown by type (subtype\n"
+        "and P2P frame type) and by sender (with the first device name it gave), the most\n"
+        "first; with --json one {\"record\": \"stats\", \"types\", \"senders\"} before the end.\n"
+        "-w FILE writes the frames that pass --filter to a\n"
         "new pcapng file instead of printing them, sections, interfaces, options, comments and\n"
         "times as they were; '-w -' to standard output when it is no terminal.  A frame's\n"
         "line is the monitor's, with the frame's source address where the capture does not\n"
