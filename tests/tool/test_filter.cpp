@@ -152,6 +152,18 @@ TEST(Filter, SeesTheWholeAttributesOfACutElement)
     EXPECT_TRUE(Judge("p2p.intent >= 0", cut).matches);
     EXPECT_FALSE(Judge("p2p.interface_address == 02:11:22:33:44:e1", cut).matches);
     EXPECT_TRUE(Judge("p2p.interface_address == 02:11:22:33:44:e1", whole).matches);
+    // The cut attribute is not there for a filter, as tshark adds no field it
+    // cannot read whole; one byte more and it is.
+    Bytes oneShort;
+    oneShort.v.assign(whole.v.begin(), whole.v.end() - 1);
+    for (const char *absent : {"exists p2p.interface_address", "p2p.interface_address",
+                               "p2p.interface_address != 02:11:22:33:44:e1",
+                               "p2p.interface_address contains \"trunc\""}) {
+        EXPECT_FALSE(Judge(absent, cut).matches) << absent;
+        EXPECT_FALSE(Judge(absent, oneShort).matches) << absent;
+    }
+    EXPECT_TRUE(Judge("exists p2p.interface_address", whole).matches);
+    EXPECT_TRUE(Judge("not p2p.interface_address and p2p.intent", oneShort).matches);
     EXPECT_EQ(Column("p2p.intent", cut), "7\n");
     EXPECT_EQ(Column("p2p.interface_address", cut), "3 of 6 bytes [truncated]\n");
 }

@@ -607,6 +607,9 @@ bool Evaluate(const Filter::Node &node, const std::vector<FieldPath> &fields, Fr
         break;
     }
     frame.Find(fields[node.field], found);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&frame](const ZymDecodeField *f) { return frame.CutShort(*f); }),
+                found.end());
     if (node.op == Op::Exists)
         return !found.empty();
     bool equal = false;

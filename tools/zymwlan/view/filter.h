@@ -10,6 +10,7 @@
  *   NUMBER  := [-] decimal digits [. up to 9 digits] | 0x hex
  *
  * FIELD is a field path (field_path.h); a FIELD alone is "exists FIELD".  A
+ * leaf cut short by the end of the bytes is not there (FrameFields::CutShort).  A
  * comparison holds when some occurrence of the field satisfies it ("!=":
  * the field is there and no occurrence equals).  A number compares with a
  * field's number, exactly, fractions and signs included; a string with its
