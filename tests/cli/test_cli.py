@@ -1433,6 +1433,7 @@ class Completion(Case):
                  (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --pcap-format --action --queue-size"),
                  (["zymwlan", "monitor", "--pcap", "cap"], "capture.pcap"),
                  (["zymwlan", "decode", "cap"], "capture.pcap"),
+                 (["zymwlan", "decode", "capture.pcap", "--write", "cap"], "capture.pcap"),
                  (["zymwlan", "scenario", "--from-recording", "cap"], "capture.pcap")]
         for words, expected in cases:
             with self.subTest(words=words):
