@@ -360,9 +360,9 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
             {"frame.ssid matches 5", "column 20: expected a string after 'matches', found '5'"},
         },
         kFrame);
-    // A repeated group may hold no repetition and no alternative: (a+)+ takes
-    // time exponential in the text with a backtracking matcher.
-    const char *kChoice = "column 20: a repeated group may hold no repetition and no '|'";
+    // A repetition may repeat no repetition and no alternative: (a+)+ and a**
+    // take time exponential in the text with a backtracking matcher.
+    const char *kChoice = "column 20: a repetition may repeat no repetition and no '|'";
     const struct {
         const char *pattern;
         bool refused;
@@ -371,7 +371,9 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
         {"((a)+)+", true},   {"(a{2})+", true},       {"(?:a+)+", true}, {"(ab)+", false},
         {"a+b+", false},     {"(a+)", false},         {"((a)+)", false}, {"(a|b)", false},
         {"[(]+", false},     {R"(\\(a+\\)+)", false}, {"[a+]+", false},  {"(?:ab)*", false},
-        {"(a)+(b+)", false}, {"a|b+", false},
+        {"(a)+(b+)", false}, {"a|b+", false},         {"[](a+)+", true}, {"[^](a+)+", true},
+        {"[]a](b)+", false}, {"a**", true},           {"a+?", false},    {"a??", false},
+        {"a*??", true},      {"a{2}+", true},         {"a{2}?", false},  {R"(a\\**)", false},
     };
     for (const auto &p : kPatterns) {
         cli::Filter filter;
@@ -400,6 +402,10 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
             {"frame.ssid matches \"(a)\\\\1\"",
              "column 20: the regular expression has a back-reference"},
             {"frame.ssid matches \"\\\\18446744073709551616\"",
+             "column 20: the regular expression has a back-reference"},
+            {"frame.ssid matches \"[]\\\\\\\\\\\\1-z]\"",  // []: an empty class, then \\\1
+             "column 20: the regular expression has a back-reference"},
+            {"frame.ssid matches \"[\\\\2]\"",
              "column 20: the regular expression has a back-reference"},
         },
         kFrame);

@@ -188,9 +188,10 @@ const struct {
 
 /* What a pattern holds that its matching pays for: a quantifier that
  * repeats a group holding a quantifier or an alternative, as in (a+)+ or
- * (a|ab)* (backtracking over them takes time exponential in the text, which
- * comes from the air), and its length with each {n,m} written out as m
- * copies of what it repeats, as the engine unrolls it into states; and
+ * (a|ab)*, or that follows another, as in a** (backtracking over them takes
+ * time exponential in the text, which comes from the air); its length with
+ * each {n,m} written out as m copies of what it repeats, as the engine
+ * unrolls it into states; and
  * a back-reference \N, which names a group the filter does not keep and
  * whose number the engine reads without a bound. */
 struct PatternShape {
@@ -199,6 +200,12 @@ struct PatternShape {
     uint64_t unrolled = 0; /* held past kFilterMaxUnrolled */
 };
 
+/* Whether the character after a backslash, at `i`, makes it a back-reference. */
+bool BackReferenceAt(const std::string &p, size_t i)
+{
+    return i < p.size() && p[i] >= '1' && p[i] <= '9';
+}
+
 PatternShape ShapeOf(const std::string &p)
 {
     PatternShape shape;
@@ -206,14 +213,21 @@ PatternShape ShapeOf(const std::string &p)
     std::vector<bool> open;     /* of each open group: a quantifier or '|' inside */
     std::vector<size_t> starts; /* where each open group starts */
     bool groupJustClosed = false, closedHeldChoice = false;
-    size_t atom = 1; /* the bytes of what a quantifier here repeats */
+    bool quantified = false, lazy = false; /* what is before: a quantifier, its lazy '?' */
+    size_t atom = 1;                       /* the bytes of what a quantifier here repeats */
     for (size_t i = 0; i < p.size(); i++) {
         char c = p[i];
         bool quantifier = c == '*' || c == '+' || c == '{' ||
                           (c == '?' && (i == 0 || p[i - 1] != '('));
         if (quantifier) {
-            if (groupJustClosed && closedHeldChoice)
-                shape.repeatsAChoice = true;
+            if (quantified && c == '?' && !lazy) {
+                lazy = true; /* a*? */
+                continue;
+            }
+            if (quantified || (groupJustClosed && closedHeldChoice))
+                shape.repeatsAChoice = true; /* a**, a{2}+, (a+)+, (a|b)* */
+            quantified = true;
+            lazy = false;
             if (!open.empty())
                 open.back() = true;
             uint64_t count = 0, most = 0;
@@ -230,21 +244,22 @@ PatternShape ShapeOf(const std::string &p)
             continue;
         }
         groupJustClosed = false;
+        quantified = false;
         size_t start = i;
         atom = 1;
         if (c == '\\') {
             i++;
             atom = 2;
-            if (i < p.size() && p[i] >= '1' && p[i] <= '9')
-                shape.backReference = true;
+            shape.backReference = shape.backReference || BackReferenceAt(p, i);
         } else if (c == '[') {
+            /* In ECMAScript a ']' at once ends the class: [] matches nothing. */
             i++;
             if (i < p.size() && p[i] == '^')
                 i++;
-            if (i < p.size() && p[i] == ']')
-                i++;
-            while (i < p.size() && p[i] != ']')
-                i += p[i] == '\\' ? 2 : 1;
+            for (; i < p.size() && p[i] != ']'; i++) {
+                if (p[i] == '\\')
+                    shape.backReference = shape.backReference || BackReferenceAt(p, ++i);
+            }
             atom = i - start + 1;
         } else if (c == '(') {
             open.push_back(false);
@@ -483,8 +498,8 @@ class Parser {
         }
         PatternShape shape = ShapeOf(pattern);
         if (shape.repeatsAChoice) {
-            error_ = where + "a repeated group may hold no repetition and no '|' (its matching "
-                             "could take time exponential in the text)";
+            error_ = where + "a repetition may repeat no repetition and no '|' (as (a+)+, a** or "
+                             "(a|b)*, whose matching could take time exponential in the text)";
             return false;
         }
         if (shape.backReference) {

@@ -24,8 +24,8 @@
  * regular expression of at most kFilterMaxPattern bytes, found anywhere in
  * the display text, letters of either case alike (as tshark matches); a
  * text longer than kFilterMaxMatchText bytes matches no expression.  A
- * repeated group may hold no repetition and no '|' ((a+)+ and (a|b)* are
- * refused): their backtracking takes time exponential in the text.  The
+ * repetition may repeat no repetition and no '|' ((a+)+, a** and (a|b)*
+ * are refused): their backtracking takes time exponential in the text.  The
  * expression with each {n,m} written out as m copies of what it repeats
  * is at most kFilterMaxUnrolled bytes, as the engine unrolls it; a
  * back-reference (\1 to \9) is refused, as groups are not kept.
