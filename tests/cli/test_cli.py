@@ -875,6 +875,68 @@ class Decode(Case):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out.replace("-48 dBm  2437 MHz  ", ""), expected)
 
+    def fcs_length_capture(self):
+        """One pcapng section, built here: interfaces that say their packets end in an FCS of
+        4 bytes (link types 105 and 127, where the radiotap header's flags say none), of none,
+        of 3 and 5 bytes, and that say nothing."""
+        frame = FRAMES[1]
+        good = frame + struct.pack("<I", zlib.crc32(frame))
+        bad = frame + struct.pack("<I", zlib.crc32(frame) ^ 0x100)
+        quiet = radiotap(frame, flags=0)  # no FCS flag, the FCS at its end all the same
+        idb = lambda link, fcs: pcapng_block(1, struct.pack("<HHI", link, 0, 0) +
+                                             (pcapng_option(13, bytes([fcs])) if fcs is not None else b"") +
+                                             bytes(4))
+        epb = lambda i, data, kept=None: pcapng_block(6, struct.pack("<IIIII", i, 0, i, len(
+            data[:kept]), len(data)) + data[:kept] + bytes(-len(data[:kept]) % 4))
+        data = pcapng_block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1))
+        data += idb(105, 4) + idb(127, 4) + idb(105, 0) + idb(105, 3) + idb(105, 5) + idb(105, None)
+        data += epb(0, good) + epb(0, bad) + epb(1, quiet) + epb(2, frame) + epb(3, good) + epb(4, good)
+        data += epb(5, frame) + epb(0, good, len(good) - 1) + epb(0, good[:3]) + epb(0, good[:4])
+        return self.capture("fcslen.pcapng", data)
+
+    def test_an_interface_fcs_length_is_read_as_a_radiotap_fcs_flag_is(self):
+        path = self.fcs_length_capture()
+        code, out, err = run("decode", path, "-e", "frame.number", "-e", "frame.wlan_len", "-e", "wlan.fcs",
+                             "-e", "wlan.fcs.status")
+        self.assertEqual(code, 0, err)
+        fcs, n = zlib.crc32(FRAMES[1]), len(FRAMES[1])
+        self.assertEqual(out.splitlines(), [
+            "1\t%d\t0x%08x\t1" % (n, fcs),
+            "2\t%d\t0x%08x\t0" % (n, fcs ^ 0x100),
+            "3\t%d\t\t" % (n + 4),        # the radiotap header says none
+            "4\t%d\t\t" % n,              # if_fcslen 0: none
+            "7\t%d\t\t" % n,              # not said: none
+            "8\t%d\t\t" % n,              # the FCS cut by the snap length: not checked
+            "9\t3\t\t",                   # shorter than an FCS: none
+            "10\t0\t0x%08x\t0" % struct.unpack("<I", FRAMES[1][:4])])  # an FCS alone
+        lines = run("decode", path)[1].splitlines()
+        self.assertEqual([line.endswith(" [bad fcs]") for line in lines[:4]], [False, True, False, False])
+        for interface, length in ((3, 3), (4, 5)):
+            self.assertEqual(err.count("interface %d: its packets end in an FCS of %d bytes (if_fcslen)"
+                                       % (interface, length)), 1, err)
+        self.assertIn("2 packets skipped for an interface whose packets hold no 802.11 frames", err)
+        # A pcap's link type says the same in its upper bits: a flag, and 16-bit words.
+        frame = FRAMES[1]
+        packets = [frame + struct.pack("<I", zlib.crc32(frame) ^ bad) for bad in (0, 1)]
+        for words, statuses in ((2, "1\n0\n"), (0, "\n\n")):
+            classic = self.capture("fcs.pcap", pcap(packets if words else [frame] * 2, 105 | 1 << 28 | words << 29))
+            self.assertEqual(run("decode", classic, "-e", "wlan.fcs.status")[:2], (0, statuses))
+
+    @unittest.skipUnless(shutil.which("tshark"), "needs tshark")
+    def test_an_interface_fcs_length_agrees_with_tshark_told_the_same(self):
+        """tshark 4.0 reads no if_fcslen: told to assume an FCS it reads the interface of 4 bytes
+        as the tool does, told nothing the interfaces of none."""
+        path = self.fcs_length_capture()
+        args = ["-e", "frame.number", "-e", "wlan.fcs", "-e", "wlan.fcs.status", "-e", "wlan.sa"]
+        ours = run("decode", path, *args)[1].splitlines()
+        for assume, numbers in (("TRUE", {1, 2}), ("FALSE", {3, 4, 7})):
+            theirs = subprocess.run(["tshark", "-o", "wlan.check_fcs:" + assume, "-o", "wlan.check_checksum:TRUE",
+                                     "-r", path, "-T", "fields"] + args,
+                                    check=True, text=True, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL).stdout.splitlines()
+            pick = lambda lines: [line for line in lines if int(line.split("\t")[0]) in numbers]
+            self.assertEqual(pick(ours), pick(theirs), assume)
+
     def test_gzip_compressed_captures_read_as_tshark_reads_them(self):
         data = pcap(FRAMES)
         expected = run("decode", self.capture("p.pcap", data))[1]
@@ -902,7 +964,7 @@ class Decode(Case):
         self.assertEqual(err.count("link type 1 (Ethernet) holds no 802.11 frames"), 1, err)
         self.assertRegex(err, r"packet \d+: interface 0: link type 1 \(Ethernet\)")
         self.assertIn("its packets are skipped", err)
-        self.assertIn("2 packets skipped for a link type that holds no 802.11 frames", err)
+        self.assertIn("2 packets skipped for an interface whose packets hold no 802.11 frames that zymwlan reads", err)
 
     def test_monitor_pcapng_keeps_the_events(self):
         code, out, err = run("monitor", "--count", "2", "--pcap", self.path("m.pcapng"))
@@ -967,6 +1029,230 @@ class Decode(Case):
         code, _, err = run("decode", self.path("missing.pcap"))
         self.assertEqual(code, 2)
         self.assertIn("cannot open " + self.path("missing.pcap"), err)
+
+
+class DecodeStats(Case):
+    """--stats: the frames that pass the filter counted by type and by sender."""
+    ACK = b"\xd4\x00\x00\x00" + mac("02:aa:bb:cc:dd:02")  # a receiver, no sender
+    RENAMED = probe_request("02:aa:bb:cc:dd:01", p2p_ie(device_info("02:aa:bb:cc:dd:01", "Tablet-Z")))
+    ESCAPING = probe_request("02:aa:bb:cc:dd:03", p2p_ie(device_info("02:aa:bb:cc:dd:03", "Evil\x1b[2J")))
+
+    def capture(self):
+        with open(self.path("s.pcap"), "wb") as f:
+            f.write(pcap(FRAMES + [self.ACK, self.RENAMED, self.ESCAPING]))
+        return self.path("s.pcap")
+
+    def test_counts_by_type_and_sender_most_first(self):
+        path = self.capture()
+        code, out, err = run("decode", path, "--stats")
+        self.assertEqual((code, err), (0, ""))
+        # Ties keep the order first seen; a sender keeps the first name it gave; a name from
+        # the air is shown escaped.
+        self.assertEqual(out, "Frames by type\n  frames  type\n"
+                              "       4  probe request\n"
+                              "       1  action, go negotiation request\n"
+                              "       1  ack\n"
+                              "Frames by sender\n  frames  sender             name\n"
+                              "       2  02:aa:bb:cc:dd:02  TV-C\n"
+                              "       2  02:aa:bb:cc:dd:01  Tablet-B\n"
+                              "       1  -\n"
+                              "       1  02:aa:bb:cc:dd:03  Evil\\x1b[2J\n")
+        code, out, err = run("--json", "decode", path, "--stats", "--filter", "frame.subtype == 4 && frame.number > 1")
+        self.assertEqual((code, err), (0, ""))
+        stats, end = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(stats, {"record": "stats", "types": [{"type": "probe request", "frames": 3}],
+                                 "senders": [{"sender": "02:aa:bb:cc:dd:01", "name": "Tablet-B", "frames": 2},
+                                             {"sender": "02:aa:bb:cc:dd:03", "name": "Evil\x1b[2J", "frames": 1}]})
+        self.assertEqual(end, {"record": "end", "reason": "end-of-file", "packets": 6, "frames": 3})
+        code, out, _ = run("--json", "decode", path, "--stats", "--filter", "frame.subtype == 28")
+        self.assertEqual(json.loads(out.splitlines()[0]), {"record": "stats", "types": [], "senders": []})
+
+    def test_with_a_copy_and_what_does_not_go_with_it(self):
+        path = self.capture()
+        code, out, err = run("decode", path, "--stats", "--count", "1", "-w", self.path("one.pcapng"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("       1  probe request\n", out)
+        self.assertIn("1 frame written to", err)
+        for args, message in ((["-e", "frame.number"], "--stats counts the frames instead of printing them"),
+                              (["--verbose"], "--stats counts the frames"),
+                              (["-w", "-"], "--stats prints to standard output, where -w - writes the capture")):
+            with self.subTest(args=args):
+                code, out, err = run("decode", path, "--stats", *args)
+                self.assertEqual((code, out), (2, ""))
+                self.assertIn(message, err)
+
+
+def pcapng_block(kind, body, big=False):
+    """One pcapng block of `body` (padded), in either byte order."""
+    body += bytes(-len(body) % 4)
+    order = ">" if big else "<"
+    return struct.pack(order + "II", kind, 12 + len(body)) + body + struct.pack(order + "I", 12 + len(body))
+
+
+def pcapng_option(code, value, big=False):
+    return struct.pack(">HH" if big else "<HH", code, len(value)) + value + bytes(-len(value) % 4)
+
+
+def pcapng_blocks(data):
+    """The blocks of a pcapng file: (type, bytes), each section's byte order followed."""
+    blocks, at, order = [], 0, "<"
+    while at < len(data):
+        if data[at:at + 4] == b"\x0a\x0d\x0d\x0a":
+            order = "<" if data[at + 8:at + 12] == b"\x4d\x3c\x2b\x1a" else ">"
+        kind, length = struct.unpack(order + "II", data[at:at + 8])
+        blocks.append((kind, data[at:at + length]))
+        at += length
+    return blocks
+
+
+class DecodeWrite(Case):
+    """-w: the frames that pass the filter, as pcapng, with what describes them."""
+
+    def fields(self, path, *args):
+        code, out, err = run("decode", path, "-e", "frame.time_epoch", "-e", "frame.len", "-e", "wlan.sa",
+                             "-e", "p2p.device_name", *args)
+        self.assertEqual(code, 0, err)
+        return out.splitlines()
+
+    def written(self, source, *args):
+        out_path = self.path("out-%d.pcapng" % len(os.listdir(self.dir.name)))
+        code, out, err = run("decode", source, "-w", out_path, *args)
+        self.assertEqual((code, out), (0, ""), err)
+        with open(out_path, "rb") as f:
+            return out_path, f.read(), err
+
+    def sections(self):
+        """Two sections, the second big-endian: nanosecond and microsecond interfaces, an
+        offset, an FCS length, and packet comments."""
+        def epb(interface, ticks, frame, comment=None, big=False):
+            order = ">" if big else "<"
+            body = struct.pack(order + "IIIII", interface, ticks >> 32, ticks & 0xFFFFFFFF, len(frame), len(frame))
+            body += frame + bytes(-len(frame) % 4)
+            if comment:
+                body += pcapng_option(1, comment.encode(), big)
+            return pcapng_block(6, body + bytes(4), big)
+
+        def idb(link, snap, options, big=False):
+            order = ">" if big else "<"
+            return pcapng_block(1, struct.pack(order + "HHI", link, 0, snap) + options + bytes(4), big)
+
+        fcs = lambda f: f + struct.pack("<I", zlib.crc32(f))
+        first = pcapng_block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1) +
+                             pcapng_option(4, b"text by hand") + bytes(4))
+        first += idb(105, 65535, pcapng_option(9, b"\x09") + pcapng_option(14, struct.pack("<q", 100)))
+        first += idb(105, 262144, pcapng_option(13, b"\x04"))
+        first += epb(0, 1798060483123456789, FRAMES[0], "first, TV-C")
+        first += epb(1, 1798060484250000, fcs(FRAMES[1]))
+        first += epb(0, 1798060485000000001, FRAMES[2], "third")
+        second = idb(127, 4096, pcapng_option(9, b"\x06", True), big=True)
+        second += idb(105, 4096, pcapng_option(9, b"\x03", True), big=True)
+        second += epb(1, 1798060490001, FRAMES[1], big=True)
+        second += epb(0, 1798060491000002, radiotap(FRAMES[0]), "radio", big=True)
+        header = pcapng_block(0x0A0D0D0A, struct.pack(">IHHq", 0x1A2B3C4D, 1, 0, len(second)) + bytes(4), big=True)
+        return first + header + second
+
+    def test_pcapng_is_copied_block_for_block(self):
+        source = self.capture("two.pcapng", self.sections())
+        with open(source, "rb") as f:
+            blocks = pcapng_blocks(f.read())
+        path, data, err = self.written(source, "--filter", 'p2p.device_name == "TV-C"')
+        self.assertEqual(err, "zymwlan: 3 frames written to %s\n" % path)
+        ours = pcapng_blocks(data)
+        # Each section's header, its length made unknown; interfaces up to the one a packet
+        # needs; the packets that passed (1, 3 and 5), as they were.
+        unknown = lambda b: b[1][:16] + b"\xff" * 8 + b[1][24:]
+        expected = [unknown(blocks[0]), blocks[1][1], blocks[3][1], blocks[5][1],
+                    unknown(blocks[6]), blocks[7][1], blocks[10][1]]
+        self.assertEqual([b for _, b in ours], expected)
+        self.assertEqual(self.fields(path), self.fields(source, "--filter", 'p2p.device_name == "TV-C"'))
+        self.assertEqual(len(self.fields(path)), 3)
+        everything = self.written(source)[0]
+        self.assertEqual(self.fields(everything), self.fields(source))
+        frame = FRAMES[1] + struct.pack("<I", zlib.crc32(FRAMES[1]))
+        classic = self.capture("fcs.pcap", pcap([frame], 105 | 1 << 28 | 2 << 29, big=True))
+        copy = self.written(classic)[0]
+        self.assertEqual(self.fields(copy, "-e", "wlan.fcs.status"), self.fields(classic, "-e", "wlan.fcs.status"))
+        self.assertTrue(self.fields(copy, "-e", "wlan.fcs.status")[0].endswith("\t1"))
+
+    @unittest.skipUnless(shutil.which("tshark"), "needs tshark")
+    def test_tshark_reads_the_copy_as_the_original(self):
+        source = self.capture("two.pcapng", self.sections())
+        classic = self.capture("us.pcap", pcap([radiotap(f) for f in FRAMES], 127, big=True))
+        nanos = self.capture("ns.pcap", struct.pack("<IHHiIII", 0xA1B23C4D, 2, 4, 0, 0, 4096, 105) +
+                             struct.pack("<IIII", 1798060483, 999999999, len(FRAMES[0]), 300) + FRAMES[0])
+        args = ["-e", "frame.time_epoch", "-e", "frame.len", "-e", "frame.cap_len", "-e", "frame.comment",
+                "-e", "frame.interface_id", "-e", "frame.encap_type", "-e", "wlan.fcs.status", "-e", "wlan.sa"]
+
+        def tshark(path, *more):
+            return subprocess.run(["tshark", "-o", "wlan.check_fcs:TRUE", "-r", path, "-T", "fields", *args, *more],
+                                  check=True, text=True, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL).stdout.splitlines()
+
+        # A pcap has no interface id, where its copy has interface 0.
+        for original, interface in ((source, None), (classic, "0"), (nanos, "0")):
+            with self.subTest(original=os.path.basename(original)):
+                copy = self.written(original)[0]
+                theirs = [line.split("\t") for line in tshark(original)]
+                for row in theirs:
+                    row[4] = interface or row[4]
+                self.assertEqual(tshark(copy), ["\t".join(row) for row in theirs])
+        kept = self.written(source, "--filter", "frame.number in {2 4}")[0]
+        self.assertEqual(tshark(kept), tshark(source, "-Y", "frame.number == 2 || frame.number == 4"))
+
+    def test_standard_output_a_pipe_and_failures(self):
+        source = self.capture("p.pcap", pcap(FRAMES))
+        with tempfile.TemporaryFile() as out:
+            done = subprocess.run(RUNNER + [TOOL, "decode", source, "-w", "-", "--filter", "frame.subtype == 13"],
+                                  stdout=out, stderr=subprocess.PIPE, timeout=120)
+            out.seek(0)
+            data = out.read()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b"zymwlan: 1 frame written to standard output", done.stderr)
+        self.assertEqual(run("decode", "-", "-e", "wlan.sa", "-e", "frame.subtype", stdin=data),
+                         (0, "02:aa:bb:cc:dd:02\t13\n", ""))
+        existing = self.write("kept.pcapng", "kept")
+        code, out, err = run("decode", source, "-w", existing)
+        self.assertEqual((code, out), (5, ""))
+        self.assertIn("cannot create %s: it exists" % existing, err)
+        with open(existing) as f:
+            self.assertEqual(f.read(), "kept")
+        code, _, err = run("decode", source, "-w", self.path("no/such/dir.pcapng"))
+        self.assertEqual(code, 5, err)
+        code, _, err = run("decode", source, "-w", self.path("x.pcapng"), "-e", "frame.number")
+        self.assertEqual(code, 2)
+        self.assertIn("-w writes the frames instead of printing them", err)
+        self.assertFalse(os.path.exists(self.path("x.pcapng")))
+
+    @linux_only
+    def test_a_terminal_is_not_written_to(self):
+        source = self.capture("p.pcap", pcap(FRAMES))
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.execv(TOOL, [TOOL, "decode", source, "-w", "-"])
+        seen = b""
+        try:
+            while True:
+                chunk = os.read(fd, 4096)
+                if not chunk:
+                    break
+                seen += chunk
+        except OSError:
+            pass
+        _, status = os.waitpid(pid, 0)
+        os.close(fd)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 2, seen)
+        self.assertIn(b"-w - writes a binary capture to standard output, which is a terminal", seen)
+
+    @linux_only
+    def test_a_full_disk_exits_5(self):
+        source = self.capture("p.pcap", pcap(FRAMES * 200))
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([TOOL, "decode", source, "-w", "-"], stdout=full, stderr=subprocess.PIPE,
+                                  text=True, timeout=60)
+        self.assertEqual(done.returncode, 5, done.stderr)
+        self.assertIn("cannot write standard output", done.stderr)
+
+    capture = Decode.capture
 
 
 class Extcap(Case):
@@ -1161,6 +1447,7 @@ class Completion(Case):
                  (["zymwlan", "monitor", ""], "--count --timeout --verbose --hex --pcap --pcap-format --action --queue-size"),
                  (["zymwlan", "monitor", "--pcap", "cap"], "capture.pcap"),
                  (["zymwlan", "decode", "cap"], "capture.pcap"),
+                 (["zymwlan", "decode", "capture.pcap", "--write", "cap"], "capture.pcap"),
                  (["zymwlan", "scenario", "--from-recording", "cap"], "capture.pcap")]
         for words, expected in cases:
             with self.subTest(words=words):
@@ -1277,6 +1564,7 @@ class NewFiles(Case):
         return [(["record", path, "--", "info"], 2, path + " exists"),
                 (["scenario", "--from-recording", self.recording, "-o", path], 2, ""),
                 (["monitor", "--count", "1", "--pcap", path], 5, ""),
+                (["decode", self.recording, "-w", path], 5, ""),
                 (["retry", "save", "be", path], 2, "")]
 
     def test_an_existing_path_is_refused_without_waiting(self):
@@ -1484,5 +1772,5 @@ if __name__ == "__main__":
         args = args or ["Windows", "Interfaces", "JsonErrors", "Sessions.test_script_keeps_one_adapter",
                         "Sessions.test_an_action_that_cannot_run_is_refused_before_the_command",
                         "Sessions.test_a_background_discovery_keeps_its_timeout_and_the_session_waits_for_its_end",
-                        "Decode", "Extcap"]
+                        "Decode", "DecodeWrite", "DecodeStats", "Extcap"]
     unittest.main(argv=[sys.argv[0], *args], verbosity=1)

@@ -152,6 +152,18 @@ TEST(Filter, SeesTheWholeAttributesOfACutElement)
     EXPECT_TRUE(Judge("p2p.intent >= 0", cut).matches);
     EXPECT_FALSE(Judge("p2p.interface_address == 02:11:22:33:44:e1", cut).matches);
     EXPECT_TRUE(Judge("p2p.interface_address == 02:11:22:33:44:e1", whole).matches);
+    // The cut attribute is not there for a filter, as tshark adds no field it
+    // cannot read whole; one byte more and it is.
+    Bytes oneShort;
+    oneShort.v.assign(whole.v.begin(), whole.v.end() - 1);
+    for (const char *absent : {"exists p2p.interface_address", "p2p.interface_address",
+                               "p2p.interface_address != 02:11:22:33:44:e1",
+                               "p2p.interface_address contains \"trunc\""}) {
+        EXPECT_FALSE(Judge(absent, cut).matches) << absent;
+        EXPECT_FALSE(Judge(absent, oneShort).matches) << absent;
+    }
+    EXPECT_TRUE(Judge("exists p2p.interface_address", whole).matches);
+    EXPECT_TRUE(Judge("not p2p.interface_address and p2p.intent", oneShort).matches);
     EXPECT_EQ(Column("p2p.intent", cut), "7\n");
     EXPECT_EQ(Column("p2p.interface_address", cut), "3 of 6 bytes [truncated]\n");
 }
@@ -367,9 +379,9 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
             {"frame.ssid matches 5", "column 20: expected a string after 'matches', found '5'"},
         },
         kFrame);
-    // A repeated group may hold no repetition and no alternative: (a+)+ takes
-    // time exponential in the text with a backtracking matcher.
-    const char *kChoice = "column 20: a repeated group may hold no repetition and no '|'";
+    // A repetition may repeat no repetition and no alternative: (a+)+ and a**
+    // take time exponential in the text with a backtracking matcher.
+    const char *kChoice = "column 20: a repetition may repeat no repetition and no '|'";
     const struct {
         const char *pattern;
         bool refused;
@@ -378,7 +390,9 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
         {"((a)+)+", true},   {"(a{2})+", true},       {"(?:a+)+", true}, {"(ab)+", false},
         {"a+b+", false},     {"(a+)", false},         {"((a)+)", false}, {"(a|b)", false},
         {"[(]+", false},     {R"(\\(a+\\)+)", false}, {"[a+]+", false},  {"(?:ab)*", false},
-        {"(a)+(b+)", false}, {"a|b+", false},
+        {"(a)+(b+)", false}, {"a|b+", false},         {"[](a+)+", true}, {"[^](a+)+", true},
+        {"[]a](b)+", false}, {"a**", true},           {"a+?", false},    {"a??", false},
+        {"a*??", true},      {"a{2}+", true},         {"a{2}?", false},  {R"(a\\**)", false},
     };
     for (const auto &p : kPatterns) {
         cli::Filter filter;
@@ -389,6 +403,32 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
             EXPECT_TRUE(parsed) << p.pattern << ": " << error;
         }
     }
+    // Counts are unrolled into states: the expression written out is bounded
+    // (here 7 bytes + 1017 copies = 1024), and a count's digits, however
+    // many, are read no further than the bound.  A back-reference names a
+    // group that is not kept, by a number the engine reads unbounded.
+    EXPECT_TRUE(Judge("frame.ssid matches \"a{1017}\"", kFrame).parsed);
+    EXPECT_TRUE(Judge("frame.ssid matches \"(?:ab){2,168}\"", kFrame).parsed);  // 13 + 168 * 6
+    EXPECT_TRUE(Judge("frame.ssid matches \"[ab]{253}\"", kFrame).parsed);      // 9 + 253 * 4
+    const char *kUnrolled = "column 20: the regular expression with its counts {n,m} written out "
+                            "is longer than 1024 bytes";
+    ExpectRefused(
+        {
+            {"frame.ssid matches \"a{1018}\"", kUnrolled},
+            {"frame.ssid matches \"[ab]{254}\"", kUnrolled},
+            {"frame.ssid matches \"(?:ab){2,169}\"", kUnrolled},
+            {"frame.ssid matches \"a{99999999999999999999999}\"", kUnrolled},
+            {"frame.ssid matches \"(a)\\\\1\"",
+             "column 20: the regular expression has a back-reference"},
+            {"frame.ssid matches \"\\\\18446744073709551616\"",
+             "column 20: the regular expression has a back-reference"},
+            {"frame.ssid matches \"[]\\\\\\\\\\\\1-z]\"",  // []: an empty class, then \\\1
+             "column 20: the regular expression has a back-reference"},
+            {"frame.ssid matches \"[\\\\2]\"",
+             "column 20: the regular expression has a back-reference"},
+        },
+        kFrame);
+    EXPECT_TRUE(Judge("frame.ssid matches \"\\\\0\"", kFrame).parsed);
 }
 
 // \xNN takes exactly two hex digits; a string equals a text from the air by

@@ -186,6 +186,7 @@ CaptureReader::Result CaptureReader::Read(Packet &packet)
     if (!error_.empty())
         return Result::Error;
     packet.comment.clear();
+    packet.fcsLength = -1;
     return pcapng_ ? ReadPcapng(packet) : ReadPcap(packet);
 }
 
@@ -201,7 +202,10 @@ bool CaptureReader::BeginPcap()
     if (U16(4) != 2)
         return Fail("pcap version " + std::to_string(U16(4)) + "." + std::to_string(U16(6)) +
                     " is not the 2.x that readers know");
-    pcapLinkType_ = U32(20) & 0xFFFF; /* the upper bits tell of an FCS */
+    /* The upper bits tell of an FCS: its length in 16-bit words below a flag. */
+    pcapLinkType_ = U32(20) & 0xFFFF;
+    pcapFcsLength_ = U32(20) & 1u << 28 ? (int)(U32(20) >> 29) * 2 : -1;
+    NewSection();
     return true;
 }
 
@@ -218,7 +222,7 @@ CaptureReader::Result CaptureReader::ReadPcap(Packet &packet)
     }
     if (!FillMore(captured, what.c_str()))
         return Result::Error;
-    Interface interface = {pcapLinkType_, 0, nanos_ ? 1000000000 : 1000000, 0, 0};
+    Interface interface = {pcapLinkType_, 0, nanos_ ? 1000000000 : 1000000, 0, 0, pcapFcsLength_};
     uint64_t fraction = U32(4);
     uint64_t ticks = (uint64_t)U32(0) * (uint64_t)interface.ticksPerSecond + fraction;
     packet.number = ++packets_;
@@ -229,6 +233,8 @@ CaptureReader::Result CaptureReader::ReadPcap(Packet &packet)
     packet.data = buffer_.data() + 16;
     packet.size = captured;
     packet.originalSize = U32(12) > captured ? U32(12) : captured;
+    packet.fcsLength = interface.fcsLength;
+    KeepBlock(packet);
     return Result::Packet;
 }
 
@@ -261,6 +267,7 @@ bool CaptureReader::ReadSection()
                     std::to_string(U16(14)) + " is not the 1.x that readers know");
     interfacesBefore_ += interfaces_.size();
     interfaces_.clear();
+    NewSection();
     return true;
 }
 
@@ -307,6 +314,8 @@ void CaptureReader::ReadOptions(size_t at, uint32_t blockType, Interface *interf
             uint64_t first = U32(at + 4), second = U32(at + 8);
             interface->offsetSeconds = (int64_t)(bigEndian_ ? first << 32 | second
                                                             : second << 32 | first);
+        } else if (interface && code == kIfFcsLength && length == 1) {
+            interface->fcsLength = value[0];
         }
         at += 4 + Pad4(length);
     }
@@ -317,11 +326,13 @@ bool CaptureReader::ReadInterface()
     if (buffer_.size() < 20)
         return Fail("interface description block at byte " + std::to_string(offset_) +
                     " is too short");
-    Interface interface = {U16(8), U32(12), 1000000, 0, 0};
+    Interface interface = {U16(8), U32(12), 1000000, 0, 0, -1};
     ReadOptions(16, kInterfaceBlock, &interface, nullptr);
     if (!error_.empty())
         return false;
     interfaces_.push_back(interface);
+    if (section_)
+        section_->interfaces.push_back(buffer_);
     return true;
 }
 
@@ -416,7 +427,30 @@ CaptureReader::Result CaptureReader::PacketBlock(uint32_t type, Packet &packet)
     packet.data = buffer_.data() + dataAt;
     packet.size = captured;
     packet.originalSize = original > captured ? original : captured;
+    packet.fcsLength = interface.fcsLength;
+    KeepBlock(packet);
     return Result::Packet;
+}
+
+/* The section begun by the header in the buffer, when blocks are kept;
+ * packets read before hold on to theirs. */
+void CaptureReader::NewSection()
+{
+    if (!keepBlocks_)
+        return;
+    section_ = std::make_shared<CaptureSection>();
+    section_->pcapng = pcapng_;
+    section_->bigEndian = bigEndian_;
+    section_->header = buffer_;
+}
+
+void CaptureReader::KeepBlock(Packet &packet)
+{
+    if (!keepBlocks_)
+        return;
+    packet.block = buffer_.data();
+    packet.blockSize = buffer_.size();
+    packet.section = section_;
 }
 
 }  // namespace capture

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ namespace capture {
 /* A packet or block longer than this is refused as damage. */
 const size_t kMaxPacketBytes = 262144;
 const size_t kMaxBlockBytes = 16u << 20;
+
+/* The blocks of the file that describe the section a packet lies in, as
+ * they are in the file: a pcapng section header block and the section's
+ * interface blocks, or a pcap file header (no interface blocks).  What a
+ * copy of chosen packets writes before them. */
+struct CaptureSection {
+    bool pcapng = false;
+    bool bigEndian = false;
+    std::vector<uint8_t> header;
+    std::vector<std::vector<uint8_t>> interfaces; /* those read so far, in order */
+};
 
 /* One packet, valid until the next Read. */
 struct Packet {
@@ -32,6 +44,13 @@ struct Packet {
     size_t size = 0;
     size_t originalSize = 0; /* the packet's length on the wire */
     std::string comment;     /* the first opt_comment of a pcapng packet */
+    int fcsLength =
+        -1; /* the interface's if_fcslen (pcap: the link type's FCS bits); -1: not said */
+    /* With KeepBlocks: the packet's block as it is in the file (a pcap
+     * record: its header, then the data), and its section. */
+    const uint8_t *block = nullptr;
+    size_t blockSize = 0;
+    std::shared_ptr<const CaptureSection> section;
 };
 
 class CaptureReader {
@@ -47,6 +66,11 @@ class CaptureReader {
         Error
     };
     Result Read(Packet &packet);
+    /* Gives each packet its block and section; called before Begin. */
+    void KeepBlocks()
+    {
+        keepBlocks_ = true;
+    }
 
     const std::string &error() const
     {
@@ -70,6 +94,7 @@ class CaptureReader {
         int64_t ticksPerSecond; /* 0: a power of two, see tsShift */
         int tsShift;
         int64_t offsetSeconds;
+        int fcsLength; /* -1: not said */
     };
 
     bool Fill(size_t n, const char *what);
@@ -87,6 +112,8 @@ class CaptureReader {
     Result ReadPcapng(Packet &packet);
     Result PacketBlock(uint32_t type, Packet &packet);
     void ReadOptions(size_t at, uint32_t blockType, Interface *interface, std::string *comment);
+    void NewSection();
+    void KeepBlock(Packet &packet);
 
     CaptureInput input_;
     std::vector<uint8_t> buffer_;
@@ -96,9 +123,12 @@ class CaptureReader {
     bool bigEndian_ = false;
     bool nanos_ = false; /* classic pcap: nanosecond times */
     uint32_t pcapLinkType_ = 0;
+    int pcapFcsLength_ = -1;
     std::vector<Interface> interfaces_;
     uint64_t interfacesBefore_ = 0; /* described by the earlier sections */
     std::string error_;
+    bool keepBlocks_ = false;
+    std::shared_ptr<CaptureSection> section_; /* with keepBlocks_ */
 };
 
 /* "Ethernet" and the like for the link types met most, else nullptr. */

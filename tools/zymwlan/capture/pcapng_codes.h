@@ -20,6 +20,7 @@ const uint16_t kShbUserApplication = 4;
 const uint16_t kIfName = 2;
 const uint16_t kIfDescription = 3;
 const uint16_t kIfTsResolution = 9;
+const uint16_t kIfFcsLength = 13;
 const uint16_t kIfTsOffset = 14;
 const uint16_t kEpbFlags = 2;
 

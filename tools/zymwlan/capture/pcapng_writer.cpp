@@ -13,70 +13,33 @@ namespace {
 
 const uint8_t kEpbInbound[4] = {1, 0, 0, 0}; /* direction: inbound */
 
-void Put16(std::vector<uint8_t> &out, uint16_t value)
-{
-    out.push_back((uint8_t)value);
-    out.push_back((uint8_t)(value >> 8));
-}
-
-void Put32(std::vector<uint8_t> &out, uint32_t value)
-{
-    Put16(out, (uint16_t)value);
-    Put16(out, (uint16_t)(value >> 16));
-}
-
-void Pad4(std::vector<uint8_t> &out)
-{
-    while (out.size() % 4)
-        out.push_back(0);
-}
-
 }  // namespace
 
-void PcapngWriter::Option(uint16_t code, const void *value, size_t length)
-{
-    length = std::min<size_t>(length, 0xFFFF);
-    Put16(block_, code);
-    Put16(block_, (uint16_t)length);
-    const uint8_t *bytes = (const uint8_t *)value;
-    block_.insert(block_.end(), bytes, bytes + length);
-    Pad4(block_);
-}
-
-/* The block around the body built in block_, in one write. */
+/* The block built in block_, in one write. */
 bool PcapngWriter::Emit(uint32_t type)
 {
-    Put32(block_, 0); /* opt_endofopt */
-    std::vector<uint8_t> whole;
-    whole.reserve(block_.size() + 12);
-    uint32_t length = (uint32_t)(block_.size() + 12);
-    Put32(whole, type);
-    Put32(whole, length);
-    whole.insert(whole.end(), block_.begin(), block_.end());
-    Put32(whole, length);
-    block_.clear();
+    const std::vector<uint8_t> &whole = block_.Finish(type);
     return file_.Add(whole.data(), whole.size());
 }
 
 bool PcapngWriter::Begin(const std::string &application, const std::string &interfaceDescription)
 {
-    block_.clear();
-    Put32(block_, kByteOrderMagic);
-    Put16(block_, 1); /* version 1.0 */
-    Put16(block_, 0);
-    Put32(block_, 0xFFFFFFFFu); /* section length: not known */
-    Put32(block_, 0xFFFFFFFFu);
-    Option(kShbUserApplication, application.data(), application.size());
+    block_.U32(kByteOrderMagic);
+    block_.U16(1); /* version 1.0 */
+    block_.U16(0);
+    block_.U32(0xFFFFFFFFu); /* section length: not known */
+    block_.U32(0xFFFFFFFFu);
+    block_.Option(kShbUserApplication, application.data(), application.size());
     if (!Emit(kSectionBlock))
         return false;
-    Put16(block_, (uint16_t)kPcapLinkTypeIeee80211);
-    Put16(block_, 0);
-    Put32(block_, kPcapSnapLength);
+    block_.U16((uint16_t)kPcapLinkTypeIeee80211);
+    block_.U16(0);
+    block_.U32(kPcapSnapLength);
     static const char kName[] = "zymwlan";
-    Option(kIfName, kName, sizeof kName - 1);
-    Option(kIfDescription, interfaceDescription.data(), interfaceDescription.size());
+    block_.Option(kIfName, kName, sizeof kName - 1);
+    block_.Option(kIfDescription, interfaceDescription.data(), interfaceDescription.size());
     const uint8_t nanoseconds = 9;
-    Option(kIfTsResolution, &nanoseconds, 1);
+    block_.Option(kIfTsResolution, &nanoseconds, 1);
     return Emit(kInterfaceBlock);
 }
 
@@ -85,17 +48,15 @@ bool PcapngWriter::Write(int64_t unixNanos, const uint8_t *frame, size_t size, s
 {
     uint64_t ticks = unixNanos > 0 ? (uint64_t)unixNanos : 0;
     uint32_t kept = (uint32_t)std::min<size_t>(size, kPcapSnapLength);
-    Put32(block_, 0); /* interface */
-    Put32(block_, (uint32_t)(ticks >> 32));
-    Put32(block_, (uint32_t)ticks);
-    Put32(block_, kept);
-    Put32(block_, (uint32_t)std::min<size_t>(std::max(size, originalSize), UINT32_MAX));
-    if (kept)
-        block_.insert(block_.end(), frame, frame + kept);
-    Pad4(block_);
+    block_.U32(0); /* interface */
+    block_.U32((uint32_t)(ticks >> 32));
+    block_.U32((uint32_t)ticks);
+    block_.U32(kept);
+    block_.U32((uint32_t)std::min<size_t>(std::max(size, originalSize), UINT32_MAX));
+    block_.Bytes(frame, kept);
     if (!comment.empty())
-        Option(kOptComment, comment.data(), comment.size());
-    Option(kEpbFlags, kEpbInbound, sizeof kEpbInbound);
+        block_.Option(kOptComment, comment.data(), comment.size());
+    block_.Option(kEpbFlags, kEpbInbound, sizeof kEpbInbound);
     return Emit(kEnhancedPacketBlock);
 }
 

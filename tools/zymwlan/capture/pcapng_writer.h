@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/pcapng_block.h"
 #include "capture/record_file.h"
 
 namespace capture {
@@ -40,10 +41,9 @@ class PcapngWriter {
 
   private:
     bool Emit(uint32_t type);
-    void Option(uint16_t code, const void *value, size_t length);
 
     RecordFile file_;
-    std::vector<uint8_t> block_; /* the body of the block being built */
+    PcapngBlock block_;
 };
 
 }  // namespace capture

@@ -28,7 +28,13 @@ struct WlanFrame {
 bool IsWlanLinkType(uint32_t linkType);
 /* "link type 1 (Ethernet) holds no 802.11 frames; ..." */
 std::string LinkTypeRefusal(uint32_t linkType);
-/* The frame of a packet of a link type that IsWlanLinkType accepts; false
+/* Why the packets of `packet`'s interface are not read: its link type, or
+ * for 802.11 frames without a radio header an FCS length (if_fcslen) other
+ * than none or 4 bytes; "" when they are. */
+std::string PacketRefusal(const Packet &packet);
+/* The frame of a packet that PacketRefusal accepts, its FCS taken off the
+ * end where the radiotap header or, without one, the interface says it is
+ * there; false
  * with `error` set when its radiotap header is damaged. */
 bool FrameOfPacket(const Packet &packet, WlanFrame &out, std::string &error);
 

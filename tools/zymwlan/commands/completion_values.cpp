@@ -34,6 +34,7 @@ const std::vector<ValueSlot> &ValueSlots()
         {"scenario", "--check", ValueKind::Files, nullptr},
         {"scenario", "--from-recording", ValueKind::Files, nullptr},
         {"decode", "#1", ValueKind::Files, nullptr},
+        {"decode", "--write", ValueKind::Files, nullptr},
         {"scenario", "--output", ValueKind::Files, nullptr},
         {"record", "#1", ValueKind::Files, nullptr},
         {"sweep", "#1+", ValueKind::Files, nullptr},

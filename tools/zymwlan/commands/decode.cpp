@@ -18,6 +18,7 @@
 #include "capture/event_comment.h"
 #include "capture/wlan_frame.h"
 #include "commands/commands.h"
+#include "commands/decode_write.h"
 #include "platform/tool_platform.h"
 #include "terminal/report.h"
 #include "terminal/signals.h"
@@ -27,6 +28,7 @@
 #include "view/frame_view.h"
 #include "view/field_columns.h"
 #include "view/filter.h"
+#include "view/frame_stats.h"
 
 namespace cli {
 
@@ -36,9 +38,11 @@ struct DecodeArgs {
     std::string file;
     std::string filter;
     std::vector<std::string> fields;
+    std::string write; /* -w: "" none, "-" standard output */
     uint64_t count = 0;
     bool verbose = false;
     bool hex = false;
+    bool stats = false;
 };
 
 /* Frames decoded at once, and the most threads that decode them. */
@@ -53,15 +57,21 @@ struct Item {
     uint8_t peer[6] = {}; /* from the packet's comment */
     int64_t relativeNanos = 0, deltaNanos = 0;
     std::string text;
+    FrameTally tally; /* with --stats */
     bool shown = false;
 };
 
-/* Copies the packet into `item`, pointers and all. */
+/* Copies the packet into `item`, pointers and all: its block where the
+ * reader keeps it, the data inside. */
 void Keep(const capture::Packet &packet, Item &item)
 {
-    item.bytes.assign(packet.data, packet.data + packet.size);
+    const uint8_t *from = packet.block ? packet.block : packet.data;
+    size_t size = packet.block ? packet.blockSize : packet.size;
+    item.bytes.assign(from, from + size);
     item.packet = packet;
-    item.packet.data = item.bytes.data();
+    item.packet.data = item.bytes.data() + (packet.data - from);
+    if (packet.block)
+        item.packet.block = item.bytes.data();
 }
 
 /* What the run shows of each frame: the filter, the columns or the views.
@@ -79,6 +89,17 @@ class Shower {
             if (!columns_.Add(field, error))
                 return ReportError("-e: " + error, kExitUsage);
         }
+        if (!args_.write.empty() && (!args_.fields.empty() || args_.verbose || args_.hex))
+            return ReportError("-w writes the frames instead of printing them: -e, --verbose "
+                               "and --hex do not go with it",
+                               kExitUsage);
+        if (args_.stats && (!args_.fields.empty() || args_.verbose || args_.hex))
+            return ReportError("--stats counts the frames instead of printing them: -e, "
+                               "--verbose and --hex do not go with it",
+                               kExitUsage);
+        if (args_.stats && args_.write == "-")
+            return ReportError("--stats prints to standard output, where -w - writes the capture",
+                               kExitUsage);
         return kExitOk;
     }
 
@@ -117,7 +138,9 @@ class Shower {
         seen.Look(fields);
         item.shown = filter_.Matches(fields);
         item.text.clear();
-        if (!item.shown)
+        if (item.shown && args_.stats)
+            item.tally = TallyOf(record, tree);
+        if (!item.shown || !args_.write.empty() || args_.stats)
             return;
         if (!columns_.empty()) {
             item.text = columns_.Line(fields);
@@ -131,7 +154,7 @@ class Shower {
 
     void Finish(const char *reason, uint64_t packets, uint64_t shown, const FieldsSeen &seen) const
     {
-        if (options_.json && columns_.empty()) {
+        if (options_.json && columns_.empty() && args_.write != "-") {
             nlohmann::ordered_json end = {
                 {"record", "end"}, {"reason", reason}, {"packets", packets}, {"frames", shown}};
             std::cout << JsonText(end) << "\n";
@@ -233,8 +256,9 @@ class RenderPool {
     bool stop_ = false;
 };
 
-/* Interfaces of a link type that holds no 802.11 frames: each is warned
- * about at its first packet, and their packets are counted. */
+/* Interfaces whose packets are not read (a link type that holds no 802.11
+ * frames, an FCS length not 802.11's): each is warned about at its first
+ * packet, and their packets are counted. */
 struct OtherLinks {
     std::vector<bool> warned; /* by the packet's interface number */
     uint64_t packets = 0;
@@ -282,11 +306,12 @@ struct Batch {
     std::string problem;
 };
 
-/* Whether the packet is of a link type that holds 802.11 frames; the first
- * packet of each other interface gives `batch` a warning. */
+/* Whether the packet's interface holds 802.11 frames that are read; the
+ * first packet of each other interface gives `batch` a warning. */
 bool WlanPacket(const capture::Packet &packet, OtherLinks &others, Batch &batch)
 {
-    if (capture::IsWlanLinkType(packet.linkType))
+    std::string refusal = capture::PacketRefusal(packet);
+    if (refusal.empty())
         return true;
     batch.otherLinks++;
     if (others.warned.size() <= packet.interface)
@@ -294,8 +319,7 @@ bool WlanPacket(const capture::Packet &packet, OtherLinks &others, Batch &batch)
     if (!others.warned[packet.interface]) {
         others.warned[packet.interface] = true;
         batch.notes.push_back("packet " + std::to_string(packet.number) + ": interface " +
-                              std::to_string(packet.interface) + ": " +
-                              capture::LinkTypeRefusal(packet.linkType) +
+                              std::to_string(packet.interface) + ": " + refusal +
                               "; its packets are skipped");
     }
     return false;
@@ -374,9 +398,18 @@ int RunDecode(const Options &options, const DecodeArgs &args)
         }
     } inputEnd;
     capture::CaptureReader reader(file);
+    std::unique_ptr<DecodeWrite> output;
+    if (!args.write.empty()) {
+        output = std::make_unique<DecodeWrite>(args.write);
+        reader.KeepBlocks();
+    }
     if (!reader.Begin())
         return Interrupted() ? ReportError("interrupted", kExitTimeout)
                              : ReportError(name + ": " + reader.error(), kExitUsage);
+    if (output) {
+        if (int code = output->Open())
+            return code;
+    }
     /* A pipe is shown frame by frame, as it comes. */
     bool live = file == stdin;
     size_t batch = live ? 1 : kBatchFrames;
@@ -387,6 +420,7 @@ int RunDecode(const Options &options, const DecodeArgs &args)
     for (Batch &b : batches)
         b.items.resize(batch);
 
+    FrameStats stats;
     capture::Packet packet;
     OtherLinks others;
     PacketClock clock;
@@ -417,6 +451,12 @@ int RunDecode(const Options &options, const DecodeArgs &args)
             if (!now.items[i].shown)
                 continue;
             std::cout << now.items[i].text;
+            if (args.stats)
+                stats.Add(now.items[i].tally);
+            if (output && !output->Write(now.items[i].packet)) {
+                reason = "write-error";
+                break;
+            }
             if (++shown == args.count) {
                 packets = now.items[i].packet.number;
                 reason = "count";
@@ -425,15 +465,25 @@ int RunDecode(const Options &options, const DecodeArgs &args)
         }
         if (live)
             std::cout.flush();
+        if (live && output && !reason && !output->Flush())
+            reason = "write-error";
         if (!ahead && !reason)
             ReadBatch(reader, packet, others, clock, next);
     }
     for (size_t t = 1; t < seen.size(); t++)
         seen[0].Merge(seen[t]);
+    if (args.stats && options.json)
+        std::cout << stats.JsonLine() << "\n";
+    else if (args.stats)
+        stats.PrintText(std::cout);
     shower.Finish(reason, packets, shown, seen[0]);
+    if (output) {
+        if (int code = output->Finish())
+            return code;
+    }
     if (otherLinks)
         Warn(std::to_string(otherLinks) + (otherLinks == 1 ? " packet" : " packets") +
-             " skipped for a link type that holds no 802.11 frames");
+             " skipped for an interface whose packets hold no 802.11 frames that zymwlan reads");
     if (std::string(reason) == "interrupted")
         return ReportError("interrupted after " + std::to_string(shown) +
                                (shown == 1 ? " frame" : " frames"),
@@ -469,15 +519,29 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         ->type_name("FIELD")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    decode
+        ->add_option("-w,--write", args->write,
+                     "Write the frames that pass the filter to FILE as pcapng instead of printing "
+                     "them ('-': standard output); an existing file is never replaced")
+        ->type_name("FILE");
+    decode->add_flag("--stats", args->stats,
+                     "Count the frames that pass the filter by type and by sender instead of "
+                     "printing them");
     decode->add_option("--count", args->count, "Stop after N frames shown (0: no limit)")
         ->type_name("N")
         ->check(WholeNumber(0, UINT64_MAX));
     decode->footer(
-        "Reads link types 105 (IEEE 802.11) and 127 (802.11 with radiotap header); packets of\n"
-        "other link types are skipped, with a warning for each interface.  A frame's\n"
-        "line is the monitor's, with the frame's source address where the capture does not\n"
-        "name the peer.  With --json one JSON object per frame, numbers as numbers with their\n"
-        "text beside them, and last {\"record\": \"end\", \"reason\", \"packets\", \"frames\"}.\n"
+        "Reads link types 105 (IEEE 802.11, with an FCS where the interface's if_fcslen says\n"
+        "so) and 127 (802.11 with radiotap header); packets of other link types are skipped,\n"
+        "with a warning for each interface.  --stats counts the frames shown by type (subtype\n"
+        "and P2P frame type) and by sender (with the first device name it gave), the most\n"
+        "first; with --json one {\"record\": \"stats\", \"types\", \"senders\"} before the end.\n"
+        "-w FILE writes the frames that pass --filter to a new pcapng file instead of printing\n"
+        "them, sections, interfaces, options, comments and times as they were; '-w -' to\n"
+        "standard output when it is no terminal.  A frame's line is the monitor's, with the\n"
+        "frame's source address where the capture does not name the peer.  With --json one\n"
+        "JSON object per frame, numbers as numbers with their text beside them, and last\n"
+        "{\"record\": \"end\", \"reason\", \"packets\", \"frames\"}.\n"
         "Fields: frame.KEY or wlan.KEY (anywhere in the frame; wlan.ra, wlan.ta, wlan.da,\n"
         "wlan.sa, wlan.bssid, wlan.seq, wlan.frag as tshark names them), p2p.KEY, wps.KEY,\n"
         "wfd.KEY (inside those elements), KEY.KEY (a key beneath another), with the keys of\n"
@@ -501,6 +565,7 @@ void AddDecodeCommand(CLI::App &app, Options &options, Command &run)
         "  zymwlan decode capture.pcap --filter 'p2p.device_name == \"TV-C\"' --verbose\n"
         "  zymwlan decode capture.pcapng --filter 'frame.subtype == 13 and exists wps.uuid_e'\n"
         "  zymwlan decode capture.pcapng -e frame.number -e frame.addr2 -e p2p.device_name\n"
+        "  zymwlan decode capture.pcapng --filter 'wps.device_name contains \"TV\"' -w tv.pcapng\n"
         "  zymwlan monitor --count 10 --pcap - | zymwlan decode - --json");
     decode->callback(
         [&options, &run, args] { run = [&options, args] { return RunDecode(options, *args); }; });

@@ -61,15 +61,12 @@ class Output {
     {
         if (args_.pcap.empty())
             return kExitOk;
+        std::string error;
         if (args_.pcap == "-") {
-            if (platform::StdoutIsTerminal())
-                return ReportError("--pcap - writes a binary capture to standard output, which is "
-                                   "a terminal: send it to a file or a pipe, or use --pcap FILE",
-                                   kExitUsage);
-            platform::SetBinaryStdout();
-            pcapFile_ = stdout;
+            pcapFile_ = CaptureStdout("--pcap", error);
+            if (!pcapFile_)
+                return ReportError(error, kExitUsage);
         } else {
-            std::string error;
             pcapFile_ = args_.pcapIsPipe ? platform::OpenFile(args_.pcap, "wb")
                                          : CreateOutputFile(args_.pcap, error);
             if (!pcapFile_ && args_.pcapIsPipe)

@@ -46,6 +46,19 @@ std::FILE *CreateOutputFile(const std::string &path, std::string &error)
     return nullptr;
 }
 
+std::FILE *CaptureStdout(const std::string &option, std::string &error)
+{
+    if (platform::StdoutIsTerminal()) {
+        error = option +
+                " - writes a binary capture to standard output, which is a terminal: "
+                "send it to a file or a pipe, or use " +
+                option + " FILE";
+        return nullptr;
+    }
+    platform::SetBinaryStdout();
+    return stdout;
+}
+
 bool WriteWholeFile(const std::string &path, const std::string &text, std::string &error)
 {
     std::FILE *file = CreateOutputFile(path, error);

@@ -31,6 +31,9 @@ CLI::Validator ProgramFile();
  * opening what is at the path (a file, directory, pipe or link), or nullptr
  * with `error` naming the path and the reason. */
 std::FILE *CreateOutputFile(const std::string &path, std::string &error);
+/* Standard output in binary mode for a capture that `option` (as "--pcap")
+ * sends there, or nullptr with `error` when it is a terminal. */
+std::FILE *CaptureStdout(const std::string &option, std::string &error);
 
 }  // namespace cli
 

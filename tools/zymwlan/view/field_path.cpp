@@ -212,6 +212,17 @@ void FrameFields::Find(const FieldPath &path, std::vector<const ZymDecodeField *
         out.push_back(&tree_[index]);
 }
 
+bool FrameFields::CutShort(const ZymDecodeField &field) const
+{
+    if (field.status != ZymDecodeFieldTruncated || !tree_.size())
+        return false;
+    const ZymDecodeField *first = &tree_[0];
+    if (&field < first || &field >= first + tree_.size())
+        return false; /* one of the record's own */
+    uint32_t index = (uint32_t)(&field - first);
+    return tree_.End(index) == index + 1;
+}
+
 const ZymDecodeField &FrameFields::RecordField(size_t i)
 {
     if (recordFields_.empty()) {

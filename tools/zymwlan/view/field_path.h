@@ -57,6 +57,10 @@ class FrameFields {
     {}
     /* Every field that `path` names, in tree order. */
     void Find(const FieldPath &path, std::vector<const ZymDecodeField *> &out);
+    /* Whether `field`, one that Find gave, is a leaf of the tree cut short
+     * by the end of the bytes (truncated): for a filter no such field is
+     * there, as tshark adds none that it cannot read whole. */
+    bool CutShort(const ZymDecodeField &field) const;
 
   private:
     /* The record's own field `i`, made when first asked for. */

@@ -186,53 +186,98 @@ const struct {
     {"in", Op::In},
 };
 
-/* Whether a quantifier repeats a group that holds a quantifier or an
- * alternative, as in (a+)+ or (a|ab)*: the forms whose backtracking takes
- * time exponential in the text, which comes from the air. */
-bool RepeatsAChoice(const std::string &p)
+/* What a pattern holds that its matching pays for: a quantifier that
+ * repeats a group holding a quantifier or an alternative, as in (a+)+ or
+ * (a|ab)*, or that follows another, as in a** (backtracking over them takes
+ * time exponential in the text, which comes from the air); its length with
+ * each {n,m} written out as m copies of what it repeats, as the engine
+ * unrolls it into states; and
+ * a back-reference \N, which names a group the filter does not keep and
+ * whose number the engine reads without a bound. */
+struct PatternShape {
+    bool repeatsAChoice = false;
+    bool backReference = false;
+    uint64_t unrolled = 0; /* held past kFilterMaxUnrolled */
+};
+
+/* Whether the character after a backslash, at `i`, makes it a back-reference. */
+bool BackReferenceAt(const std::string &p, size_t i)
 {
-    std::vector<bool> open; /* of each open group: a quantifier or '|' inside */
+    return i < p.size() && p[i] >= '1' && p[i] <= '9';
+}
+
+PatternShape ShapeOf(const std::string &p)
+{
+    PatternShape shape;
+    shape.unrolled = p.size();
+    std::vector<bool> open;     /* of each open group: a quantifier or '|' inside */
+    std::vector<size_t> starts; /* where each open group starts */
     bool groupJustClosed = false, closedHeldChoice = false;
+    bool quantified = false, lazy = false; /* what is before: a quantifier, its lazy '?' */
+    size_t atom = 1;                       /* the bytes of what a quantifier here repeats */
     for (size_t i = 0; i < p.size(); i++) {
         char c = p[i];
         bool quantifier = c == '*' || c == '+' || c == '{' ||
                           (c == '?' && (i == 0 || p[i - 1] != '('));
         if (quantifier) {
-            if (groupJustClosed && closedHeldChoice)
-                return true;
+            if (quantified && c == '?' && !lazy) {
+                lazy = true; /* a*? */
+                continue;
+            }
+            if (quantified || (groupJustClosed && closedHeldChoice))
+                shape.repeatsAChoice = true; /* a**, a{2}+, (a+)+, (a|b)* */
+            quantified = true;
+            lazy = false;
             if (!open.empty())
                 open.back() = true;
-            if (c == '{')
-                while (i + 1 < p.size() && p[i] != '}')
-                    i++;
+            uint64_t count = 0, most = 0;
+            while (c == '{' && i + 1 < p.size() && p[i] != '}') {
+                char d = p[++i];
+                count = d >= '0' && d <= '9' ? std::min<uint64_t>(count * 10 + (uint64_t)(d - '0'),
+                                                                  kFilterMaxUnrolled + 1)
+                                             : 0;
+                most = std::max(most, count);
+            }
+            shape.unrolled = std::min<uint64_t>(shape.unrolled + most * atom,
+                                                kFilterMaxUnrolled + 1);
             groupJustClosed = false;
             continue;
         }
         groupJustClosed = false;
+        quantified = false;
+        size_t start = i;
+        atom = 1;
         if (c == '\\') {
             i++;
+            atom = 2;
+            shape.backReference = shape.backReference || BackReferenceAt(p, i);
         } else if (c == '[') {
+            /* In ECMAScript a ']' at once ends the class: [] matches nothing. */
             i++;
             if (i < p.size() && p[i] == '^')
                 i++;
-            if (i < p.size() && p[i] == ']')
-                i++;
-            while (i < p.size() && p[i] != ']')
-                i += p[i] == '\\' ? 2 : 1;
+            for (; i < p.size() && p[i] != ']'; i++) {
+                if (p[i] == '\\')
+                    shape.backReference = shape.backReference || BackReferenceAt(p, ++i);
+            }
+            atom = i - start + 1;
         } else if (c == '(') {
             open.push_back(false);
+            starts.push_back(i);
         } else if (c == '|') {
             if (!open.empty())
                 open.back() = true;
         } else if (c == ')' && !open.empty()) {
             closedHeldChoice = open.back();
             open.pop_back();
+            atom = i - starts.back() + 1;
+            starts.pop_back();
             if (closedHeldChoice && !open.empty())
                 open.back() = true;
             groupJustClosed = true;
         }
     }
-    return false;
+    return shape;
 }
 
 /* Recursive descent over the tokens, one function a rule of the grammar. */
@@ -451,9 +496,20 @@ class Parser {
                      std::to_string(kFilterMaxPattern) + " bytes";
             return false;
         }
-        if (RepeatsAChoice(pattern)) {
-            error_ = where + "a repeated group may hold no repetition and no '|' (its matching "
-                             "could take time exponential in the text)";
+        PatternShape shape = ShapeOf(pattern);
+        if (shape.repeatsAChoice) {
+            error_ = where + "a repetition may repeat no repetition and no '|' (as (a+)+, a** or "
+                             "(a|b)*, whose matching could take time exponential in the text)";
+            return false;
+        }
+        if (shape.backReference) {
+            error_ = where + "the regular expression has a back-reference (\\1 to \\9), which "
+                             "matches nothing here: groups are not kept";
+            return false;
+        }
+        if (shape.unrolled > kFilterMaxUnrolled) {
+            error_ = where + "the regular expression with its counts {n,m} written out is " +
+                     "longer than " + std::to_string(kFilterMaxUnrolled) + " bytes";
             return false;
         }
         try {
@@ -566,6 +622,9 @@ bool Evaluate(const Filter::Node &node, const std::vector<FieldPath> &fields, Fr
         break;
     }
     frame.Find(fields[node.field], found);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&frame](const ZymDecodeField *f) { return frame.CutShort(*f); }),
+                found.end());
     if (node.op == Op::Exists)
         return !found.empty();
     bool equal = false;

@@ -10,6 +10,7 @@
  *   NUMBER  := [-] decimal digits [. up to 9 digits] | 0x hex
  *
  * FIELD is a field path (field_path.h); a FIELD alone is "exists FIELD".  A
+ * leaf cut short by the end of the bytes is not there (FrameFields::CutShort).  A
  * comparison holds when some occurrence of the field satisfies it ("!=":
  * the field is there and no occurrence equals).  A number compares with a
  * field's number, exactly, fractions and signs included; a string with its
@@ -23,8 +24,11 @@
  * regular expression of at most kFilterMaxPattern bytes, found anywhere in
  * the display text, letters of either case alike (as tshark matches); a
  * text longer than kFilterMaxMatchText bytes matches no expression.  A
- * repeated group may hold no repetition and no '|' ((a+)+ and (a|b)* are
- * refused): their backtracking takes time exponential in the text.
+ * repetition may repeat no repetition and no '|' ((a+)+, a** and (a|b)*
+ * are refused): their backtracking takes time exponential in the text.  The
+ * expression with each {n,m} written out as m copies of what it repeats
+ * is at most kFilterMaxUnrolled bytes, as the engine unrolls it; a
+ * back-reference (\1 to \9) is refused, as groups are not kept.
  *
  * '(' and 'not' nest at most kFilterMaxNesting levels deep, far below what
  * a thread's stack holds; a deeper expression is refused with its column.
@@ -45,6 +49,7 @@ const int kFilterMaxNesting = 64;
  * the stack is given. */
 const size_t kFilterMaxPattern = 256;
 const size_t kFilterMaxMatchText = 1024;
+const uint64_t kFilterMaxUnrolled = 1024;
 
 class Filter {
   public:

@@ -42,8 +42,15 @@ void AppendHex(std::string &out, const uint8_t *bytes, size_t size, int indent)
     }
 }
 
-/* The event's peer, else the frame's transmitter. */
 std::string PeerText(const FrameRecord &frame, const DecodedTree &tree)
+{
+    std::string sender = SenderOf(frame, tree);
+    return sender.empty() ? "-                " : sender;
+}
+
+}  // namespace
+
+std::string SenderOf(const FrameRecord &frame, const DecodedTree &tree)
 {
     if (frame.peer)
         return FormatAddress(frame.peer);
@@ -51,10 +58,8 @@ std::string PeerText(const FrameRecord &frame, const DecodedTree &tree)
     ZymDecodeField address = tree.Field(source);
     if (source != kNoField && Whole(address))
         return address.value;
-    return "-                ";
+    return std::string();
 }
-
-}  // namespace
 
 FrameRecord RecordOf(const capture::CapturedFrame &frame)
 {

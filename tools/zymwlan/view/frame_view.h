@@ -34,6 +34,9 @@ struct FrameRecord {
     const capture::FrameCheck *fcs = nullptr; /* nullptr: the packet holds no whole FCS */
 };
 FrameRecord RecordOf(const capture::CapturedFrame &frame);
+/* The event's peer, else the frame's transmitter (addr2); "" when neither
+ * is known. */
+std::string SenderOf(const FrameRecord &frame, const DecodedTree &tree);
 
 /* The views of a frame decoded into `tree`.  Where the peer is not known
  * the line shows the frame's source address; "kind N" only where known;
