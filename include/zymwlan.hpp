@@ -1387,7 +1387,8 @@ struct watch_event {
 
 /** Options of a peer_watcher. */
 struct watch_options {
-    /** A peer unseen for this long is removed (measured on `clock`). */
+    /** A peer unseen for this long is removed (measured on `clock`); 0: at the first
+     * round that does not see it. */
     std::chrono::milliseconds expiry{60000};
     /** The delay after a failure (at least 1 ms); doubled after each further one up to
      * `max_retry`. */
@@ -1697,7 +1698,8 @@ class watch_state {
     void expire(std::chrono::steady_clock::time_point now)
     {
         for (size_t i = 0; i < peers_.size();) {
-            if (now - peers_[i].peer.last_seen < options_.expiry) {
+            std::chrono::steady_clock::time_point seen = peers_[i].peer.last_seen;
+            if (seen == now || now - seen < options_.expiry) { /* seen in this round, or lately */
                 i++;
                 continue;
             }

@@ -47,6 +47,23 @@ def test_peers_arrive_rename_leave_and_return(zym_sim):
 
 
 @pytest.mark.zym_scenario(QUICK)
+def test_a_nought_expiry_removes_only_what_the_round_did_not_see(zym_sim):
+    sim, now = zym_sim.sim, [0.0]
+    events = zym_sim.watch(expiry=0, clock=lambda: now[0])
+    got = [next(events) for _ in range(3)]
+    assert [e.kind for e in got] == ["added", "added", "enumeration-completed"]
+    sim.set_peer_in_range(B, False)
+    now[0] = 1.0
+    e = next(events)
+    assert (e.kind, e.peer.address) == ("removed", B)
+    rename(sim, A, "A2")  # A seen in every round: updated, never removed
+    now[0] = 2.0
+    e = next(events)
+    assert (e.kind, e.peer.address) == ("updated", A)
+    events.close()
+
+
+@pytest.mark.zym_scenario(QUICK)
 def test_a_failing_start_is_reported_and_retried_after_a_doubling_delay(zym_sim):
     zym_sim.sim.add_rule({"match": {"command": "discovery-start"}, "action": "error",
                           "error": 31, "times": 2})

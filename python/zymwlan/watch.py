@@ -77,6 +77,6 @@ def watch(adapter: "Adapter", expiry: float = 60.0, *, discovery_timeout: float 
 def _expire(known: Dict[str, Tuple["Peer", float]], now: float,
             expiry: float) -> Iterator[WatchEvent]:
     for address, (peer, seen) in list(known.items()):
-        if now - seen >= expiry:
+        if seen != now and now - seen >= expiry:  # not seen in this round
             del known[address]
             yield WatchEvent(REMOVED, peer)

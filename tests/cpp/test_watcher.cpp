@@ -187,6 +187,25 @@ TEST_F(WatcherTest, PeersArriveRenameLeaveAndReturn)
     EXPECT_EQ(zymsim_discovery_running(), 0) << "the pending discovery is cancelled";
 }
 
+/* No expiry: a peer goes at the first round that does not see it, and one
+ * seen in the round is never taken for gone. */
+TEST_F(WatcherTest, ANoughtExpiryRemovesOnlyWhatTheRoundDidNotSee)
+{
+    options.expiry = std::chrono::milliseconds(0);
+    Start();
+    Round();
+    Round();
+    std::vector<Seen> seen = Take();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, Kind::added);
+    EXPECT_EQ(seen[1].kind, Kind::enumeration_completed);
+    ASSERT_EQ(zymsim_set_peer_in_range(kPhone, 0), 0);
+    Round();
+    seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, Kind::removed);
+}
+
 TEST_F(WatcherTest, AFailingStartIsRetriedAfterABoundedDelay)
 {
     ZymSimRule rule{};
