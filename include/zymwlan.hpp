@@ -1553,6 +1553,7 @@ class watch_state {
         if (status != ZymWlanSuccess && status != ZymWlanInvalidState)
             return status; /* InvalidState: the driver has no results */
         std::chrono::steady_clock::time_point now = options_.clock();
+        round_++;
         ZymWlanDiscoveredDevice device{};
         device.size = sizeof device;
         for (uint32_t i = 0; list && !stopping() &&
@@ -1570,6 +1571,7 @@ class watch_state {
     struct record {
         watched_peer peer;
         std::vector<uint8_t> signature;
+        uint64_t seen_round = 0; /* the last round whose list held it */
     };
 
     bool stopping()
@@ -1615,6 +1617,7 @@ class watch_state {
         event.call = call;
         event.retry_in = delay;
         emit(event);
+        round_++; /* a round that saw nobody */
         expire(options_.clock());
         std::unique_lock<std::mutex> lock(signal_->mutex);
         bool stopped = signal_->wake.wait_for(lock, delay, [this] { return signal_->stopping; });
@@ -1637,6 +1640,7 @@ class watch_state {
         ZymWlanStatus gathered = gather_peer_sources(adapter_->handle, device, *sources_);
         if (known && gathered != ZymWlanSuccess) {
             known->peer.last_seen = now; /* its IEs unread: keep what it said */
+            known->seen_round = round_;
             return;
         }
         uint32_t changes = 0;
@@ -1650,6 +1654,7 @@ class watch_state {
             changes = update_facts(*known, false);
         }
         known->peer.last_seen = now;
+        known->seen_round = round_;
         if (options_.read_signal)
             changes |= update_signal(known->peer);
         watch_event event;
@@ -1698,8 +1703,8 @@ class watch_state {
     void expire(std::chrono::steady_clock::time_point now)
     {
         for (size_t i = 0; i < peers_.size();) {
-            std::chrono::steady_clock::time_point seen = peers_[i].peer.last_seen;
-            if (seen == now || now - seen < options_.expiry) { /* seen in this round, or lately */
+            if (peers_[i].seen_round == round_ ||
+                now - peers_[i].peer.last_seen < options_.expiry) {
                 i++;
                 continue;
             }
@@ -1743,6 +1748,7 @@ class watch_state {
     std::shared_ptr<discovery_callback> on_complete_;
     std::unique_ptr<peer_sources> sources_;
     std::vector<record> peers_;
+    uint64_t round_ = 0; /* rounds begun: a peer of this round is never expired */
 };
 
 }  // namespace detail

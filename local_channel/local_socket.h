@@ -81,8 +81,10 @@ static inline int LocalSocketAccept(int listener, int milliseconds, int readMs)
     return connection;
 }
 
-/* A connection to the listener of `name`, with its answer awaited at most
- * `waitMs`; -1 with errno when none listens. */
+/* A connection to the listener of `name` within `waitMs` (a full queue
+ * waits no longer), with its answer awaited at most `waitMs`; -1 with errno
+ * when none listens, EACCES when the listener runs as another user (the
+ * names are open to every user: another may have taken one first). */
 static inline int LocalSocketConnect(const char *name, size_t length, unsigned waitMs)
 {
     socklen_t size;
@@ -94,15 +96,28 @@ static inline int LocalSocketConnect(const char *name, size_t length, unsigned w
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (connect(fd, (struct sockaddr *)&address, size) != 0) {
-        int error = errno;
+    struct timeval limit = {(time_t)(waitMs / 1000), (suseconds_t)(waitMs % 1000 * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    int error = 0;
+    if (connect(fd, (struct sockaddr *)&address, size) != 0)
+        error = errno == EINPROGRESS || errno == EAGAIN ? ETIMEDOUT : errno;
+    else if (!LocalSocketPeerTrusted(fd))
+        error = EACCES;
+    if (error) {
         close(fd);
         errno = error;
         return -1;
     }
-    struct timeval limit = {(time_t)(waitMs / 1000), (suseconds_t)(waitMs % 1000 * 1000)};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     return fd;
+}
+
+/* Whether the sender of a request read whole on `connection` has gone (given
+ * up waiting for its answer): a request nobody waits for is not carried out. */
+static inline int LocalSocketSenderGone(int connection)
+{
+    struct pollfd state = {connection, POLLIN, 0};
+    return poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 /* Reads up to `size` bytes until the stream ends, the room is full or a

@@ -52,12 +52,11 @@ def test_a_nought_expiry_removes_only_what_the_round_did_not_see(zym_sim):
     events = zym_sim.watch(expiry=0, clock=lambda: now[0])
     got = [next(events) for _ in range(3)]
     assert [e.kind for e in got] == ["added", "added", "enumeration-completed"]
+    # The clock stands still: rounds, not times, tell what a round saw.
     sim.set_peer_in_range(B, False)
-    now[0] = 1.0
     e = next(events)
     assert (e.kind, e.peer.address) == ("removed", B)
     rename(sim, A, "A2")  # A seen in every round: updated, never removed
-    now[0] = 2.0
     e = next(events)
     assert (e.kind, e.peer.address) == ("updated", A)
     events.close()

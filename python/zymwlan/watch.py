@@ -45,7 +45,7 @@ def watch(adapter: "Adapter", expiry: float = 60.0, *, discovery_timeout: float 
     """Keeps discovering on `adapter` (see the module).  A failed start is
     reported and retried after a delay that doubles up to `max_retry`; a peer
     unseen for `expiry` seconds of `clock` is removed."""
-    known: Dict[str, Tuple["Peer", float]] = {}
+    known: Dict[str, Tuple["Peer", float]] = {}  # address: (peer, time seen)
     delay = max(first_retry, 0.001)
     enumerated = False
     while True:
@@ -53,7 +53,7 @@ def watch(adapter: "Adapter", expiry: float = 60.0, *, discovery_timeout: float 
             found = adapter.discover(timeout=discovery_timeout)
         except ZymWlanError as error:
             yield WatchEvent(DISCOVERY_FAILED, error=error, retry_in=delay)
-            yield from _expire(known, clock(), expiry)
+            yield from _expire(known, clock(), expiry, ())
             time.sleep(delay)
             delay = min(delay * 2, max(max_retry, delay))
             continue
@@ -68,15 +68,16 @@ def watch(adapter: "Adapter", expiry: float = 60.0, *, discovery_timeout: float 
                 changes = fact_changes(before[0].facts, peer.facts)
                 if changes:
                     yield WatchEvent(UPDATED, peer, changes)
-        yield from _expire(known, now, expiry)
+        yield from _expire(known, now, expiry, {peer.address for peer in found})
         if not enumerated:
             enumerated = True
             yield WatchEvent(ENUMERATION_COMPLETED)
 
 
-def _expire(known: Dict[str, Tuple["Peer", float]], now: float,
-            expiry: float) -> Iterator[WatchEvent]:
+def _expire(known: Dict[str, Tuple["Peer", float]], now: float, expiry: float,
+            this_round) -> Iterator[WatchEvent]:
+    """Removes the peers unseen for `expiry`; one of this round never."""
     for address, (peer, seen) in list(known.items()):
-        if seen != now and now - seen >= expiry:  # not seen in this round
+        if address not in this_round and now - seen >= expiry:
             del known[address]
             yield WatchEvent(REMOVED, peer)

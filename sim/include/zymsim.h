@@ -78,7 +78,8 @@
  * answers only its own user (or root): off Windows on an abstract Unix
  * socket, on Windows through a named event and file mapping in the
  * session's `Local\\` namespace; the names and the request's layout are the
- * `ZYMSIM_CLOCK_CONTROL_` macros.
+ * `ZYMSIM_CLOCK_CONTROL_` macros.  A request whose sender has gone before
+ * its answer is not carried out.
  *
  * \section testkit_threads Threads
  *

@@ -437,6 +437,24 @@ static DWORD RingVariable(WCHAR text[kRingSettingChars])
                                    kRingSettingChars);
 }
 
+/* What a recorder that did not start had opened. */
+static void ReleaseUnstarted(void)
+{
+    if (g_recording)
+        return;
+    CloseDumpRequests();
+    HANDLE *events[] = {&g_wake, &g_written};
+    for (HANDLE *event : events) {
+        if (*event)
+            CloseHandle(*event);
+        *event = nullptr;
+    }
+    if (g_queue.ring) {
+        HeapFree(GetProcessHeap(), 0, g_queue.ring);
+        g_queue.ring = nullptr;
+    }
+}
+
 /* A flight recorder with dumps named after `prefix`. */
 static void StartFlightRecorder(const WCHAR *prefix, const WCHAR *text, DWORD length)
 {
@@ -463,12 +481,7 @@ static void StartFlightRecorder(const WCHAR *prefix, const WCHAR *text, DWORD le
         else
             Started();
     }
-    if (!g_recording)
-        CloseDumpRequests();
-    if (!g_recording && g_queue.ring) {
-        HeapFree(GetProcessHeap(), 0, g_queue.ring);
-        g_queue.ring = nullptr;
-    }
+    ReleaseUnstarted();
 }
 
 void StartRecording(void)
@@ -526,6 +539,7 @@ void StartRecording(void)
         CloseHandle(g_file);
         g_file = INVALID_HANDLE_VALUE;
     }
+    ReleaseUnstarted();
     SetLastError(savedError);
 }
 

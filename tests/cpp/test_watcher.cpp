@@ -200,7 +200,7 @@ TEST_F(WatcherTest, ANoughtExpiryRemovesOnlyWhatTheRoundDidNotSee)
     EXPECT_EQ(seen[0].kind, Kind::added);
     EXPECT_EQ(seen[1].kind, Kind::enumeration_completed);
     ASSERT_EQ(zymsim_set_peer_in_range(kPhone, 0), 0);
-    Round();
+    Round(0); /* the watcher's clock stands still: rounds, not times, tell */
     seen = Take();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, Kind::removed);

@@ -1,7 +1,9 @@
 /* The clock control as another process reaches it: requests built here byte
  * by byte, answered by the kit in this process. */
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "discovery_fixture.h"
 
@@ -143,6 +145,42 @@ TEST_F(ClockControlTest, TakesARequestOfExactlyItsSize)
     EXPECT_EQ(Send(longer), 13u);
     EXPECT_EQ(Send(Bytes()), 13u);
     EXPECT_EQ(Send(request), 0u);
+}
+
+/* A sender that gave up before its answer (a tool whose wait ran out) has
+ * told the user so: its advance is not carried out later. */
+TEST_F(ClockControlTest, ARequestWhoseSenderHasGoneIsDropped)
+{
+    ASSERT_EQ(Discover(), ZymWlanSuccess);
+    std::string name = OwnName();
+    int fd = LocalSocketConnect(name.data(), name.size(), 10000);
+    ASSERT_GE(fd, 0);
+    Bytes advance = Request(ZYMSIM_CLOCK_CONTROL_ADVANCE, 30000);
+    ASSERT_EQ(send(fd, advance.data(), advance.size(), MSG_NOSIGNAL), (ssize_t)advance.size());
+    close(fd);
+    EXPECT_EQ(Send(Request(ZYMSIM_CLOCK_CONTROL_ADVANCE, 0)), 0u); /* served after it */
+    EXPECT_TRUE(completions.empty());
+    EXPECT_EQ(zymsim_discovery_running(), 1);
+}
+
+/* A listener that accepts nothing: a connection waits no longer than asked
+ * once its queue is full, and a listener of this user is trusted. */
+TEST(LocalSocket, AConnectionToAFullQueueWaitsOnlyItsTime)
+{
+    std::string name = "zymtest-full-" + std::to_string(getpid());
+    int listener = LocalSocketListen(name.data(), name.size());
+    ASSERT_GE(listener, 0);
+    std::vector<int> queued;
+    int fd;
+    while ((fd = LocalSocketConnect(name.data(), name.size(), 100)) >= 0 && queued.size() < 64)
+        queued.push_back(fd);
+    EXPECT_FALSE(queued.empty()) << "this user's listener is trusted";
+    EXPECT_LT(queued.size(), 64u) << "the queue never filled";
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(errno, ETIMEDOUT);
+    for (int q : queued)
+        close(q);
+    close(listener);
 }
 #endif
 

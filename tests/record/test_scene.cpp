@@ -716,6 +716,10 @@ TEST(RecordingScenario, TheDiscoveryKeepsItsRecordedDuration)
           Completion(5001000, found)},
          1000,
          true},
+        {"a completion stamped before its start",
+         {CommandSet(2501000, start, 0), Completion(1000, found)},
+         -1,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -894,6 +898,21 @@ TEST(RecordingScenario, AChangedIeReplyToTheSameQueryChangesTheIes)
     std::string text = zymsim::SceneJson(scene);
     EXPECT_EQ(zymsim::FindOriginal(text, originals), "");
     EXPECT_NE(text.find(HexOf("Device-2")), std::string::npos) << text;
+}
+
+TEST(RecordingScenario, RepliesToTwoQueriesAreEachComparedWithTheirOwn)
+{
+    Recording recording;
+    recording.records = {
+        IeReplyAt(0, 1, WpsName("Printer")), IeReplyAt(1000000, 2, WpsName("Other")),
+        IeReplyAt(2000000, 1, WpsName("Anna's TV")), IeReplyAt(3000000, 2, WpsName("Other 2"))};
+    Converted converted = Convert(recording);
+    ASSERT_TRUE(converted.ok) << converted.error;
+    const nlohmann::json &timeline = converted.scenario["timeline"];
+    ASSERT_EQ(timeline.size(), 2u) << timeline;
+    EXPECT_EQ(timeline[0]["atMs"], 1000);
+    EXPECT_EQ(timeline[1]["atMs"], 2000);
+    EXPECT_EQ(timeline[1]["ies"][0]["data"], zymsim::FormatHex(WpsName("Other 2").data(), 15));
 }
 
 TEST(RecordingScenario, AListThatIsNotWholeShowsNoPeerLeaving)

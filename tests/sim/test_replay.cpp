@@ -175,6 +175,16 @@ TEST_F(WlanTest, ReplayLoadReasonIsTheCallingThreads)
     }).join();
     EXPECT_EQ(other, "");
     EXPECT_NE(reason().find(path), std::string::npos) << reason();
+
+    /* A replay started since, on another thread, has a reason of its own. */
+    Bytes exchange = DialoguePacket(1, ControlBody(1, HexBytes("01020304"), 0, HexBytes("0a0b")),
+                                    kStart);
+    const std::string good = TempPath("replay-good.pcapng");
+    ASSERT_TRUE(WriteFile(good, File({exchange})));
+    std::thread([&] { EXPECT_EQ(zymsim_replay(good.c_str(), 0), 0); }).join();
+    EXPECT_EQ(reason().find(path), std::string::npos) << reason();
+    zymsim_replay_end();
+    std::remove(good.c_str());
 }
 
 namespace {

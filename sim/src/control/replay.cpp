@@ -1,4 +1,5 @@
 /* The replay's control functions of zymsim.h. */
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -10,12 +11,16 @@
 
 using namespace zymsim;
 
-/* Why this thread's last zymsim_replay failed, as zymsim_last_error is. */
+/* Why this thread's last zymsim_replay failed, as zymsim_last_error is, and
+ * how many replays had started then: one started since has its own reason. */
 static thread_local std::string t_loadError;
+static thread_local uint64_t t_loadErrorStarts;
+static std::atomic<uint64_t> g_replayStarts;
 
 static int RefuseLoad(const std::string &reason)
 {
     t_loadError = reason;
+    t_loadErrorStarts = g_replayStarts.load();
     SetLastErrorText(reason);
     return -1;
 }
@@ -29,6 +34,7 @@ int zymsim_replay(const char *path, uint32_t flags)
     std::string error;
     if (!StartReplayResponder(path, (flags & ZYMSIM_REPLAY_LENIENT) != 0, &error))
         return RefuseLoad(std::string(path) + ": " + error);
+    g_replayStarts++;
     return 0;
 }
 
@@ -41,7 +47,8 @@ void zymsim_replay_end(void)
 uint32_t zymsim_replay_stop_reason(char *text, uint32_t size)
 {
     NoteControlCall();
-    std::string reason = t_loadError.empty() ? ReplayStopReason() : t_loadError;
+    bool loadFailedLast = !t_loadError.empty() && t_loadErrorStarts == g_replayStarts.load();
+    std::string reason = loadFailedLast ? t_loadError : ReplayStopReason();
     if (text && size) {
         size_t n = std::min<size_t>(reason.size(), size - 1);
         std::memcpy(text, reason.data(), n);

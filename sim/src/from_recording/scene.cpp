@@ -252,7 +252,7 @@ void Reader::Notification(const NotificationRecord &n)
         LoadBe32(&d[kEventCodeAt]) != kEventNested ||
         LoadLe32(&d[kEventDataAt]) != kNestedDiscoveryComplete || !discovery)
         return;
-    if (!scene.discoveryMicros)
+    if (!scene.discoveryMicros && now > discovery->startMicros) /* times may run backwards */
         scene.discoveryMicros = now - discovery->startMicros;
     size_t at = kEventDataAt + 4;
     ByteWindow data{d.data() + at, d.size() - at, d.size() - at};

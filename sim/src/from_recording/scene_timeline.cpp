@@ -48,6 +48,12 @@ struct Builder {
     Scene &scene;
     std::vector<SceneChange> changes;
 
+    /* Halfway from `a` to `b`; `a` when the recording's times run backwards. */
+    static uint64_t Midway(uint64_t a, uint64_t b)
+    {
+        return b > a ? a + (b - a) / 2 : a;
+    }
+
     SceneChange &Change(uint64_t micros, size_t peer)
     {
         changes.emplace_back();
@@ -60,16 +66,15 @@ struct Builder {
      * that differs from the one before it changes them, halfway between. */
     void IeReplies(const std::vector<SceneIeReply> &replies)
     {
-        std::map<Address, const SceneIeReply *> last;
+        std::map<std::pair<Address, Bytes>, const SceneIeReply *> last;
         for (const SceneIeReply &reply : replies) {
-            auto seen = last.emplace(reply.peer, &reply);
+            auto seen = last.emplace(std::make_pair(reply.peer, reply.query), &reply);
             const SceneIeReply &before = *seen.first->second;
-            if (seen.second || reply.query != before.query)
+            if (seen.second)
                 continue;
             if (!SameIes(reply.ies, before.ies))
-                Change(before.micros + (reply.micros - before.micros) / 2,
-                       scene.peerAt.at(reply.peer))
-                    .ies = reply.ies;
+                Change(Midway(before.micros, reply.micros), scene.peerAt.at(reply.peer)).ies =
+                    reply.ies;
             seen.first->second = &reply;
         }
     }
@@ -105,7 +110,7 @@ struct Builder {
             peer.inRange = !later.count(first.first);
         }
         for (size_t n = 1; n < lists.size(); n++) {
-            uint64_t when = times[n - 1] + (times[n] - times[n - 1]) / 2;
+            uint64_t when = Midway(times[n - 1], times[n]);
             for (const auto &was : lists[n - 1])
                 if (!lists[n].count(was.first))
                     Change(when, was.first).inRange = false;

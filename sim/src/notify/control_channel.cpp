@@ -130,13 +130,17 @@ bool Listen(Channel &c, const std::string &name, uint32_t &error)
 }
 
 /* One connection: the request in full, exactly its size, read for at most
- * a second, then the answer. */
+ * a second, then the answer; a request whose sender has gone is dropped. */
 void Serve(Channel &c, int connection)
 {
     uint8_t request[ZYMSIM_CLOCK_CONTROL_REQUEST_BYTES + 1];
     uint32_t answer = kAccessDenied;
     if (LocalSocketPeerTrusted(connection)) {
         ptrdiff_t got = LocalSocketReadAll(connection, request, sizeof request, 1000);
+        if (got == ZYMSIM_CLOCK_CONTROL_REQUEST_BYTES && LocalSocketSenderGone(connection)) {
+            close(connection); /* it gave up (and said so): the clock stays */
+            return;
+        }
         answer = got == ZYMSIM_CLOCK_CONTROL_REQUEST_BYTES ? Answer(c.handler, request)
                                                            : kInvalidData;
     }

@@ -76,6 +76,8 @@ static bool LocalRequest(const std::string &name, const void *request, size_t si
                          const std::string &silent, std::string &why)
 {
     int fd = LocalSocketConnect(name.data(), name.size(), waitMs);
+    if (fd < 0 && errno == EACCES)
+        return why = "a process of another user listens under " + name + ": not asked", false;
     if (fd < 0)
         return why = absent, false;
     bool answered = LocalSocketSendAll(fd, request, size) &&
