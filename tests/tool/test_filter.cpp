@@ -365,7 +365,7 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
         {&kFrame, "p2p.device_name matches \"one\"", true},
         {&kFrame, "p2p.device_name matches \"^one\"", false},
         {&kFrame, "p2p.device_name matches \"Phone-A.\"", false},
-        {&at, "p2p.channel_entry matches \"^operating class 81:( 100)+( 36)*$\"", true},
+        {&at, "p2p.channel_entry matches \"^operating class 81:[ 0-9]+$\"", true},
         {&over, "p2p.channel_entry matches \"^operating class 81:\"", false},
         {&over, "p2p.channel_entry contains \"operating class 81:\"", true},
     });
@@ -386,13 +386,13 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
         const char *pattern;
         bool refused;
     } kPatterns[] = {
-        {"(a+)+", true},     {"(a*)*", true},         {"(a?){2}", true}, {"(a|b)*", true},
-        {"((a)+)+", true},   {"(a{2})+", true},       {"(?:a+)+", true}, {"(ab)+", false},
-        {"a+b+", false},     {"(a+)", false},         {"((a)+)", false}, {"(a|b)", false},
-        {"[(]+", false},     {R"(\\(a+\\)+)", false}, {"[a+]+", false},  {"(?:ab)*", false},
-        {"(a)+(b+)", false}, {"a|b+", false},         {"[](a+)+", true}, {"[^](a+)+", true},
-        {"[]a](b)+", false}, {"a**", true},           {"a+?", false},    {"a??", false},
-        {"a*??", true},      {"a{2}+", true},         {"a{2}?", false},  {R"(a\\**)", false},
+        {"(a+)+", true},        {"(a*)*", true},     {"(a?){2}", true},   {"(a|b)*", true},
+        {"((a)+)+", true},      {"(a{2})+", true},   {"(?:a+)+", true},   {"(ab)+", false},
+        {"(a+)", false},        {"((a)+)", false},   {"(a|b)", false},    {"[(]+", false},
+        {R"(\\(a\\)+)", false}, {"[a+]+", false},    {"(?:ab)*", false},  {"a|b+", false},
+        {"[](a+)+", true},      {"[^](a+)+", true},  {"[]a](b)+", false}, {"a**", true},
+        {"a+?", false},         {"a??", false},      {"a*??", true},      {"a{2}+", true},
+        {"a{2}?", false},       {R"(a\\**)", false},
     };
     for (const auto &p : kPatterns) {
         cli::Filter filter;
@@ -401,6 +401,28 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
         EXPECT_EQ(!parsed && error.find(kChoice) == 0, p.refused) << p.pattern << ": " << error;
         if (!p.refused) {
             EXPECT_TRUE(parsed) << p.pattern << ": " << error;
+        }
+    }
+    // One open repetition at most: .*.* over a 1024-byte text takes seconds
+    // with a backtracking matcher.  Exact counts {n} and a lazy '?' open none.
+    const struct {
+        const char *pattern;
+        bool refused;
+    } kOpen[] = {
+        {".*z", false},        {"colou?r", false}, {"a{2,3}", false},      {"a{2}b{3}.*", false},
+        {"a*?z", false},       {"(a)+", false},    {".*.*z", true},        {".*a.*z", true},
+        {"a+b+", true},        {"(a)+(b+)", true}, {"a?b?", true},         {"a{2,}b{1,}", true},
+        {"a{1,2}b{3,}", true}, {"x*y*z*", true},   {R"(\\(a+\\)+)", true},
+    };
+    for (const auto &p : kOpen) {
+        cli::Filter filter;
+        std::string error;
+        bool parsed = filter.Parse(std::string("frame.ssid matches \"") + p.pattern + "\"", error);
+        EXPECT_EQ(parsed, !p.refused) << p.pattern << ": " << error;
+        if (p.refused) {
+            EXPECT_EQ(error.find("column 20: a regular expression may hold one open repetition"),
+                      0u)
+                << p.pattern << ": " << error;
         }
     }
     // Counts are unrolled into states: the expression written out is bounded

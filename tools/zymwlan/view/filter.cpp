@@ -193,9 +193,12 @@ const struct {
  * each {n,m} written out as m copies of what it repeats, as the engine
  * unrolls it into states; and
  * a back-reference \N, which names a group the filter does not keep and
- * whose number the engine reads without a bound. */
+ * whose number the engine reads without a bound; and its open repetitions
+ * (*, +, ?, {n,}, {n,m}): two of them over the same text, as .*.*, take time
+ * that grows with a power of the text's length. */
 struct PatternShape {
     bool repeatsAChoice = false;
+    unsigned openRepetitions = 0;
     bool backReference = false;
     uint64_t unrolled = 0; /* held past kFilterMaxUnrolled */
 };
@@ -230,9 +233,11 @@ PatternShape ShapeOf(const std::string &p)
             lazy = false;
             if (!open.empty())
                 open.back() = true;
+            bool exact = c == '{'; /* {n}: no choice to make */
             uint64_t count = 0, most = 0;
             while (c == '{' && i + 1 < p.size() && p[i] != '}') {
                 char d = p[++i];
+                exact = exact && d != ',';
                 count = d >= '0' && d <= '9' ? std::min<uint64_t>(count * 10 + (uint64_t)(d - '0'),
                                                                   kFilterMaxUnrolled + 1)
                                              : 0;
@@ -240,6 +245,7 @@ PatternShape ShapeOf(const std::string &p)
             }
             shape.unrolled = std::min<uint64_t>(shape.unrolled + most * atom,
                                                 kFilterMaxUnrolled + 1);
+            shape.openRepetitions += !exact;
             groupJustClosed = false;
             continue;
         }
@@ -500,6 +506,13 @@ class Parser {
         if (shape.repeatsAChoice) {
             error_ = where + "a repetition may repeat no repetition and no '|' (as (a+)+, a** or "
                              "(a|b)*, whose matching could take time exponential in the text)";
+            return false;
+        }
+        if (shape.openRepetitions > 1) {
+            error_ = where + "a regular expression may hold one open repetition (*, +, ?, {n,} " +
+                     "or {n,m}); this one has " + std::to_string(shape.openRepetitions) +
+                     " (two over the same text take time that grows with a power of its " +
+                     "length; 'contains' or two 'matches' joined by 'and' say it instead)";
             return false;
         }
         if (shape.backReference) {

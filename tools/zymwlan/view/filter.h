@@ -25,7 +25,10 @@
  * the display text, letters of either case alike (as tshark matches); a
  * text longer than kFilterMaxMatchText bytes matches no expression.  A
  * repetition may repeat no repetition and no '|' ((a+)+, a** and (a|b)*
- * are refused): their backtracking takes time exponential in the text.  The
+ * are refused): their backtracking takes time exponential in the text; and
+ * it holds one open repetition at most (*, +, ?, {n,}, {n,m}; {n} is none),
+ * since two over the same text (.*.*) take time that grows with a power of
+ * its length.  The
  * expression with each {n,m} written out as m copies of what it repeats
  * is at most kFilterMaxUnrolled bytes, as the engine unrolls it; a
  * back-reference (\1 to \9) is refused, as groups are not kept.
