@@ -915,11 +915,12 @@ class Decode(Case):
             self.assertEqual(err.count("interface %d: its packets end in an FCS of %d bytes (if_fcslen)"
                                        % (interface, length)), 1, err)
         self.assertIn("2 packets skipped for an interface whose packets hold no 802.11 frames", err)
-        # A pcap's link type says the same in its upper bits: a flag, and 16-bit words.
+        # A pcap's link type says the same in its upper bits: a flag (0x04000000) and the
+        # length in 16-bit words in the top four (libpcap's 0x24000069: 105 with 4 bytes).
         frame = FRAMES[1]
         packets = [frame + struct.pack("<I", zlib.crc32(frame) ^ bad) for bad in (0, 1)]
         for words, statuses in ((2, "1\n0\n"), (0, "\n\n")):
-            classic = self.capture("fcs.pcap", pcap(packets if words else [frame] * 2, 105 | 1 << 28 | words << 29))
+            classic = self.capture("fcs.pcap", pcap(packets if words else [frame] * 2, 105 | 0x04000000 | words << 28))
             self.assertEqual(run("decode", classic, "-e", "wlan.fcs.status")[:2], (0, statuses))
 
     @unittest.skipUnless(shutil.which("tshark"), "needs tshark")
@@ -1169,7 +1170,7 @@ class DecodeWrite(Case):
         everything = self.written(source)[0]
         self.assertEqual(self.fields(everything), self.fields(source))
         frame = FRAMES[1] + struct.pack("<I", zlib.crc32(FRAMES[1]))
-        classic = self.capture("fcs.pcap", pcap([frame], 105 | 1 << 28 | 2 << 29, big=True))
+        classic = self.capture("fcs.pcap", pcap([frame], 105 | 0x04000000 | 2 << 28, big=True))
         copy = self.written(classic)[0]
         self.assertEqual(self.fields(copy, "-e", "wlan.fcs.status"), self.fields(classic, "-e", "wlan.fcs.status"))
         self.assertTrue(self.fields(copy, "-e", "wlan.fcs.status")[0].endswith("\t1"))

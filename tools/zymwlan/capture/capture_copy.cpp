@@ -15,7 +15,7 @@ namespace {
  * header: seconds, the fraction, captured and original lengths. */
 const size_t kPcapRecordBytes = 16;
 const uint32_t kPcapNanosMagic = 0xA1B23C4Du;
-const uint32_t kPcapFcsPresent = 1u << 28;
+const uint32_t kPcapFcsPresent = 0x04000000u; /* the length in the top four bits */
 
 uint32_t Word(const uint8_t *p, bool bigEndian)
 {
@@ -76,7 +76,7 @@ bool CaptureCopy::BeginSection(const CaptureSection &section)
     uint8_t resolution = Word(h, big) == kPcapNanosMagic ? 9 : 6;
     block_.Option(kIfTsResolution, &resolution, 1);
     if (linkType & kPcapFcsPresent) {
-        uint8_t fcsLength = (uint8_t)((linkType >> 29) * 2); /* in 16-bit words */
+        uint8_t fcsLength = (uint8_t)((linkType >> 28) * 2); /* in 16-bit words */
         block_.Option(kIfFcsLength, &fcsLength, 1);
     }
     return AddHeader(block_.Finish(kInterfaceBlock));

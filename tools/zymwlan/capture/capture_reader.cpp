@@ -202,9 +202,10 @@ bool CaptureReader::BeginPcap()
     if (U16(4) != 2)
         return Fail("pcap version " + std::to_string(U16(4)) + "." + std::to_string(U16(6)) +
                     " is not the 2.x that readers know");
-    /* The upper bits tell of an FCS: its length in 16-bit words below a flag. */
+    /* The upper bits may tell of an FCS: a flag (0x04000000) and, in the top
+     * four bits, its length in 16-bit words. */
     pcapLinkType_ = U32(20) & 0xFFFF;
-    pcapFcsLength_ = U32(20) & 1u << 28 ? (int)(U32(20) >> 29) * 2 : -1;
+    pcapFcsLength_ = U32(20) & 0x04000000u ? (int)(U32(20) >> 28) * 2 : -1;
     NewSection();
     return true;
 }
