@@ -556,8 +556,12 @@ ProgramEnd RunProgram(const std::string &program, const std::vector<std::string>
         ended = WaitFor(pid, 0, status);
     }
     if (ended < 0) {
+        int error = errno;
+        /* Reaped unseen (SIGCHLD ignored): what it started may live on in its
+         * group, whose id no other group can take while it has members. */
+        kill(-pid, SIGKILL);
         end.how = ProgramEnd::Lost;
-        end.error = "cannot wait for " + program + ": " + std::strerror(errno);
+        end.error = "cannot wait for " + program + ": " + std::strerror(error);
         return end;
     }
     if (end.how == ProgramEnd::TimedOut || end.how == ProgramEnd::Stopped)

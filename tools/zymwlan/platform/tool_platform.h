@@ -135,7 +135,7 @@ struct ProgramEnd {
         Signalled,  /* `code` is the signal that ended it */
         TimedOut,   /* killed after the timeout */
         Stopped,    /* killed at a stop request */
-        Lost        /* waiting for it failed: `error` says why (it was killed) */
+        Lost        /* waiting for it failed: `error` says why (its group was killed) */
     } how = NotStarted;
     uint32_t code = 0;
     std::string error;
