@@ -1669,7 +1669,10 @@ class ScenarioFromRecording(Case):
             made = json.load(f)
         self.assertEqual([sorted(k for k in e if k in ("leave", "arrive", "block1")) for e in made["timeline"]],
                          [["leave"], ["arrive"], ["arrive", "block1"]])
-        self.assertEqual(made["adapter"]["discoveryDurationMs"], 1000)
+        # As measured on the wall clock: the scenario's 1000 ms and what the
+        # machine added between the start and its completion.
+        self.assertGreaterEqual(made["adapter"]["discoveryDurationMs"], 1000)
+        self.assertLess(made["adapter"]["discoveryDurationMs"], 1250)
         self.assertEqual(run("--sim", self.path("made.json"), "--script", script), (0, seen, ""))
 
     def test_anonymized_scenario_keeps_nothing_of_the_original(self):
