@@ -71,9 +71,10 @@ def monitor_scenario(clock, leave, back):
 
 class Monitor(Case):
     def test_on_the_wall_clock_the_peer_falls_silent_and_comes_back_renamed(self):
-        # A second to start up in, away for 1.5 s, a second back.
-        sc = self.scenario(monitor_scenario("wall", 1000, 2500))
-        tool = self.start("--sim", sc, "--json", "monitor", "--timeout", "3.5")
+        # Two seconds to start up in (a sanitizer's build under load), away
+        # for 1.5 s, 1.5 s back.
+        sc = self.scenario(monitor_scenario("wall", 2000, 3500))
+        tool = self.start("--sim", sc, "--json", "monitor", "--timeout", "5")
         tool.wait(timeout=60)
         frames = [l for l in self.lines() if l.get("record") == "frame"]
         names = [f["deviceName"] for f in frames]
