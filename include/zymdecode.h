@@ -401,13 +401,29 @@ ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeDestroy(ZymDecodeTr
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFieldCount(const ZymDecodeTree *tree,
                                                                         uint32_t *count);
 
+/** The key and depth of the field at `index`, without its display text: for
+ * a walk by key that reads few values.
+ * \param tree the tree.
+ * \param index from 0 to the count less one.
+ * \param key receives ZymDecodeField::key (static or the tree's).
+ * \param depth receives ZymDecodeField::depth.
+ * \retval ZymDecodeSuccess both are set.
+ * \retval ZymDecodeNotFound `index` is not below the count.
+ * \retval ZymDecodeInvalidParameter a pointer is NULL. */
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetKey(const ZymDecodeTree *tree,
+                                                                    uint32_t index,
+                                                                    const char **key,
+                                                                    uint32_t *depth);
+
 /** Fills `field` with the field at `index` (depth first, the root at 0).
  * \param tree the tree.
  * \param index from 0 to the count less one.
  * \param field filled; `field->size` set by the caller.
  * \retval ZymDecodeSuccess `*field` is filled.
  * \retval ZymDecodeNotFound `index` is not below the count.
- * \retval ZymDecodeInvalidParameter a pointer is NULL or `field->size` wrong. */
+ * \retval ZymDecodeInvalidParameter a pointer is NULL or `field->size` wrong.
+ * \retval ZymDecodeOutOfMemory no memory was left to make the field's display
+ *         text (they are made at the first read of one). */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymDecodeTree *tree,
                                                                       uint32_t index,
                                                                       ZymDecodeField *field);

@@ -87,6 +87,27 @@ class Item {
     size_t index_;
 };
 
+// Whether display texts are made on this thread.  Without them the formats
+// below give "" and every value set is marked deferred: a tree decoded so has
+// the fields, bytes and statuses of one decoded with them.
+bool TextsWanted();
+// Display texts on or off until the end of the scope.
+class TextsMade {
+  public:
+    explicit TextsMade(bool on);
+    ~TextsMade();
+    TextsMade(const TextsMade &) = delete;
+    TextsMade &operator=(const TextsMade &) = delete;
+    // The setting this scope replaced.
+    bool Saved() const
+    {
+        return saved_;
+    }
+
+  private:
+    bool saved_;
+};
+
 // A child of parent over s[at, at + n) (clipped), raw bytes included.
 Item Leaf(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name,
           std::string_view value);

@@ -27,13 +27,15 @@ class DecodedTree {
     {
         return count_;
     }
-    const ZymDecodeField &operator[](uint32_t index) const
-    {
-        return Fields()[index];
-    }
+    /* The field at `index` (below size()), read out of the library once. */
+    const ZymDecodeField &operator[](uint32_t index) const;
     /* One field, read out of the library alone (a walk reads them all); empty
      * texts for an index that names none. */
     ZymDecodeField Field(uint32_t index) const;
+    /* The key and depth of the field at `index` (below size()), its display
+     * text left unmade. */
+    const char *Key(uint32_t index) const;
+    uint32_t Depth(uint32_t index) const;
     /* One past the last descendant of the field at `index`. */
     uint32_t End(uint32_t index) const;
     /* The first field at or after `from` with `key` (a scope allowed:
@@ -52,12 +54,6 @@ class DecodedTree {
     }
 
   private:
-    const std::vector<ZymDecodeField> &Fields() const
-    {
-        return fields_.size() == count_ ? fields_ : ReadFields();
-    }
-    const std::vector<ZymDecodeField> &ReadFields() const;
-
     struct Destroy {
         void operator()(ZymDecodeTree *tree) const
         {
@@ -66,7 +62,7 @@ class DecodedTree {
     };
     std::unique_ptr<ZymDecodeTree, Destroy> tree_;
     uint32_t count_ = 0;
-    mutable std::vector<ZymDecodeField> fields_; /* empty until first asked for */
+    mutable std::vector<ZymDecodeField> fields_; /* size 0: not read yet */
     const char *problem_ = nullptr;
 };
 
