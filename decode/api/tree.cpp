@@ -208,15 +208,18 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeSummary(const ZymDecodeTr
         return ZymDecodeInvalidParameter;
     std::string line;
     try {
-        SummaryParts parts = FindSummaryParts(tree->tree);
+        const Tree *shown = &tree->tree;
+        SummaryParts parts = FindSummaryParts(*shown);
         bool deferred = false;
         for (const Field *f :
              {parts.subtype, parts.p2pFrameType, parts.dialogToken, parts.deviceName})
             deferred |= f && f->deferred;
-        const Tree *shown = deferred ? tree->Shown() : &tree->tree;
-        if (!shown)
-            return ZymDecodeOutOfMemory;
-        line = FrameSummary(*shown);
+        if (deferred) {
+            if (!(shown = tree->Shown()))
+                return ZymDecodeOutOfMemory;
+            parts = FindSummaryParts(*shown);
+        }
+        line = FrameSummary(*shown, parts);
     } catch (const std::bad_alloc &) {
         return ZymDecodeOutOfMemory;
     }

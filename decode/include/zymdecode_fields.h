@@ -220,6 +220,8 @@ SummaryParts FindSummaryParts(const Tree &frame);
  * name and dialog token; the device name where the frame carries one, in
  * double quotes (a quote within it as \"). */
 std::string FrameSummary(const Tree &frame);
+/* The same from the frame's parts, as FindSummaryParts gives them. */
+std::string FrameSummary(const Tree &frame, const SummaryParts &parts);
 
 /* What a peer view shows, gathered from decoded trees (device record blocks,
  * elements, frames).  Display text, "" while unknown.  The descriptors of a

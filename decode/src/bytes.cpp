@@ -32,8 +32,8 @@ void SetRaw(Item f, const Span &s)
 
 void SetValue(Item f, std::string_view value)
 {
-    f->value = f.Keep(value);
     f->deferred = !tTexts;
+    f->value = f->deferred ? "" : f.Keep(value);
 }
 
 Item Node(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name,
