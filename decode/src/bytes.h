@@ -75,6 +75,11 @@ class Item {
     }
     // A child over part, the last field of the tree.
     Item Add(const Span &part, const char *key, const char *name) const;
+    // The fields beneath this one, while they are the last of the tree.
+    size_t Descendants() const;
+    // Counts every field's descendants, once the tree is whole: fields that
+    // are added count none.
+    static void Finish(Tree &tree);
     // Copies text into the tree, a NUL after it.
     std::string_view Keep(std::string_view text) const;
     // n bytes that the tree owns.

@@ -50,7 +50,7 @@ static void Fill(Item f, const TlvFormat &format, const TlvItem &item)
     } else {
         DecodeBody(f, *def, item.body);
     }
-    if (f->descendants == 0 || f->status != FieldStatus::Ok)
+    if (f.Descendants() == 0 || f->status != FieldStatus::Ok)
         SetRaw(f, item.whole);
 }
 
