@@ -56,17 +56,18 @@ Tree Decode(const ZymDecodeSource &s, const uint8_t *data)
 }  // namespace
 }  // namespace zymdecode
 
-// The fields point into the tree's own copy of the source's bytes.  The
-// tree is decoded without display texts; a value left out is read from a
-// second decoding with them, made once, at the first such read.  Both stay
-// until the tree is destroyed, so that every pointer given out stays valid.
+// The fields point into the tree's own copy of the source's bytes.  With
+// textsOnRead the tree is decoded without display texts, and a value left
+// out is read from a second decoding with them, made once, at the first such
+// read.  Both stay until the tree is destroyed, so that every pointer given
+// out stays valid.
 struct ZymDecodeTree {
     ZymDecodeSource source;
     std::vector<uint8_t> bytes;
     zymdecode::Tree tree;
 
-    explicit ZymDecodeTree(const ZymDecodeSource &s)
-        : source(s), bytes(s.data, s.data + s.length), tree(Decode(false))
+    ZymDecodeTree(const ZymDecodeSource &s, bool textsOnRead)
+        : source(s), bytes(s.data, s.data + s.length), tree(Decode(!textsOnRead))
     {
         source.data = bytes.data();
     }
@@ -108,14 +109,22 @@ using namespace zymdecode;
 extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreate(const ZymDecodeSource *source,
                                                               ZymDecodeTree **treeOut)
 {
+    return ZymDecodeTreeCreateEx(source, 0, treeOut);
+}
+
+extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreateEx(const ZymDecodeSource *source,
+                                                                uint32_t flags,
+                                                                ZymDecodeTree **treeOut)
+{
     if (!treeOut)
         return ZymDecodeInvalidParameter;
     *treeOut = nullptr;
     if (!source || !ValidSources(source, 1) ||
-        (source->kind == ZymDecodeElement && source->elementId > 255))
+        (source->kind == ZymDecodeElement && source->elementId > 255) ||
+        (flags & ~ZYMDECODE_TEXTS_ON_READ))
         return ZymDecodeInvalidParameter;
     try {
-        *treeOut = new ZymDecodeTree(*source);
+        *treeOut = new ZymDecodeTree(*source, flags & ZYMDECODE_TEXTS_ON_READ);
         return ZymDecodeSuccess;
     } catch (const std::bad_alloc &) {
         return ZymDecodeOutOfMemory;

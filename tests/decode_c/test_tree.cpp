@@ -11,9 +11,9 @@ namespace {
 
 struct Tree {
     ZymDecodeTree *tree = nullptr;
-    explicit Tree(const ZymDecodeSource &s)
+    explicit Tree(const ZymDecodeSource &s, uint32_t flags = 0)
     {
-        EXPECT_EQ(ZymDecodeTreeCreate(&s, &tree), ZymDecodeSuccess);
+        EXPECT_EQ(ZymDecodeTreeCreateEx(&s, flags, &tree), ZymDecodeSuccess);
     }
     ~Tree()
     {
@@ -172,16 +172,21 @@ TEST(Tree, ElementOfAnIeListAndArguments)
     EXPECT_STREQ(ZymDecodeStatusName(99), "unknown status");
 }
 
-// Display texts are made at the first read of one: every field, read last
-// first or in order, and every summary is what the decoder gives with its
-// texts made at once.
+// Texts made at once or at the first read of one: every field, read last
+// first or in order, and every summary is what the decoder gives.
 TEST(Tree, TextsMadeOnReadAreTheDecoders)
 {
     for (const EdgeFrame &edge : EdgeFrames()) {
         SCOPED_TRACE(edge.name);
         zymdecode::Tree want = zymdecode::DecodeFrame(edge.bytes.data(), edge.bytes.size());
-        for (bool lastFirst : {false, true}) {
-            Tree t(Source(ZymDecodeFrame, edge.bytes));
+        const struct {
+            uint32_t flags;
+            bool lastFirst;
+        } kReads[] = {
+            {0, false}, {ZYMDECODE_TEXTS_ON_READ, false}, {ZYMDECODE_TEXTS_ON_READ, true}};
+        for (const auto &read : kReads) {
+            bool lastFirst = read.lastFirst;
+            Tree t(Source(ZymDecodeFrame, edge.bytes), read.flags);
             uint32_t count = 0;
             ASSERT_EQ(ZymDecodeTreeFieldCount(t.tree, &count), ZymDecodeSuccess);
             ASSERT_EQ(count, want.size());
@@ -212,6 +217,12 @@ TEST(Tree, TextsMadeOnReadAreTheDecoders)
             EXPECT_EQ(ZymDecodeTreeGetKey(t.tree, 0, nullptr, &depth), ZymDecodeInvalidParameter);
         }
     }
+    Bytes frame = EdgeFrames()[0].bytes;
+    ZymDecodeSource s = Source(ZymDecodeFrame, frame);
+    ZymDecodeTree *tree = nullptr;
+    EXPECT_EQ(ZymDecodeTreeCreateEx(&s, ZYMDECODE_TEXTS_ON_READ << 1, &tree),
+              ZymDecodeInvalidParameter);
+    EXPECT_EQ(tree, nullptr);
 }
 
 }  // namespace

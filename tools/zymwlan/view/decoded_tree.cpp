@@ -4,10 +4,10 @@
 
 namespace cli {
 
-DecodedTree::DecodedTree(const ZymDecodeSource &source)
+DecodedTree::DecodedTree(const ZymDecodeSource &source, uint32_t flags)
 {
     ZymDecodeTree *tree = nullptr;
-    ZymDecodeStatus status = ZymDecodeTreeCreate(&source, &tree);
+    ZymDecodeStatus status = ZymDecodeTreeCreateEx(&source, flags, &tree);
     tree_.reset(tree);
     if (status != ZymDecodeSuccess || ZymDecodeTreeFieldCount(tree, &count_) != ZymDecodeSuccess) {
         count_ = 0;
@@ -20,8 +20,11 @@ const ZymDecodeField &DecodedTree::operator[](uint32_t index) const
     if (fields_.empty())
         fields_.resize(count_);
     ZymDecodeField &field = fields_[index];
-    if (!field.size)
-        field = Field(index);
+    if (field.size)
+        return field;
+    field.size = sizeof field;
+    if (ZymDecodeTreeGetField(tree_.get(), index, &field) != ZymDecodeSuccess)
+        field.key = field.name = field.value = "";
     return field;
 }
 
@@ -33,10 +36,10 @@ ZymDecodeField DecodedTree::Field(uint32_t index) const
     return field;
 }
 
-DecodedTree DecodedTree::OfFrame(const uint8_t *data, size_t size)
+DecodedTree DecodedTree::OfFrame(const uint8_t *data, size_t size, bool textsOnRead)
 {
     ZymDecodeSource source = {sizeof source, ZymDecodeFrame, 0, data, (uint32_t)size};
-    return DecodedTree(source);
+    return DecodedTree(source, textsOnRead ? ZYMDECODE_TEXTS_ON_READ : 0);
 }
 
 const char *DecodedTree::Key(uint32_t index) const

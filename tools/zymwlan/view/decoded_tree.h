@@ -20,8 +20,9 @@ class DecodedTree {
   public:
     /* A tree of no fields when the library cannot decode the source (no
      * memory left); `problem` then says so. */
-    explicit DecodedTree(const ZymDecodeSource &source);
-    static DecodedTree OfFrame(const uint8_t *data, size_t size);
+    explicit DecodedTree(const ZymDecodeSource &source, uint32_t flags = 0);
+    /* textsOnRead: for a caller that reads few fields (ZYMDECODE_TEXTS_ON_READ). */
+    static DecodedTree OfFrame(const uint8_t *data, size_t size, bool textsOnRead = false);
 
     uint32_t size() const
     {
