@@ -219,9 +219,10 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeSummary(const ZymDecodeTr
     try {
         const Tree *shown = &tree->tree;
         SummaryParts parts = FindSummaryParts(*shown);
+        // The texts of the parts the line shows (a dialog token only after a P2P frame type).
+        const Field *token = parts.p2pFrameType ? parts.dialogToken : nullptr;
         bool deferred = false;
-        for (const Field *f :
-             {parts.subtype, parts.p2pFrameType, parts.dialogToken, parts.deviceName})
+        for (const Field *f : {parts.subtype, parts.p2pFrameType, token, parts.deviceName})
             deferred |= f && f->deferred;
         if (deferred) {
             if (!(shown = tree->Shown()))

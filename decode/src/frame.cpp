@@ -360,7 +360,7 @@ const char *const kAddressKeys[4] = {"addr1", "addr2", "addr3", "addr4"};
 // false when cut.
 bool HeaderAddress(Item frame, const Span &s, size_t &at, const Addresses &layout, size_t index)
 {
-    TextsMade shown(true);  // a summary shows the sender
+    TextsMade shown(index == 1 || TextsWanted());  // a summary shows the sender, addr2
     const Role *const *roles = layout.roles[index];
     if (s.size - at < 6)
         return Fixed(frame, s, at, 6, kAddressKeys[index], roles[0]->name, Address);
