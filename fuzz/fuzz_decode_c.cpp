@@ -75,6 +75,33 @@ void CheckFacts(const ZymDecodeSource *sources, uint32_t count)
     }
 }
 
+// The tree with its texts made on read, its summary read first and its
+// fields last first: each as `full` (texts made at once) gives it.
+void CheckTextsOnRead(const ZymDecodeSource &s, const ZymDecodeTree *full, uint32_t count,
+                      const char *line)
+{
+    ZymDecodeTree *tree;
+    CHECK(ZymDecodeTreeCreateEx(&s, ZYMDECODE_TEXTS_ON_READ, &tree) == ZymDecodeSuccess);
+    std::vector<char> lazyLine(strlen(line) + 1);
+    CHECK(ZymDecodeTreeSummary(tree, lazyLine.data(), uint32_t(lazyLine.size()), nullptr) ==
+          ZymDecodeSuccess);
+    CHECK(strcmp(lazyLine.data(), line) == 0);
+    for (uint32_t i = count; i-- > 0;) {
+        const char *key;
+        uint32_t depth;
+        ZymDecodeField a, b;
+        a.size = b.size = sizeof a;
+        CHECK(ZymDecodeTreeGetKey(tree, i, &key, &depth) == ZymDecodeSuccess);
+        CHECK(ZymDecodeTreeGetField(tree, i, &a) == ZymDecodeSuccess);
+        CHECK(ZymDecodeTreeGetField(full, i, &b) == ZymDecodeSuccess);
+        CHECK(strcmp(key, b.key) == 0 && depth == b.depth && strcmp(a.key, b.key) == 0);
+        CHECK(strcmp(a.name, b.name) == 0 && strcmp(a.value, b.value) == 0);
+        CHECK(a.status == b.status && a.parent == b.parent && a.offset == b.offset &&
+              a.length == b.length && a.rawLength == b.rawLength);
+    }
+    ZymDecodeTreeDestroy(tree);
+}
+
 void CheckTree(const ZymDecodeSource &s)
 {
     ZymDecodeTree *tree;
@@ -114,6 +141,7 @@ void CheckTree(const ZymDecodeSource &s)
     std::vector<char> line(needed);
     CHECK(ZymDecodeTreeSummary(tree, line.data(), needed, nullptr) == ZymDecodeSuccess);
     CHECK(strlen(line.data()) + 1 == needed);
+    CheckTextsOnRead(s, tree, count, line.data());
     ZymDecodeTreeDestroy(tree);
 }
 

@@ -388,6 +388,24 @@ typedef struct ZymDecodeField {
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreate(const ZymDecodeSource *source,
                                                                     ZymDecodeTree **treeOut);
 
+/** ZymDecodeTreeCreateEx() flag: the display texts (ZymDecodeField::value)
+ * are made at the first ZymDecodeTreeGetField() of a field whose text is
+ * left out, all of them at once; a summary line, a search by key and the
+ * texts a summary shows are read without them.  The texts are those
+ * ZymDecodeTreeCreate() makes.  For a caller that reads few fields. */
+#define ZYMDECODE_TEXTS_ON_READ 0x1u
+
+/** ZymDecodeTreeCreate() with flags.
+ * \param source as for ZymDecodeTreeCreate().
+ * \param flags 0 or ::ZYMDECODE_TEXTS_ON_READ.
+ * \param treeOut receives the tree, or NULL on failure.
+ * \retval ZymDecodeSuccess `*treeOut` is the tree; free it with ZymDecodeTreeDestroy().
+ * \retval ZymDecodeInvalidParameter as for ZymDecodeTreeCreate(), or an unknown flag.
+ * \retval ZymDecodeOutOfMemory no tree was made. */
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreateEx(const ZymDecodeSource *source,
+                                                                      uint32_t flags,
+                                                                      ZymDecodeTree **treeOut);
+
 /** Frees a tree and everything its fields point to.
  * \param tree the tree, or NULL.
  * \return ::ZymDecodeSuccess. */
@@ -401,13 +419,29 @@ ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeDestroy(ZymDecodeTr
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFieldCount(const ZymDecodeTree *tree,
                                                                         uint32_t *count);
 
+/** The key and depth of the field at `index`, without its display text: for
+ * a walk by key that reads few values.
+ * \param tree the tree.
+ * \param index from 0 to the count less one.
+ * \param key receives ZymDecodeField::key (static or the tree's).
+ * \param depth receives ZymDecodeField::depth.
+ * \retval ZymDecodeSuccess both are set.
+ * \retval ZymDecodeNotFound `index` is not below the count.
+ * \retval ZymDecodeInvalidParameter a pointer is NULL. */
+ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetKey(const ZymDecodeTree *tree,
+                                                                    uint32_t index,
+                                                                    const char **key,
+                                                                    uint32_t *depth);
+
 /** Fills `field` with the field at `index` (depth first, the root at 0).
  * \param tree the tree.
  * \param index from 0 to the count less one.
  * \param field filled; `field->size` set by the caller.
  * \retval ZymDecodeSuccess `*field` is filled.
  * \retval ZymDecodeNotFound `index` is not below the count.
- * \retval ZymDecodeInvalidParameter a pointer is NULL or `field->size` wrong. */
+ * \retval ZymDecodeInvalidParameter a pointer is NULL or `field->size` wrong.
+ * \retval ZymDecodeOutOfMemory no memory was left to make the display texts
+ *         of a tree made with ::ZYMDECODE_TEXTS_ON_READ. */
 ZYMDECODE_EXPORT ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymDecodeTree *tree,
                                                                       uint32_t index,
                                                                       ZymDecodeField *field);

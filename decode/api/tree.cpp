@@ -1,10 +1,12 @@
 // Decoded trees for C callers: the fields of zymdecode_fields.h, stored
 // depth first with their depth and parent.
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string_view>
 
 #include "api.h"
+#include "../src/bytes.h"
 #include "zymdecode_fields.h"
 
 namespace zymdecode {
@@ -54,21 +56,52 @@ Tree Decode(const ZymDecodeSource &s, const uint8_t *data)
 }  // namespace
 }  // namespace zymdecode
 
-// The fields point into the tree's own copy of the source's bytes.
+// The fields point into the tree's own copy of the source's bytes.  With
+// textsOnRead the tree is decoded without display texts, and a value left
+// out is read from a second decoding with them, made once, at the first such
+// read.  Both stay until the tree is destroyed, so that every pointer given
+// out stays valid.
 struct ZymDecodeTree {
+    ZymDecodeSource source;
     std::vector<uint8_t> bytes;
     zymdecode::Tree tree;
 
-    explicit ZymDecodeTree(const ZymDecodeSource &source)
-        : bytes(source.data, source.data + source.length),
-          tree(zymdecode::Decode(source, bytes.data()))
-    {}
+    ZymDecodeTree(const ZymDecodeSource &s, bool textsOnRead)
+        : source(s), bytes(s.data, s.data + s.length), tree(Decode(!textsOnRead))
+    {
+        source.data = bytes.data();
+    }
+
+    // The tree that holds the values of the fields at `index` and after (all
+    // of them for kAll), or null when out of memory.
+    static constexpr uint32_t kAll = UINT32_MAX;
+    const zymdecode::Tree *Shown(uint32_t index = kAll) const
+    {
+        if (index != kAll && !tree[index].deferred)
+            return &tree;
+        try {
+            std::call_once(once_, [this] { full_ = Decode(true); });
+        } catch (const std::bad_alloc &) {
+            return nullptr;
+        }
+        return &full_;
+    }
 
     // The index of a field of this tree, or ZYMDECODE_NO_FIELD for nullptr.
     uint32_t IndexOf(const zymdecode::Field *f) const
     {
         return f ? uint32_t(tree.IndexOf(*f)) : ZYMDECODE_NO_FIELD;
     }
+
+  private:
+    zymdecode::Tree Decode(bool texts) const
+    {
+        zymdecode::TextsMade made(texts);
+        return zymdecode::Decode(source, bytes.data());
+    }
+
+    mutable std::once_flag once_;
+    mutable zymdecode::Tree full_;
 };
 
 using namespace zymdecode;
@@ -76,14 +109,22 @@ using namespace zymdecode;
 extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreate(const ZymDecodeSource *source,
                                                               ZymDecodeTree **treeOut)
 {
+    return ZymDecodeTreeCreateEx(source, 0, treeOut);
+}
+
+extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeCreateEx(const ZymDecodeSource *source,
+                                                                uint32_t flags,
+                                                                ZymDecodeTree **treeOut)
+{
     if (!treeOut)
         return ZymDecodeInvalidParameter;
     *treeOut = nullptr;
     if (!source || !ValidSources(source, 1) ||
-        (source->kind == ZymDecodeElement && source->elementId > 255))
+        (source->kind == ZymDecodeElement && source->elementId > 255) ||
+        (flags & ~ZYMDECODE_TEXTS_ON_READ))
         return ZymDecodeInvalidParameter;
     try {
-        *treeOut = new ZymDecodeTree(*source);
+        *treeOut = new ZymDecodeTree(*source, flags & ZYMDECODE_TEXTS_ON_READ);
         return ZymDecodeSuccess;
     } catch (const std::bad_alloc &) {
         return ZymDecodeOutOfMemory;
@@ -105,6 +146,19 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeFieldCount(const ZymDecod
     return ZymDecodeSuccess;
 }
 
+extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetKey(const ZymDecodeTree *tree,
+                                                              uint32_t index, const char **key,
+                                                              uint32_t *depth)
+{
+    if (!tree || !key || !depth)
+        return ZymDecodeInvalidParameter;
+    if (index >= tree->tree.size())
+        return ZymDecodeNotFound;
+    *key = tree->tree[index].key;
+    *depth = tree->tree[index].depth;
+    return ZymDecodeSuccess;
+}
+
 extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymDecodeTree *tree,
                                                                 uint32_t index,
                                                                 ZymDecodeField *field)
@@ -113,7 +167,10 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeGetField(const ZymDecodeT
         return ZymDecodeInvalidParameter;
     if (index >= tree->tree.size())
         return ZymDecodeNotFound;
-    const Field &f = tree->tree[index];
+    const Tree *shown = tree->Shown(index);
+    if (!shown)
+        return ZymDecodeOutOfMemory;
+    const Field &f = (*shown)[index];
     field->key = f.key;
     field->name = f.name;
     field->value = f.value.data();
@@ -160,7 +217,19 @@ extern "C" ZymDecodeStatus ZYMDECODE_CALL ZymDecodeTreeSummary(const ZymDecodeTr
         return ZymDecodeInvalidParameter;
     std::string line;
     try {
-        line = FrameSummary(tree->tree);
+        const Tree *shown = &tree->tree;
+        SummaryParts parts = FindSummaryParts(*shown);
+        // The texts of the parts the line shows (a dialog token only after a P2P frame type).
+        const Field *token = parts.p2pFrameType ? parts.dialogToken : nullptr;
+        bool deferred = false;
+        for (const Field *f : {parts.subtype, parts.p2pFrameType, token, parts.deviceName})
+            deferred |= f && f->deferred;
+        if (deferred) {
+            if (!(shown = tree->Shown()))
+                return ZymDecodeOutOfMemory;
+            parts = FindSummaryParts(*shown);
+        }
+        line = FrameSummary(*shown, parts);
     } catch (const std::bad_alloc &) {
         return ZymDecodeOutOfMemory;
     }

@@ -32,7 +32,7 @@
 
 namespace zymdecode {
 
-enum class FieldStatus {
+enum class FieldStatus : uint8_t {
     Ok,
     Truncated,
     Overlong,
@@ -77,6 +77,7 @@ struct Field {
     size_t length = 0;           /* bytes of the item present in that span */
     ByteView raw;                /* those bytes: for leaves and for items not decoded */
     FieldStatus status = FieldStatus::Ok;
+    bool deferred = false;       /* decoded without display texts: value left out */
     uint32_t depth = 0;          /* 0 for the root */
     uint32_t parent = kNoParent; /* index of the parent in the tree */
     uint32_t descendants = 0;    /* fields beneath it, all right after it */
@@ -219,6 +220,8 @@ SummaryParts FindSummaryParts(const Tree &frame);
  * name and dialog token; the device name where the frame carries one, in
  * double quotes (a quote within it as \"). */
 std::string FrameSummary(const Tree &frame);
+/* The same from the frame's parts, as FindSummaryParts gives them. */
+std::string FrameSummary(const Tree &frame, const SummaryParts &parts);
 
 /* What a peer view shows, gathered from decoded trees (device record blocks,
  * elements, frames).  Display text, "" while unknown.  The descriptors of a

@@ -2,6 +2,29 @@
 
 namespace zymdecode {
 
+#if defined(__GNUC__) && defined(__ELF__)
+#define ZYMDECODE_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define ZYMDECODE_TLS
+#endif
+
+static thread_local bool tTexts ZYMDECODE_TLS = true;
+
+bool TextsWanted()
+{
+    return tTexts;
+}
+
+TextsMade::TextsMade(bool on) : saved_(tTexts)
+{
+    tTexts = on;
+}
+
+TextsMade::~TextsMade()
+{
+    tTexts = saved_;
+}
+
 void SetRaw(Item f, const Span &s)
 {
     f->raw = ByteView{s.data, s.size};
@@ -9,7 +32,8 @@ void SetRaw(Item f, const Span &s)
 
 void SetValue(Item f, std::string_view value)
 {
-    f->value = f.Keep(value);
+    f->deferred = !tTexts;
+    f->value = f->deferred ? "" : f.Keep(value);
 }
 
 Item Node(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name,
@@ -30,6 +54,7 @@ Item Leaf(Item parent, const Span &s, size_t at, size_t n, const char *key, cons
 
 Item TextLeaf(Item parent, const Span &s, size_t at, size_t n, const char *key, const char *name)
 {
+    TextsMade shown(true);  // short, and what summaries and filters read
     Span text = s.Sub(at, n);
     Item f = Leaf(parent, s, at, n, key, name, Text(text));
     f->text = RawText(text);
@@ -81,6 +106,8 @@ void LengthLedItems(Item item, const Span &s, const char *key, const char *name,
 
 std::string Dec(uint64_t v)
 {
+    if (!tTexts)
+        return {};
     return std::to_string(v);
 }
 
@@ -88,6 +115,8 @@ static const char kDigits[] = "0123456789abcdef";
 
 std::string Hex(uint64_t v, int digits)
 {
+    if (!tTexts)
+        return {};
     int n = 1;
     while (n < 16 && v >> 4 * n)
         n++;
@@ -102,6 +131,8 @@ std::string Hex(uint64_t v, int digits)
 
 std::string HexBytes(const Span &s)
 {
+    if (!tTexts)
+        return {};
     std::string out(s.size * 2, '0');
     for (size_t i = 0; i < s.size; i++) {
         out[2 * i] = kDigits[s.data[i] >> 4];
@@ -113,6 +144,8 @@ std::string HexBytes(const Span &s)
 // The bytes of s[at, at + n) (clipped) in hex, `separator` between them.
 static std::string Separated(const Span &s, size_t at, size_t n, char separator)
 {
+    if (!tTexts)
+        return {};
     Span part = s.Sub(at, n);
     std::string out(part.size ? 3 * part.size - 1 : 0, separator);
     for (size_t i = 0; i < part.size; i++) {
@@ -133,6 +166,8 @@ std::string Oui(const Span &s, size_t at)
 
 std::string Uuid(const Span &s, size_t at)
 {
+    if (!tTexts)
+        return {};
     static const size_t groups[] = {4, 2, 2, 2, 6};
     std::string out;
     out.reserve(36);
@@ -190,6 +225,8 @@ TextPiece NextTextPiece(const Span &s, size_t at, char (&escape)[5])
 
 std::string Text(const Span &s)
 {
+    if (!tTexts)
+        return {};
     std::string out;
     out.reserve(s.size);
     char escape[5];
@@ -208,6 +245,8 @@ std::string_view RawText(const Span &s)
 
 std::string Bits(uint32_t v, int digits, const char *const *names, size_t count)
 {
+    if (!tTexts)
+        return {};
     std::string out;
     out.reserve(96);
     out = Hex(v, digits);
@@ -231,6 +270,8 @@ std::string Bits(uint32_t v, int digits, const char *const *names, size_t count)
 
 std::string Enum(uint32_t v, const char *const *names, size_t count)
 {
+    if (!tTexts)
+        return {};
     std::string out = Dec(v);
     if (v < count && names[v]) {
         out += " (";

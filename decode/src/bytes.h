@@ -75,6 +75,11 @@ class Item {
     }
     // A child over part, the last field of the tree.
     Item Add(const Span &part, const char *key, const char *name) const;
+    // The fields beneath this one, while they are the last of the tree.
+    size_t Descendants() const;
+    // Counts every field's descendants, once the tree is whole: fields that
+    // are added count none.
+    static void Finish(Tree &tree);
     // Copies text into the tree, a NUL after it.
     std::string_view Keep(std::string_view text) const;
     // n bytes that the tree owns.
@@ -85,6 +90,27 @@ class Item {
 
     Tree *tree_;
     size_t index_;
+};
+
+// Whether display texts are made on this thread.  Without them the formats
+// below give "" and every value set is marked deferred: a tree decoded so has
+// the fields, bytes and statuses of one decoded with them.
+bool TextsWanted();
+// Display texts on or off until the end of the scope.
+class TextsMade {
+  public:
+    explicit TextsMade(bool on);
+    ~TextsMade();
+    TextsMade(const TextsMade &) = delete;
+    TextsMade &operator=(const TextsMade &) = delete;
+    // The setting this scope replaced.
+    bool Saved() const
+    {
+        return saved_;
+    }
+
+  private:
+    bool saved_;
 };
 
 // A child of parent over s[at, at + n) (clipped), raw bytes included.

@@ -154,7 +154,7 @@ class Joins {
             if (p.size)
                 std::memcpy(joined + p.joined, s_.data + (p.input - s_.base), p.size);
         kind.stream(first, Span{joined, size, 0});
-        Field *begin = &*first + 1, *end = begin + first->descendants;
+        Field *begin = &*first + 1, *end = begin + first.Descendants();
         for (Field *f = begin; f != end; f++)
             Remap(*f, pieces);
     }
@@ -183,6 +183,7 @@ Tree DecodeTopLevel(const uint8_t *data, size_t size, const char *key, const cha
     Tree tree;
     Span s{data, size, 0};
     stream(Item::Root(tree, s, key, name), s);
+    Item::Finish(tree);
     return tree;
 }
 
@@ -195,6 +196,7 @@ Tree DecodeElement(uint8_t id, const uint8_t *body, size_t size)
 {
     Tree tree;
     DecodeTlvBody(tree, kElementFormat, id, Span{body, size, 0});
+    Item::Finish(tree);
     return tree;
 }
 

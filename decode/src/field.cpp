@@ -72,9 +72,19 @@ Item Item::Add(const Span &part, const char *key, const char *name) const
     child.length = part.size;
     child.depth = depth;
     child.parent = uint32_t(index_);
-    for (size_t a = index_; a != kNoParent; a = fields[a].parent)
-        fields[a].descendants++;
     return Item(*tree_, index);
+}
+
+size_t Item::Descendants() const
+{
+    return tree_->fields_.size() - 1 - index_;
+}
+
+void Item::Finish(Tree &tree)
+{
+    std::vector<Field> &fields = tree.fields_;
+    for (size_t i = fields.size() - 1; i > 0; i--)
+        fields[fields[i].parent].descendants += fields[i].descendants + 1;
 }
 
 uint8_t *Item::Allocate(size_t n) const

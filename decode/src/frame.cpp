@@ -113,6 +113,7 @@ bool P2pAction(Item frame, const Span &s, size_t at, const P2pFrames &frames)
         return false;
     Fixed(frame, s, at, 3, "oui", "OUI", Oui);
     Fixed(frame, s, at, 1, "oui_type", "OUI Type", Byte);
+    TextsMade shown(true);  // the subtype and dialog token: in the summary
     if (at == s.size) {
         Fixed(frame, s, at, 1, frames.key, frames.name, Byte);
         return true;
@@ -121,7 +122,9 @@ bool P2pAction(Item frame, const Span &s, size_t at, const P2pFrames &frames)
     Leaf(frame, s, at, 1, frames.key, frames.name,
          type < frames.count ? frames.names[type] : "subtype " + Dec(type));
     at++;
-    if (Fixed(frame, s, at, 1, "dialog_token", "Dialog Token", Byte))
+    bool token = Fixed(frame, s, at, 1, "dialog_token", "Dialog Token", Byte);
+    TextsMade elements(shown.Saved());
+    if (token)
         Elements(frame, s, at);
     return true;
 }
@@ -271,7 +274,10 @@ void FrameControl(Item frame, const Span &s)
     Leaf(fc, s, 0, 1, "protocol_version", "Protocol Version", Dec(b0 & 3));
     Leaf(fc, s, 0, 1, "type", "Type", types[type]);
     const char *name = type < 3 ? kSubtypes[type][subtype] : nullptr;
-    Leaf(fc, s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype));
+    {
+        TextsMade shown(true);  // every summary starts with it
+        Leaf(fc, s, 0, 1, "subtype", "Subtype", name ? name : "subtype " + Dec(subtype));
+    }
     Leaf(fc, s, 1, 1, "flags", "Flags", Bits(b1, 2, flags));
 }
 
@@ -354,6 +360,7 @@ const char *const kAddressKeys[4] = {"addr1", "addr2", "addr3", "addr4"};
 // false when cut.
 bool HeaderAddress(Item frame, const Span &s, size_t &at, const Addresses &layout, size_t index)
 {
+    TextsMade shown(index == 1 || TextsWanted());  // a summary shows the sender, addr2
     const Role *const *roles = layout.roles[index];
     if (s.size - at < 6)
         return Fixed(frame, s, at, 6, kAddressKeys[index], roles[0]->name, Address);

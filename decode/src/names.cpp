@@ -124,6 +124,8 @@ DeviceTypeNames NameDeviceType(uint16_t category, uint32_t oui, uint16_t sub)
 
 std::string DeviceType(const Span &s, size_t at)
 {
+    if (!TextsWanted())
+        return {};
     uint16_t category = s.Be16(at), sub = s.Be16(at + 6);
     std::string text = Dec(category) + '-';
     for (char c : HexBytes(s.Sub(at + 2, 4)))

@@ -75,21 +75,48 @@ std::string Quoted(std::string_view text)
 
 }  // namespace
 
+// One pass: the first of each key, the device name only outside the
+// descriptors of a group's clients (as FindOwn).
 SummaryParts FindSummaryParts(const Tree &frame)
 {
     SummaryParts parts;
-    parts.subtype = frame.Find("subtype");
-    parts.p2pFrameType = frame.Find("p2p_public_action_subtype");
-    if (!parts.p2pFrameType)
-        parts.p2pFrameType = frame.Find("p2p_action_subtype");
-    parts.dialogToken = frame.Find("dialog_token");
-    parts.deviceName = FindFact(frame, "device_name");
+    const Field *publicType = nullptr, *actionType = nullptr, *name = nullptr;
+    const Field *end = &frame.root() + frame.size();
+    const Field *own = &frame.root();  // the first field past the clients' descriptors seen
+    for (const Field *f = &frame.root(); f != end; f++) {
+        switch (f->key[0]) {
+        case 's':
+            if (!parts.subtype && f->Is("subtype"))
+                parts.subtype = f;
+            break;
+        case 'p':
+            if (!publicType && f->Is("p2p_public_action_subtype"))
+                publicType = f;
+            else if (!actionType && f->Is("p2p_action_subtype"))
+                actionType = f;
+            else if (f >= own && f->Is("p2p_client_info"))
+                own = f + f->descendants + 1;
+            break;
+        case 'd':
+            if (!parts.dialogToken && f->Is("dialog_token"))
+                parts.dialogToken = f;
+            else if (!name && f >= own && f->Is("device_name"))
+                name = f;
+            break;
+        }
+    }
+    parts.p2pFrameType = publicType ? publicType : actionType;
+    parts.deviceName = name && name->status == FieldStatus::Ok ? name : nullptr;
     return parts;
 }
 
 std::string FrameSummary(const Tree &frame)
 {
-    SummaryParts parts = FindSummaryParts(frame);
+    return FrameSummary(frame, FindSummaryParts(frame));
+}
+
+std::string FrameSummary(const Tree &frame, const SummaryParts &parts)
+{
     std::string line(parts.subtype ? parts.subtype->value : frame.root().name);
     if (parts.p2pFrameType) {
         line += ", ";

@@ -36,6 +36,7 @@ static void Fill(Item f, const TlvFormat &format, const TlvItem &item)
         f->name = def->name;
     } else {
         f->key = format.unknownKey;
+        TextsMade shown(true);  // a name, not a value
         f->name = f.Keep(std::string(format.unknownName) + " " + Dec(item.id)).data();
     }
     if (item.body.size < item.length) {
@@ -49,7 +50,7 @@ static void Fill(Item f, const TlvFormat &format, const TlvItem &item)
     } else {
         DecodeBody(f, *def, item.body);
     }
-    if (f->descendants == 0 || f->status != FieldStatus::Ok)
+    if (f.Descendants() == 0 || f->status != FieldStatus::Ok)
         SetRaw(f, item.whole);
 }
 
@@ -78,6 +79,7 @@ void DecodeTlvStream(Item parent, const Span &s, const TlvFormat &format)
 
 void TextValue(Item item, const Span &body)
 {
+    TextsMade shown(true);  // as TextLeaf
     SetValue(item, Text(body));
     item->text = RawText(body);
 }

@@ -38,12 +38,18 @@ TEST(FrameSummary, SubtypeP2pFrameTokenAndName)
         EXPECT_EQ(zymdecode::FrameSummary(Frame(c.frame)), c.line);
 }
 
-// One group owner's client, named `name`, in a Group Info attribute.
-Bytes GroupInfo(const std::string &name)
+// A client descriptor of a group owner's Group Info, its length first.
+Bytes Client(const std::string &name)
 {
     Bytes client = Mac(0xc1).Add(Mac(0xd1)).U8(0x01).Be16(0x0080).Add(Tablet()).U8(0);
     client.Be16(0x1011).Be16(name.size()).Str(name);
-    return P2pAttr(14, Bytes().U8(client.size()).Add(client));
+    return Bytes().U8(client.size()).Add(client);
+}
+
+// One group owner's client, named `name`, in a Group Info attribute.
+Bytes GroupInfo(const std::string &name)
+{
+    return P2pAttr(14, Client(name));
 }
 
 // The summary line and the monitor's JSON take their parts by this one rule:
@@ -59,6 +65,8 @@ TEST(SummaryParts, DeviceNameIsTheSendersOwnAndWhole)
         {ProbeResponse(P2pIe(P2pAttr(13, DeviceInfo("Phone-A")))), "Phone-A"},
         {ProbeResponse(P2pIe(P2pAttr(13, cutName))), nullptr},
         {ProbeResponse(P2pIe(GroupInfo("Client-1"))), nullptr},
+        // The second descriptor starts right where the first one ends.
+        {ProbeResponse(P2pIe(P2pAttr(14, Client("Client-1") + Client("Client-2")))), nullptr},
         {ProbeResponse(P2pIe(GroupInfo("Client-1") + P2pAttr(13, DeviceInfo("GO-B")))), "GO-B"},
     };
     for (const auto &c : cases) {

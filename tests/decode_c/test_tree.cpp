@@ -1,7 +1,9 @@
 // Trees of fields through the C entry points: walk, find, summary, lifetime.
 #include <cstring>
 
+#include "edge_frames.h"
 #include "facts_test.h"
+#include "zymdecode_fields.h"
 
 using namespace zymtest;
 
@@ -9,9 +11,9 @@ namespace {
 
 struct Tree {
     ZymDecodeTree *tree = nullptr;
-    explicit Tree(const ZymDecodeSource &s)
+    explicit Tree(const ZymDecodeSource &s, uint32_t flags = 0)
     {
-        EXPECT_EQ(ZymDecodeTreeCreate(&s, &tree), ZymDecodeSuccess);
+        EXPECT_EQ(ZymDecodeTreeCreateEx(&s, flags, &tree), ZymDecodeSuccess);
     }
     ~Tree()
     {
@@ -168,6 +170,59 @@ TEST(Tree, ElementOfAnIeListAndArguments)
     EXPECT_EQ(ZymDecodeTreeCreate(nullptr, &tree), ZymDecodeInvalidParameter);
     EXPECT_STREQ(ZymDecodeStatusName(ZymDecodeBufferTooSmall), "ZymDecodeBufferTooSmall");
     EXPECT_STREQ(ZymDecodeStatusName(99), "unknown status");
+}
+
+// Texts made at once or at the first read of one: every field, read last
+// first or in order, and every summary is what the decoder gives.
+TEST(Tree, TextsMadeOnReadAreTheDecoders)
+{
+    for (const EdgeFrame &edge : EdgeFrames()) {
+        SCOPED_TRACE(edge.name);
+        zymdecode::Tree want = zymdecode::DecodeFrame(edge.bytes.data(), edge.bytes.size());
+        const struct {
+            uint32_t flags;
+            bool lastFirst;
+        } kReads[] = {
+            {0, false}, {ZYMDECODE_TEXTS_ON_READ, false}, {ZYMDECODE_TEXTS_ON_READ, true}};
+        for (const auto &read : kReads) {
+            bool lastFirst = read.lastFirst;
+            Tree t(Source(ZymDecodeFrame, edge.bytes), read.flags);
+            uint32_t count = 0;
+            ASSERT_EQ(ZymDecodeTreeFieldCount(t.tree, &count), ZymDecodeSuccess);
+            ASSERT_EQ(count, want.size());
+            char line[512];
+            ASSERT_EQ(ZymDecodeTreeSummary(t.tree, line, sizeof line, nullptr), ZymDecodeSuccess);
+            EXPECT_EQ(line, zymdecode::FrameSummary(want));
+            for (uint32_t n = 0; n < count; n++) {
+                uint32_t i = lastFirst ? count - 1 - n : n;
+                const zymdecode::Field &w = want[i];
+                const char *key = nullptr;
+                uint32_t depth = 0;
+                ASSERT_EQ(ZymDecodeTreeGetKey(t.tree, i, &key, &depth), ZymDecodeSuccess);
+                ZymDecodeField f = t.Field(i);
+                EXPECT_STREQ(key, w.key);
+                EXPECT_EQ(depth, w.depth);
+                EXPECT_STREQ(f.key, w.key);
+                EXPECT_STREQ(f.name, w.name) << w.key;
+                EXPECT_EQ(f.value, w.value) << w.key;
+                EXPECT_EQ(f.status, uint32_t(w.status)) << w.key;
+                EXPECT_EQ(f.parent, w.parent) << w.key;
+                EXPECT_EQ(std::vector<uint8_t>(f.raw, f.raw + f.rawLength),
+                          std::vector<uint8_t>(w.raw.begin(), w.raw.end()))
+                    << w.key;
+            }
+            const char *key = nullptr;
+            uint32_t depth = 0;
+            EXPECT_EQ(ZymDecodeTreeGetKey(t.tree, count, &key, &depth), ZymDecodeNotFound);
+            EXPECT_EQ(ZymDecodeTreeGetKey(t.tree, 0, nullptr, &depth), ZymDecodeInvalidParameter);
+        }
+    }
+    Bytes frame = EdgeFrames()[0].bytes;
+    ZymDecodeSource s = Source(ZymDecodeFrame, frame);
+    ZymDecodeTree *tree = nullptr;
+    EXPECT_EQ(ZymDecodeTreeCreateEx(&s, ZYMDECODE_TEXTS_ON_READ << 1, &tree),
+              ZymDecodeInvalidParameter);
+    EXPECT_EQ(tree, nullptr);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ class Shower {
         record.deltaNanos = item.deltaNanos;
         record.radiotap = wlan.hasRadiotap ? &wlan.radiotap : nullptr;
         record.fcs = wlan.hasFcs ? &wlan.fcs : nullptr;
-        DecodedTree tree = DecodedTree::OfFrame(wlan.data, wlan.size);
+        DecodedTree tree = DecodedTree::OfFrame(wlan.data, wlan.size, !args_.verbose);
         FrameFields fields(item.packet.number, record, tree);
         seen.Look(fields);
         item.shown = filter_.Matches(fields);

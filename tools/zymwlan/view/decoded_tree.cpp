@@ -4,10 +4,10 @@
 
 namespace cli {
 
-DecodedTree::DecodedTree(const ZymDecodeSource &source)
+DecodedTree::DecodedTree(const ZymDecodeSource &source, uint32_t flags)
 {
     ZymDecodeTree *tree = nullptr;
-    ZymDecodeStatus status = ZymDecodeTreeCreate(&source, &tree);
+    ZymDecodeStatus status = ZymDecodeTreeCreateEx(&source, flags, &tree);
     tree_.reset(tree);
     if (status != ZymDecodeSuccess || ZymDecodeTreeFieldCount(tree, &count_) != ZymDecodeSuccess) {
         count_ = 0;
@@ -15,14 +15,17 @@ DecodedTree::DecodedTree(const ZymDecodeSource &source)
     }
 }
 
-const std::vector<ZymDecodeField> &DecodedTree::ReadFields() const
+const ZymDecodeField &DecodedTree::operator[](uint32_t index) const
 {
-    fields_.resize(count_);
-    for (uint32_t i = 0; i < count_; i++) {
-        fields_[i].size = sizeof fields_[i];
-        ZymDecodeTreeGetField(tree_.get(), i, &fields_[i]);
-    }
-    return fields_;
+    if (fields_.empty())
+        fields_.resize(count_);
+    ZymDecodeField &field = fields_[index];
+    if (field.size)
+        return field;
+    field.size = sizeof field;
+    if (ZymDecodeTreeGetField(tree_.get(), index, &field) != ZymDecodeSuccess)
+        field.key = field.name = field.value = "";
+    return field;
 }
 
 ZymDecodeField DecodedTree::Field(uint32_t index) const
@@ -33,20 +36,35 @@ ZymDecodeField DecodedTree::Field(uint32_t index) const
     return field;
 }
 
-DecodedTree DecodedTree::OfFrame(const uint8_t *data, size_t size)
+DecodedTree DecodedTree::OfFrame(const uint8_t *data, size_t size, bool textsOnRead)
 {
     ZymDecodeSource source = {sizeof source, ZymDecodeFrame, 0, data, (uint32_t)size};
-    return DecodedTree(source);
+    return DecodedTree(source, textsOnRead ? ZYMDECODE_TEXTS_ON_READ : 0);
+}
+
+const char *DecodedTree::Key(uint32_t index) const
+{
+    const char *key = "";
+    uint32_t depth;
+    ZymDecodeTreeGetKey(tree_.get(), index, &key, &depth);
+    return key;
+}
+
+uint32_t DecodedTree::Depth(uint32_t index) const
+{
+    const char *key;
+    uint32_t depth = 0;
+    ZymDecodeTreeGetKey(tree_.get(), index, &key, &depth);
+    return depth;
 }
 
 uint32_t DecodedTree::End(uint32_t index) const
 {
     if (index == 0)
         return size(); /* the root holds every other field */
-    const std::vector<ZymDecodeField> &fields = Fields();
-    uint32_t depth = fields[index].depth;
+    uint32_t depth = Depth(index);
     uint32_t end = index + 1;
-    while (end < size() && fields[end].depth > depth)
+    while (end < size() && Depth(end) > depth)
         end++;
     return end;
 }

@@ -20,20 +20,23 @@ class DecodedTree {
   public:
     /* A tree of no fields when the library cannot decode the source (no
      * memory left); `problem` then says so. */
-    explicit DecodedTree(const ZymDecodeSource &source);
-    static DecodedTree OfFrame(const uint8_t *data, size_t size);
+    explicit DecodedTree(const ZymDecodeSource &source, uint32_t flags = 0);
+    /* textsOnRead: for a caller that reads few fields (ZYMDECODE_TEXTS_ON_READ). */
+    static DecodedTree OfFrame(const uint8_t *data, size_t size, bool textsOnRead = false);
 
     uint32_t size() const
     {
         return count_;
     }
-    const ZymDecodeField &operator[](uint32_t index) const
-    {
-        return Fields()[index];
-    }
+    /* The field at `index` (below size()), read out of the library once. */
+    const ZymDecodeField &operator[](uint32_t index) const;
     /* One field, read out of the library alone (a walk reads them all); empty
      * texts for an index that names none. */
     ZymDecodeField Field(uint32_t index) const;
+    /* The key and depth of the field at `index` (below size()), its display
+     * text left unmade. */
+    const char *Key(uint32_t index) const;
+    uint32_t Depth(uint32_t index) const;
     /* One past the last descendant of the field at `index`. */
     uint32_t End(uint32_t index) const;
     /* The first field at or after `from` with `key` (a scope allowed:
@@ -52,12 +55,6 @@ class DecodedTree {
     }
 
   private:
-    const std::vector<ZymDecodeField> &Fields() const
-    {
-        return fields_.size() == count_ ? fields_ : ReadFields();
-    }
-    const std::vector<ZymDecodeField> &ReadFields() const;
-
     struct Destroy {
         void operator()(ZymDecodeTree *tree) const
         {
@@ -66,7 +63,7 @@ class DecodedTree {
     };
     std::unique_ptr<ZymDecodeTree, Destroy> tree_;
     uint32_t count_ = 0;
-    mutable std::vector<ZymDecodeField> fields_; /* empty until first asked for */
+    mutable std::vector<ZymDecodeField> fields_; /* size 0: not read yet */
     const char *problem_ = nullptr;
 };
 

@@ -139,7 +139,7 @@ void Collect(const DecodedTree &tree, uint32_t from, const std::string &key,
 {
     const char *wanted = key.c_str();
     for (uint32_t i = from, end = tree.End(from); i < end; i++) {
-        const char *at = tree[i].key;
+        const char *at = tree.Key(i);
         if (at[0] == wanted[0] && std::strcmp(at, wanted) == 0)
             out.push_back(i);
         if (i != from && at[0] == kClientKey[0] && std::strcmp(at, kClientKey) == 0)
