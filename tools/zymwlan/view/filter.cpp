@@ -547,8 +547,8 @@ class Parser {
 bool TextEqual(const Value &value, const ZymDecodeField &field)
 {
     const std::string &t = value.text;
-    return t == field.value ||
-           (field.rawLength == t.size() && std::memcmp(field.raw, t.data(), t.size()) == 0);
+    return t == field.value || (field.rawLength == t.size() &&
+                                (t.empty() || std::memcmp(field.raw, t.data(), t.size()) == 0));
 }
 
 bool TextContains(const Value &value, const ZymDecodeField &field)
