@@ -448,9 +448,15 @@ TEST(Filter, MatchesIsARegularExpressionWithinItsBounds)
              "column 20: the regular expression has a back-reference"},
             {"frame.ssid matches \"[\\\\2]\"",
              "column 20: the regular expression has a back-reference"},
+            // \cX takes the X after it, a backslash too: then \1.
+            {"frame.ssid matches \"\\\\c\\\\\\\\1\"",
+             "column 20: the regular expression has a back-reference"},
+            {"frame.ssid matches \"[\\\\c\\\\\\\\1]\"",
+             "column 20: the regular expression has a back-reference"},
         },
         kFrame);
     EXPECT_TRUE(Judge("frame.ssid matches \"\\\\0\"", kFrame).parsed);
+    EXPECT_TRUE(Judge("frame.ssid matches \"\\\\c\\\\1\"", kFrame).parsed);  // \c\ then 1
 }
 
 // \xNN takes exactly two hex digits; a string equals a text from the air by

@@ -209,6 +209,13 @@ bool BackReferenceAt(const std::string &p, size_t i)
     return i < p.size() && p[i] >= '1' && p[i] <= '9';
 }
 
+/* Whether the escape at `i` (after its backslash) is \cX, which takes the
+ * character after it, a backslash too, as the engine reads it. */
+bool ControlEscapeAt(const std::string &p, size_t i)
+{
+    return i + 1 < p.size() && p[i] == 'c';
+}
+
 PatternShape ShapeOf(const std::string &p)
 {
     PatternShape shape;
@@ -257,14 +264,19 @@ PatternShape ShapeOf(const std::string &p)
             i++;
             atom = 2;
             shape.backReference = shape.backReference || BackReferenceAt(p, i);
+            if (ControlEscapeAt(p, i))
+                i++, atom = 3; /* \cX: X, whatever it is, is the escape's */
         } else if (c == '[') {
             /* In ECMAScript a ']' at once ends the class: [] matches nothing. */
             i++;
             if (i < p.size() && p[i] == '^')
                 i++;
             for (; i < p.size() && p[i] != ']'; i++) {
-                if (p[i] == '\\')
-                    shape.backReference = shape.backReference || BackReferenceAt(p, ++i);
+                if (p[i] != '\\')
+                    continue;
+                shape.backReference = shape.backReference || BackReferenceAt(p, ++i);
+                if (ControlEscapeAt(p, i))
+                    i++;
             }
             atom = i - start + 1;
         } else if (c == '(') {
